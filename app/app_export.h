@@ -1,0 +1,3 @@
+#pragma once
+
+#define TARVO_APP_EXPORT __attribute__((visibility("default")))

@@ -1,0 +1,162 @@
+#include <QDir>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app_links_plugin.h"
+#include "app_links_service.h"
+#include "engine_window.h"
+#include "plugin_registry.h"
+#include "register_plugins.h"
+#include "utils.h"
+
+class TestHost : public QObject {
+    Q_OBJECT
+
+private:
+    static QProcessEnvironment childEnvironment() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }
+
+private Q_SLOTS:
+    void utf8FromUtf16_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("empty") << QString() << QByteArray();
+        QTest::newRow("ascii") << QStringLiteral("tarvo://box") << QByteArray("tarvo://box");
+        QTest::newRow("chinese") << QStringLiteral("日程") << QByteArray("\xe6\x97\xa5\xe7\xa8\x8b");
+        QTest::newRow("astral") << QString::fromUtf8("\xf0\x9f\x8d\x85") << QByteArray("\xf0\x9f\x8d\x85");
+        QTest::newRow("lone high surrogate") << QString(QChar(0xD83C)) + QStringLiteral("x") << QByteArray();
+        QTest::newRow("lone low surrogate") << QStringLiteral("a") + QString(QChar(0xDF45)) << QByteArray();
+    }
+    void utf8FromUtf16() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, utf8);
+        const std::u16string u16(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+        QCOMPARE(QByteArray::fromStdString(Utf8FromUtf16(u16)), utf8);
+    }
+
+    void commandLineArguments() {
+        QByteArray program("tarvo"), good("tarvo://scene/x?y=日"), bad("\xff\xfe"), empty("");
+        char *argv[] = {program.data(), good.data(), bad.data(), empty.data()};
+        const auto args = GetCommandLineArguments(4, argv);
+        QCOMPARE(args.size(), size_t(3));
+        QCOMPARE(QByteArray::fromStdString(args[0]), good);
+        QCOMPARE(args[1], std::string()); // not decodable: arrives empty, in its place
+        QCOMPARE(args[2], std::string());
+        QVERIFY(GetCommandLineArguments(1, argv).empty());
+    }
+
+    void pluginsRegisterInFixedOrder() {
+        PluginRegistry *registry = PluginRegistry::instance();
+        registry->clear();
+        QVERIFY(AppLinks::ClaimInstance());
+        RegisterPlugins(registry);
+        const QStringList expected = {
+            "AppLinksPlugin",     "BatteryPlugin",       "ConnectivityPlugin",     "EmojiPickerPlugin",
+            "FileSelectorPlugin", "WindowEffectsPlugin", "WebViewPlugin",          "TimezonePlugin",
+            "SystemVolumePlugin", "HotKeyPlugin",        "EngineContextPlugin",    "RuntimeRedistPlugin",
+            "ObjectDatabasePlugin", "PermissionsPlugin", "ScreenInfoPlugin",       "SqlitePlugin",
+            "NativeExtensionsPlugin", "SystemTrayPlugin", "UrlLauncherPlugin",     "WindowManagerPlugin"};
+        QCOMPARE(registry->registrationOrder(), expected);
+        QCOMPARE(registry->services().size(), 20);
+        QVERIFY(registry->find<AppLinksService>());
+        QVERIFY(registry->service(QStringLiteral("sqlite"))->available());
+        registry->clear();
+    }
+
+    // The test process plays the running instance; the real program is
+    // started a second time and must hand its link over and end with 0.
+    void secondStartHandsOverLink() {
+        PluginRegistry *registry = PluginRegistry::instance();
+        registry->clear();
+        QVERIFY(AppLinks::ClaimInstance());
+        QQuickWindow window;
+        window.setGeometry(10, 10, 400, 300);
+        window.showMaximized();
+        window.hide(); // as after the close button: hidden, not gone
+        registry->setWindow(&window);
+        RegisterPlugins(registry);
+        auto *links = registry->find<AppLinksService>();
+        QVERIFY(links && links->available());
+        QSignalSpy spy(links, &AppLinksService::linkReceived);
+
+        QProcess second;
+        second.setProcessEnvironment(childEnvironment());
+        second.start(QStringLiteral(TARVO_HOST_BINARY), {QStringLiteral("tarvo://box/open_boxdata?uuid=abc")});
+        QVERIFY(second.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(!second.readAllStandardError().contains("view controller"));
+
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("tarvo://box/open_boxdata?uuid=abc"));
+        QVERIFY(window.isVisible());
+        QVERIFY(window.windowStates() & Qt::WindowMaximized); // stays maximised
+        registry->clear();
+    }
+
+    void missingAppLibraryExitsWithOne() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString copy = dir.filePath(QStringLiteral("tarvo"));
+        QVERIFY(QFile::copy(QStringLiteral(TARVO_HOST_BINARY), copy));
+        QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner);
+        QProcess run;
+        QProcessEnvironment env = childEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path()); // not the instance the test holds
+        run.setProcessEnvironment(env);
+        run.start(copy, {});
+        QVERIFY(run.waitForFinished(30000));
+        QCOMPARE(run.exitCode(), 1);
+        QVERIFY(run.readAllStandardError().contains("Failed to create view controller."));
+    }
+
+    void selfTestExitsWithZero() {
+        QTemporaryDir runtime;
+        QProcess run;
+        QProcessEnvironment env = childEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        run.setProcessEnvironment(env);
+        run.start(QStringLiteral(TARVO_HOST_BINARY), {QStringLiteral("--self-test")});
+        QVERIFY(run.waitForFinished(60000));
+        const QByteArray out = run.readAllStandardOutput() + run.readAllStandardError();
+        QVERIFY2(run.exitCode() == 0, out.constData());
+        QVERIFY(out.contains("self-test:"));
+    }
+
+    // Closing the window must not end the event loop: only the app's quit
+    // path does.
+    void closingTheWindowKeepsRunning() {
+        PluginRegistry::instance()->clear();
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        EngineProject project = EngineProject::fromDataFolder(QStringLiteral(TARVO_BUILD_DIR "/data"));
+        EngineWindow window(project);
+        QVERIFY(window.Create(QStringLiteral("Tarvo"), {10, 10}, {1280, 720}));
+        window.SetQuitOnClose(false);
+        QQuickWindow *handle = window.GetHandle();
+        QCOMPARE(handle->title(), QStringLiteral("Tarvo"));
+        QCOMPARE(handle->geometry(), QRect(10, 10, 1280, 720));
+        QVERIFY(handle->isVisible());
+        QVERIFY(window.GetChildContent());
+        QCOMPARE(window.GetChildContent()->size(), QSizeF(1280, 720));
+        handle->resize(900, 600);
+        QTRY_COMPARE(window.GetChildContent()->size(), QSizeF(900, 600));
+
+        QTimer::singleShot(0, handle, [handle] { handle->close(); });
+        QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(42); });
+        QCOMPARE(QCoreApplication::exec(), 42);
+        QVERIFY(!handle->isVisible());
+        PluginRegistry::instance()->clear();
+    }
+};
+
+QTEST_MAIN(TestHost)
+#include "tst_host.moc"

@@ -1,0 +1,22 @@
+// Runs the fake API and configuration server on its own, for local runs:
+//   tarvo_fake_server [port] [static-folder]
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "fake_server.h"
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    FakeServer server;
+    const QStringList args = app.arguments();
+    if (args.size() > 2)
+        server.setStaticRoot(args.at(2));
+    const quint16 port = server.start(args.size() > 1 ? quint16(args.at(1).toUInt()) : 0);
+    if (!port) {
+        std::fprintf(stderr, "cannot listen\n");
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(server.baseUrl().toString()));
+    std::fflush(stdout);
+    return app.exec();
+}
