@@ -3,6 +3,9 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 
+#include "page/me/account_manager.h"
+#include "page/me/backpack_manager.h"
+#include "page/setting/task_manager.h"
 #include "utils/settings.h"
 
 void AppInfoProvider::setTextScaleFactor(double factor) {
@@ -13,7 +16,9 @@ void AppInfoProvider::setTextScaleFactor(double factor) {
 }
 
 Global::Global(QObject *parent)
-    : QObject(parent), _settings(new Settings(this)), _appInfoProvider(new AppInfoProvider(this)) {}
+    : QObject(parent), _settings(new Settings(this)), _appInfoProvider(new AppInfoProvider(this)),
+      _accountManager(new AccountManager(this)), _taskManager(new TaskManager(this)),
+      _backpackManager(new BackpackManager(this)) {}
 
 Global *Global::instance() {
     static Global *global = new Global();

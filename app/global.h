@@ -6,7 +6,11 @@
 #include <QtQml/qqmlregistration.h>
 
 class Settings;
+class AccountManager;
+class TaskManager;
+class BackpackManager;
 Q_MOC_INCLUDE("utils/settings.h")
+Q_MOC_INCLUDE("page/me/account_manager.h")
 
 // Text scale for every page and dialog; 1.0 until settings load.
 class AppInfoProvider : public QObject {
@@ -33,6 +37,7 @@ class Global : public QObject {
     QML_SINGLETON
     Q_PROPERTY(Settings *settings READ settings CONSTANT)
     Q_PROPERTY(AppInfoProvider *appInfoProvider READ appInfoProvider CONSTANT)
+    Q_PROPERTY(AccountManager *accountManager READ accountManager CONSTANT)
     Q_PROPERTY(QString page READ page WRITE setPage NOTIFY pageChanged)
     Q_PROPERTY(QColor dynamicColor READ dynamicColor WRITE setDynamicColor NOTIFY dynamicColorChanged)
     Q_PROPERTY(bool isInternetConnected READ isInternetConnected WRITE setIsInternetConnected NOTIFY isInternetConnectedChanged)
@@ -46,6 +51,9 @@ public:
 
     Settings *settings() const { return _settings; }
     AppInfoProvider *appInfoProvider() const { return _appInfoProvider; }
+    AccountManager *accountManager() const { return _accountManager; }
+    TaskManager *taskManager() const { return _taskManager; }
+    BackpackManager *backpackManager() const { return _backpackManager; }
 
     QString page() const { return _page; }
     void setPage(const QString &page);
@@ -67,6 +75,9 @@ private:
 
     Settings *_settings;
     AppInfoProvider *_appInfoProvider;
+    AccountManager *_accountManager;
+    TaskManager *_taskManager;
+    BackpackManager *_backpackManager;
     QString _page = QStringLiteral("scene");
     QColor _dynamicColor = QColor(0xFF2196F3);
     bool _isInternetConnected = true;
