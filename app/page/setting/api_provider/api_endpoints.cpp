@@ -14,7 +14,8 @@ QUrl resolve(const char *envName, const QString &settingKey, const char *fallbac
     const QString fromEnv = qEnvironmentVariable(envName).trimmed();
     if (!fromEnv.isEmpty())
         return withTrailingSlash(fromEnv);
-    const QString fromSettings = Global::instance()->settings()->get(settingKey).trimmed();
+    // Read through the map: a key without a built-in default reads as empty.
+    const QString fromSettings = Global::instance()->settings()->map()->value(settingKey).toString().trimmed();
     if (!fromSettings.isEmpty())
         return withTrailingSlash(fromSettings);
     return withTrailingSlash(QString::fromLatin1(fallback));
