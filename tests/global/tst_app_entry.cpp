@@ -1,0 +1,91 @@
+#include <QDir>
+#include <QFile>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "engine_entry.h"
+#include "fake_clock.h"
+#include "global.h"
+#include "utils/database_helper.h"
+#include "utils/secret_store.h"
+#include "utils/settings.h"
+#include "window_grab.h"
+
+extern "C" int tarvo_app_main(TarvoAppLaunch *launch);
+
+// The app's main as the host runs it: translations, Global::init, then the
+// root page; or a clear error page when the settings file cannot be opened.
+class TestAppEntry : public QObject {
+    Q_OBJECT
+private:
+    QQmlEngine _engine;
+    QQuickWindow _window;
+
+    int launch() {
+        TarvoAppLaunch launch;
+        launch.engine = &_engine;
+        launch.window = &_window;
+        launch.view = _window.contentItem();
+        launch.dataDir = qEnvironmentVariable("TARVO_DATA_DIR");
+        return tarvo_app_main(&launch);
+    }
+
+    QQuickItem *rootItem() {
+        const auto children = _window.contentItem()->childItems();
+        return children.isEmpty() ? nullptr : children.last();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        SecretStore::setBackend(SecretStore::Backend::File);
+        _window.resize(820, 600);
+        _window.show();
+    }
+
+    void cleanup() {
+        for (QQuickItem *child : _window.contentItem()->childItems())
+            delete child;
+        DatabaseHelper::close();
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QDir(documents).removeRecursively();
+        QDir().mkpath(documents);
+    }
+
+    void rejectsABadLaunch() {
+        QCOMPARE(tarvo_app_main(nullptr), 1);
+        TarvoAppLaunch empty;
+        QCOMPARE(tarvo_app_main(&empty), 1);
+    }
+
+    void startsIntoTheRootPageWithTheThemeModeOfTheSetting() {
+        QVERIFY(QCoro::waitFor(DatabaseHelper::initDatabase()));
+        DatabaseHelper::insert("Config", {{"key", "darkMode"}, {"value", "sepia"}});
+        DatabaseHelper::close();
+        QCOMPARE(launch(), 0);
+        QTRY_VERIFY(rootItem());
+        QCOMPARE(QString::fromLatin1(rootItem()->metaObject()->className()).contains("Main"), true);
+        QCOMPARE(Global::instance()->themeMode(), QStringLiteral("dark"));
+        QVERIFY(DatabaseHelper::isInitialized());
+    }
+
+    void showsAnErrorPageWhenTheSettingsFileCannotOpen() {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QFile blocker(documents + "/database");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        FakeClock clock(0);
+        QCOMPARE(launch(), 0);
+        clock.advance(5000); // past every retry
+        QTRY_VERIFY(rootItem());
+        // The test machine's "C" locale reads as English.
+        QCOMPARE(rootItem()->property("title").toString(), QStringLiteral("Tarvo cannot start"));
+        QVERIFY(rootItem()->property("message").toString().contains("tarvo.db"));
+        saveWindowPng(&_window, "startup_error");
+    }
+};
+
+QTEST_MAIN(TestAppEntry)
+#include "tst_app_entry.moc"
