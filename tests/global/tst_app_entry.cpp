@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -69,6 +70,25 @@ private Q_SLOTS:
         QCOMPARE(QString::fromLatin1(rootItem()->metaObject()->className()).contains("Main"), true);
         QCOMPARE(Global::instance()->themeMode(), QStringLiteral("dark"));
         QVERIFY(DatabaseHelper::isInitialized());
+    }
+
+    void qmlReachesTheSharedState() {
+        QQmlComponent component(&_engine);
+        component.setData("import QtQuick\nimport Tarvo\nQtObject {\n"
+                          "  property string minutes: FormatHelper.minuteToHourMinute(90)\n"
+                          "  property string hex: BetterExtensions.toHex(\"#1a2b3c\")\n"
+                          "  property string page: Global.page\n"
+                          "  property string theme: Global.settings.get(\"focusTheme\")\n"
+                          "  property int safeArea: Global.getDeviceSafeArea(Qt.AlignTop | Qt.AlignHCenter)\n"
+                          "}\n",
+                          QUrl("qrc:/test/Probe.qml"));
+        std::unique_ptr<QObject> probe(component.create());
+        QVERIFY2(probe, qPrintable(component.errorString()));
+        QCOMPARE(probe->property("minutes").toString(), QStringLiteral("1h 30m"));
+        QCOMPARE(probe->property("hex").toString(), QStringLiteral("1A2B3C"));
+        QCOMPARE(probe->property("page").toString(), Global::instance()->page());
+        QCOMPARE(probe->property("theme").toString(), QStringLiteral("zzz66d35-8048-46c8-8627-ac8d89a80ce9"));
+        QCOMPARE(probe->property("safeArea").toInt(), 8);
     }
 
     void showsAnErrorPageWhenTheSettingsFileCannotOpen() {
