@@ -136,7 +136,7 @@ GlobalErrorHook::Outcome GlobalErrorHook::handleError(const QString &rawText, co
                                         i18n(QStringLiteral("详细信息已复制到剪贴板，欢迎通过社区交流群反馈给开发者")),
                                     2000);
         if (reportSender())
-            reportSender()(QString::fromLatin1(kWirePlatform), report);
+            reportSender()(QString::fromLatin1(kTarvoPlatformName), report);
     });
     return Outcome::Reported;
 }

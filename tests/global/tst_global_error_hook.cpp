@@ -111,10 +111,13 @@ private Q_SLOTS:
     void redactionForms_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("query") << "see http://127.0.0.1:9/a/b?x=1#frag end" << "see http://127.0.0.1:9/a/b?<redacted>#frag end";
+        QTest::newRow("query") << "see http://127.0.0.1:9/a/b?x=1#frag end" << "see http://127.0.0.1:9/a/b?<redacted> end";
         QTest::newRow("websocket query") << "wss://sync.example:5006/?token=t" << "wss://sync.example:5006/?<redacted>";
         QTest::newRow("json header") << R"({"Authorization": "Bearer abc.def", "x": 1})" << R"({"Authorization": "<redacted>", "x": 1})";
         QTest::newRow("bare bearer") << "used Bearer abc.def-1" << "used Bearer <redacted>";
+        QTest::newRow("path query") << "GET /account/phone/reset?phone_token=t1&password=p failed"
+                                    << "GET /account/phone/reset?<redacted> failed";
+        QTest::newRow("question kept") << "continue? yes /a?b" << "continue? yes /a?b";
         QTest::newRow("plain text kept") << "nothing secret here: 12:30" << "nothing secret here: 12:30";
     }
     void redactionForms() {

@@ -12,7 +12,7 @@
 #include "api_endpoints.h"
 #include "global.h"
 #include "localization/better_localization.h"
-#include "secret_redaction.h"
+#include "utils/redaction.h"
 #include "utils/clock.h"
 #include "utils/ui_bridge.h"
 
