@@ -1,38 +1,14 @@
 #pragma once
 
-#include <QEventLoop>
 #include <QList>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "wait_task.h"
+
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "page/schedule/store/box_reminder_pusher.h"
-
-namespace store_test_detail {
-inline QCoro::Task<> runToEnd(QCoro::Task<> task, std::exception_ptr *error, bool *done, QEventLoop *loop) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-} // namespace store_test_detail
-
-// Runs a task to its end on a nested event loop and rethrows its failure
-// (QCoro::waitFor never returns from a task that failed).
-inline void finish(QCoro::Task<> task) {
-    QEventLoop loop;
-    std::exception_ptr error;
-    bool done = false;
-    store_test_detail::runToEnd(std::move(task), &error, &done, &loop);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-}
 
 // Records the reminder pushes the item store asks for; installs itself for
 // its lifetime.

@@ -78,7 +78,7 @@ private Q_SLOTS:
         const BoxData old = stored(makeItem("u", "todo", storedMetadata, "{\"content\":\"old\"}"));
         BoxData fresh = makeItem("u", "todo", "{}", "{\"content\":\"new\"}");
         QCOMPARE(fresh.id, 0);
-        finish(BoxDataTool::set(fresh));
+        waitTask(BoxDataTool::set(fresh));
         QCOMPARE(fresh.id, old.id);
         QCOMPARE(rowCount(), 2);
         const std::optional<BoxData> read = BoxDataTool::get("u");
@@ -95,7 +95,7 @@ private Q_SLOTS:
         };
         BoxData item = makeItem("u", "todo", "{}", "{\"content\":\"new\"}");
         item.changeTime = 5;
-        finish(BoxDataTool::set(item));
+        waitTask(BoxDataTool::set(item));
 
         QCOMPARE(storedDuringHandOver, QStringLiteral("{\"content\":\"old\"}"));
         QCOMPARE(_sync->handOvers.size(), 1);
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QList<BoxData> items{makeItem("twin", "todo", "{}", "{\"n\":1}"), makeItem("single"),
                              makeItem("twin", "todo", "{}", "{\"n\":2}")};
         items[0].changeTime = 11;
-        finish(BoxDataTool::setMany(items));
+        waitTask(BoxDataTool::setMany(items));
         // No row existed for either twin when the ids were looked up: two rows.
         QCOMPARE(uuidsOf(BoxDataTool::getAll()), (QStringList{"twin", "single", "twin"}));
         QCOMPARE(BoxDataTool::get("twin")->changeTime, 11);
@@ -125,7 +125,7 @@ private Q_SLOTS:
 
         // Items from the sync bridge update their rows and are not sent back.
         QList<BoxData> arrived{makeItem("single", "todo", "{}", "{\"from\":\"cloud\"}")};
-        finish(BoxDataTool::setMany(arrived, false));
+        waitTask(BoxDataTool::setMany(arrived, false));
         QCOMPARE(_sync->handOvers.size(), 1);
         QCOMPARE(rowCount(), 3);
         QCOMPARE(BoxDataTool::get("single")->data, QStringLiteral("{\"from\":\"cloud\"}"));
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(BoxDataError, BoxDataTool::del(bad));
         QList<BoxData> items{makeItem("a"), bad};
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::delMany failed"));
-        QVERIFY_THROWS_EXCEPTION(BoxDataError, finish(BoxDataTool::delMany(items)));
+        QVERIFY_THROWS_EXCEPTION(BoxDataError, waitTask(BoxDataTool::delMany(items)));
         QCOMPARE(uuidsOf(BoxDataTool::getAll()), (QStringList{"a", "b"}));
         QVERIFY(_sync->handOvers.isEmpty());
     }
@@ -182,7 +182,7 @@ private Q_SLOTS:
         stored(makeItem("b"));
         QList<BoxData> items{makeItem("a"), makeItem("b"), makeItem("never stored")};
         items[0].changeTime = 7;
-        finish(BoxDataTool::delMany(items));
+        waitTask(BoxDataTool::delMany(items));
         QCOMPARE(items[0].id, 1);
         QCOMPARE(items[1].id, 2);
         QCOMPARE(uuidsOf(BoxDataTool::getAll(true)), (QStringList{"a", "b", "never stored"}));
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(BoxDataTool::get("typeless"));
         QCoro::Task<> clearing = BoxDataTool::clear();
         QCOMPARE(rowCount(), 701);  // removal runs on the worker
-        finish(std::move(clearing));
+        waitTask(std::move(clearing));
         QVERIFY(BoxDataTool::getAll(true).isEmpty());
         QCOMPARE(rowCount(), 1);
         QVERIFY(BoxDataTool::get("typeless"));
@@ -218,21 +218,21 @@ private Q_SLOTS:
         QStringList seenByListener;
         connect(watch, &BoxDataWatch::changed, this, [&] { seenByListener = uuidsOf(BoxDataTool::getAll()); });
         BoxData todo = makeItem("todo-1");
-        finish(BoxDataTool::set(todo));  // does not match the condition
+        waitTask(BoxDataTool::set(todo));  // does not match the condition
         QCOMPARE(spy.size(), 1);                 // delivered on the event loop, not inside set
         QCoreApplication::processEvents();
         QCOMPARE(spy.size(), 2);
         QCOMPARE(seenByListener, QStringList{"todo-1"});
 
         QList<BoxData> many{makeItem("c1", "countdown"), makeItem("c2", "countdown")};
-        finish(BoxDataTool::setMany(many));
+        waitTask(BoxDataTool::setMany(many));
         BoxDataTool::del(many[0]);
         QCoreApplication::processEvents();
         QCOMPARE(spy.size(), 4);  // one per commit
         QCOMPARE(uuidsOf(watch->find()), (QStringList{"c1", "c2"}));  // marked rows included
 
         delete watch;
-        finish(BoxDataTool::set(todo));
+        waitTask(BoxDataTool::set(todo));
         QCoreApplication::processEvents();
         QCOMPARE(spy.size(), 4);
     }
@@ -249,7 +249,7 @@ private Q_SLOTS:
         };
         rows[1].startTime = 10;
         rows[3].startTime = 10;
-        finish(BoxDataTool::setMany(rows, false));
+        waitTask(BoxDataTool::setMany(rows, false));
         BoxDataTool::clearDuplicateUuidData();
         QCOMPARE(BoxDatabaseHelper::instance()->boxDataBox().query().findIds(), (QList<qint64>{1, 2, 5, 7}));
         QCOMPARE(_sync->handOvers.size(), 1);
@@ -261,7 +261,7 @@ private Q_SLOTS:
 
     void syncImportAllSendsLaterRowTextOfAUuid() {
         QList<BoxData> rows{makeItem("a", "todo", "{}", "{\"v\":1}"), makeItem("a", "todo", "{}", "{\"v\":2}")};
-        finish(BoxDataTool::setMany(rows, false));
+        waitTask(BoxDataTool::setMany(rows, false));
         BoxDataTool::syncImportAllBoxData();
         QCOMPARE(_sync->handOvers.size(), 1);
         QCOMPARE(_sync->handOvers[0].size(), 1);
@@ -331,7 +331,7 @@ private Q_SLOTS:
         if (oldMetadata != QLatin1String("none"))
             stored(makeItem("u", "todo", oldMetadata, "{\"content\":\"牛奶\"}"));
         BoxData item = makeItem("u", "todo", newMetadata, "{\"content\":\"买牛奶\"}");
-        finish(BoxDataTool::set(item));
+        waitTask(BoxDataTool::set(item));
 
         QStringList shown;
         for (const auto &[text, duration] : _ui->toasts) {
@@ -381,7 +381,7 @@ private Q_SLOTS:
         BoxData item = makeItem("u");
         item.metadata = QStringLiteral("nope");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::set failed: metadata is not JSON"));
-        QVERIFY_THROWS_EXCEPTION(BoxDataError, finish(BoxDataTool::set(item)));
+        QVERIFY_THROWS_EXCEPTION(BoxDataError, waitTask(BoxDataTool::set(item)));
         QCOMPARE(rowCount(), 0);
         QCOMPARE(_sync->handOvers.size(), 1);
     }
@@ -391,9 +391,9 @@ private Q_SLOTS:
         BoxData item = makeItem("u");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::set failed: the item store is not open"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::clear failed: the item store is not open"));
-        QVERIFY_THROWS_EXCEPTION(ObjectStoreError, finish(BoxDataTool::set(item)));
+        QVERIFY_THROWS_EXCEPTION(ObjectStoreError, waitTask(BoxDataTool::set(item)));
         QVERIFY_THROWS_EXCEPTION(ObjectStoreError, BoxDataTool::get("u"));
-        QVERIFY_THROWS_EXCEPTION(ObjectStoreError, finish(BoxDataTool::clear()));
+        QVERIFY_THROWS_EXCEPTION(ObjectStoreError, waitTask(BoxDataTool::clear()));
         QVERIFY(_sync->handOvers.isEmpty());
     }
 
@@ -410,12 +410,12 @@ private Q_SLOTS:
 
         // Start-up opens the store in the box root and makes this month's folders.
         Global::instance()->settings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
-        finish(BoxDatabaseHelper::instance()->init());
+        waitTask(BoxDatabaseHelper::instance()->init());
         QVERIFY(QFile::exists(root + QLatin1String(ObjectStore::fileName)));
         QVERIFY(QDir(root + QStringLiteral("2025-03/image")).exists());
         QVERIFY(QDir(root + QStringLiteral("2025-03/file")).exists());
         BoxData item = makeItem("u");
-        finish(BoxDataTool::set(item));
+        waitTask(BoxDataTool::set(item));
         QCOMPARE(BoxDataTool::get("u")->id, 1);
     }
 
