@@ -93,6 +93,38 @@ qint64 BoxDataTool::storedIdOf(const QString &uuid) {
     return helper()._query<BoxData>(BoxData_::uuid.equals(uuid)).findFirstId().value_or(0);
 }
 
+// The first stored row's id of each uuid in one query: for long lists, where
+// a lookup per item would cost more than the writes.
+QHash<QString, qint64> BoxDataTool::storedIdsOf(const QList<BoxData> &items) {
+    nlohmann::json uuids = nlohmann::json::array();
+    for (const BoxData &item : items)
+        uuids.push_back(toStdUtf8(item.uuid));
+    ObjectStore &store = helper().store();
+    ObjectStore::Lease select = store.statement(
+        QStringLiteral("SELECT \"uuid\", min(\"id\") FROM %1 WHERE \"uuid\" IN (SELECT value FROM json_each(?)) "
+                       "GROUP BY \"uuid\"")
+            .arg(store.entitySql(BoxModel::boxDataEntity).table));
+    select->bindUtf8(1, QByteArray::fromStdString(uuids.dump()));
+    QHash<QString, qint64> ids;
+    ids.reserve(items.size());
+    while (select->step())
+        ids.insert(select->text(0), select->int64(1));
+    return ids;
+}
+
+void BoxDataTool::assignStoredIds(QList<BoxData> &items, bool onlyNew) {
+    if (items.size() < 32) {
+        for (BoxData &item : items)
+            if (!onlyNew || item.id == 0)
+                item.id = storedIdOf(item.uuid);
+        return;
+    }
+    const QHash<QString, qint64> ids = storedIdsOf(items);
+    for (BoxData &item : items)
+        if (!onlyNew || item.id == 0)
+            item.id = ids.value(item.uuid, 0);
+}
+
 std::optional<BoxData> BoxDataTool::get(const QString &uuid, bool includeDeleted) {
     QueryCondition condition = BoxData_::uuid.equals(uuid);
     if (!includeDeleted)
@@ -130,8 +162,7 @@ QCoro::Task<> BoxDataTool::set(BoxData &item) {
 
 QCoro::Task<> BoxDataTool::setMany(QList<BoxData> &items, bool needSync) {
     try {
-        for (BoxData &item : items)
-            item.id = storedIdOf(item.uuid);
+        assignStoredIds(items, false);
         if (needSync && syncWanted() && !items.isEmpty())
             handOver(itemMap(items));
         helper()._putMany(items);
@@ -159,9 +190,7 @@ QCoro::Task<> BoxDataTool::delMany(QList<BoxData> &items) {
             markDeleted(item);
         // An item that never got its row's id is found by its uuid, so the
         // mark lands on the stored row instead of a second one.
-        for (BoxData &item : items)
-            if (item.id == 0)
-                item.id = storedIdOf(item.uuid);
+        assignStoredIds(items, true);
         if (syncWanted() && !items.isEmpty())
             handOver(itemMap(items));
         helper()._putMany(items);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -70,4 +71,6 @@ private:
     static bool syncWanted();
     static void handOver(const YjsSyncManager::ItemMap &items);
     static qint64 storedIdOf(const QString &uuid);
+    static QHash<QString, qint64> storedIdsOf(const QList<BoxData> &items);
+    static void assignStoredIds(QList<BoxData> &items, bool onlyNew);
 };
