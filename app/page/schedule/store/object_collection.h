@@ -13,11 +13,11 @@ template <class T> class ObjectQuery;
 
 // The collection of one entity in an ObjectStore. Reads and writes are
 // synchronous; every write is one transaction (or joins the running one).
-template <class T> class ObjectBox {
+template <class T> class ObjectCollection {
 public:
     using Binding = EntityBinding<T>;
 
-    explicit ObjectBox(ObjectStore *store) : _store(store) {}
+    explicit ObjectCollection(ObjectStore *store) : _store(store) {}
 
     ObjectStore &store() const { return *_store; }
 
@@ -170,7 +170,7 @@ public:
     // Removes the matching rows in one transaction; returns how many.
     int remove() const {
         const QList<qint64> ids = findIds();
-        ObjectBox<T> box(_store);
+        ObjectCollection<T> box(_store);
         return box.removeMany(ids);
     }
     // Removes the rows matching now on the store's worker.
