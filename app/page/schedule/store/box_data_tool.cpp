@@ -63,19 +63,6 @@ void markDeleted(BoxData &item) {
     item.metadata = fromStdUtf8(metadata.dump());
 }
 
-// set() without the task: throws.
-void setNow(BoxData &item, qint64 storedId) {
-    item.id = storedId;
-    if (BoxDataTool::SyncHandOver &handOver = customHandOver(); handOver || YjsSyncManager::instance()->isRunning()) {
-        YjsSyncManager::ItemMap map{{item.uuid, fromStdUtf8(item.toJsonText())}};
-        if (handOver)
-            handOver(map);
-        else
-            YjsSyncManager::instance()->syncSetMany(std::move(map));
-    }
-    helper()._put(item);
-}
-
 } // namespace
 
 void BoxDataTool::setSyncHandOver(SyncHandOver handOver) { customHandOver() = std::move(handOver); }
@@ -87,6 +74,13 @@ void BoxDataTool::handOver(const YjsSyncManager::ItemMap &items) {
         handOver(items);
     else
         YjsSyncManager::instance()->syncSetMany(items);
+}
+
+void BoxDataTool::setNow(BoxData &item, qint64 storedId) {
+    item.id = storedId;
+    if (syncWanted())
+        handOver({{item.uuid, fromStdUtf8(item.toJsonText())}});
+    helper()._put(item);
 }
 
 qint64 BoxDataTool::storedIdOf(const QString &uuid) {

@@ -70,6 +70,8 @@ public:
 private:
     static bool syncWanted();
     static void handOver(const YjsSyncManager::ItemMap &items);
+    // set() without the task: throws.
+    static void setNow(BoxData &item, qint64 storedId);
     static qint64 storedIdOf(const QString &uuid);
     static QHash<QString, qint64> storedIdsOf(const QList<BoxData> &items);
     static void assignStoredIds(QList<BoxData> &items, bool onlyNew);
