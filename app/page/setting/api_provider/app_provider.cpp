@@ -5,7 +5,7 @@
 #include "secret_redaction.h"
 
 QCoro::Task<ApiReply> AppProvider::appError(QString error) {
-    const nlohmann::ordered_json body = {{"platform", DeviceInfo::serverPlatform}, {"error", redactSecrets(error).toStdString()}};
+    const nlohmann::ordered_json body = {{"platform", kTarvoPlatformName}, {"error", redactSecrets(error).toStdString()}};
     return HttpApi::request(QStringLiteral("/app/error"),
                             HttpApiOptions()
                                 .post()
