@@ -14,9 +14,9 @@
 #include "page/me/category_info.h"
 #include "page/me/item_info.h"
 #include "page/setting/api_provider/api_endpoints.h"
-#include "page/setting/api_provider/secret_redaction.h"
 #include "page/setting/task_group.h"
 #include "page/setting/task_manager.h"
+#include "utils/redaction.h"
 #include "utils/settings.h"
 
 namespace {

@@ -238,7 +238,7 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(AppProvider::appError(QStringLiteral("4.2 GET /a/b?password=hunter2 failed\nstack"))).ok());
         QCOMPARE(last().path, QStringLiteral("/app/error"));
         QCOMPARE(QString::fromUtf8(last().body),
-                 QStringLiteral(R"({"platform":"windows","error":"4.2 GET /a/b failed\nstack"})"));
+                 QStringLiteral(R"({"platform":"windows","error":"4.2 GET /a/b?<redacted> failed\nstack"})"));
         QCOMPARE(api.errorReports().size(), size_t(1));
     }
 

@@ -12,7 +12,7 @@
 #include "global.h"
 #include "page/setting/api_provider/api_endpoints.h"
 #include "page/setting/api_provider/http_api.h"
-#include "page/setting/api_provider/secret_redaction.h"
+#include "utils/redaction.h"
 #include "recording_ui_bridge.h"
 #include "utils/settings.h"
 
@@ -277,11 +277,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("url query") << "Error transferring http://h/a/b?password=x&phone=1 - server replied: Bad"
-                                   << "Error transferring http://h/a/b - server replied: Bad";
+                                   << "Error transferring http://h/a/b?<redacted> - server replied: Bad";
         QTest::newRow("path query") << "GET /account/phone/reset?phone_token=t1&password=p failed"
-                                    << "GET /account/phone/reset failed";
+                                    << "GET /account/phone/reset?<redacted> failed";
         QTest::newRow("authorization header") << "Authorization: Bearer abc.def" << "Authorization: <redacted>";
-        QTest::newRow("json header") << R"({"Authorization":"Bearer abc"})" << R"({"Authorization":<redacted>})";
+        QTest::newRow("json header") << R"({"Authorization":"Bearer abc"})" << R"({"Authorization":"<redacted>"})";
         QTest::newRow("bare bearer") << "sent bearer abc123 to server" << "sent bearer <redacted> to server";
         QTest::newRow("plain text kept") << "连接失败：主机不可达" << "连接失败：主机不可达";
     }

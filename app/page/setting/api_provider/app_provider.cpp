@@ -1,8 +1,8 @@
 #include "app_provider.h"
 
-#include "device_info.h"
+#include "device_info.h" // plugins/registry: kTarvoPlatformName, DeviceInfo::read()
 #include "http_api.h"
-#include "secret_redaction.h"
+#include "utils/redaction.h"
 
 QCoro::Task<ApiReply> AppProvider::appError(QString error) {
     const nlohmann::ordered_json body = {{"platform", kTarvoPlatformName}, {"error", redactSecrets(error).toStdString()}};

@@ -13,7 +13,7 @@
 #include "global.h"
 #include "localization/better_localization.h"
 #include "page/me/account_manager.h"
-#include "secret_redaction.h"
+#include "utils/redaction.h"
 #include "utils/clock.h"
 #include "utils/ui_bridge.h"
 
