@@ -1,6 +1,7 @@
 #include "online_config.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -40,15 +41,6 @@ const Json *find(const Json &files, const char *name) {
     return it == files.end() ? nullptr : &*it;
 }
 } // namespace
-
-OnlineConfig::OnlineConfig(QObject *parent) : QObject(parent) {}
-
-OnlineConfig *OnlineConfig::instance() {
-    static QPointer<OnlineConfig> config;
-    if (!config)
-        config = new OnlineConfig(QCoreApplication::instance());
-    return config;
-}
 
 QNetworkAccessManager *OnlineConfig::client() {
     static QPointer<QNetworkAccessManager> manager;
@@ -186,28 +178,16 @@ bool OnlineConfig::apply(const Json &files) {
     if (!notices || !shop)
         complete = false;
     if (notices && notices->is_array())
-        instance()->setSystemNotices(*notices);
+        Global::instance()->setSystemNoticeList(toVariantList(*notices));
     else if (notices) {
         qWarning() << "online configuration: \"system_notice\" is not a list";
         complete = false;
     }
     if (shop && shop->is_array())
-        instance()->setBulbShop(*shop);
+        Global::instance()->setBulbShopList(toVariantList(*shop));
     else if (shop) {
         qWarning() << "online configuration: \"bulb_shop\" is not a list";
         complete = false;
     }
     return complete;
-}
-
-void OnlineConfig::setSystemNotices(Json list) {
-    _systemNotices = std::move(list);
-    _systemNoticeList = toVariantList(_systemNotices);
-    Q_EMIT systemNoticeListChanged();
-}
-
-void OnlineConfig::setBulbShop(Json list) {
-    _bulbShop = std::move(list);
-    _bulbShopList = toVariantList(_bulbShop);
-    Q_EMIT bulbShopListChanged();
 }

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
-#include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -21,52 +18,28 @@ class QNetworkAccessManager;
 // falling back to "<name>.json"), stores both maps when every fetch worked,
 // and applies what it has, fetched or stored. It uses its own plain HTTP
 // client: no token, no time-outs, no toast.
-class OnlineConfig : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("use Global")
-    Q_PROPERTY(QVariantList systemNoticeList READ systemNoticeList NOTIFY systemNoticeListChanged)
-    Q_PROPERTY(QVariantList bulbShopList READ bulbShopList NOTIFY bulbShopListChanged)
+class OnlineConfig {
 public:
     using Json = nlohmann::ordered_json;
 
-    static OnlineConfig *instance();
-
     // True when "version.json" and every file due were fetched and what is
     // held was applied; false offline, on a fetch failure, or when a stored
-    // or fetched file has the wrong shape. Never throws.
+    // or fetched file is missing or has the wrong shape. Never throws.
     static QCoro::Task<bool> load(bool forceReload = false);
 
-    // Applies a map of files (name -> decoded content) to the managers and
-    // lists. A file that is absent is skipped without complaint (nothing is
-    // stored yet on a first start without network); one of the wrong shape
-    // leaves the managers as they were and gives false.
+    // Applies a map of files (name -> decoded content) to the backpack and
+    // task managers and to Global's systemNoticeList and bulbShopList. A file
+    // that is absent is skipped without complaint (nothing is stored yet on a
+    // first start without network); one of the wrong shape is reported on
+    // the console and leaves the managers as they were. False unless all
+    // five files were applied.
     static bool apply(const Json &files);
 
     // The language tag of the files to fetch: "zh-CN" or "en-US".
     static QString localeTag();
 
-    // The notices of "system_notice" and the sections of "bulb_shop" as last
-    // applied; empty until then.
-    QVariantList systemNoticeList() const { return _systemNoticeList; }
-    QVariantList bulbShopList() const { return _bulbShopList; }
-    const Json &systemNotices() const { return _systemNotices; }
-    const Json &bulbShop() const { return _bulbShop; }
-
-Q_SIGNALS:
-    void systemNoticeListChanged();
-    void bulbShopListChanged();
-
 private:
-    explicit OnlineConfig(QObject *parent = nullptr);
     static QNetworkAccessManager *client();
     static QCoro::Task<std::optional<Json>> fetchJson(QString relativePath);
     static QCoro::Task<bool> fetchDue(Json *versions, Json *files, bool forceReload);
-    void setSystemNotices(Json list);
-    void setBulbShop(Json list);
-
-    Json _systemNotices = Json::array();
-    Json _bulbShop = Json::array();
-    QVariantList _systemNoticeList;
-    QVariantList _bulbShopList;
 };

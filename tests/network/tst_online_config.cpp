@@ -81,7 +81,7 @@ private Q_SLOTS:
         const QByteArray closed = QStringLiteral("http://127.0.0.1:%1/config/").arg(probe.serverPort()).toLatin1();
         probe.close();
         qputenv("TARVO_CONFIG_BASE", closed);
-        QSignalSpy notices(OnlineConfig::instance(), &OnlineConfig::systemNoticeListChanged);
+        QSignalSpy notices(Global::instance(), &Global::systemNoticeListChanged);
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 
         const bool result = waitTask(OnlineConfig::load());
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(backpack()->itemInfo().isEmpty());
         QVERIFY(tasks()->taskList().isEmpty());
         QCOMPARE(notices.count(), 0);
-        QVERIFY(OnlineConfig::instance()->systemNoticeList().isEmpty());
+        QVERIFY(Global::instance()->systemNoticeList().isEmpty());
         QCOMPARE(settings()->get(QStringLiteral("onlineConfigs")), QStringLiteral("{}"));
     }
 
@@ -122,10 +122,10 @@ private Q_SLOTS:
         QVERIFY(backpack()->itemInfo().value(15).isUsable());
         QCOMPARE(tasks()->taskList().size(), 2);
         QCOMPARE(tasks()->taskList().first().tasks.size(), 4);
-        QCOMPARE(OnlineConfig::instance()->systemNoticeList().size(), 1);
-        QCOMPARE(OnlineConfig::instance()->systemNoticeList().first().toMap().value("title").toString(),
+        QCOMPARE(Global::instance()->systemNoticeList().size(), 1);
+        QCOMPARE(Global::instance()->systemNoticeList().first().toMap().value("title").toString(),
                  QStringLiteral("系统通知"));
-        QCOMPARE(OnlineConfig::instance()->bulbShopList().size(), 1);
+        QCOMPARE(Global::instance()->bulbShopList().size(), 1);
     }
 
     void unchangedVersionsFetchOnlyTheVersionFile() {
@@ -184,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(fetched().contains(QStringLiteral("en-US/item_info.json")));
         QVERIFY(fetched().contains(QStringLiteral("bulb_shop.json"))); // no English shop: the plain one
         QCOMPARE(backpack()->itemInfo().value(17).name, QStringLiteral("Bulb"));
-        QCOMPARE(OnlineConfig::instance()->bulbShopList().size(), 1);
+        QCOMPARE(Global::instance()->bulbShopList().size(), 1);
     }
 
     void failurePartWayKeepsSettingsAndAppliesWhatCameIn() {
@@ -215,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(backpack()->categoryInfo().value(2).name, QStringLiteral("新道具类"));
         QCOMPARE(backpack()->itemInfo().value(15).category.name, QStringLiteral("新道具类"));
         // Files after the failure keep their stored copies.
-        QCOMPARE(OnlineConfig::instance()->systemNoticeList().first().toMap().value("title").toString(),
+        QCOMPARE(Global::instance()->systemNoticeList().first().toMap().value("title").toString(),
                  QStringLiteral("系统通知"));
         QVERIFY(ui.toasts.isEmpty());
     }
@@ -271,8 +271,8 @@ private Q_SLOTS:
         files["system_notice"] = Json::object();
         files["bulb_shop"] = Json::array({Json{{"icon", "1"}, {"name", "x"}, {"items", Json::array()}}});
         QVERIFY(!OnlineConfig::apply(files));
-        QCOMPARE(OnlineConfig::instance()->systemNoticeList().size(), 1);
-        QCOMPARE(OnlineConfig::instance()->bulbShopList().first().toMap().value("name").toString(), QStringLiteral("x"));
+        QCOMPARE(Global::instance()->systemNoticeList().size(), 1);
+        QCOMPARE(Global::instance()->bulbShopList().first().toMap().value("name").toString(), QStringLiteral("x"));
     }
 };
 
