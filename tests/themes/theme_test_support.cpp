@@ -63,9 +63,10 @@ bool writeFile(const QString &path, const QByteArray &data) {
 FakeFocusPage::FakeFocusPage(int width, int height) : _qml(new QQmlEngine), _window(new QQuickWindow) {
     _window->resize(width, height);
     QQmlComponent component(_qml.get());
-    component.setData("import QtQuick\nItem { anchors.fill: parent }", QUrl(QStringLiteral("memory:/FakeFocusPage.qml")));
+    component.setData("import QtQuick\nItem {}", QUrl());
     _root = qobject_cast<QQuickItem *>(component.create());
-    Q_ASSERT(_root);
+    if (!_root)
+        qFatal("fake focus page: %s", qPrintable(component.errorString()));
     _root->setParentItem(_window->contentItem());
     _root->setSize(QSizeF(width, height));
 }

@@ -335,7 +335,8 @@ void SceneRenderEngineV2::onTick() {
     QObject *view = _webView->property("view").value<QObject *>();
     if (!view || view->property("loading").toBool())
         return;
-    runJavaScript(BridgeScript::pushScript(QByteArray::fromStdString(text)));
+    if (runJavaScript(BridgeScript::pushScript(QByteArray::fromStdString(text))))
+        Q_EMIT statePushed();
 }
 
 bool SceneRenderEngineV2::allowNavigation(const QUrl &url, bool isMainFrame) const {

@@ -108,6 +108,8 @@ Q_SIGNALS:
     void showDevChromeChanged();
     // The page finished loading and got its first push.
     void pageLoaded();
+    // A state payload was handed to the page.
+    void statePushed();
     void themeLoadFailed(const QString &reason);
     // The runtime of this build is older than the one it was built with.
     void runtimeVersionWarning(const QString &version);

@@ -16,7 +16,14 @@ public:
     using Receiver = std::function<void(int id, const QString &argsJson)>;
 
     explicit TarvoHandlerEndpoint(Receiver receiver, QObject *parent = nullptr)
-        : QObject(parent), _receiver(std::move(receiver)) {}
+        : QObject(parent), _receiver(std::move(receiver)) {
+        // objectName is the one property every object shows on the channel;
+        // a page that writes it changes nothing.
+        connect(this, &QObject::objectNameChanged, this, [this] {
+            if (!objectName().isEmpty())
+                setObjectName(QString());
+        });
+    }
 
     Q_INVOKABLE void call(int id, const QString &argsJson) {
         if (_receiver)
