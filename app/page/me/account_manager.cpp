@@ -153,7 +153,7 @@ QQuickItem *AccountManager::getHeadWidget(QQuickItem *parent, const QString &tag
     QQmlEngine *engine = parent ? qmlEngine(parent) : nullptr;
     if (!engine)
         return nullptr;
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/page/me/AccountHeadWidget.qml")));
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/AccountHeadWidget.qml")));
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("tag"), tag}, {QStringLiteral("size"), size}}, qmlContext(parent));
     auto *item = qobject_cast<QQuickItem *>(object);
