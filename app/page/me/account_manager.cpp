@@ -19,10 +19,27 @@
 
 AccountManager::AccountManager(QObject *parent) : QObject(parent), _sync(defaultSyncSteps()) {}
 
+namespace {
+// The sync page signs in as the current user and names this device.
+void connectSyncBridge(YjsSyncManager *sync) {
+    sync->setAccountSource([]() -> std::optional<YjsSyncManager::Account> {
+        const User *user = Global::instance()->accountManager()->user();
+        if (!user)
+            return std::nullopt;
+        return YjsSyncManager::Account{user->basicInfo().id, user->token()};
+    });
+    sync->setDeviceIdSource([]() -> QCoro::Task<QString> { co_return DeviceInfo::read().deviceId; });
+}
+} // namespace
+
 AccountManager::SyncSteps AccountManager::defaultSyncSteps() {
     return SyncSteps{
         [] { return YjsSyncManager::webEngineUsable(); },
-        [] { YjsSyncManager::instance()->startInit(); },
+        [] {
+            YjsSyncManager *sync = YjsSyncManager::instance();
+            connectSyncBridge(sync);
+            sync->startInit();
+        },
         [] { YjsSyncManager::instance()->syncImportAllBoxData(); },
         [] { YjsSyncManager::instance()->dispose(); },
     };
