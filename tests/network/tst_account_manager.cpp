@@ -321,15 +321,16 @@ private Q_SLOTS:
         QCOMPARE(manager()->headTapAction(tag), action);
 
         Global::instance()->setPage(QStringLiteral("scene"));
-        QSignalSpy pushes(manager(), &AccountManager::routePushRequested);
+        ui.pushes.clear();
         manager()->onHeadTapped(tag);
         if (action.contains("page")) {
             QCOMPARE(Global::instance()->page(), QStringLiteral("me"));
-            QCOMPARE(pushes.count(), 0);
+            QVERIFY(ui.pushes.isEmpty());
         } else {
-            QCOMPARE(pushes.count(), 1);
-            QCOMPARE(pushes.first().at(0).toString(), action.value("push").toString());
-            QCOMPARE(pushes.first().at(1).toMap(), action.value("arguments").toMap());
+            QCOMPARE(Global::instance()->page(), QStringLiteral("scene"));
+            QCOMPARE(ui.pushes.size(), 1);
+            QCOMPARE(ui.pushes.first().first, action.value("push").toString());
+            QCOMPARE(ui.pushes.first().second, action.value("arguments").toMap());
         }
     }
 

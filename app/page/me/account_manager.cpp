@@ -162,15 +162,19 @@ void AccountManager::onHeadTapped(const QString &tag) {
     if (action.contains(QStringLiteral("page")))
         Global::instance()->setPage(action.value(QStringLiteral("page")).toString());
     else
-        Q_EMIT routePushRequested(action.value(QStringLiteral("push")).toString(),
-                                  action.value(QStringLiteral("arguments")).toMap());
+        UiBridge::instance()->push(action.value(QStringLiteral("push")).toString(),
+                                   action.value(QStringLiteral("arguments")).toMap());
 }
 
 QQuickItem *AccountManager::getHeadWidget(QQuickItem *parent, const QString &tag, qreal size) {
     QQmlEngine *engine = parent ? qmlEngine(parent) : nullptr;
     if (!engine)
         return nullptr;
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/page/me/AccountHeadWidget.qml")));
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/AccountHeadWidget.qml")));
+    if (!component.isReady()) {
+        qWarning() << "account: avatar component not loaded:" << component.errorString();
+        return nullptr;
+    }
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("tag"), tag}, {QStringLiteral("size"), size}}, qmlContext(parent));
     auto *item = qobject_cast<QQuickItem *>(object);
