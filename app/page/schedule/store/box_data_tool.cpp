@@ -38,9 +38,9 @@ QCoro::Task<> failedWrite(const char *operation, std::exception_ptr error) {
     return failed(error);
 }
 
-// uuid -> JSON text in list order; a later item of the same uuid replaces
-// the earlier one's text in its place.
-YjsSyncManager::ItemMap itemMap(const QList<BoxData> &items) {
+} // namespace
+
+YjsSyncManager::ItemMap BoxDataTool::jsonMap(const QList<BoxData> &items) {
     YjsSyncManager::ItemMap map;
     QHash<QString, qsizetype> position;
     map.reserve(items.size());
@@ -56,6 +56,8 @@ YjsSyncManager::ItemMap itemMap(const QList<BoxData> &items) {
     }
     return map;
 }
+
+namespace {
 
 void markDeleted(BoxData &item) {
     Json metadata = BoxData::decodeMetadata(item.metadata);
@@ -154,12 +156,16 @@ QCoro::Task<> BoxDataTool::set(BoxData &item) {
     return completed();
 }
 
+void BoxDataTool::setManyNow(QList<BoxData> &items, bool needSync) {
+    assignStoredIds(items, false);
+    if (needSync && syncWanted() && !items.isEmpty())
+        handOver(jsonMap(items));
+    helper()._putMany(items);
+}
+
 QCoro::Task<> BoxDataTool::setMany(QList<BoxData> &items, bool needSync) {
     try {
-        assignStoredIds(items, false);
-        if (needSync && syncWanted() && !items.isEmpty())
-            handOver(itemMap(items));
-        helper()._putMany(items);
+        setManyNow(items, needSync);
     } catch (...) {
         return failedWrite("setMany", std::current_exception());
     }
@@ -186,7 +192,7 @@ QCoro::Task<> BoxDataTool::delMany(QList<BoxData> &items) {
         // mark lands on the stored row instead of a second one.
         assignStoredIds(items, true);
         if (syncWanted() && !items.isEmpty())
-            handOver(itemMap(items));
+            handOver(jsonMap(items));
         helper()._putMany(items);
     } catch (...) {
         return failedWrite("delMany", std::current_exception());
@@ -255,9 +261,11 @@ void BoxDataTool::clearDuplicateUuidData() {
 }
 
 void BoxDataTool::syncImportAllBoxData() {
-    if (!syncWanted())
+    if (!customHandOver()) {
+        YjsSyncManager::instance()->syncImportAllBoxData();
         return;
+    }
     const QList<BoxData> items = getAll(true);
     if (!items.isEmpty())
-        handOver(itemMap(items));
+        handOver(jsonMap(items));
 }

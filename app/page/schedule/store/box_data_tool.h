@@ -59,6 +59,11 @@ public:
     static void clearDuplicateUuidData();
     // Hands every item (deleted ones included) to the sync bridge in one map.
     static void syncImportAllBoxData();
+    // uuid -> compact JSON text of each item, in list order; a later item of
+    // a uuid replaces the earlier one's text in its place.
+    static YjsSyncManager::ItemMap jsonMap(const QList<BoxData> &items);
+    // setMany() without the task: throws on failure.
+    static void setManyNow(QList<BoxData> &items, bool needSync);
 
     // Where hand-overs go. The default passes them to
     // YjsSyncManager::syncSetMany (and builds nothing while no sync page

@@ -7,6 +7,8 @@
 #include "global.h"
 #include "localization/better_localization.h"
 #include "page/schedule/store/box_month_data_set.h"
+#include "page/schedule/store/box_sync_item_store.h"
+#include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "page/schedule/store/box_reminder_pusher.h"
 #include "page/schedule/store/box_reminder_text.h"
 #include "utils/clock.h"
@@ -82,6 +84,7 @@ std::unique_ptr<ObjectStore> BoxDatabaseHelper::openStore(const QString &directo
 QCoro::Task<> BoxDatabaseHelper::init() {
     const QString root = getBoxRootPath();
     bindStore(openStore(root));
+    YjsSyncManager::instance()->setItemStore(BoxSyncItemStore::instance());
     Settings *settings = Global::instance()->settings();
     if (settings->get(QStringLiteral("hasImportV3")) == QLatin1String("false")) {
         // The first start over an older settings database ends its login;
