@@ -238,9 +238,17 @@ QCoro::Task<QVariant> YjsSyncManager::evaluate(const QString &script) {
     auto pending = std::make_shared<PendingScript>();
     _pendingScripts.append(pending);
     std::weak_ptr<PendingScript> weak = pending;
+    // The waiting coroutine resumes from the event loop, not inside the web
+    // engine's callback: a script started from within that callback waits
+    // for the engine's next round, which made each call in a loop slow.
     _page->runJavaScript(script, QWebEngineScript::MainWorld, [weak](const QVariant &result) {
-        if (auto alive = weak.lock())
-            alive->finish(result);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, result] {
+                if (auto alive = weak.lock())
+                    alive->finish(result);
+            },
+            Qt::QueuedConnection);
     });
     QVariant result = co_await ScriptAwaiter{pending};
     _pendingScripts.removeOne(pending);
