@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <memory>
 
 #include "engine_view_controller.h"
@@ -22,3 +23,7 @@ private:
     EngineProject _project;
     std::unique_ptr<EngineViewController> _viewController;
 };
+
+// Started at the top of main; start-up traces measure from it.
+QElapsedTimer &HostStartTimer();
+void TraceFirstFrame(QQuickWindow *window);

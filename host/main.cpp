@@ -18,6 +18,7 @@ QString joinedLink(const std::vector<std::string> &arguments) {
 } // namespace
 
 int main(int argc, char **argv) {
+    HostStartTimer().start();
     const std::vector<std::string> arguments = GetCommandLineArguments(argc, argv);
 
     // One instance per user: a later start hands its link over and ends.

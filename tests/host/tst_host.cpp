@@ -12,6 +12,7 @@
 #include "engine_window.h"
 #include "plugin_registry.h"
 #include "register_plugins.h"
+#include "system_appearance.h"
 #include "utils.h"
 
 class TestHost : public QObject {
@@ -147,6 +148,12 @@ private Q_SLOTS:
         QVERIFY(handle->isVisible());
         QVERIFY(window.GetChildContent());
         QCOMPARE(window.GetChildContent()->size(), QSizeF(1280, 720));
+        // The title bar follows the desktop's light/dark preference while running.
+        SystemAppearance::instance()->setPrefersDark(true);
+        QCOMPARE(handle->property("darkTitleBar").toBool(), true);
+        SystemAppearance::instance()->setPrefersDark(false);
+        QCOMPARE(handle->property("darkTitleBar").toBool(), false);
+
         handle->resize(900, 600);
         QTRY_COMPARE(window.GetChildContent()->size(), QSizeF(900, 600));
 
