@@ -1,6 +1,7 @@
 // The sync bridge against a real Yjs websocket service on 127.0.0.1: the
 // hidden sync page, the script contract, echo suppression, the status map,
-// check and dispose; plus the small codecs it relies on.
+// check and dispose; the real item store on the receiving side; plus the
+// small helpers it relies on.
 #include <QApplication>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -10,7 +11,9 @@
 #include "fake_clock.h"
 #include "fake_item_store.h"
 #include "node_helper.h"
-#include "page/setting/sync_manager/gzip_text.h"
+#include "page/schedule/store/box_data_tool.h"
+#include "utils/database_helper.h"
+#include "../store/store_test_support.h"
 #include "page/setting/sync_manager/script_literal.h"
 #include "page/setting/sync_manager/sync_service_url.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
@@ -19,7 +22,7 @@ namespace {
 
 const QString kToken = QStringLiteral("token-7f3a");
 
-QString gz(const QString &text) { return GzipText::encode(text); }
+QString gz(const QString &text) { return DatabaseHelper::gzipEncode(text); }
 
 // True once the spy has seen its signal, waiting up to ms for the first one.
 bool seen(QSignalSpy &spy, int ms) { return !spy.isEmpty() || spy.wait(ms); }
@@ -39,7 +42,7 @@ class TestYjsSyncManager : public QObject {
 
     // A bridge signed in as `userId`, page loaded, initialised and holding
     // the whole document. The 1 s delays run on the fake clock.
-    bool startBridge(YjsSyncManager &manager, qint64 userId, FakeItemStore *store,
+    bool startBridge(YjsSyncManager &manager, qint64 userId, SyncItemStore *store,
                      const QString &token = kToken) {
         manager.setItemStore(store);
         manager.setAccountSource([userId, token] { return YjsSyncManager::Account{userId, token}; });
@@ -88,7 +91,7 @@ class TestYjsSyncManager : public QObject {
     // The item text the peer sees under key, decoded; empty when absent.
     static QString peerItem(YjsPeer &peer, const QString &key) {
         const QJsonValue value = peer.dump().value(QLatin1String("boxDataMap")).toObject().value(key);
-        return value.isString() ? GzipText::decode(value.toString()) : QString();
+        return value.isString() ? DatabaseHelper::gzipDecode(value.toString()) : QString();
     }
     static int peerRemoteCount(YjsPeer &peer, const QString &key) {
         return peer.dump().value(QLatin1String("remote")).toObject().value(key).toInt();
@@ -121,49 +124,6 @@ private Q_SLOTS:
     }
 
     // --- the codecs -------------------------------------------------------
-
-    void gzipTextRoundTrips_data() {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("ascii") << QStringLiteral("{\"uuid\":\"a\"}");
-        QTest::newRow("chinese and emoji") << QStringLiteral("专注 25 分钟 🍅");
-        QTest::newRow("long") << QString(20000, QLatin1Char('x'));
-    }
-    void gzipTextRoundTrips() {
-        QFETCH(QString, text);
-        const QString encoded = GzipText::encode(text);
-        QVERIFY(!encoded.isEmpty());
-        QCOMPARE(encoded.size() % 4, 0);
-        QVERIFY(!encoded.contains(QLatin1Char('+')) && !encoded.contains(QLatin1Char('/')));
-        QVERIFY(!encoded.contains(QLatin1Char('\n')));
-        QCOMPARE(GzipText::decode(encoded), text);
-        // The standard alphabet is read as well.
-        QString standard = encoded;
-        standard.replace(QLatin1Char('-'), QLatin1Char('+')).replace(QLatin1Char('_'), QLatin1Char('/'));
-        QCOMPARE(GzipText::decode(standard), text);
-    }
-
-    void gzipTextRejectsBadInput_data() {
-        QTest::addColumn<QString>("value");
-        const QString good = GzipText::encode(QStringLiteral("hello world, hello world"));
-        QString unpadded = good;
-        while (unpadded.endsWith(QLatin1Char('=')))
-            unpadded.chop(1);
-        if (unpadded.size() % 4 == 0)
-            unpadded.chop(1);
-        QTest::newRow("padding removed") << unpadded;
-        QTest::newRow("not base64") << QStringLiteral("!!!!");
-        QTest::newRow("base64 but not gzip") << QString::fromLatin1(QByteArray("plain text").toBase64());
-        QTest::newRow("truncated gzip") << QString::fromLatin1(
-            QByteArray::fromBase64(good.toLatin1(), QByteArray::Base64UrlEncoding).left(12).toBase64());
-        QTest::newRow("empty") << QString();
-        // A gzip member whose content is not UTF-8.
-        QTest::newRow("bad utf-8") << QStringLiteral("H4sIAAAAAAACA_v_rwEA7KJeJgMAAAA=");
-    }
-    void gzipTextRejectsBadInput() {
-        QFETCH(QString, value);
-        QVERIFY_THROWS_EXCEPTION(GzipText::DecodeError, GzipText::decode(value));
-    }
 
     void scriptLiteralsStayData_data() {
         QTest::addColumn<QString>("text");
@@ -203,20 +163,6 @@ private Q_SLOTS:
         QFETCH(QString, apiBase);
         QFETCH(QString, expected);
         QCOMPARE(SyncServiceUrl::resolve(override, apiBase), expected);
-    }
-
-    void pageTitleFormat_data() {
-        QTest::addColumn<QString>("pattern");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("chinese") << QStringLiteral("Y年n月j日 H:i") << QStringLiteral("2025年3月7日 09:05");
-        QTest::newRow("english") << QStringLiteral("n/j/Y H:i") << QStringLiteral("3/7/2025 09:05");
-        QTest::newRow("escaped letter") << QStringLiteral("\\Y Y") << QStringLiteral("Y 2025");
-    }
-    void pageTitleFormat() {
-        QFETCH(QString, pattern);
-        QFETCH(QString, expected);
-        const QDateTime time(QDate(2025, 3, 7), QTime(9, 5, 30));
-        QCOMPARE(YjsSyncManager::formatPageTitle(time, pattern), expected);
     }
 
     // --- without a page ---------------------------------------------------
@@ -333,7 +279,7 @@ private Q_SLOTS:
                               {"yjsInstance", true}, {"yjsConnection", true}}));
         // The title shows the fake clock's local time (Asia/Shanghai).
         QCOMPARE(QCoro::waitFor(manager.evaluate(QStringLiteral("document.title"))).toString(),
-                 YjsSyncManager::formatPageTitle(_clock->now(), QStringLiteral("Y年n月j日 H:i")));
+                 QStringLiteral("2023年11月15日 06:13"));
     }
 
     void withoutSignedInUserThePageStaysUninitialised() {
@@ -532,6 +478,65 @@ private Q_SLOTS:
         QCOMPARE(secondStore.batches.size(), 1);
         QVERIFY(first.sentCache().isEmpty());
         QVERIFY(second.sentCache().isEmpty());
+    }
+
+    // The app's own bridge with the real item store: a local write through
+    // the gateway reaches the other device and its echo writes nothing; a
+    // change from the other device is stored once by BoxDataTool::setMany,
+    // with its changeTime as carried, and is not sent back.
+    void realItemStoreTwoWay() {
+        TemporaryItemStore itemStore;
+        RecordingReminderPusher reminders;
+        YjsSyncManager &manager = *YjsSyncManager::instance();
+        const qint64 user = _nextUser++;
+        QVERIFY(startBridge(manager, user, manager.itemStore()));
+        YjsPeer peer;
+        QVERIFY(startPeer(peer, user));
+        BoxDataWatch *watch = BoxDataTool::watch({}, this);
+        QSignalSpy commits(watch, &BoxDataWatch::changed);
+        QVERIFY(commits.wait(2000)); // the watch's first signal
+        commits.clear();
+
+        BoxData local = makeItem(QStringLiteral("local-1"), QStringLiteral("todo"), QStringLiteral("{}"),
+                                 QStringLiteral("{\"title\":\"写周报\"}"));
+        waitTask(BoxDataTool::set(local));
+        QTRY_COMPARE(commits.size(), 1); // watches fire on the event loop
+        QTRY_VERIFY_WITH_TIMEOUT(!peerItem(peer, local.uuid).isEmpty(), 5000);
+        const BoxData sent = BoxData::fromJson(BoxData::Json::parse(toStdUtf8(peerItem(peer, local.uuid))));
+        QCOMPARE(sent.data, local.data);
+        QVERIFY(settle(manager));
+        QCOMPARE(commits.size(), 1); // the echo stored nothing
+        QVERIFY(manager.sentCache().isEmpty());
+
+        BoxData remote(QStringLiteral("remote-1"), QStringLiteral("countdown"), 5000, QStringLiteral("{}"),
+                       QStringLiteral("{\"color\":\"ff0000\"}"));
+        remote.id = 77; // the other device's row id means nothing here
+        peer.set(remote.uuid, gz(fromStdUtf8(remote.toJsonText())));
+        QTRY_VERIFY_WITH_TIMEOUT(BoxDataTool::get(remote.uuid).has_value(), 5000);
+        QVERIFY(barrier(manager, peer, QStringLiteral("barrier-real")));
+        QVERIFY(settle(manager));
+        QCOMPARE(commits.size(), 2);
+        const BoxData stored = *BoxDataTool::get(remote.uuid);
+        QCOMPARE(stored.changeTime, qint64(5000));
+        QCOMPARE(stored.metadata, remote.metadata);
+        QCOMPARE(peerRemoteCount(peer, remote.uuid), 0);
+        QVERIFY(manager.sentCache().isEmpty());
+
+        // A soft-deletion on the other device hides the item here.
+        BoxData deleted = remote;
+        deleted.metadata = QStringLiteral("{\"color\":\"ff0000\",\"<~deleted~>\":true}");
+        deleted.changeTime = 6000;
+        peer.set(remote.uuid, gz(fromStdUtf8(deleted.toJsonText())));
+        QTRY_VERIFY_WITH_TIMEOUT(!BoxDataTool::get(remote.uuid).has_value(), 5000);
+        QCOMPARE(BoxDataTool::get(remote.uuid, true)->id, stored.id);
+
+        // Everything goes up in one map, deleted items included.
+        manager.syncImportAllBoxData();
+        QTRY_COMPARE_WITH_TIMEOUT(peerRemoteCount(peer, local.uuid), 2, 5000);
+        QCOMPARE(peerRemoteCount(peer, remote.uuid), 1);
+        QVERIFY(settle(manager));
+        QVERIFY(manager.sentCache().isEmpty());
+        manager.dispose();
     }
 
     // Keys and values from another device are data in every script.

@@ -12,8 +12,12 @@
 #include <utility>
 
 #include "app_host.h"
-#include "gzip_text.h"
+#include "box_data_sync_store.h"
+#include "global.h"
+#include "page/me/account_manager.h"
+#include "utils/database_helper.h"
 #include "localization/better_localization.h"
+#include "packages/better_useful_extensions/date_format.h"
 #include "script_literal.h"
 #include "sync_service_url.h"
 #include "sync_web_page.h"
@@ -22,8 +26,6 @@
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-const QString kTitlePattern = QStringLiteral("Y年n月j日 H:i");
 
 bool isNone(const QVariant &value) { return !value.isValid() || value.typeId() == QMetaType::Nullptr; }
 
@@ -98,7 +100,22 @@ YjsSyncManager::~YjsSyncManager() {
 }
 
 YjsSyncManager *YjsSyncManager::instance() {
-    static YjsSyncManager *manager = new YjsSyncManager();
+    static YjsSyncManager *manager = [] {
+        auto *created = new YjsSyncManager();
+        static BoxDataSyncStore store;
+        created->setItemStore(&store);
+        created->setAccountSource([]() -> std::optional<Account> {
+            const User *user = Global::instance()->accountManager()->user();
+            if (!user)
+                return std::nullopt;
+            return Account{user->basicInfo().id, user->token()};
+        });
+        created->setDeviceIdSource([]() -> QCoro::Task<QString> {
+            const DeviceInfo info = co_await Global::getDeviceInfo();
+            co_return info.deviceId;
+        });
+        return created;
+    }();
     return manager;
 }
 
@@ -112,36 +129,8 @@ bool YjsSyncManager::webEngineUsable() {
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
-QString YjsSyncManager::formatPageTitle(const QDateTime &time, const QString &pattern) {
-    const QDate date = time.date();
-    const QTime clock = time.time();
-    auto two = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
-    QString out;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < pattern.size()) {
-            out += pattern.at(++i);
-            continue;
-        }
-        switch (c.unicode()) {
-        case 'Y': out += QString::number(date.year()); break;
-        case 'y': out += two(date.year() % 100); break;
-        case 'n': out += QString::number(date.month()); break;
-        case 'm': out += two(date.month()); break;
-        case 'j': out += QString::number(date.day()); break;
-        case 'd': out += two(date.day()); break;
-        case 'G': out += QString::number(clock.hour()); break;
-        case 'H': out += two(clock.hour()); break;
-        case 'g': out += QString::number(clock.hour() % 12 == 0 ? 12 : clock.hour() % 12); break;
-        case 'h': out += two(clock.hour() % 12 == 0 ? 12 : clock.hour() % 12); break;
-        case 'i': out += two(clock.minute()); break;
-        case 's': out += two(clock.second()); break;
-        case 'A': out += clock.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"); break;
-        case 'a': out += clock.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"); break;
-        default: out += c;
-        }
-    }
-    return out;
+QString YjsSyncManager::pageTitle(const QDateTime &time) {
+    return DateFormat::format(time, i18n(QStringLiteral("Y年n月j日 H:i")));
 }
 
 QUrl YjsSyncManager::pageUrl() const {
@@ -221,7 +210,7 @@ QCoro::Task<> YjsSyncManager::initialisePage(quint64 generation) {
             co_await evaluate(QStringLiteral("window.syncInterface.init(%1);").arg(ScriptLiteral::of(options)));
         if (generation != _generation)
             co_return;
-        const QString title = formatPageTitle(Clock::instance()->now(), i18n(kTitlePattern));
+        const QString title = pageTitle(Clock::instance()->now());
         co_await evaluate(QStringLiteral("document.title = %1;").arg(ScriptLiteral::of(title)));
         if (generation != _generation)
             co_return;
@@ -282,7 +271,7 @@ QCoro::Task<> YjsSyncManager::syncSetMany(ItemMap items) {
             first = false;
             script += ScriptLiteral::of(uuid);
             script += QLatin1Char(':');
-            script += ScriptLiteral::of(GzipText::encode(json));
+            script += ScriptLiteral::of(DatabaseHelper::gzipEncode(json));
         }
         script += QStringLiteral("});");
     } catch (const std::exception &e) {
@@ -308,7 +297,7 @@ QCoro::Task<std::optional<QString>> YjsSyncManager::syncGet(const QString &key) 
     const std::optional<QString> text = textOrNone(result);
     if (!text)
         co_return std::nullopt;
-    co_return GzipText::decode(*text);
+    co_return DatabaseHelper::gzipDecode(*text);
 }
 
 QCoro::Task<std::optional<QString>> YjsSyncManager::syncToJson(SyncTable table) {
@@ -473,7 +462,7 @@ QCoro::Task<> YjsSyncManager::handle(Message message) {
                 continue;
             }
             try {
-                values.insert(name, GzipText::decode(QString::fromStdString(value.get<std::string>())));
+                values.insert(name, DatabaseHelper::gzipDecode(QString::fromStdString(value.get<std::string>())));
             } catch (const std::exception &e) {
                 qWarning("sync bridge: skipped a status value: %s", e.what());
             }
@@ -542,7 +531,7 @@ QCoro::Task<> YjsSyncManager::saveToLocal(ReceivedMap values, bool needGzipDecod
             continue;
         }
         try {
-            const QString text = needGzipDecode ? GzipText::decode(*value) : *value;
+            const QString text = needGzipDecode ? DatabaseHelper::gzipDecode(*value) : *value;
             SyncItemStore::Item item = _store->decode(text);
             if (fullLoad) {
                 // A newer local item stays and goes back to the document.
@@ -558,9 +547,10 @@ QCoro::Task<> YjsSyncManager::saveToLocal(ReceivedMap values, bool needGzipDecod
         }
     }
     if (!items.isEmpty()) {
+        const int count = int(items.size());
         try {
-            _store->storeReceived(items);
-            Q_EMIT itemsStored(int(items.size()));
+            co_await _store->storeReceived(std::move(items));
+            Q_EMIT itemsStored(count);
         } catch (const std::exception &e) {
             qWarning("sync bridge: storing received items failed: %s", e.what());
         }
