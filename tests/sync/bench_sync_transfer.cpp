@@ -175,7 +175,12 @@ int main(int argc, char **argv) {
     for (qint64 pid : pids)
         before += cpuTicks(pid);
     timer.restart();
-    waitUntil([&] { return timer.elapsed() >= idleSeconds * 1000; }, idleSeconds * 1000 + 1000);
+    {
+        // No polling here: the loop sleeps until the one timer fires.
+        QEventLoop idle;
+        QTimer::singleShot(idleSeconds * 1000, &idle, &QEventLoop::quit);
+        idle.exec();
+    }
     qint64 after = 0;
     for (qint64 pid : pids)
         after += cpuTicks(pid);

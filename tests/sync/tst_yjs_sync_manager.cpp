@@ -11,6 +11,7 @@
 #include "fake_clock.h"
 #include "fake_item_store.h"
 #include "node_helper.h"
+#include "plugin_registry.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "utils/database_helper.h"
 #include "../store/store_test_support.h"
@@ -190,6 +191,21 @@ private Q_SLOTS:
         QVERIFY(store.batches.isEmpty());
     }
 
+    // Without the web engine's helper program the bridge does not start.
+    void withoutWebEngineTheBridgeDoesNotStart() {
+        class MissingWebView : public PlatformService {
+        public:
+            MissingWebView() : PlatformService(QStringLiteral("web_view")) {}
+        };
+        PluginRegistry::instance()->replaceService(new MissingWebView);
+        YjsSyncManager manager;
+        QVERIFY(!YjsSyncManager::webEngineUsable());
+        QVERIFY(!QCoro::waitFor(manager.init()));
+        QVERIFY(!manager.isRunning());
+        PluginRegistry::instance()->clear();
+        QVERIFY(YjsSyncManager::webEngineUsable());
+    }
+
     // --- echo suppression (the rules of storing what the page reports) ------
 
     void echoRules_data() {
@@ -360,6 +376,7 @@ private Q_SLOTS:
         QVERIFY(startPeer(peer, user));
 
         QJsonObject values = gzItem(QStringLiteral("r1"), 5);
+        values.insert(QStringLiteral("broken"), QStringLiteral("%%%%"));
         values.insert(QStringLiteral("r2"), gzItem(QStringLiteral("r2"), 6).value(QStringLiteral("r2")));
         peer.setMany(values);
         QTRY_COMPARE_WITH_TIMEOUT(store.batches.size(), 1, 5000);
@@ -378,6 +395,26 @@ private Q_SLOTS:
         QVERIFY(settle(manager));
         QCOMPARE(store.storedCount(QStringLiteral("r1")), 1);
         QVERIFY(store.items.contains(QStringLiteral("r1")));
+    }
+
+    // When the page cannot answer a batch read, the keys are read one by one
+    // with the same result.
+    void batchReadFallsBackToKeyByKey() {
+        YjsSyncManager manager;
+        FakeItemStore store;
+        const qint64 user = _nextUser++;
+        QVERIFY(startBridge(manager, user, &store));
+        YjsPeer peer;
+        QVERIFY(startPeer(peer, user));
+        QCOMPARE(QCoro::waitFor(manager.evaluate(
+                     QStringLiteral("window.syncInterface.boxDataMap.getMany = undefined; true"))),
+                 QVariant(true));
+        QJsonObject values = gzItem(QStringLiteral("f1"), 5);
+        values.insert(QStringLiteral("broken"), QStringLiteral("%%%%"));
+        values.insert(QStringLiteral("f2"), gzItem(QStringLiteral("f2"), 6).value(QStringLiteral("f2")));
+        peer.setMany(values);
+        QTRY_COMPARE_WITH_TIMEOUT(store.batches.size(), 1, 5000);
+        QCOMPARE(store.batches.first(), (QStringList{QStringLiteral("f1"), QStringLiteral("f2")}));
     }
 
     // The first full load stores what the document holds, keeps a newer

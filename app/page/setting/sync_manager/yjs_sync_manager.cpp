@@ -1,6 +1,8 @@
 #include "yjs_sync_manager.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -15,6 +17,7 @@
 #include "box_data_sync_store.h"
 #include "global.h"
 #include "page/me/account_manager.h"
+#include "plugin_registry.h"
 #include "utils/database_helper.h"
 #include "localization/better_localization.h"
 #include "packages/better_useful_extensions/date_format.h"
@@ -126,7 +129,16 @@ YjsSyncManager *YjsSyncManager::create(QQmlEngine *, QJSEngine *) {
 }
 
 bool YjsSyncManager::webEngineUsable() {
-    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    // The web engine cannot start without its helper program; the host's
+    // web-view plug-in reports whether it is there.
+    if (const PlatformService *webView = PluginRegistry::instance()->service(QStringLiteral("web_view")))
+        return webView->available();
+    const QString helper = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+    return QFileInfo::exists(helper.isEmpty() ? QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) +
+                                                    QStringLiteral("/QtWebEngineProcess")
+                                              : helper);
 }
 
 QString YjsSyncManager::pageTitle(const QDateTime &time) {
@@ -496,19 +508,60 @@ QCoro::Task<> YjsSyncManager::handle(Message message) {
 
     ReceivedMap values;
     values.reserve(message.transaction.size());
-    for (const QString &key : std::as_const(message.transaction)) {
-        std::optional<QString> value;
-        try {
-            value = co_await syncGet(key);
-        } catch (const std::exception &e) {
-            qWarning("sync bridge: skipped a received item: %s", e.what());
-            continue;
-        }
+    for (qsizetype start = 0; start < message.transaction.size(); start += kReadChunk) {
+        const QStringList keys = message.transaction.mid(start, kReadChunk);
+        std::optional<ReceivedMap> chunk = co_await readMany(keys);
         if (generation != _generation)
             co_return;
-        values.append({key, std::move(value)});
+        if (!chunk) {
+            // The batch read failed: read key by key instead.
+            chunk.emplace();
+            for (const QString &key : keys) {
+                try {
+                    chunk->append({key, co_await syncGet(key)});
+                } catch (const std::exception &e) {
+                    qWarning("sync bridge: skipped a received item: %s", e.what());
+                }
+                if (generation != _generation)
+                    co_return;
+            }
+        }
+        values.append(*chunk);
     }
     co_await saveToLocal(std::move(values), false, false);
+}
+
+QCoro::Task<std::optional<YjsSyncManager::ReceivedMap>> YjsSyncManager::readMany(QStringList keys) {
+    Json list = Json::array();
+    for (const QString &key : std::as_const(keys))
+        list.push_back(key.toStdString());
+    const QVariant result = co_await evaluate(
+        QStringLiteral("window.syncInterface.boxDataMap.getMany(%1);").arg(ScriptLiteral::of(list)));
+    const std::optional<QString> text = textOrNone(result);
+    if (!text)
+        co_return std::nullopt;
+    const Json json = Json::parse(text->toStdString(), nullptr, false);
+    if (json.is_discarded() || !json.is_array() || json.size() != size_t(keys.size()))
+        co_return std::nullopt;
+    ReceivedMap values;
+    values.reserve(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const Json &value = json[size_t(i)];
+        if (value.is_null()) {
+            values.append({keys.at(i), std::nullopt});
+            continue;
+        }
+        if (!value.is_string()) {
+            qWarning("sync bridge: skipped an item value that is not text");
+            continue;
+        }
+        try {
+            values.append({keys.at(i), DatabaseHelper::gzipDecode(QString::fromStdString(value.get<std::string>()))});
+        } catch (const std::exception &e) {
+            qWarning("sync bridge: skipped a received item: %s", e.what());
+        }
+    }
+    co_return values;
 }
 
 QCoro::Task<> YjsSyncManager::saveToLocal(ReceivedMap values, bool needGzipDecode, bool fullLoad) {

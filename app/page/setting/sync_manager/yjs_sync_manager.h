@@ -152,6 +152,10 @@ private:
     QCoro::Task<> processMessages();
     QCoro::Task<> handle(Message message);
     QCoro::Task<> initialisePage(quint64 generation);
+    // Decoded values of many keys in one page call; none when the call fails.
+    QCoro::Task<std::optional<ReceivedMap>> readMany(QStringList keys);
+    // Keys read per page call when a change names many of them.
+    static constexpr qsizetype kReadChunk = 500;
     void onLoadFinished(bool ok);
     void resolvePending();
 
