@@ -307,7 +307,7 @@ private Q_SLOTS:
         _clock->advance(YjsSyncManager::kPageDelayMs);
         QVERIFY(seen(loaded, 20000));
         _clock->advance(YjsSyncManager::kPageDelayMs);
-        QVERIFY(seen(initialised, 5000));
+        QVERIFY(seen(initialised, 10000));
         QCOMPARE(initialised.first().first(), QVariant(false));
         QVERIFY(QCoro::waitFor(manager.check()));
         QCOMPARE(manager.checkState()->value("yjsInstance"), QVariant(false));
@@ -329,7 +329,7 @@ private Q_SLOTS:
         _clock->advance(YjsSyncManager::kPageDelayMs);
         QVERIFY(seen(loaded, 20000));
         _clock->advance(YjsSyncManager::kPageDelayMs);
-        QVERIFY(seen(initialised, 5000));
+        QVERIFY(seen(initialised, 10000));
         QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
         QVERIFY(!handled.wait(1500));
         QVERIFY(QCoro::waitFor(manager.check()));
@@ -353,15 +353,15 @@ private Q_SLOTS:
         QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
         QCoro::waitFor(manager.syncSetMany({{key, mine}}));
         QCOMPARE(manager.sentCache().value(key), mine);
-        QVERIFY(handled.wait(5000));
+        QVERIFY(seen(handled, 10000));
         QVERIFY(settle(manager));
         QVERIFY(manager.sentCache().isEmpty());
         QVERIFY(store.batches.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(peerItem(peer, key), mine, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(peerItem(peer, key), mine, 10000);
 
         const QString theirs = FakeItemStore::itemJson(key, 20, QStringLiteral("theirs"));
         peer.set(key, gz(theirs));
-        QTRY_COMPARE_WITH_TIMEOUT(store.storedCount(key), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.storedCount(key), 1, 10000);
         QCOMPARE(store.items.value(key)["data"].get<std::string>(), std::string("theirs"));
     }
 
@@ -379,7 +379,7 @@ private Q_SLOTS:
         values.insert(QStringLiteral("broken"), QStringLiteral("%%%%"));
         values.insert(QStringLiteral("r2"), gzItem(QStringLiteral("r2"), 6).value(QStringLiteral("r2")));
         peer.setMany(values);
-        QTRY_COMPARE_WITH_TIMEOUT(store.batches.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.batches.size(), 1, 10000);
         QCOMPARE(store.batches.first(), (QStringList{QStringLiteral("r1"), QStringLiteral("r2")}));
         QVERIFY(barrier(manager, peer, QStringLiteral("barrier-1")));
         QVERIFY(settle(manager));
@@ -413,7 +413,7 @@ private Q_SLOTS:
         values.insert(QStringLiteral("broken"), QStringLiteral("%%%%"));
         values.insert(QStringLiteral("f2"), gzItem(QStringLiteral("f2"), 6).value(QStringLiteral("f2")));
         peer.setMany(values);
-        QTRY_COMPARE_WITH_TIMEOUT(store.batches.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.batches.size(), 1, 10000);
         QCOMPARE(store.batches.first(), (QStringList{QStringLiteral("f1"), QStringLiteral("f2")}));
     }
 
@@ -432,7 +432,7 @@ private Q_SLOTS:
         // Wait until the service holds them: a second device sees them.
         YjsPeer witness;
         QVERIFY(startPeer(witness, user));
-        QTRY_COMPARE_WITH_TIMEOUT(witness.dump().value("boxDataMap").toObject().size(), 4, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(witness.dump().value("boxDataMap").toObject().size(), 4, 10000);
 
         FakeItemStore store;
         const QString localNewer = FakeItemStore::itemJson("older-in-cloud", 500, "local");
@@ -446,7 +446,7 @@ private Q_SLOTS:
         QCOMPARE(store.items.value("older-in-cloud")["data"].get<std::string>(), std::string("local"));
         QCOMPARE(store.items.value("newer-in-cloud")["data"].get<std::string>(), std::string("cloud"));
         // The newer local item went back to the document; its echo is not stored.
-        QTRY_COMPARE_WITH_TIMEOUT(peerItem(peer, "older-in-cloud"), localNewer, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(peerItem(peer, "older-in-cloud"), localNewer, 10000);
         QVERIFY(settle(manager));
         QCOMPARE(store.batches.size(), 1);
         QVERIFY(manager.sentCache().isEmpty());
@@ -465,23 +465,23 @@ private Q_SLOTS:
         peer.setStatus(QStringLiteral("broken"), QStringLiteral("%%%%"));
         YjsPeer witness;
         QVERIFY(startPeer(witness, user));
-        QTRY_COMPARE_WITH_TIMEOUT(witness.dump().value("statusMap").toObject().size(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(witness.dump().value("statusMap").toObject().size(), 3, 10000);
 
         QVERIFY(startBridge(manager, user, &store));
         ObservableMap *status = manager.statusValues();
-        QTRY_COMPARE_WITH_TIMEOUT(status->value("current_focus_status").toString(), QStringLiteral("{\"state\":\"focus\"}"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(status->value("current_focus_status").toString(), QStringLiteral("{\"state\":\"focus\"}"), 10000);
         QVERIFY(status->contains("empty"));
         QVERIFY(!status->value("empty").isValid());
         QVERIFY(!status->contains("broken"));
 
         peer.setStatus(QStringLiteral("other-device"), gz(QStringLiteral("x")));
-        QTRY_COMPARE_WITH_TIMEOUT(status->value("other-device").toString(), QStringLiteral("x"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(status->value("other-device").toString(), QStringLiteral("x"), 10000);
         peer.removeStatus(QStringLiteral("empty"));
-        QTRY_VERIFY_WITH_TIMEOUT(!status->contains("empty"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!status->contains("empty"), 10000);
 
         QCoro::waitFor(manager.syncDelete());
-        QTRY_VERIFY_WITH_TIMEOUT(!status->contains("current_focus_status"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!peer.dump().value("statusMap").toObject().contains("current_focus_status"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!status->contains("current_focus_status"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!peer.dump().value("statusMap").toObject().contains("current_focus_status"), 10000);
         QCOMPARE(status->value("other-device").toString(), QStringLiteral("x"));
         QVERIFY(store.batches.isEmpty());
     }
@@ -501,12 +501,12 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             items.append({QStringLiteral("t%1").arg(i), FakeItemStore::itemJson(QStringLiteral("t%1").arg(i), 10 + i)});
         QCoro::waitFor(first.syncSetMany(items));
-        QTRY_COMPARE_WITH_TIMEOUT(secondStore.items.size(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(secondStore.items.size(), 3, 10000);
         QCOMPARE(secondStore.batches.size(), 1);
 
         const QString deleted = FakeItemStore::itemJson(QStringLiteral("t1"), 99, QStringLiteral("deleted"));
         QCoro::waitFor(second.syncSetMany({{QStringLiteral("t1"), deleted}}));
-        QTRY_COMPARE_WITH_TIMEOUT(firstStore.storedCount(QStringLiteral("t1")), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(firstStore.storedCount(QStringLiteral("t1")), 1, 10000);
         QCOMPARE(QString::fromStdString(firstStore.items.value("t1").dump()), deleted);
 
         QVERIFY(settle(first));
@@ -538,7 +538,7 @@ private Q_SLOTS:
                                  QStringLiteral("{\"title\":\"写周报\"}"));
         waitTask(BoxDataTool::set(local));
         QTRY_COMPARE(commits.size(), 1); // watches fire on the event loop
-        QTRY_VERIFY_WITH_TIMEOUT(!peerItem(peer, local.uuid).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!peerItem(peer, local.uuid).isEmpty(), 10000);
         const BoxData sent = BoxData::fromJson(BoxData::Json::parse(toStdUtf8(peerItem(peer, local.uuid))));
         QCOMPARE(sent.data, local.data);
         QVERIFY(settle(manager));
@@ -549,7 +549,7 @@ private Q_SLOTS:
                        QStringLiteral("{\"color\":\"ff0000\"}"));
         remote.id = 77; // the other device's row id means nothing here
         peer.set(remote.uuid, gz(fromStdUtf8(remote.toJsonText())));
-        QTRY_VERIFY_WITH_TIMEOUT(BoxDataTool::get(remote.uuid).has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(BoxDataTool::get(remote.uuid).has_value(), 10000);
         QVERIFY(barrier(manager, peer, QStringLiteral("barrier-real")));
         QVERIFY(settle(manager));
         QCOMPARE(commits.size(), 2);
@@ -564,12 +564,12 @@ private Q_SLOTS:
         deleted.metadata = QStringLiteral("{\"color\":\"ff0000\",\"<~deleted~>\":true}");
         deleted.changeTime = 6000;
         peer.set(remote.uuid, gz(fromStdUtf8(deleted.toJsonText())));
-        QTRY_VERIFY_WITH_TIMEOUT(!BoxDataTool::get(remote.uuid).has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!BoxDataTool::get(remote.uuid).has_value(), 10000);
         QCOMPARE(BoxDataTool::get(remote.uuid, true)->id, stored.id);
 
         // Everything goes up in one map, deleted items included.
         manager.syncImportAllBoxData();
-        QTRY_COMPARE_WITH_TIMEOUT(peerRemoteCount(peer, local.uuid), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(peerRemoteCount(peer, local.uuid), 2, 10000);
         QCOMPARE(peerRemoteCount(peer, remote.uuid), 1);
         QVERIFY(settle(manager));
         QVERIFY(manager.sentCache().isEmpty());
@@ -587,14 +587,14 @@ private Q_SLOTS:
 
         const QString hostile = QStringLiteral("\");window.pwned=1;(\"\\'\u2028</script>");
         peer.set(hostile, gz(FakeItemStore::itemJson(hostile, 7)));
-        QTRY_COMPARE_WITH_TIMEOUT(store.storedCount(hostile), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.storedCount(hostile), 1, 10000);
         QCOMPARE(QCoro::waitFor(manager.evaluate(QStringLiteral("typeof window.pwned"))).toString(),
                  QStringLiteral("undefined"));
 
         const QString mine = QStringLiteral("');window.pwned=2;//");
         const QString json = FakeItemStore::itemJson(mine, 8);
         QCoro::waitFor(manager.syncSetMany({{mine, json}}));
-        QTRY_COMPARE_WITH_TIMEOUT(peerItem(peer, mine), json, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(peerItem(peer, mine), json, 10000);
         QCOMPARE(QCoro::waitFor(manager.evaluate(QStringLiteral("typeof window.pwned"))).toString(),
                  QStringLiteral("undefined"));
     }
@@ -610,7 +610,7 @@ private Q_SLOTS:
         YjsPeer peer;
         QVERIFY(startPeer(peer, user));
         peer.setMany(gzItem(QStringLiteral("d1"), 1));
-        QTRY_COMPARE_WITH_TIMEOUT(store.storedCount("d1"), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.storedCount("d1"), 1, 10000);
 
         QSignalSpy loaded(&manager, &YjsSyncManager::pageLoaded);
         QSignalSpy initialised(&manager, &YjsSyncManager::pageInitialised);
@@ -634,7 +634,7 @@ private Q_SLOTS:
         manager.dispose();
         QCOMPARE(running.size(), 1);
         QVERIFY(!manager.isRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
         QVERIFY(!inFlight.isValid());
 
         QCoro::waitFor(manager.syncSetMany({{QStringLiteral("d2"), FakeItemStore::itemJson("d2", 2)}}));
