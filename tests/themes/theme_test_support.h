@@ -92,8 +92,10 @@ private:
 // The running focus as the engines see it: a data map the test fills.
 class FakeFocusAccess : public FocusAccess {
 public:
-    QVariantMap focusData() const override { return data; }
-    void setFocusValue(const QString &key, const QVariant &value) override { data.insert(key, value); }
+    Json focusData() const override { return data; }
+    void setFocusValue(const QString &key, const QVariant &value) override {
+        data[key.toStdString()] = value.toString().toStdString();
+    }
     bool isFocusing() const override { return focusing; }
     QColor color() const override { return colour; }
     qint64 nowTypeTotalTime() const override { return nowTypeTotal; }
@@ -102,7 +104,7 @@ public:
     qint64 currentTotalTime(const Json &process, bool excludeRunning) const override;
     void finish() override { ++finishCalls; }
 
-    QVariantMap data;
+    Json data = Json::object();
     bool focusing = true;
     QColor colour = QColor(0xFF, 0x98, 0x00);
     qint64 nowTypeTotal = 1;

@@ -14,7 +14,7 @@
 #include "page/scene/scene_render_engine/scene_render_engine_v2.h"
 #include "page/scene/scene_render_engine/state_builder.h"
 #include "page/scene/scene_render_engine/tarvo_handler_endpoint.h"
-#include "page/scene/scene_render_engine/theme_gzip_text.h"
+#include "utils/database_helper.h"
 #include "page/scene/scene_render_engine/theme_url_scheme_handler.h"
 #include "recording_ui_bridge.h"
 #include "theme_test_support.h"
@@ -33,28 +33,26 @@ const QByteArray testPage = R"(<!DOCTYPE html>
   function onUpdate() { window.updates += 1; window.lastState = tarvo.getState(); }
 </script></body></html>)";
 
-QVariantMap pomodoroFocus() {
-    QVariantMap dAction{{QStringLiteral("name"), QStringLiteral("Reading")},
-                        {QStringLiteral("info"), QStringLiteral("one chapter")},
-                        {QStringLiteral("actionName"), QStringLiteral("番茄计时")},
-                        {QStringLiteral("style"), QVariantMap{{QStringLiteral("color"), QStringLiteral("#FF9800")}}},
-                        {QStringLiteral("data"), QVariantMap{{QStringLiteral("work"), QStringLiteral("1500000")},
-                                                             {QStringLiteral("rest"), QStringLiteral("300000")},
-                                                             {QStringLiteral("repeat"), QStringLiteral("4")}}}};
-    return {{QStringLiteral("dAction"), dAction},
-            {QStringLiteral("remainTime"), 722000},
-            {QStringLiteral("pastTime"), 778000},
-            {QStringLiteral("repeat"), 1},
-            {QStringLiteral("nowType"), QStringLiteral("work")},
-            {QStringLiteral("isFinished"), false},
-            {QStringLiteral("dnd"), QStringLiteral("false")},
-            {QStringLiteral("keepScreenOn"), QStringLiteral("false")},
-            {QStringLiteral("fullscreen"), QStringLiteral("false")},
-            {QStringLiteral("floatingWindow"), QStringLiteral("false")},
-            {QStringLiteral("focusProcess"),
-             QVariantList{QVariantMap{{QStringLiteral("type"), QStringLiteral("work")},
-                                      {QStringLiteral("time"), 1'700'000'000'000LL},
-                                      {QStringLiteral("data"), QStringLiteral("{}")}}}}};
+Json pomodoroFocus() {
+    Json dAction = Json::object();
+    dAction["name"] = "Reading";
+    dAction["info"] = "one chapter";
+    dAction["actionName"] = "番茄计时";
+    dAction["style"] = Json{{"color", "#FF9800"}};
+    dAction["data"] = Json{{"work", "1500000"}, {"rest", "300000"}, {"repeat", "4"}};
+    Json data = Json::object();
+    data["dAction"] = dAction;
+    data["remainTime"] = 722000;
+    data["pastTime"] = 778000;
+    data["repeat"] = 1;
+    data["nowType"] = "work";
+    data["isFinished"] = false;
+    data["dnd"] = "false";
+    data["keepScreenOn"] = "false";
+    data["fullscreen"] = "false";
+    data["floatingWindow"] = "false";
+    data["focusProcess"] = Json::array({Json{{"type", "work"}, {"time", 1'700'000'000'000LL}, {"data", "{}"}}});
+    return data;
 }
 
 } // namespace
@@ -94,7 +92,7 @@ class TestThemeBridge : public QObject {
         session->page.window()->show();
         SceneRenderEngine::Arguments arguments;
         arguments.focusPageState = &session->page;
-        arguments.focusController = &session->focus;
+        arguments.focusAccess = &session->focus;
         if (!develop)
             arguments.themeId = id;
         arguments.develop = develop;
@@ -292,7 +290,7 @@ private Q_SLOTS:
         const Json first = _store->itemsOfType(QStringLiteral("appData")).first();
         const QString data = QString::fromStdString(first["data"].get<std::string>());
         QVERIFY(data.startsWith(QStringLiteral("<bridge-test>[count]")));
-        QCOMPARE(ThemeGzipText::decode(data.mid(20)), std::optional<QString>(QStringLiteral("42")));
+        QCOMPARE(DatabaseHelper::gzipDecode(data.mid(20)), QStringLiteral("42"));
         QCOMPARE(first["metadata"], "{}");
 
         s->probe->settle(QStringLiteral("tarvo.call([\"data\", \"setAppData\", [\"count\", \"43\"]])"));
@@ -367,7 +365,7 @@ private Q_SLOTS:
         s->probe->evaluate(QStringLiteral("window.marker = 'old page'; true"));
         // The page goes away with the call, so its answer is not awaited.
         s->probe->evaluate(QStringLiteral("tarvo.call(['action', 'toggleFloating']); true"));
-        QTRY_COMPARE(s->focus.data.value(QStringLiteral("floatingWindow")).toString(), QStringLiteral("true"));
+        QTRY_COMPARE(s->focus.data["floatingWindow"], "true");
         QCOMPARE(_window->log, QStringList({QStringLiteral("top:1"), QStringLiteral("size:192x144:animated"),
                                             QStringLiteral("shadow:1"), QStringLiteral("titlebar-hidden:1")}));
         QCOMPARE(s->page.sceneWidget->objectName(), QStringLiteral("floatingFocusWidget"));
@@ -390,7 +388,7 @@ private Q_SLOTS:
         _window->log.clear();
         QSignalSpy loaded(s->engine.get(), &SceneRenderEngineV2::pageLoaded);
         s->page.floatingCallbacks.toggleFloating();
-        QCOMPARE(s->focus.data.value(QStringLiteral("floatingWindow")).toString(), QStringLiteral("false"));
+        QCOMPARE(s->focus.data["floatingWindow"], "false");
         QCOMPARE(_window->log, QStringList({QStringLiteral("top:0"), QStringLiteral("size:440x600:at once"),
                                             QStringLiteral("center"), QStringLiteral("shadow:1"),
                                             QStringLiteral("titlebar-hidden:1")}));
