@@ -6,6 +6,9 @@
 #include "fake_clock.h"
 #include "fake_server.h"
 #include "global.h"
+#include "page/scene/focus/focus_state.h"
+#include "page/scene/focus/focus_timeline.h"
+#include "page/scene/scene_render_engine/focus_controller_access.h"
 #include "page/scene/scene_render_engine/state_builder.h"
 #include "theme_test_support.h"
 #include "utils/settings.h"
@@ -110,6 +113,35 @@ private Q_SLOTS:
         QCOMPARE(payload["timer"]["currentRemainOrPastTimeInMillisecond"], 65000);
         QCOMPARE(payload["timer"]["currentTotalFocusTime"], 65000);
         QCOMPARE(payload["status"]["lastFocusStatus"], "");
+    }
+
+    // The payload read from the app's own focus state.
+    void fromTheAppsFocusState() {
+        FocusState *state = FocusState::instance();
+        Json dAction = Json::object();
+        dAction["name"] = "Essay";
+        dAction["info"] = "";
+        dAction["actionName"] = "番茄计时";
+        dAction["style"] = Json{{"color", "#2196F3"}};
+        dAction["data"] = Json{{"work", "1500000"}, {"rest", "300000"}, {"repeat", "2"}};
+        state->setJson(QStringLiteral("dAction"), dAction);
+        state->set(QStringLiteral("remainTime"), 722000);
+        state->set(QStringLiteral("repeat"), 1);
+        state->set(QStringLiteral("nowType"), QStringLiteral("work"));
+        state->set(QStringLiteral("floatingWindow"), QStringLiteral("false"));
+        state->setTimeline({FocusProcessEntry(QStringLiteral("work"), kNow - 778000)});
+        FocusControllerAccess access(nullptr);
+        StateBuilder builder(nullptr, false, std::nullopt, &access, nullptr);
+        const Json payload = builder.buildStatePayload();
+        QCOMPARE(payload["focusMode"]["name"], "Essay");
+        QCOMPARE(payload["focusMode"]["color"], "#2196F3FF");
+        QCOMPARE(payload["focusMode"]["repeat"], 2);
+        QCOMPARE(payload["timer"]["currentRemainOrPastTimeStr"], "12 : 02");
+        QCOMPARE(payload["timer"]["focusProcess"].size(), size_t(1));
+        QCOMPARE(payload["timer"]["focusProcess"][0]["type"], "work");
+        QCOMPARE(payload["status"]["floatingWindow"], "false");
+        access.setFocusValue(QStringLiteral("floatingWindow"), QStringLiteral("true"));
+        QCOMPARE(state->text(QStringLiteral("floatingWindow")), QStringLiteral("true"));
     }
 
     void clockTexts_data() {

@@ -16,6 +16,7 @@
 #include "page/scene/scene_render_engine/tarvo_handler_endpoint.h"
 #include "utils/database_helper.h"
 #include "page/scene/scene_render_engine/theme_url_scheme_handler.h"
+#include "fake_clock.h"
 #include "recording_ui_bridge.h"
 #include "theme_test_support.h"
 #include "utils/settings.h"
@@ -145,6 +146,128 @@ private Q_SLOTS:
     void cleanup() {
         delete _window;
         delete _store;
+    }
+
+    // Only version 2 is made here; no engine for other versions or folders.
+    void engineChoice() {
+        FakeFocusPage page;
+        FakeFocusAccess focus;
+        SceneRenderEngine::Arguments arguments;
+        arguments.focusPageState = &page;
+        arguments.focusAccess = &focus;
+        arguments.themeId = themeId;
+        std::unique_ptr<SceneRenderEngine> engine(SceneRenderEngine::create(arguments));
+        QVERIFY(qobject_cast<SceneRenderEngineV2 *>(engine.get()));
+        engine.reset();
+
+        writeTheme(QStringLiteral("version-three"), Json{{"sceneRenderVersion", 3}});
+        arguments.themeId = QStringLiteral("version-three");
+        QVERIFY(!SceneRenderEngine::create(arguments));
+        arguments.themeId = QStringLiteral("not-installed");
+        QVERIFY(!SceneRenderEngine::create(arguments));
+        arguments.themeId = std::nullopt;
+        QVERIFY(!SceneRenderEngine::create(arguments));
+    }
+
+    // The page fades in 500 ms after the engine is made; ticks before the
+    // page exists are dropped; re-renders keep the one web view and page.
+    void lifecycle() {
+        FakeClock clock(QDateTime::currentMSecsSinceEpoch());
+        FakeFocusPage page;
+        FakeFocusAccess focus;
+        focus.data = pomodoroFocus();
+        page.window()->show();
+        SceneRenderEngineV2 engine(&page, &focus, themeId, std::nullopt, 12.0);
+        QSignalSpy pushes(&engine, &SceneRenderEngineV2::statePushed);
+        engine.onTick();
+        QCOMPARE(pushes.count(), 0);
+        QVERIFY(!page.isSceneReady);
+        clock.advance(499);
+        QCOMPARE(page.contentOpacity, 0.0);
+        clock.advance(1);
+        QCOMPARE(page.contentOpacity, 1.0);
+
+        QSignalSpy loaded(&engine, &SceneRenderEngineV2::pageLoaded);
+        QVERIFY(loaded.wait(30000));
+        QCOMPARE(pushes.count(), 1);
+        QVERIFY(page.isSceneReady);
+        QPointer<QQuickItem> view = engine.webView();
+        WebPageProbe probe(&engine);
+        probe.evaluate(QStringLiteral("window.marker = 'kept'; true"));
+        const int changes = page.sceneWidgetChanges;
+        engine.renderLayout();
+        engine.renderLayout();
+        QCOMPARE(engine.webView(), view.data());
+        QCOMPARE(page.sceneWidget.data(), view.data());
+        QCOMPARE(probe.evaluate(QStringLiteral("window.marker")).toString(), QStringLiteral("kept"));
+        QVERIFY(page.sceneWidgetChanges >= changes);
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(parse(probe.evaluate(QStringLiteral("JSON.stringify(tarvo.state.device.safeArea)")).toString())["top"],
+                 12.0);
+
+        // The web engine this build runs is the one it ships: no warning.
+        QSignalSpy warning(&engine, &SceneRenderEngineV2::runtimeVersionWarning);
+        clock.advance(1000);
+        QCOMPARE(warning.count(), 0);
+    }
+
+    void missingThemeFolderFinishesTheFocus() {
+        FakeClock clock(QDateTime::currentMSecsSinceEpoch());
+        RecordingUiBridge ui;
+        FakeFocusPage page;
+        FakeFocusAccess focus;
+        SceneRenderEngineV2 engine(&page, &focus, QStringLiteral("gone-theme"), std::nullopt);
+        QSignalSpy failed(&engine, &SceneRenderEngineV2::themeLoadFailed);
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(ui.toasts, (QList<QPair<QString, int>>{{QStringLiteral("文件不存在"), 2000}}));
+        clock.advance(1999);
+        QCOMPARE(focus.finishCalls, 0);
+        clock.advance(1);
+        QCOMPARE(focus.finishCalls, 1);
+        QVERIFY(!page.isSceneReady);
+        QVERIFY(!engine.webView());
+    }
+
+    void systemBars_data() {
+        QTest::addColumn<Json>("display");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("no display") << Json() << true;
+        QTest::newRow("no systemUI") << Json{{"themeColor", "#123456"}} << true;
+        QTest::newRow("no showStatusBar") << Json{{"systemUI", Json::object()}} << true;
+        QTest::newRow("true") << Json{{"systemUI", Json{{"showStatusBar", true}}}} << true;
+        QTest::newRow("text false") << Json{{"systemUI", Json{{"showStatusBar", "false"}}}} << true;
+        QTest::newRow("false") << Json{{"systemUI", Json{{"showStatusBar", false}}}} << false;
+    }
+    void systemBars() {
+        QFETCH(Json, display);
+        QFETCH(bool, shown);
+        Json extra = Json::object();
+        if (!display.is_null())
+            extra["display"] = display;
+        writeTheme(QStringLiteral("bars"), extra);
+        FakeFocusPage page;
+        FakeFocusAccess focus;
+        SceneRenderEngineV2 engine(&page, &focus, QStringLiteral("bars"), std::nullopt);
+        QSignalSpy info(&engine, &SceneRenderEngineV2::infoMapChanged);
+        QVERIFY(info.wait(5000));
+        QCOMPARE(engine.showSystemBars(), shown);
+    }
+
+    // The language copy of the info replaces it whole for this engine.
+    void languageCopyOfTheInfo() {
+        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("en-US"));
+        writeTheme(QStringLiteral("lingual"), Json{{"appGroup", "root-group"}});
+        QVERIFY(writeFile(FocusThemeFolder::themesRoot() + QStringLiteral("lingual/lang/en-US/info.json"),
+                          "{\"id\":\"lingual\",\"name\":\"English\",\"sceneRenderVersion\":2}"));
+        FakeFocusPage page;
+        FakeFocusAccess focus;
+        SceneRenderEngineV2 engine(&page, &focus, QStringLiteral("lingual"), std::nullopt);
+        QSignalSpy info(&engine, &SceneRenderEngineV2::infoMapChanged);
+        QVERIFY(info.wait(5000));
+        QCOMPARE(engine.infoMap()["name"], "English");
+        // No top-level appGroup in the copy: app data goes under the id.
+        QCOMPARE(engine.actionHandler()->appGroup(), std::optional<QString>(QStringLiteral("lingual")));
+        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
     }
 
     void pageGetsTheBridgeAndAFirstPush() {
