@@ -9,9 +9,11 @@
 #include <memory>
 #include <qcoro/qcoronetworkreply.h>
 
+#include "api_box_reminder_pusher.h"
 #include "api_endpoints.h"
 #include "global.h"
 #include "localization/better_localization.h"
+#include "page/me/account_manager.h"
 #include "utils/redaction.h"
 #include "utils/clock.h"
 #include "utils/ui_bridge.h"
@@ -21,7 +23,10 @@ bool interceptorInstalled = false;
 QByteArray authorization;
 std::optional<QUrl> sharedBaseUrl;
 
-std::optional<QString> signedInUserToken() { return std::nullopt; }
+std::optional<QString> signedInUserToken() {
+    const User *user = Global::instance()->accountManager()->user();
+    return user ? std::optional<QString>(user->token()) : std::nullopt;
+}
 
 bool isJsonContentType(const QByteArray &contentType) {
     const QByteArray type = contentType.split(';').first().trimmed().toLower();
@@ -111,7 +116,11 @@ QString describe(ApiReply::Error kind, const QByteArray &method, const QString &
 }
 } // namespace
 
-void HttpApi::init() { interceptorInstalled = true; }
+void HttpApi::init() {
+    interceptorInstalled = true;
+    // The item store's reminder pushes go to the server from now on.
+    ApiBoxReminderPusher::install();
+}
 
 bool HttpApi::hasSignedInUser() { return signedInUserToken().has_value(); }
 
