@@ -25,6 +25,7 @@
 #include "theme_url_scheme_handler.h"
 #include "theme_web_profile.h"
 #include "utils/clock.h"
+#include "utils/dialog_helper.h"
 #include "utils/ui_bridge.h"
 
 using Json = SceneRenderEngineV2::Json;
@@ -376,6 +377,11 @@ void SceneRenderEngineV2::checkRuntimeVersion() {
     const auto running = ActionHandler::chromiumVersionOf(ThemeWebProfile::profile()->httpUserAgent());
     if (!running)
         return;
-    if (majorVersion(*running) < majorVersion(QString::fromLatin1(qWebEngineChromiumVersion())))
-        Q_EMIT runtimeVersionWarning(*running);
+    if (majorVersion(*running) >= majorVersion(QString::fromLatin1(qWebEngineChromiumVersion())))
+        return;
+    Q_EMIT runtimeVersionWarning(*running);
+    DialogHelper::showAlertDialog(
+        {AlertDialogAction{i18n(QStringLiteral("好的")), [] { AlertDialogAction::back(); }, std::nullopt, true}},
+        i18n(QStringLiteral("当前系统浏览器内核版本过低，可能影响部分功能（如专注主题集市内专注主题、同步功能）无法正常使用。可尝试更新系统浏览器内核版本，或使用更新设备")),
+        i18n(QStringLiteral("系统版本提示")));
 }
