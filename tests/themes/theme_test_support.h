@@ -13,7 +13,8 @@
 
 #include "page/scene/scene_render_engine/focus_access.h"
 #include "page/scene/scene_render_engine/focus_page_interface.h"
-#include "page/scene/scene_render_engine/focus_window_control.h"
+#include "plugin_registry.h"
+#include "window_manager_service.h"
 #include "page/scene/scene_render_engine/scene_actions.h"
 #include "page/scene/scene_render_engine/theme_item_store.h"
 
@@ -136,23 +137,38 @@ public:
     int sets = 0;
 };
 
-// Records window operations instead of moving a window.
-class RecordingWindowControl : public FocusWindowControl {
+// Records window operations instead of moving a window; registered as the
+// window-management service for its lifetime.
+class RecordingWindowControl : public WindowManagerService {
 public:
-    RecordingWindowControl() { FocusWindowControl::setInstance(this); }
-    ~RecordingWindowControl() override { FocusWindowControl::setInstance(nullptr); }
-    void setAlwaysOnTop(bool onTop) override { alwaysOnTop = onTop; log << QStringLiteral("top:%1").arg(onTop); }
-    void resize(int w, int h, bool animated) override {
-        size = QSize(w, h);
-        log << QStringLiteral("size:%1x%2:%3").arg(w).arg(h).arg(animated ? "animated" : "at once");
+    RecordingWindowControl() {
+        setAvailable(true);
+        PluginRegistry::instance()->replaceService(this);
     }
-    void center() override { log << QStringLiteral("center"); }
-    void setHasShadow(bool shadow) override { hasShadow = shadow; log << QStringLiteral("shadow:%1").arg(shadow); }
-    void setTitleBarHidden(bool hidden) override { log << QStringLiteral("titlebar-hidden:%1").arg(hidden); }
-    void startDragging() override { log << QStringLiteral("drag"); }
+    void setAlwaysOnTop(bool onTop) override {
+        WindowManagerService::setAlwaysOnTop(onTop);
+        log << QStringLiteral("top:%1").arg(onTop);
+    }
+    void setSize(const QSizeF &s, bool animated) override {
+        WindowManagerService::setSize(s, animated);
+        log << QStringLiteral("size:%1x%2:%3").arg(s.width()).arg(s.height()).arg(animated ? "animated" : "at once");
+    }
+    void center(bool animate) override {
+        WindowManagerService::center(animate);
+        log << QStringLiteral("center");
+    }
+    void setHasShadow(bool shadow) override {
+        WindowManagerService::setHasShadow(shadow);
+        log << QStringLiteral("shadow:%1").arg(shadow);
+    }
+    void setTitleBarStyle(TitleBarStyle style, bool buttons) override {
+        WindowManagerService::setTitleBarStyle(style, buttons);
+        log << QStringLiteral("titlebar-hidden:%1").arg(style == TitleBarStyle::hidden);
+    }
+    bool startDragging() override {
+        log << QStringLiteral("drag");
+        return true;
+    }
 
-    bool alwaysOnTop = false;
-    bool hasShadow = true;
-    QSize size;
     QStringList log;
 };

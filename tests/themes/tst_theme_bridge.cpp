@@ -144,7 +144,8 @@ private Q_SLOTS:
         Global::settingsStore()->setValue(QStringLiteral("useSmallerFocusFloatingWindow"), QStringLiteral("false"));
     }
     void cleanup() {
-        delete _window;
+        PluginRegistry::instance()->clear();
+        _window = nullptr;
         delete _store;
     }
 
@@ -530,12 +531,12 @@ private Q_SLOTS:
         auto s = open(themeId);
         QVERIFY(s);
         s->engine->actionHandler()->toggleFloating();
-        QCOMPARE(_window->size, QSize(150, 40));
-        QVERIFY(!_window->hasShadow);
-        QVERIFY(_window->alwaysOnTop);
+        QCOMPARE(_window->size(), QSizeF(150, 40));
+        QVERIFY(!_window->hasShadow());
+        QVERIFY(_window->isAlwaysOnTop());
         s->engine->actionHandler()->toggleFloating();
-        QCOMPARE(_window->size, QSize(440, 600));
-        QVERIFY(!_window->alwaysOnTop);
+        QCOMPARE(_window->size(), QSizeF(440, 600));
+        QVERIFY(!_window->isAlwaysOnTop());
     }
 
     // The page cannot leave its folder: no navigation away, no new windows,

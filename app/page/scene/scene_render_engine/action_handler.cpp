@@ -8,7 +8,6 @@
 
 #include "focus_access.h"
 #include "focus_page_interface.h"
-#include "focus_window_control.h"
 #include "global.h"
 #include "scene_actions.h"
 #include "scene_render_engine_v2.h"
@@ -16,6 +15,8 @@
 #include "tarvo_handler_endpoint.h"
 #include "theme_item_store.h"
 #include "page/scene/focus/focus_json.h"
+#include "plugin_registry.h"
+#include "window_manager_service.h"
 #include "utils/clock.h"
 #include "utils/database_helper.h"
 #include "utils/settings.h"
@@ -365,28 +366,33 @@ void ActionHandler::toggleFloating() {
 }
 
 void ActionHandler::applyFloatingWindowConfig() {
-    FocusWindowControl *window = FocusWindowControl::instance();
     FocusAccess *focus = _engine->focusController();
     const bool floating = focus && focus->focusData().value("floatingWindow", Json()) == "true";
-    if (floating && Global::settingsStore()->get(QStringLiteral("useSmallerFocusFloatingWindow")) == QLatin1String("false")) {
-        window->setAlwaysOnTop(true);
-        window->resize(192, 144, true);
-        window->setHasShadow(true);
-    } else if (floating) {
-        window->setAlwaysOnTop(true);
-        window->resize(150, 40, true);
-        window->setHasShadow(false);
-    } else {
-        window->setAlwaysOnTop(false);
-        window->resize(440, 600, false);
-        window->center();
-        window->setHasShadow(true);
+    if (WindowManagerService *window = PluginRegistry::instance()->find<WindowManagerService>()) {
+        if (floating &&
+            Global::settingsStore()->get(QStringLiteral("useSmallerFocusFloatingWindow")) == QLatin1String("false")) {
+            window->setAlwaysOnTop(true);
+            window->setSize(QSizeF(192, 144), true);
+            window->setHasShadow(true);
+        } else if (floating) {
+            window->setAlwaysOnTop(true);
+            window->setSize(QSizeF(150, 40), true);
+            window->setHasShadow(false);
+        } else {
+            window->setAlwaysOnTop(false);
+            window->setSize(QSizeF(440, 600), false);
+            window->center();
+            window->setHasShadow(true);
+        }
+        window->setTitleBarStyle(WindowManagerService::TitleBarStyle::hidden, false);
     }
-    window->setTitleBarHidden(true);
     _engine->renderLayout();
 }
 
-void ActionHandler::startDragging() { FocusWindowControl::instance()->startDragging(); }
+void ActionHandler::startDragging() {
+    if (WindowManagerService *window = PluginRegistry::instance()->find<WindowManagerService>())
+        window->startDragging();
+}
 
 void ActionHandler::showLeftScreen() {
     if (FocusPageInterface *page = _engine->focusPageState())
