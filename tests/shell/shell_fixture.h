@@ -40,7 +40,8 @@ struct ShellFixture {
             qFatal("settings database did not open");
         waitTask(Global::settingsStore()->init());
         Global::instance()->setPage(QStringLiteral("scene"));
-        Global::setCurrentTimeType(-1);
+        Global::instance()->currentTimeType = -1;
+        Global::instance()->setIsDeviceInfoLoaded(false);
         QObject::connect(HomeRoutes::instance(), &HomeRoutes::pushRequested, &receiver,
                          [this](const QString &route, const QVariantMap &arguments, HomeRoutes::Transition t) {
                              pushes.append({route, arguments, t});
@@ -62,7 +63,7 @@ struct ShellFixture {
 
     Settings *settings() const { return Global::settingsStore(); }
     void set(const QString &key, const QString &value) { waitTask(settings()->set(key, value)); }
-    HomePageState *page(const QString &name) const { return Global::pageState(name); }
+    HomePageState *page(const QString &name) const { return HomePageState::of(name); }
     QStringList toastTexts() const {
         QStringList texts;
         for (const auto &t : ui.toasts)

@@ -153,8 +153,13 @@ private Q_SLOTS:
         QVERIFY(f.ui.toasts.isEmpty());
         f.shell->start();
         QCOMPARE(f.toastTexts(), QStringList{"缺少参数：code"});
-        links->deliver("tarvo://scene/join_focus_together");
+        // Hand-overs arrive on Global's app-link stream.
+        Q_EMIT Global::instance()->appLinkReceived("tarvo://scene/join_focus_together");
         QCOMPARE(f.toastTexts().size(), 2);
+        // Installing again neither subscribes twice nor takes the start link again.
+        AppLinkHandler::install();
+        Q_EMIT Global::instance()->appLinkReceived("tarvo://scene/join_focus_together");
+        QCOMPARE(f.toastTexts().size(), 3);
         QCOMPARE(AppLinkHandler::instance(), handler);
     }
 };

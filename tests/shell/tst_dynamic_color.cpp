@@ -42,7 +42,7 @@ private Q_SLOTS:
         Global::updateDynamicColor(false);
         QCOMPARE(Global::instance()->dynamicColor(), color);
         QCOMPARE(Global::instance()->largeTitle(), greeting);
-        QCOMPARE(Global::currentTimeType(), slot);
+        QCOMPARE(Global::instance()->currentTimeType, slot);
     }
 
     void timeToTheNextFullHour() {
@@ -63,11 +63,11 @@ private Q_SLOTS:
         initDynamicColorUpdater();
         QCOMPARE(Global::instance()->dynamicColor(), kAmber);
         QCOMPARE(Global::instance()->largeTitle(), QString());
-        QCOMPARE(Global::currentTimeType(), -1);
+        QCOMPARE(Global::instance()->currentTimeType, -1);
 
         // The shell's first full update: slot recorded, no toast.
         Global::updateDynamicColor(false);
-        QCOMPARE(Global::currentTimeType(), 1);
+        QCOMPARE(Global::instance()->currentTimeType, 1);
         QCOMPARE(toasts.count(), 0);
 
         f.clock.advance(29'999);

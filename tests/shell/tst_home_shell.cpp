@@ -451,7 +451,8 @@ private Q_SLOTS:
         QVERIFY(!f.shell->isDeviceInfoLoaded());
         f.clock.advance(0);
         QVERIFY(f.shell->isDeviceInfoLoaded());
-        QCOMPARE(Global::myHomePageState(), f.shell.get());
+        QCOMPARE(Global::instance()->myHomePageState, f.shell.get());
+        QCOMPARE(MyHomePageState::current(), f.shell.get());
     }
 
     // A web engine that can start gets the shared environment and its

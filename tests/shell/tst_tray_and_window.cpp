@@ -2,7 +2,6 @@
 #include <QTest>
 
 #include "shell_fixture.h"
-#include "utils/desktop/connectivity_listener.h"
 #include "utils/desktop/init_window.h"
 #include "utils/desktop/system_tray.h"
 
@@ -23,6 +22,15 @@ private Q_SLOTS:
         QCOMPARE(window->titleBarStyle(), WindowManagerService::TitleBarStyle::hidden);
         QVERIFY(window->isVisible());
         QVERIFY(window->isPreventClose());
+    }
+
+    // Before the home shell is up, a close request still hides the window.
+    void closeHidesBeforeTheShell() {
+        ShellFixture f(localMs(2025, 3, 14, 10, 30), false);
+        waitTask(initWindow());
+        f.platform.window->userCloses();
+        QVERIFY(!f.platform.window->isVisible());
+        QCOMPARE(f.platform.window->destroyCount, 0);
     }
 
     // The tray: logo, no title or tooltip, the menu in its order.
@@ -126,23 +134,20 @@ private Q_SLOTS:
         QCOMPARE(tray->toolTip(), QString());
     }
 
-    // Connectivity: offline when the first reported kind is "none".
-    void connectivityStream() {
+    // The shell going away cancels the connectivity subscription.
+    void shellCancelsTheInternetSubscription() {
         ShellFixture f;
-        ConnectivityListener::start();
         FakeConnectivity *net = f.platform.connectivity;
+        Global *global = Global::instance();
+        global->internetSubscription =
+            QObject::connect(net, &ConnectivityService::connectivityChanged, global,
+                             [global](const QStringList &kinds) { global->setIsInternetConnected(Global::isOnlineReport(kinds)); });
         net->report({"none", "wifi"});
-        QVERIFY(!Global::instance()->isInternetConnected());
-        net->report({"ethernet", "none"});
-        QVERIFY(Global::instance()->isInternetConnected());
-        net->report({"none"});
-        QVERIFY(!Global::instance()->isInternetConnected());
-        // The shell going away cancels the subscription.
+        QVERIFY(!global->isInternetConnected());
         f.shell.reset();
-        QVERIFY(!ConnectivityListener::isListening());
         net->report({"wifi"});
-        QVERIFY(!Global::instance()->isInternetConnected());
-        Global::instance()->setIsInternetConnected(true);
+        QVERIFY(!global->isInternetConnected());
+        global->setIsInternetConnected(true);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "app_link_actions.h"
 
 #include "focus_state.h"
+#include "global.h"
 #include "pages/scene_page_state.h"
 
 namespace {
@@ -9,7 +10,9 @@ namespace {
 // the app; until then no uuid names a stored item.
 class AppActions : public AppLinkActions {
 public:
-    bool isFocusing() const override { return FocusState::instance()->isFocusing(); }
+    bool isFocusing() const override {
+        return FocusState::instance()->isFocusing() || Global::instance()->isFocusing();
+    }
     void joinFocusTogether(const QString &code) override { ScenePageState::joinFocusTogether(code); }
     std::optional<Item> findItem(const QString &) const override { return std::nullopt; }
     void openItem(const Item &) override {}

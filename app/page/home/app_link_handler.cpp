@@ -40,27 +40,30 @@ AppLinkHandler *&processHandler() {
     return handler;
 }
 
+void installUrlSchemeHook() { Global::startupHooks().registerUrlScheme = [] { AppLinkHandler::install(); }; }
+
 } // namespace
+
+Q_CONSTRUCTOR_FUNCTION(installUrlSchemeHook)
 
 AppLinkHandler::AppLinkHandler(AppLinkActions *actions, QObject *parent) : QObject(parent), _actions(actions) {}
 
 AppLinkHandler *AppLinkHandler::install() {
     if (!processHandler())
         processHandler() = new AppLinkHandler(AppLinkActions::app(), QCoreApplication::instance());
+    AppLinkHandler *handler = processHandler();
+    connect(Global::instance(), &Global::appLinkReceived, handler, &AppLinkHandler::receive, Qt::UniqueConnection);
     if (auto *links = PluginRegistry::instance()->find<AppLinksService>()) {
         links->registerScheme(kScheme, QCoreApplication::applicationFilePath());
-        processHandler()->subscribe(links);
+        if (!handler->_initialTaken) {
+            handler->_initialTaken = true;
+            handler->receive(links->initialLink());
+        }
     }
-    return processHandler();
+    return handler;
 }
 
 AppLinkHandler *AppLinkHandler::instance() { return processHandler(); }
-
-void AppLinkHandler::subscribe(AppLinksService *service) {
-    connect(service, &AppLinksService::linkReceived, this, &AppLinkHandler::receive, Qt::UniqueConnection);
-    if (!service->initialLink().isEmpty())
-        receive(service->initialLink());
-}
 
 QString AppLinkHandler::linkIn(const QString &text) {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
@@ -85,7 +88,7 @@ void AppLinkHandler::receive(const QString &text) {
     const QString link = linkIn(text);
     if (link.isEmpty())
         return;
-    if (!Global::myHomePageState() || !Global::myHomePageState()->started()) {
+    if (!MyHomePageState::current() || !MyHomePageState::current()->started()) {
         _held << link;
         return;
     }

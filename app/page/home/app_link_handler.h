@@ -6,7 +6,6 @@
 #include <QStringList>
 
 class AppLinkActions;
-class AppLinksService;
 
 // Handles the links of the app's own URL scheme "tarvo", one at a time in
 // arrival order:
@@ -21,13 +20,12 @@ class AppLinkHandler : public QObject {
 public:
     explicit AppLinkHandler(AppLinkActions *actions, QObject *parent = nullptr);
 
-    // Registers the scheme for the current user and subscribes the handler
-    // of the process to the app-link stream (the initial link included).
+    // Registers the scheme for the current user (with the running program)
+    // and subscribes the handler of the process to the app-link stream
+    // (Global::appLinkReceived), the link the program started with included.
+    // Start-up runs it in its step that registers the scheme.
     static AppLinkHandler *install();
     static AppLinkHandler *instance();
-
-    // Follows `service`: its initial link and every link handed over later.
-    void subscribe(AppLinksService *service);
     // A link from the stream; held while the shell is not up yet.
     void receive(const QString &text);
     // Handles one link now.
@@ -46,4 +44,5 @@ public:
 private:
     AppLinkActions *_actions;
     QStringList _held;
+    bool _initialTaken = false;
 };

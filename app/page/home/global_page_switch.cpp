@@ -26,10 +26,6 @@ const QStringList kStackOrder = {QStringLiteral("scene"), QStringLiteral("schedu
                                  QStringLiteral("me")};
 
 struct ShellGlobals {
-    QPointer<MyHomePageState> myHomePageState;
-    QHash<QString, QPointer<HomePageState>> pageKeyList;
-    QPointer<QQmlComponent> homeFloatingActionButton;
-    double bottomNavigationBarHeight = 72;
     // Hot-key ids to the page action they run.
     QHash<QString, QString> hotKeyPages;
     bool hotKeysConnected = false;
@@ -46,7 +42,7 @@ bool scheduleHidden() {
 // The toast of a page the pane does not show; skipped while there is no
 // screen yet (early in start-up).
 void toastRestartNeeded() {
-    if (!Global::myHomePageState())
+    if (!MyHomePageState::current())
         return;
     UiBridge::instance()->toast(i18n(QStringLiteral("请关闭Tarvo后台后重新启动，以完成设置的更改")));
 }
@@ -54,10 +50,10 @@ void toastRestartNeeded() {
 void runHotKey(const QString &identifier) {
     const QString page = shell().hotKeyPages.value(identifier);
     if (page == QLatin1String("schedule")) {
-        if (auto *schedule = qobject_cast<SchedulePageState *>(Global::pageState(page)))
+        if (auto *schedule = qobject_cast<SchedulePageState *>(HomePageState::of(page)))
             schedule->addTodoForToday();
     } else if (page == QLatin1String("statistic")) {
-        if (auto *statistic = qobject_cast<StatisticPageState *>(Global::pageState(page)))
+        if (auto *statistic = qobject_cast<StatisticPageState *>(HomePageState::of(page)))
             statistic->createFocusRecord();
     }
 }
@@ -65,32 +61,6 @@ void runHotKey(const QString &identifier) {
 QVariantMap toVariantMap(const FocusJson::Json &json) { return FocusJson::toVariant(json).toMap(); }
 
 } // namespace
-
-MyHomePageState *Global::myHomePageState() { return shell().myHomePageState; }
-
-void Global::setMyHomePageState(MyHomePageState *state) { shell().myHomePageState = state; }
-
-HomePageState *Global::pageState(const QString &name) { return shell().pageKeyList.value(name); }
-
-void Global::setPageState(const QString &name, HomePageState *state) { shell().pageKeyList.insert(name, state); }
-
-QQmlComponent *Global::homeFloatingActionButton() const { return shell().homeFloatingActionButton; }
-
-void Global::setHomeFloatingActionButton(QQmlComponent *button) {
-    if (shell().homeFloatingActionButton == button)
-        return;
-    shell().homeFloatingActionButton = button;
-    Q_EMIT homeFloatingActionButtonChanged();
-}
-
-double Global::bottomNavigationBarHeight() const { return shell().bottomNavigationBarHeight; }
-
-void Global::setBottomNavigationBarHeight(double height) {
-    if (qFuzzyCompare(shell().bottomNavigationBarHeight, height))
-        return;
-    shell().bottomNavigationBarHeight = height;
-    Q_EMIT bottomNavigationBarHeightChanged();
-}
 
 int Global::findPageIndex(const QString &name) {
     const int stack = kStackOrder.indexOf(name);
@@ -133,19 +103,19 @@ void Global::changePage(const QString &name) {
     global->setPage(name);
 
     for (const QString &page : kStackOrder)
-        if (HomePageState *state = pageState(page))
+        if (HomePageState *state = HomePageState::of(page))
             state->refresh();
 
     // The new page's floating button, once the switch has been drawn.
     Clock::singleShot(0, global, [name] {
-        if (HomePageState *state = pageState(name); state && instance()->page() == name)
+        if (HomePageState *state = HomePageState::of(name); state && instance()->page() == name)
             instance()->setHomeFloatingActionButton(state->getFloatingActionButton());
     });
 
     if (name == QLatin1String("scene") || name == QLatin1String("schedule"))
         global->settings()->setValue(QStringLiteral("lastHomeOpenPage"), name);
 
-    if (auto *scene = qobject_cast<ScenePageState *>(pageState(QStringLiteral("scene")))) {
+    if (auto *scene = qobject_cast<ScenePageState *>(HomePageState::of(QStringLiteral("scene")))) {
         if (name == QLatin1String("scene") && previous != name)
             scene->resetToAllScenes();
         else
@@ -154,7 +124,7 @@ void Global::changePage(const QString &name) {
 
     if (name == QLatin1String("schedule") && previous != name) {
         Clock::singleShot(0, global, [] {
-            auto *schedule = qobject_cast<SchedulePageState *>(pageState(QStringLiteral("schedule")));
+            auto *schedule = qobject_cast<SchedulePageState *>(HomePageState::of(QStringLiteral("schedule")));
             if (!schedule)
                 return;
             const QDate today = Clock::instance()->now().date();

@@ -6,6 +6,10 @@ HomePageState::HomePageState(QString pageName, QObject *parent) : QObject(parent
     connect(Global::instance(), &Global::pageChanged, this, &HomePageState::isCurrentChanged);
 }
 
+HomePageState *HomePageState::of(const QString &name) {
+    return qobject_cast<HomePageState *>(Global::instance()->pageKeyList.value(name));
+}
+
 bool HomePageState::isCurrent() const { return Global::instance()->page() == _pageName; }
 
 void HomePageState::refresh() {

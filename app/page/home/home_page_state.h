@@ -39,6 +39,9 @@ public:
     QQmlComponent *floatingActionButton() const { return _floatingActionButton; }
     void setFloatingActionButton(QQmlComponent *button);
 
+    // The live state of a home page by page name (Global::pageKeyList).
+    static HomePageState *of(const QString &name);
+
     // How often the page did its work (a reload while current).
     int reloadCount() const { return _reloadCount; }
 

@@ -12,7 +12,6 @@
 #include "plugin_registry.h"
 #include "shared_web_view_environment.h"
 #include "utils/clock.h"
-#include "utils/desktop/connectivity_listener.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 #include "web_view_service.h"
@@ -32,6 +31,8 @@ QString buildNumber() { return QString::number(TARVO_BUILD_NUMBER); }
 
 MyHomePageState::MyHomePageState(QObject *parent) : QObject(parent) {
     connect(Global::instance(), &Global::pageChanged, this, &MyHomePageState::updatePagePosition);
+    connect(Global::instance(), &Global::isDeviceInfoLoadedChanged, this,
+            &MyHomePageState::isDeviceInfoLoadedChanged);
     connect(settings(), &Settings::changed, this, [this](const QString &key) {
         if (key == QLatin1String("alwaysShowSideBar"))
             updateWideLayout();
@@ -41,19 +42,24 @@ MyHomePageState::MyHomePageState(QObject *parent) : QObject(parent) {
 MyHomePageState::~MyHomePageState() {
     if (_window)
         disconnect(_window, nullptr, this, nullptr);
-    ConnectivityListener::cancel();
-    if (Global::myHomePageState() == this)
-        Global::setMyHomePageState(nullptr);
+    QObject::disconnect(Global::instance()->internetSubscription);
+    if (Global::instance()->myHomePageState == this)
+        Global::instance()->myHomePageState = nullptr;
 }
+
+MyHomePageState *MyHomePageState::current() {
+    return qobject_cast<MyHomePageState *>(Global::instance()->myHomePageState);
+}
+
+bool MyHomePageState::isDeviceInfoLoaded() const { return Global::instance()->isDeviceInfoLoaded(); }
 
 void MyHomePageState::start() {
     if (_started)
         return;
     // 1. Device information; the pane and caption turn opaque once it is in.
-    Clock::singleShot(0, this, [this] {
+    Clock::singleShot(0, this, [] {
         DeviceInfo::read();
-        _isDeviceInfoLoaded = true;
-        Q_EMIT isDeviceInfoLoadedChanged();
+        Global::instance()->setIsDeviceInfoLoaded(true);
     });
     // 2. Whether the web engine can start.
     Clock::singleShot(0, this, [this] { checkWebEngine(); });
@@ -71,7 +77,7 @@ void MyHomePageState::start() {
     updatePagePosition();
     updateWideLayout();
     // 8. The live shell.
-    Global::setMyHomePageState(this);
+    Global::instance()->myHomePageState = this;
     _started = true;
     Q_EMIT startedChanged();
     // Links that came before the shell (the one the program started with).
@@ -84,9 +90,9 @@ void MyHomePageState::loadPage() {
     const QList<HomePageState *> pages = {new ScenePageState(this), new SchedulePageState(this),
                                           new StatisticPageState(this), new MePageState(this)};
     for (HomePageState *page : pages) {
-        if (HomePageState *old = Global::pageState(page->pageName()); old && old->parent() == this)
+        if (HomePageState *old = HomePageState::of(page->pageName()); old && old->parent() == this)
             old->deleteLater();
-        Global::setPageState(page->pageName(), page);
+        Global::instance()->pageKeyList.insert(page->pageName(), page);
     }
 }
 
@@ -107,7 +113,7 @@ void MyHomePageState::loadNavigationBarItem() {
     updatePagePosition();
 }
 
-HomePageState *MyHomePageState::pageState(const QString &name) const { return Global::pageState(name); }
+HomePageState *MyHomePageState::pageState(const QString &name) const { return HomePageState::of(name); }
 
 void MyHomePageState::selectNavigationItem(int position) { Global::changePage(Global::findPageName(position)); }
 
@@ -128,7 +134,7 @@ void MyHomePageState::updatePagePosition() {
 
 void MyHomePageState::onFirstFrame() {
     // 1. The current page's floating button.
-    if (HomePageState *page = Global::pageState(Global::instance()->page()))
+    if (HomePageState *page = HomePageState::of(Global::instance()->page()))
         Global::instance()->setHomeFloatingActionButton(page->getFloatingActionButton());
     // 2. The welcome page on a first start.
     if (settings()->get(QStringLiteral("showV4WelcomePage")) == QLatin1String("false")) {

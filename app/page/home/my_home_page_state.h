@@ -36,6 +36,9 @@ public:
     explicit MyHomePageState(QObject *parent = nullptr);
     ~MyHomePageState() override;
 
+    // The live shell (Global::myHomePageState), or none.
+    static MyHomePageState *current();
+
     // The shell's start: device information, the web-engine check, the
     // window listener, the first full colour update, the pages and the pane.
     Q_INVOKABLE void start();
@@ -68,7 +71,7 @@ public:
     QVariantList navigationItems() const { return _navigationItems; }
     int selectedIndex() const { return _selectedIndex; }
     int stackIndex() const { return _stackIndex; }
-    bool isDeviceInfoLoaded() const { return _isDeviceInfoLoaded; }
+    bool isDeviceInfoLoaded() const;
     QString accountTitle() const;
     bool fullyVisible() const { return _fullyVisible; }
     void setFullyVisible(bool visible);
@@ -98,7 +101,6 @@ private:
     QVariantList _navigationItems;
     int _selectedIndex = 0;
     int _stackIndex = 0;
-    bool _isDeviceInfoLoaded = false;
     bool _fullyVisible = true;
     bool _wideLayout = false;
     bool _landscape = false;

@@ -13,15 +13,6 @@ namespace {
 
 constexpr qint64 kHourMs = 3'600'000;
 
-struct ColorState {
-    QString largeTitle;
-    int currentTimeType = -1;
-};
-ColorState &colorState() {
-    static ColorState state;
-    return state;
-}
-
 } // namespace
 
 DynamicColor::DynamicColor(QObject *parent) : QObject(parent) {}
@@ -109,7 +100,7 @@ void DynamicColor::update(bool onlyColor) {
         return;
 
     global->setLargeTitle(i18n(s.greeting));
-    const int previous = colorState().currentTimeType;
+    const int previous = global->currentTimeType;
     if (slot != previous && previous != -1) {
         try {
             QString message = i18n(s.message);
@@ -120,24 +111,11 @@ void DynamicColor::update(bool onlyColor) {
             // The greeting and the slot are recorded whatever the toast did.
         }
     }
-    colorState().currentTimeType = slot;
+    global->currentTimeType = slot;
 }
 
 void initDynamicColorUpdater() { DynamicColor::instance()->start(); }
 
-// --- Global members of the accent colour.
+// --- Global's member of the accent colour.
 
 void Global::updateDynamicColor(bool onlyColor) { DynamicColor::instance()->update(onlyColor); }
-
-int Global::currentTimeType() { return colorState().currentTimeType; }
-
-void Global::setCurrentTimeType(int slot) { colorState().currentTimeType = slot; }
-
-QString Global::largeTitle() const { return colorState().largeTitle; }
-
-void Global::setLargeTitle(const QString &title) {
-    if (colorState().largeTitle == title)
-        return;
-    colorState().largeTitle = title;
-    Q_EMIT largeTitleChanged();
-}

@@ -33,6 +33,6 @@ void ScenePageState::joinFocusTogether(const QString &code) {
         return;
     }
     UiBridge::instance()->toast(i18n(QStringLiteral("加入中...")));
-    if (auto *scene = qobject_cast<ScenePageState *>(Global::pageState(QStringLiteral("scene"))))
+    if (auto *scene = qobject_cast<ScenePageState *>(HomePageState::of(QStringLiteral("scene"))))
         Q_EMIT scene->joinRequested(code);
 }
