@@ -3,6 +3,7 @@
 
 #include "page/home/app_link_actions.h"
 #include "page/home/app_link_handler.h"
+#include "../store/store_test_support.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -104,6 +105,40 @@ private Q_SLOTS:
         QCOMPARE(f.toastTexts(), toasts);
         for (const auto &toast : f.ui.toasts)
             QCOMPARE(toast.second, 2000);
+    }
+
+    // The app's own actions read and write the item store: a toggle link
+    // flips the stored todo and keeps the rest of its data.
+    void toggleLinksChangeTheStoredTodo() {
+        ShellFixture f;
+        TemporaryItemStore store;
+        RecordingSync sync;
+        BoxData done = makeItem("11111111-2222-4333-8444-555555555555", "todo", "{}",
+                                R"({"content":"写周报","status":"done","priority":2})");
+        BoxData countdown = makeItem("66666666-7777-4888-9999-000000000000", "countdown", "{}", R"({"name":"考试"})");
+        waitTask(BoxDataTool::set(done));
+        waitTask(BoxDataTool::set(countdown));
+        AppLinkHandler handler(AppLinkActions::app());
+
+        handler.receive("tarvo://box/toggle_todo?uuid=11111111-2222-4333-8444-555555555555");
+        QCOMPARE(BoxDataTool::get("11111111-2222-4333-8444-555555555555")->data,
+                 QStringLiteral(R"({"content":"写周报","status":"undone","priority":2})"));
+        QCOMPARE(sync.handOvers.size(), 3); // the change went to the sync bridge too
+        handler.receive("tarvo://box/toggle_todo?uuid=11111111-2222-4333-8444-555555555555");
+        QCOMPARE(BoxDataTool::get("11111111-2222-4333-8444-555555555555")->data,
+                 QStringLiteral(R"({"content":"写周报","status":"done","priority":2})"));
+
+        handler.receive("tarvo://box/toggle_todo?uuid=66666666-7777-4888-9999-000000000000");
+        handler.receive("tarvo://box/open_boxdata?uuid=00000000-0000-4000-8000-000000000000");
+        QCOMPARE(f.toastTexts(), (QStringList{"该数据不是待办", "未找到该数据"}));
+        QCOMPARE(BoxDataTool::get("66666666-7777-4888-9999-000000000000")->data,
+                 QStringLiteral(R"({"name":"考试"})"));
+
+        // A deleted todo is no longer found.
+        BoxData stored = *BoxDataTool::get("11111111-2222-4333-8444-555555555555");
+        QVERIFY(BoxDataTool::del(stored));
+        handler.receive("tarvo://box/toggle_todo?uuid=11111111-2222-4333-8444-555555555555");
+        QCOMPARE(f.toastTexts().last(), QStringLiteral("未找到该数据"));
     }
 
     // The link inside a command line or hand-over text.

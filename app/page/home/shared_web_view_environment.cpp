@@ -1,7 +1,8 @@
 #include "shared_web_view_environment.h"
 
 #include <QDir>
-#include <QStandardPaths>
+
+#include "page/schedule/store/box_database_helper.h"
 
 namespace {
 QString &userData() {
@@ -10,9 +11,7 @@ QString &userData() {
 }
 } // namespace
 
-QString SharedWebViewEnvironment::webViewFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Tarvo/webview2/");
-}
+QString SharedWebViewEnvironment::webViewFolder() { return BoxDatabaseHelper::getPath(); }
 
 bool SharedWebViewEnvironment::create(const QString &folder) {
     const QString data = QDir(folder).filePath(QStringLiteral("user-data"));
