@@ -7,7 +7,9 @@
 #include "page/home/pages/scene_page_state.h"
 #include "page/home/pages/schedule_page_state.h"
 #include "page/home/pages/statistic_page_state.h"
+#include "object/user.h"
 #include "page/home/shared_web_view_environment.h"
+#include "page/me/account_manager.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -444,6 +446,20 @@ private Q_SLOTS:
         f.set("alwaysShowSideBar", "false");
     }
 
+    // The account footer names the signed-in user, or says nobody is.
+    void accountTitle() {
+        ShellFixture f;
+        QSignalSpy changed(f.shell.get(), &MyHomePageState::accountTitleChanged);
+        QCOMPARE(f.shell->accountTitle(), QStringLiteral("未登录"));
+        UserBasicInfo info;
+        info.username = QStringLiteral("小林");
+        Global::instance()->accountManager()->setUser(new User(QStringLiteral("t"), info));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(f.shell->accountTitle(), QStringLiteral("小林"));
+        Global::instance()->accountManager()->setUser(nullptr);
+        QCOMPARE(f.shell->accountTitle(), QStringLiteral("未登录"));
+    }
+
     // The device information turns the pane opaque once read.
     void deviceInfoLoads() {
         ShellFixture f(localMs(2025, 3, 14, 10, 30), false);
@@ -476,9 +492,20 @@ private Q_SLOTS:
             f.shell->start();
             f.clock.advance(999);
             QVERIFY(!SharedWebViewEnvironment::exists());
-            QVERIFY(!f.toastTexts().contains(QStringLiteral("未安装必要组件")));
+            QVERIFY(f.ui.ofKind("alert").isEmpty());
             f.clock.advance(1);
-            QVERIFY(f.toastTexts().contains(QStringLiteral("未安装必要组件")));
+            const QList<RecordingUiBridge::Request> alerts = f.ui.ofKind("alert");
+            QCOMPARE(alerts.size(), 1);
+            QCOMPARE(alerts[0].title, QStringLiteral("未安装必要组件"));
+            QVERIFY(alerts[0].content.startsWith(QStringLiteral("由于在Windows10及以下系统中")));
+            QStringList buttons;
+            for (const QVariant &action : alerts[0].actions)
+                buttons << action.toMap().value("text").toString();
+            QCOMPARE(buttons, (QStringList{"取消", "去安装"}));
+            // "去安装" opens the download page and closes the alert.
+            f.ui.reportEvent(alerts[0].id, "action", 1);
+            QCOMPARE(f.platform.urls->opened, QList<QUrl>{QUrl(MyHomePageState::webEngineDownloadUrl())});
+            QCOMPARE(f.ui.pops, 1);
         }
     }
 };

@@ -3,6 +3,8 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 
+#include "page/route/route_manager.h"
+
 HomeRoutes *HomeRoutes::instance() {
     static HomeRoutes *routes = new HomeRoutes();
     return routes;
@@ -16,4 +18,6 @@ HomeRoutes *HomeRoutes::create(QQmlEngine *, QJSEngine *) {
 
 void HomeRoutes::push(const QString &routeName, const QVariantMap &arguments, Transition transition) {
     Q_EMIT instance()->pushRequested(routeName, arguments, transition);
+    // The root navigator shows every named push as a card route.
+    RouteManager::push(routeName, arguments);
 }

@@ -7,7 +7,8 @@
 
 // The pushes the home shell makes on the root navigator: the welcome page,
 // the focus page (quick focus, resumption, the focusing bubble). Each push
-// goes out as pushRequested; the app root shows it.
+// is announced with its transition (pushRequested) and goes to the root
+// navigator by name (RouteManager::push), which shows it as a card route.
 class HomeRoutes : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -2,6 +2,10 @@
 
 #include "app_link_handler.h"
 #include "device_info.h"
+#include "object/user.h"
+#include "page/me/account_manager.h"
+#include "url_launcher_service.h"
+#include "utils/dialog_helper.h"
 #include "global.h"
 #include "home_routes.h"
 #include "localization/better_localization.h"
@@ -33,6 +37,12 @@ MyHomePageState::MyHomePageState(QObject *parent) : QObject(parent) {
     connect(Global::instance(), &Global::pageChanged, this, &MyHomePageState::updatePagePosition);
     connect(Global::instance(), &Global::isDeviceInfoLoadedChanged, this,
             &MyHomePageState::isDeviceInfoLoadedChanged);
+    AccountManager *account = Global::instance()->accountManager();
+    connect(account, &AccountManager::userChanged, this, [this, account] {
+        if (User *user = account->user())
+            connect(user, &User::basicInfoChanged, this, &MyHomePageState::accountTitleChanged, Qt::UniqueConnection);
+        Q_EMIT accountTitleChanged();
+    });
     connect(settings(), &Settings::changed, this, [this](const QString &key) {
         if (key == QLatin1String("alwaysShowSideBar"))
             updateWideLayout();
@@ -153,7 +163,12 @@ void MyHomePageState::onFirstFrame() {
     });
 }
 
-QString MyHomePageState::accountTitle() const { return i18n(QStringLiteral("未登录")); }
+QString MyHomePageState::accountTitle() const {
+    if (const User *user = Global::instance()->accountManager()->user())
+        if (!user->basicInfo().username.isEmpty())
+            return user->basicInfo().username;
+    return i18n(QStringLiteral("未登录"));
+}
 
 void MyHomePageState::setFullyVisible(bool visible) {
     if (_fullyVisible == visible)
@@ -226,6 +241,16 @@ void MyHomePageState::checkWebEngine() {
 }
 
 void MyHomePageState::showWebEngineAlert() {
-    // Shown through the dialog toolkit once it is in; until then a toast.
-    UiBridge::instance()->toast(i18n(QStringLiteral("未安装必要组件")));
+    AlertDialogAction cancel{i18n(QStringLiteral("取消")), &AlertDialogAction::back};
+    AlertDialogAction install{i18n(QStringLiteral("去安装")), [] {
+                                  if (auto *urls = PluginRegistry::instance()->find<UrlLauncherService>())
+                                      urls->openUrl(QUrl(webEngineDownloadUrl()));
+                                  AlertDialogAction::back();
+                              }};
+    install.isHighlight = true;
+    DialogHelper::showAlertDialog(
+        {cancel, install},
+        i18n(QStringLiteral("由于在Windows10及以下系统中，系统可能不含WebView2组件，而该组件为运行云同步、增强专注主题等"
+                            "功能所必需。因此，强烈建议安装该组件")),
+        i18n(QStringLiteral("未安装必要组件")));
 }
