@@ -132,7 +132,7 @@ private Q_SLOTS:
         QTest::newRow("alpha first") << "802196F3" << QColor::fromRgba(0x802196F3);
         QTest::newRow("empty") << "" << QColor();
         QTest::newRow("not a colour") << "blue" << QColor();
-        QTest::newRow("five digits") << "12345" << QColor();
+        QTest::newRow("five digits, read as the extension does") << "12345" << QColor::fromRgba(0x00012345);
     }
     void fixedColourTexts() {
         QFETCH(QString, text);

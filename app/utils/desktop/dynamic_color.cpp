@@ -6,6 +6,7 @@
 
 #include "global.h"
 #include "localization/better_localization.h"
+#include "packages/better_useful_extensions/useful_extensions.h"
 #include "utils/clock.h"
 #include "utils/settings.h"
 
@@ -58,15 +59,13 @@ qint64 DynamicColor::msToNextFullHour(qint64 nowMs) {
 }
 
 QColor DynamicColor::fixedColor(const QString &text) {
-    QString hex = text.trimmed().toUpper();
-    hex.remove(QLatin1Char('#'));
-    if (hex.size() == 6)
-        hex.prepend(QStringLiteral("FF"));
-    if (hex.size() != 8)
+    if (text.isEmpty())
         return {};
-    bool ok = false;
-    const quint32 argb = hex.toUInt(&ok, 16);
-    return ok ? QColor::fromRgba(argb) : QColor();
+    try {
+        return BetterStringExtension::toColor(text);
+    } catch (const std::exception &) {
+        return {};
+    }
 }
 
 void DynamicColor::start() {

@@ -34,8 +34,9 @@ public:
     static int slotOfHour(int hour);
     // Milliseconds from `nowMs` (epoch) to the next full local hour.
     static qint64 msToNextFullHour(qint64 nowMs);
-    // The colour a fixedThemeColor text gives (6 or 8 hex digits, "#"
-    // optional); invalid for "" or text that is no colour.
+    // The colour a fixedThemeColor text gives (hexadecimal colour text, read
+    // as BetterStringExtension::toColor does); invalid for "" or text that
+    // is no colour.
     static QColor fixedColor(const QString &text);
 
     // initDynamicColorUpdater: colour now, timers for the full hours.
