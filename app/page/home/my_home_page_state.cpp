@@ -241,12 +241,16 @@ void MyHomePageState::checkWebEngine() {
 }
 
 void MyHomePageState::showWebEngineAlert() {
-    AlertDialogAction cancel{i18n(QStringLiteral("取消")), &AlertDialogAction::back};
-    AlertDialogAction install{i18n(QStringLiteral("去安装")), [] {
-                                  if (auto *urls = PluginRegistry::instance()->find<UrlLauncherService>())
-                                      urls->openUrl(QUrl(webEngineDownloadUrl()));
-                                  AlertDialogAction::back();
-                              }};
+    AlertDialogAction cancel;
+    cancel.text = i18n(QStringLiteral("取消"));
+    cancel.onPressed = &AlertDialogAction::back;
+    AlertDialogAction install;
+    install.text = i18n(QStringLiteral("去安装"));
+    install.onPressed = [] {
+        if (auto *urls = PluginRegistry::instance()->find<UrlLauncherService>())
+            urls->openUrl(QUrl(webEngineDownloadUrl()));
+        AlertDialogAction::back();
+    };
     install.isHighlight = true;
     DialogHelper::showAlertDialog(
         {cancel, install},

@@ -36,3 +36,5 @@ void ScenePageState::joinFocusTogether(const QString &code) {
     if (auto *scene = qobject_cast<ScenePageState *>(HomePageState::of(QStringLiteral("scene"))))
         Q_EMIT scene->joinRequested(code);
 }
+
+void ScenePageState::quickFocus(const QString &kind, int minutes) { Global::startQuickFocus(kind, minutes); }

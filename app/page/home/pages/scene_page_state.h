@@ -37,6 +37,10 @@ public:
     // joinRequested (the focus-together service takes it from there).
     static void joinFocusTogether(const QString &code);
 
+    // The quick-focus button: an ad-hoc focus of `kind` ("番茄计时" or
+    // "正计时") for `minutes` (Global::startQuickFocus).
+    Q_INVOKABLE void quickFocus(const QString &kind, int minutes);
+
 Q_SIGNALS:
     void selectedSceneChanged();
     void sceneColorChanged();
