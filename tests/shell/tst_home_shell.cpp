@@ -460,6 +460,33 @@ private Q_SLOTS:
         QCOMPARE(f.shell->accountTitle(), QStringLiteral("未登录"));
     }
 
+    // A user signed in before the web environment existed gets the sync
+    // bridge started once it does; nobody signed in, nothing starts.
+    void syncBridgeStartsWithTheEnvironment() {
+        int started = 0;
+        MyHomePageState::setSyncStarter([&started] { ++started; });
+        {
+            ShellFixture f;
+            QCOMPARE(started, 0);
+        }
+        UserBasicInfo info;
+        info.username = QStringLiteral("小林");
+        Global::instance()->accountManager()->setUser(new User(QStringLiteral("t"), info));
+        {
+            ShellFixture f;
+            QCOMPARE(started, 1);
+        }
+        {
+            ShellFixture f(localMs(2025, 3, 14, 10, 30), false);
+            PluginRegistry::instance()->replaceService(new FakeWebView(false));
+            f.shell->start();
+            f.clock.advance(2000);
+            QCOMPARE(started, 1);
+        }
+        Global::instance()->accountManager()->setUser(nullptr);
+        MyHomePageState::setSyncStarter({});
+    }
+
     // The device information turns the pane opaque once read.
     void deviceInfoLoads() {
         ShellFixture f(localMs(2025, 3, 14, 10, 30), false);

@@ -4,6 +4,7 @@
 #include "device_info.h"
 #include "object/user.h"
 #include "page/me/account_manager.h"
+#include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "url_launcher_service.h"
 #include "utils/dialog_helper.h"
 #include "global.h"
@@ -28,6 +29,13 @@ constexpr qint64 kResumeDelayMs = 1000;
 constexpr qint64 kVisibleRefreshDelayMs = 1000;
 
 Settings *settings() { return Global::instance()->settings(); }
+
+std::function<void()> &syncStarter() {
+    static std::function<void()> starter;
+    if (!starter)
+        starter = [] { AccountManager::defaultSyncSteps().start(); };
+    return starter;
+}
 
 QString buildNumber() { return QString::number(TARVO_BUILD_NUMBER); }
 
@@ -237,8 +245,15 @@ void MyHomePageState::checkWebEngine() {
         Clock::singleShot(kAlertDelayMs, this, [this] { showWebEngineAlert(); });
         return;
     }
-    SharedWebViewEnvironment::create(SharedWebViewEnvironment::webViewFolder());
+    if (!SharedWebViewEnvironment::create(SharedWebViewEnvironment::webViewFolder()))
+        return;
+    // A user signed in before the environment existed: the sync bridge
+    // starts now.
+    if (Global::instance()->accountManager()->isSignedIn() && !YjsSyncManager::instance()->isRunning())
+        syncStarter()();
 }
+
+void MyHomePageState::setSyncStarter(std::function<void()> starter) { syncStarter() = std::move(starter); }
 
 void MyHomePageState::showWebEngineAlert() {
     AlertDialogAction cancel;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 #include "page/home/home_page_state.h"
@@ -81,6 +82,10 @@ public:
 
     // Where the "去安装" button of the web-engine alert leads.
     static QString webEngineDownloadUrl();
+    // How the shell starts the sync bridge once the web environment exists
+    // and someone is signed in (tests put a recorder in place; an empty
+    // function restores the account manager's own start).
+    static void setSyncStarter(std::function<void()> starter);
 
 Q_SIGNALS:
     void navigationItemsChanged();
