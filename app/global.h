@@ -94,6 +94,8 @@ public:
         std::function<void()> initDynamicColorUpdater;
     };
     static StartupHooks &startupHooks();
+    // Fetches the public configuration files and applies them (not awaited at start).
+    static QCoro::Task<bool> initOnlineConfig(bool forceReload = false);
 
     static Global *instance();
     static Global *create(class QQmlEngine *, class QJSEngine *);
