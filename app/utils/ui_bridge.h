@@ -32,8 +32,6 @@ public:
     static void setInstance(UiBridge *bridge);
     static UiBridge *create(class QQmlEngine *, class QJSEngine *);
 
-    explicit UiBridge(QObject *parent = nullptr);
-
     // What a request does when the user acts in it. `event` names what
     // happened ("action" with the button or entry index, "confirm" with the
     // text, "color" with the colour, "right1"/"right2" for action-bar
@@ -71,6 +69,11 @@ public:
     // From the QML side.
     Q_INVOKABLE void reportEvent(int requestId, const QString &event, int index = -1, const QVariant &value = {});
     Q_INVOKABLE void reportClosed(int requestId, const QVariant &result = {});
+
+protected:
+    // Not public: QML must reach the process instance through create(), not
+    // make an instance of its own.
+    explicit UiBridge(QObject *parent = nullptr);
 
 Q_SIGNALS:
     void toastRequested(const QString &text, int durationMs);

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QJSEngine>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QSettings>
 
 #include "global.h"
@@ -162,6 +163,11 @@ QColor AppTheme::bodyTextColor() const { return _dark ? QColor(0xFFFFFFFF) : QCo
 QColor AppTheme::smallTextColor() const { return _dark ? QColor(255, 255, 255, 97) : QColor(0, 0, 0, 97); }
 QColor AppTheme::iconColor() const { return _dark ? QColor(255, 255, 255, 179) : QColor(0xFF060606); }
 QColor AppTheme::windowBarColor() const { return _dark ? QColor(0xFF1E1E1E) : QColor(0xFFF0F0F0); }
+
+bool AppTheme::effects() const {
+    return QQuickWindow::sceneGraphBackend() != QLatin1String("software") &&
+           qEnvironmentVariable("QT_QUICK_BACKEND") != QLatin1String("software");
+}
 
 qreal AppTheme::textScale() const { return Global::instance()->appInfoProvider()->textScaleFactor(); }
 
