@@ -98,6 +98,9 @@ public:
     void close(int requestId, const QVariant &result);
     bool isOpen(int requestId) const { return _open.contains(requestId); }
     bool wasClosed(int requestId, QVariant *result) const;
+    // Runs `fn` with the result once the request has closed (from the event
+    // loop, never inside the close itself).
+    void whenClosed(int requestId, std::function<void(const QVariant &)> fn);
 
 Q_SIGNALS:
     void requestClosed(int requestId, const QVariant &result);
@@ -107,4 +110,5 @@ private:
     int _nextId = 1;
     QHash<int, UiBridge::Handlers> _open;
     QHash<int, QVariant> _closed;
+    QMultiHash<int, std::function<void(const QVariant &)>> _waiters;
 };

@@ -4,9 +4,11 @@ import Tarvo
 
 // The root navigator: one stack of routes, pages (CardRoute) and dialogs,
 // menus and pickers alike, so that closing "the top route" closes whatever
-// is on top. Every route animates itself; a popped route is kept alive for
-// its exit animation. Routes below an opaque route that has fully entered
-// are hidden but stay alive. It carries out what UiBridge asks for.
+// is on top. Every route animates itself: the stack changes at once (so it
+// never ignores input while a route animates) and a popped route plays its
+// exit animation above the stack before it is destroyed. Routes below an
+// opaque route that has fully entered are hidden but stay alive. It carries
+// out what UiBridge asks for.
 StackView {
     id: nav
     readonly property bool isRootNavigator: true
@@ -15,9 +17,7 @@ StackView {
     pushEnter: Transition {}
     pushExit: Transition {}
     popEnter: Transition {}
-    popExit: Transition {
-        PauseAnimation { duration: RouteManager.transitionMs }
-    }
+    popExit: Transition {}
     replaceEnter: Transition {}
     replaceExit: Transition {}
 
@@ -43,7 +43,14 @@ StackView {
     }
     function pushRoute(component, properties) {
         properties.navigator = nav
-        const item = nav.push(component, properties)
+        // The navigator creates the route itself, so that a popped route
+        // outlives its place in the stack for its exit animation.
+        const item = component.createObject(nav, properties)
+        if (!item) {
+            console.warn(component.errorString())
+            return null
+        }
+        nav.push(item, {}, StackView.Immediate)
         updateCoverage()
         return item
     }
@@ -53,7 +60,7 @@ StackView {
             return
         const top = nav.currentItem
         top.closing = true
-        nav.pop()
+        nav.pop(StackView.Immediate)
         updateCoverage()
         // A route below that was closed meanwhile goes too.
         if (nav.currentItem && nav.currentItem.closing && nav.depth > 1)

@@ -43,6 +43,18 @@ FocusScope {
         if (requestId > 0)
             UiBridge.reportClosed(requestId)
     }
-    StackView.onRemoved: _finish()
+    // Off the stack: report the close at once, play the exit animation above
+    // the routes that remain, then go.
+    StackView.onRemoved: {
+        _finish()
+        z = 1
+        Qt.callLater(() => { layer.visible = true })
+        exitTimer.start()
+    }
     Component.onDestruction: _finish()
+    Timer {
+        id: exitTimer
+        interval: layer.exitDuration + 30
+        onTriggered: layer.destroy()
+    }
 }
