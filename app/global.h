@@ -1,12 +1,31 @@
 #pragma once
 
 #include <QColor>
+#include <QMap>
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTimeZone>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+#include "device_info.h"
+#include "platform_service.h"
 
 class Settings;
+class AccountManager;
+class TaskManager;
+class BackpackManager;
+class ObservableMap;
+class YjsSyncManager;
 Q_MOC_INCLUDE("utils/settings.h")
+Q_MOC_INCLUDE("utils/observable_map.h")
+Q_MOC_INCLUDE("page/me/account_manager.h")
 
 // Text scale for every page and dialog; 1.0 until settings load.
 class AppInfoProvider : public QObject {
@@ -33,42 +52,189 @@ class Global : public QObject {
     QML_SINGLETON
     Q_PROPERTY(Settings *settings READ settings CONSTANT)
     Q_PROPERTY(AppInfoProvider *appInfoProvider READ appInfoProvider CONSTANT)
+    Q_PROPERTY(AccountManager *accountManager READ accountManager CONSTANT)
     Q_PROPERTY(QString page READ page WRITE setPage NOTIFY pageChanged)
     Q_PROPERTY(QColor dynamicColor READ dynamicColor WRITE setDynamicColor NOTIFY dynamicColorChanged)
+    // The "data" map of the focus state: every key the running focus shows.
+    Q_PROPERTY(ObservableMap *focusState READ focusState CONSTANT)
+    Q_PROPERTY(bool isFocusing READ isFocusing WRITE setIsFocusing NOTIFY isFocusingChanged)
+    Q_PROPERTY(bool isFocusingMinimizing READ isFocusingMinimizing WRITE setIsFocusingMinimizing NOTIFY isFocusingMinimizingChanged)
     Q_PROPERTY(bool isInternetConnected READ isInternetConnected WRITE setIsInternetConnected NOTIFY isInternetConnectedChanged)
     Q_PROPERTY(bool useReleaseApi READ useReleaseApi WRITE setUseReleaseApi NOTIFY useReleaseApiChanged)
+    Q_PROPERTY(QVariantList systemNoticeList READ systemNoticeList WRITE setSystemNoticeList NOTIFY systemNoticeListChanged)
+    Q_PROPERTY(QVariantList bulbShopList READ bulbShopList WRITE setBulbShopList NOTIFY bulbShopListChanged)
+    Q_PROPERTY(QObject *homeFloatingActionButton READ homeFloatingActionButton WRITE setHomeFloatingActionButton NOTIFY homeFloatingActionButtonChanged)
+    Q_PROPERTY(double bottomNavigationBarHeight READ bottomNavigationBarHeight WRITE setBottomNavigationBarHeight NOTIFY bottomNavigationBarHeightChanged)
+    Q_PROPERTY(QString largeTitle READ largeTitle WRITE setLargeTitle NOTIFY largeTitleChanged)
+    Q_PROPERTY(double audioVolume READ audioVolume WRITE setAudioVolume NOTIFY audioVolumeChanged)
+    // {"id": ..., "title": ...} of what the audio handler plays.
+    Q_PROPERTY(QVariantMap audioMediaItem READ audioMediaItem WRITE setAudioMediaItem NOTIFY audioMediaItemChanged)
+    Q_PROPERTY(bool isDeviceInfoLoaded READ isDeviceInfoLoaded WRITE setIsDeviceInfoLoaded NOTIFY isDeviceInfoLoadedChanged)
+    // The theme mode the app starts in: "system", "light" or "dark".
+    Q_PROPERTY(QString themeMode READ themeMode NOTIFY themeModeChanged)
 public:
+    enum class DropEventStatus { none, dragging, eventHappened };
+    Q_ENUM(DropEventStatus)
+
+    // Start-up steps whose subsystem plugs itself in. Each step of init()
+    // calls its hook when one is installed and otherwise does only what the
+    // tree already offers. Hooks run on the UI event loop.
+    struct StartupHooks {
+        std::function<void(PlatformService *notifications)> initNotifications; // step 1, not awaited
+        std::function<QCoro::Task<>()> initItemStore;                         // step 5, awaited
+        std::function<QCoro::Task<>(bool showToast)> installBuiltInThemes;    // step 7, not awaited
+        std::function<void()> registerUrlScheme;                              // step 8
+        std::function<void()> initHttpClient;                                 // step 9
+        std::function<void()> initOnlineConfig;                               // step 11, not awaited
+        std::function<QCoro::Task<QObject *>()> initAudio;                    // step 12, awaited
+        // Used by the app's main after init.
+        std::function<QCoro::Task<>()> initWindow;
+        std::function<void()> initSystemTray;
+        std::function<void()> initDynamicColorUpdater;
+    };
+    static StartupHooks &startupHooks();
+
     static Global *instance();
     static Global *create(class QQmlEngine *, class QJSEngine *);
 
     // Static shortcuts for C++ callers.
     static Settings *settingsStore() { return instance()->settings(); }
 
+    // The one-time start-up sequence. Completes with false when an awaited
+    // step that the app cannot run without failed (startupError() says
+    // which); the steps after it do not run then.
+    QCoro::Task<bool> init();
+    QString startupError() const { return _startupError; }
+
+    // This machine's product name, app-specific device id and platform.
+    static QCoro::Task<DeviceInfo> getDeviceInfo();
+    // Inset a screen edge needs: 8 for top-centre, 0 otherwise.
+    Q_INVOKABLE static int getDeviceSafeArea(int alignment);
+    // The theme mode for a `darkMode` value: "system", "light", else "dark".
+    static QString themeModeFromSetting(const QString &darkMode);
+    // Whether a connectivity report means online: false when its first kind
+    // is "none".
+    static bool isOnlineReport(const QStringList &connectionKinds);
+
     Settings *settings() const { return _settings; }
     AppInfoProvider *appInfoProvider() const { return _appInfoProvider; }
+    AccountManager *accountManager() const { return _accountManager; }
+    TaskManager *taskManager() const { return _taskManager; }
+    BackpackManager *backpackManager() const { return _backpackManager; }
+    YjsSyncManager *yjsSyncManager() const;
+    PlatformService *notificationsPlugin() const { return _notificationsPlugin; }
+    QObject *audioHandler() const { return _audioHandler; }
+    QObject *systemTray() const { return _systemTray; }
+    void setSystemTray(QObject *tray) { _systemTray = tray; }
+    QObject *appWindow() const { return _appWindow; }
+    void setAppWindow(QObject *window) { _appWindow = window; }
+    QTimeZone localTimeZone() const { return _localTimeZone; }
 
     QString page() const { return _page; }
     void setPage(const QString &page);
     QColor dynamicColor() const { return _dynamicColor; }
     void setDynamicColor(const QColor &color);
+    ObservableMap *focusState() const { return _focusState; }
+    bool isFocusing() const { return _isFocusing; }
+    void setIsFocusing(bool focusing);
+    bool isFocusingMinimizing() const { return _isFocusingMinimizing; }
+    void setIsFocusingMinimizing(bool minimizing);
     bool isInternetConnected() const { return _isInternetConnected; }
     void setIsInternetConnected(bool connected);
     bool useReleaseApi() const { return _useReleaseApi; }
     void setUseReleaseApi(bool use);
+    QVariantList systemNoticeList() const { return _systemNoticeList; }
+    void setSystemNoticeList(const QVariantList &list);
+    QVariantList bulbShopList() const { return _bulbShopList; }
+    void setBulbShopList(const QVariantList &list);
+    QObject *homeFloatingActionButton() const { return _homeFloatingActionButton; }
+    void setHomeFloatingActionButton(QObject *button);
+    double bottomNavigationBarHeight() const { return _bottomNavigationBarHeight; }
+    void setBottomNavigationBarHeight(double height);
+    QString largeTitle() const { return _largeTitle; }
+    void setLargeTitle(const QString &title);
+    double audioVolume() const { return _audioVolume; }
+    void setAudioVolume(double volume);
+    QVariantMap audioMediaItem() const;
+    void setAudioMediaItem(const QVariantMap &item);
+    bool isDeviceInfoLoaded() const { return _isDeviceInfoLoaded; }
+    void setIsDeviceInfoLoaded(bool loaded);
+    QString themeMode() const { return _themeMode; }
+    void setThemeMode(const QString &mode);
+
+    // Plain values of the home shell and the drag-and-drop views.
+    QMap<QString, QPointer<QObject>> pageList;
+    QMap<QString, QPointer<QObject>> pageKeyList;
+    QPointer<QObject> myHomePageState;
+    int currentTimeType = -1;
+    DropEventStatus dropEventStatus = DropEventStatus::none;
+    QMetaObject::Connection internetSubscription;
 
 Q_SIGNALS:
     void pageChanged();
     void dynamicColorChanged();
+    void isFocusingChanged();
+    void isFocusingMinimizingChanged();
     void isInternetConnectedChanged();
     void useReleaseApiChanged();
+    void systemNoticeListChanged();
+    void bulbShopListChanged();
+    void homeFloatingActionButtonChanged();
+    void bottomNavigationBarHeightChanged();
+    void largeTitleChanged();
+    void audioVolumeChanged();
+    void audioMediaItemChanged();
+    void isDeviceInfoLoadedChanged();
+    void themeModeChanged();
+    // Every incoming app link (the link handler listens here).
+    void appLinkReceived(const QString &link);
 
 private:
     explicit Global(QObject *parent = nullptr);
 
+    // The start-up steps, in order.
+    void initNotifications();
+    void initTimeZone();
+    QCoro::Task<bool> initSettingsDatabase();
+    QCoro::Task<> initSettings();
+    QCoro::Task<> initItemStore();
+    void initPageFromSettings();
+    void initFocusThemeFolder();
+    void registerUrlScheme();
+    void initHttpClient();
+    void subscribeAppLinks();
+    void startLoginAndOnlineConfig();
+    QCoro::Task<> initAudio();
+    void listenConnectivity();
+    void scheduleAutoBackupCheck();
+
     Settings *_settings;
     AppInfoProvider *_appInfoProvider;
+    AccountManager *_accountManager;
+    TaskManager *_taskManager;
+    BackpackManager *_backpackManager;
+    ObservableMap *_focusState;
+    QPointer<PlatformService> _notificationsPlugin;
+    QPointer<QObject> _audioHandler;
+    QPointer<QObject> _systemTray;
+    QPointer<QObject> _appWindow;
+    QTimeZone _localTimeZone = QTimeZone::systemTimeZone();
+    QMetaObject::Connection _appLinkSubscription;
+    QString _startupError;
+
     QString _page = QStringLiteral("scene");
     QColor _dynamicColor = QColor(0xFF2196F3);
+    bool _isFocusing = false;
+    bool _isFocusingMinimizing = false;
     bool _isInternetConnected = true;
     bool _useReleaseApi = false;
+    QVariantList _systemNoticeList;
+    QVariantList _bulbShopList;
+    QPointer<QObject> _homeFloatingActionButton;
+    double _bottomNavigationBarHeight = 72;
+    QString _largeTitle;
+    double _audioVolume = 30;
+    QVariantMap _audioMediaItem;
+    bool _isDeviceInfoLoaded = false;
+    QString _themeMode = QStringLiteral("system");
 };

@@ -1,4 +1,163 @@
 #include "better_localization.h"
 
-// Placeholder until the translation tables load: the source text itself.
-QString i18n(const QString &chineseText) { return chineseText; }
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLocale>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QSet>
+#include <QTranslator>
+
+#include "app_host.h"
+#include "global.h"
+#include "translation_set.h"
+#include "utils/settings.h"
+
+namespace {
+
+TranslationSet &translationSet() {
+    static TranslationSet set;
+    return set;
+}
+
+QString &pinnedSystemLocale() {
+    static QString name;
+    return name;
+}
+
+// qsTr() in QML goes through the same lookup by source text.
+class SourceTextTranslator : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char *, const char *sourceText, const char *, int) const override {
+        const QString source = QString::fromUtf8(sourceText);
+        if (!translationSet().contains(source))
+            return {};
+        return BetterLocalizationExtension::i18n(source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+void reportMissing(const QString &source, const QString &tag, bool noEntry) {
+    static QSet<QString> reported;
+    const QString key = tag + QLatin1Char('\x1f') + source;
+    if (reported.contains(key))
+        return;
+    reported.insert(key);
+    if (noEntry)
+        qDebug().noquote() << "translation missing for" << source;
+    else
+        qDebug().noquote() << "no" << tag << "translation for" << source;
+}
+
+} // namespace
+
+QString i18n(const QString &chineseText) { return BetterLocalizationExtension::i18n(chineseText); }
+
+BetterLocalizationExtension::BetterLocalizationExtension(QObject *parent) : QObject(parent) {}
+
+BetterLocalizationExtension *BetterLocalizationExtension::instance() {
+    static BetterLocalizationExtension *extension = [] {
+        auto *e = new BetterLocalizationExtension(QCoreApplication::instance());
+        e->watchLocaleSetting();
+        return e;
+    }();
+    return extension;
+}
+
+void BetterLocalizationExtension::watchLocaleSetting() {
+    connect(Global::instance()->settings(), &Settings::changed, this, [this](const QString &key) {
+        if (key == QLatin1String("locale"))
+            retranslate();
+    });
+    connect(Global::instance()->settings()->map(), &ObservableMap::reset, this, [this] { retranslate(); });
+}
+
+void BetterLocalizationExtension::retranslate() {
+    if (QQmlEngine *engine = AppHost::engine())
+        engine->retranslate();
+    Q_EMIT languageChanged();
+}
+
+const TranslationSet &BetterLocalizationExtension::translations() { return translationSet(); }
+
+bool BetterLocalizationExtension::loadFrom(const QString &folder) {
+    TranslationSet loaded;
+    QStringList files;
+    QDirIterator it(folder, {QStringLiteral("*.json"), QStringLiteral("*.po")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort(); // a fixed merge order
+    for (const QString &path : files) {
+        QFile file(path);
+        QString error;
+        QList<QPair<QString, QString>> entries;
+        bool ok = file.open(QIODevice::ReadOnly);
+        if (!ok) {
+            error = file.errorString();
+        } else {
+            const QByteArray content = file.readAll();
+            ok = path.endsWith(QLatin1String(".json")) ? TranslationSet::parseJson(content, entries, error)
+                                                        : TranslationSet::parsePo(content, entries, error);
+        }
+        if (!ok) {
+            qWarning().noquote() << "translation file" << path << "cannot be read:" << error;
+            translationSet().clear();
+            instance()->retranslate();
+            return false;
+        }
+        loaded.merge(TranslationSet::languageOfFile(QFileInfo(path).fileName()), entries);
+    }
+    translationSet() = loaded;
+    static QPointer<SourceTextTranslator> translator;
+    if (!translator && QCoreApplication::instance()) {
+        translator = new SourceTextTranslator(QCoreApplication::instance());
+        QCoreApplication::installTranslator(translator);
+    }
+    instance()->retranslate();
+    return true;
+}
+
+QCoro::Task<bool> BetterLocalizationExtension::load() {
+    // Local files: read at once on the event loop, well inside the start-up
+    // budget.
+    co_return loadFrom(QDir(AppHost::assetsDir()).filePath(QStringLiteral("translation")));
+}
+
+QString BetterLocalizationExtension::systemLocaleName() {
+    QString name = pinnedSystemLocale();
+    if (name.isEmpty())
+        name = QLocale::system().name();
+    if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX"))
+        return QStringLiteral("en_US");
+    return name;
+}
+
+void BetterLocalizationExtension::setSystemLocaleName(const QString &name) {
+    pinnedSystemLocale() = name;
+    instance()->retranslate();
+}
+
+QString BetterLocalizationExtension::currentLocaleTag() {
+    QString tag = Global::instance()->settings()->get(QStringLiteral("locale"));
+    if (tag.isEmpty())
+        tag = systemLocaleName();
+    return TranslationSet::normalizeTag(tag);
+}
+
+QString BetterLocalizationExtension::i18n(const QString &source) {
+    const TranslationSet &set = translationSet();
+    if (!set.contains(source)) {
+        if (!set.isEmpty())
+            reportMissing(source, QString(), true);
+        return source;
+    }
+    const QString tag = currentLocaleTag();
+    if (set.exact(source, tag).isNull())
+        reportMissing(source, tag, false);
+    return set.lookup(source, tag);
+}

@@ -20,6 +20,7 @@
 
 #include "app_links_service.h"
 #include "plugin_registry.h"
+#include "url_scheme_registration.h"
 
 namespace {
 
@@ -71,6 +72,10 @@ public:
         }
         QObject::connect(&_server, &QLocalServer::newConnection, this, [this] { acceptAll(); });
         setAvailable(true);
+    }
+
+    bool registerScheme(const QString &scheme, const QString &executablePath) override {
+        return UrlSchemeRegistration::registerScheme(scheme, executablePath);
     }
 
 private:

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QWindow>
 
+#include "window_manager_service.h"
+
 PlatformService::PlatformService(QString name, QObject *parent)
     : QObject(parent), _name(std::move(name)) {}
 
@@ -13,6 +15,12 @@ void PlatformService::setAvailable(bool available) {
         return;
     _available = available;
     Q_EMIT availableChanged();
+}
+
+void WindowManagerService::destroy() {
+    // Without a window there is nothing to take down; ending the event loop
+    // is what quitting means either way.
+    QCoreApplication::quit();
 }
 
 PluginRegistrar::PluginRegistrar(PluginRegistry *registry, QString pluginName)

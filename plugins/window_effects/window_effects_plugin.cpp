@@ -1,20 +1,7 @@
 #include "window_effects_plugin.h"
 
-
-
 #include "plugin_registry.h"
+#include "window_effects_service.h"
 
-namespace {
-
-bool WindowEffectsAvailable() {
-    return false; // no blur-behind protocol that every desktop speaks
-}
-
-class WindowEffectsService : public PlatformService {
-public:
-    WindowEffectsService() : PlatformService(QStringLiteral("window_effects")) { setAvailable(WindowEffectsAvailable()); }
-};
-
-} // namespace
-
+// No blur-behind protocol that every desktop speaks: the null form serves.
 void RegisterWindowEffectsPlugin(PluginRegistrar *registrar) { registrar->addService(new WindowEffectsService()); }

@@ -1,13 +1,17 @@
 // Runs the fake API and configuration server on its own, for local runs:
 //   tarvo_fake_server [port] [static-folder]
+// Prints the API base and the configuration base; point the app at them with
+//   TARVO_API_BASE=<api base> TARVO_CONFIG_BASE=<config base>
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "fake_api.h"
 #include "fake_server.h"
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     FakeServer server;
+    FakeApi api(&server);
     const QStringList args = app.arguments();
     if (args.size() > 2)
         server.setStaticRoot(args.at(2));
@@ -16,7 +20,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "cannot listen\n");
         return 1;
     }
-    std::printf("%s\n", qPrintable(server.baseUrl().toString()));
+    std::printf("TARVO_API_BASE=%s\nTARVO_CONFIG_BASE=%s\n", api.apiBase().toEncoded().constData(),
+                api.configBase().toEncoded().constData());
     std::fflush(stdout);
     return app.exec();
 }

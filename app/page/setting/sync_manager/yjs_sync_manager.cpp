@@ -1,16 +1,562 @@
 #include "yjs_sync_manager.h"
 
-YjsSyncManager::YjsSyncManager(QObject *parent) : QObject(parent) {}
+#include <QDir>
+#include <QGuiApplication>
+#include <QJSEngine>
+#include <QQmlEngine>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <coroutine>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "app_host.h"
+#include "gzip_text.h"
+#include "localization/better_localization.h"
+#include "script_literal.h"
+#include "sync_service_url.h"
+#include "sync_web_page.h"
+#include "utils/clock.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const QString kTitlePattern = QStringLiteral("Y年n月j日 H:i");
+
+bool isNone(const QVariant &value) { return !value.isValid() || value.typeId() == QMetaType::Nullptr; }
+
+bool isTrue(const QVariant &value) { return value.typeId() == QMetaType::Bool && value.toBool(); }
+
+std::optional<QString> textOrNone(const QVariant &value) {
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    return std::nullopt;
+}
+
+// A JSON object text as received from the page; none when it is not one.
+std::optional<Json> parseObject(const QString &text) {
+    Json json = Json::parse(text.toStdString(), nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        return std::nullopt;
+    return json;
+}
+
+} // namespace
+
+// One script evaluation in flight: the page's callback (or dispose) finishes
+// it and resumes the coroutine that waits for it.
+struct YjsSyncManager::PendingScript {
+    QVariant result;
+    bool done = false;
+    std::coroutine_handle<> waiter;
+
+    void finish(const QVariant &value) {
+        if (done)
+            return;
+        done = true;
+        result = value;
+        if (auto handle = std::exchange(waiter, {}))
+            handle.resume();
+    }
+    // Marks it finished with none and hands back the waiting coroutine, to
+    // be resumed later by the caller (or never, when its owner is gone).
+    std::coroutine_handle<> detach() {
+        done = true;
+        result = QVariant();
+        return std::exchange(waiter, {});
+    }
+};
+
+namespace {
+struct ScriptAwaiter {
+    std::shared_ptr<YjsSyncManager::PendingScript> pending;
+    bool await_ready() const noexcept { return pending->done; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { pending->waiter = handle; }
+    QVariant await_resume() const { return pending->result; }
+};
+} // namespace
+
+YjsSyncManager::YjsSyncManager(QObject *parent)
+    : QObject(parent), _statusValues(new ObservableMap(this)), _boxDataSynced(new ObservableMap(this)),
+      _checkState(new ObservableMap(this)) {
+    QVariantMap checks;
+    for (const char *key : {"webview", "webviewJS", "webviewContent", "yjsLib", "yjsInstance", "yjsConnection"})
+        checks.insert(QString::fromLatin1(key), QVariant());
+    _checkState->assign(checks);
+}
+
+YjsSyncManager::~YjsSyncManager() {
+    // Coroutines still waiting on the page are left suspended: resuming them
+    // would touch this object after its end.
+    for (const auto &pending : std::exchange(_pendingScripts, {}))
+        pending->detach();
+    _messages.clear();
+    delete std::exchange(_page, nullptr);
+    delete std::exchange(_profile, nullptr);
+}
 
 YjsSyncManager *YjsSyncManager::instance() {
     static YjsSyncManager *manager = new YjsSyncManager();
     return manager;
 }
 
-QCoro::Task<> YjsSyncManager::syncSetMany(ItemMap items) {
-    if (!_running || items.isEmpty())
-        co_return;
-    co_return;
+YjsSyncManager *YjsSyncManager::create(QQmlEngine *, QJSEngine *) {
+    YjsSyncManager *manager = instance();
+    QJSEngine::setObjectOwnership(manager, QJSEngine::CppOwnership);
+    return manager;
 }
 
-QCoro::Task<> YjsSyncManager::syncDelete() { co_return; }
+bool YjsSyncManager::webEngineUsable() {
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+QString YjsSyncManager::formatPageTitle(const QDateTime &time, const QString &pattern) {
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    auto two = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    QString out;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < pattern.size()) {
+            out += pattern.at(++i);
+            continue;
+        }
+        switch (c.unicode()) {
+        case 'Y': out += QString::number(date.year()); break;
+        case 'y': out += two(date.year() % 100); break;
+        case 'n': out += QString::number(date.month()); break;
+        case 'm': out += two(date.month()); break;
+        case 'j': out += QString::number(date.day()); break;
+        case 'd': out += two(date.day()); break;
+        case 'G': out += QString::number(clock.hour()); break;
+        case 'H': out += two(clock.hour()); break;
+        case 'g': out += QString::number(clock.hour() % 12 == 0 ? 12 : clock.hour() % 12); break;
+        case 'h': out += two(clock.hour() % 12 == 0 ? 12 : clock.hour() % 12); break;
+        case 'i': out += two(clock.minute()); break;
+        case 's': out += two(clock.second()); break;
+        case 'A': out += clock.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"); break;
+        case 'a': out += clock.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QUrl YjsSyncManager::pageUrl() const {
+    const QString folder =
+        _pageFolder.isEmpty() ? QDir(AppHost::assetsDir()).filePath(QStringLiteral("html/yjs")) : _pageFolder;
+    return QUrl::fromLocalFile(QDir(folder).absoluteFilePath(QStringLiteral("index.html")));
+}
+
+QCoro::Task<bool> YjsSyncManager::init() {
+    if (_page)
+        dispose();
+    if (!webEngineUsable()) {
+        qWarning("sync bridge: no web engine can run in this process; not started");
+        co_return false;
+    }
+    if (!_profile) {
+        // An off-the-record profile of its own: the sync page keeps nothing
+        // on disk and shares nothing with theme pages.
+        _profile = new QWebEngineProfile(this);
+        _profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        _profile->setSpellCheckEnabled(false);
+        QWebEngineSettings *settings = _profile->settings();
+        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+        settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    }
+    const quint64 generation = ++_generation;
+    _page = new SyncWebPage(_profile, pageUrl(), this);
+    _handler = new SyncScriptHandler(_page);
+    _page->installHandler(_handler);
+    connect(_handler, &SyncScriptHandler::messageReceived, this, [this, generation](const QString &message) {
+        if (generation == _generation)
+            onMessage(message);
+    });
+    connect(_page, &QWebEnginePage::loadFinished, this, [this, generation](bool ok) {
+        if (generation == _generation)
+            onLoadFinished(ok);
+    });
+    Clock::singleShot(kPageDelayMs, _page, [page = _page] { page->load(page->pageUrl()); });
+    Q_EMIT runningChanged();
+    co_return true;
+}
+
+void YjsSyncManager::onLoadFinished(bool ok) {
+    Q_EMIT pageLoaded(ok);
+    const quint64 generation = _generation;
+    Clock::singleShot(kPageDelayMs, _page, [this, generation] { initialisePage(generation); });
+}
+
+QCoro::Task<> YjsSyncManager::initialisePage(quint64 generation) {
+    try {
+        const std::optional<Account> account = _accountSource ? _accountSource() : std::nullopt;
+        if (!account) {
+            qWarning("sync bridge: nobody is signed in; the sync page stays uninitialised");
+            Q_EMIT pageInitialised(false);
+            co_return;
+        }
+        QString deviceId;
+        if (_deviceIdSource)
+            deviceId = co_await _deviceIdSource();
+        if (generation != _generation)
+            co_return;
+        const QString url = SyncServiceUrl::current();
+        if (url.isEmpty()) {
+            qWarning("sync bridge: no usable sync service address; the sync page stays uninitialised");
+            Q_EMIT pageInitialised(false);
+            co_return;
+        }
+        const Json options{{"token", account->token.toStdString()},
+                           {"deviceUuid", deviceId.toStdString()},
+                           {"document", QString::number(account->userId).toStdString()},
+                           {"url", url.toStdString()}};
+        const QVariant result =
+            co_await evaluate(QStringLiteral("window.syncInterface.init(%1);").arg(ScriptLiteral::of(options)));
+        if (generation != _generation)
+            co_return;
+        const QString title = formatPageTitle(Clock::instance()->now(), i18n(kTitlePattern));
+        co_await evaluate(QStringLiteral("document.title = %1;").arg(ScriptLiteral::of(title)));
+        if (generation != _generation)
+            co_return;
+        Q_EMIT pageInitialised(isTrue(result));
+    } catch (const std::exception &e) {
+        qWarning("sync bridge: initialising the sync page failed: %s", e.what());
+        Q_EMIT pageInitialised(false);
+    }
+}
+
+QCoro::Task<QVariant> YjsSyncManager::evaluate(const QString &script) {
+    if (!_page)
+        co_return QVariant();
+    auto pending = std::make_shared<PendingScript>();
+    _pendingScripts.append(pending);
+    std::weak_ptr<PendingScript> weak = pending;
+    _page->runJavaScript(script, QWebEngineScript::MainWorld, [weak](const QVariant &result) {
+        if (auto alive = weak.lock())
+            alive->finish(result);
+    });
+    QVariant result = co_await ScriptAwaiter{pending};
+    _pendingScripts.removeOne(pending);
+    co_return result;
+}
+
+QCoro::Task<> YjsSyncManager::syncSetMany(ItemMap items) {
+    if (!_page || items.isEmpty())
+        co_return;
+    // One value per uuid, a later text replacing an earlier one in place.
+    QHash<QString, qsizetype> position;
+    QList<QPair<QString, QString>> values; // uuid -> JSON text
+    for (const auto &[uuid, json] : std::as_const(items)) {
+        _sentCache.insert(uuid, json);
+        auto it = position.constFind(uuid);
+        if (it == position.constEnd()) {
+            position.insert(uuid, values.size());
+            values.append({uuid, json});
+        } else {
+            values[*it].second = json;
+        }
+    }
+    QString script;
+    try {
+        script.reserve(values.size() * 400 + 64);
+        script += QStringLiteral("window.syncInterface.boxDataMap.setMany({");
+        bool first = true;
+        for (const auto &[uuid, json] : std::as_const(values)) {
+            if (!first)
+                script += QLatin1Char(',');
+            first = false;
+            script += ScriptLiteral::of(uuid);
+            script += QLatin1Char(':');
+            script += ScriptLiteral::of(GzipText::encode(json));
+        }
+        script += QStringLiteral("});");
+    } catch (const std::exception &e) {
+        qWarning("sync bridge: encoding items for the sync page failed: %s", e.what());
+        script.clear();
+    }
+    const QVariant result = script.isEmpty() ? QVariant() : co_await evaluate(script);
+    if (!isTrue(result)) {
+        // The page did not take them, so no echo will come: forget them.
+        for (const auto &[uuid, json] : std::as_const(values)) {
+            auto it = _sentCache.find(uuid);
+            if (it != _sentCache.end() && *it == json)
+                _sentCache.erase(it);
+        }
+    }
+}
+
+QCoro::Task<std::optional<QString>> YjsSyncManager::syncGet(const QString &key) {
+    if (!_page)
+        co_return std::nullopt;
+    const QVariant result =
+        co_await evaluate(QStringLiteral("window.syncInterface.boxDataMap.get(%1);").arg(ScriptLiteral::of(key)));
+    const std::optional<QString> text = textOrNone(result);
+    if (!text)
+        co_return std::nullopt;
+    co_return GzipText::decode(*text);
+}
+
+QCoro::Task<std::optional<QString>> YjsSyncManager::syncToJson(SyncTable table) {
+    if (!_page)
+        co_return std::nullopt;
+    const QVariant result =
+        co_await evaluate(QStringLiteral("window.syncInterface.%1.toJson();").arg(syncTableName(table)));
+    co_return textOrNone(result);
+}
+
+QCoro::Task<> YjsSyncManager::syncDelete() {
+    if (!_page)
+        co_return;
+    co_await evaluate(QStringLiteral("window.syncInterface.statusMap.delete(%1);")
+                          .arg(ScriptLiteral::of(QString::fromLatin1(kFocusStatusKey))));
+}
+
+QCoro::Task<> YjsSyncManager::syncClear() {
+    if (!_page)
+        co_return;
+    co_await evaluate(QStringLiteral("window.syncInterface.boxDataMap.clear();"));
+}
+
+QCoro::Task<> YjsSyncManager::reload() {
+    if (!_page)
+        co_return;
+    _page->load(_page->pageUrl());
+}
+
+QCoro::Task<bool> YjsSyncManager::check() {
+    _checkState->set(QStringLiteral("webview"), _page != nullptr);
+    if (!_page) {
+        qWarning("sync bridge: check without a sync page");
+        co_return false;
+    }
+    const quint64 generation = _generation;
+    const QVariant sum = co_await evaluate(QStringLiteral("1+1"));
+    _checkState->set(QStringLiteral("webviewJS"), !isNone(sum));
+    const std::pair<const char *, const char *> steps[] = {
+        {"webviewContent", "window.syncInterface != null"},
+        {"yjsLib", "window.Y != null"},
+        {"yjsInstance", "window.getProvider() != null"},
+        {"yjsConnection", "window.syncInterface.isConnected()"},
+    };
+    for (const auto &[key, script] : steps) {
+        if (generation != _generation)
+            co_return false;
+        const QVariant result = co_await evaluate(QString::fromLatin1(script));
+        _checkState->set(QString::fromLatin1(key),
+                         result.typeId() == QMetaType::Bool ? QVariant(result.toBool()) : QVariant());
+    }
+    co_return true;
+}
+
+void YjsSyncManager::dispose() {
+    if (!_page)
+        return;
+    ++_generation;
+    _messages.clear();
+    SyncWebPage *page = std::exchange(_page, nullptr);
+    _handler = nullptr;
+    page->disconnect(this);
+    // Waiting calls end with none, after this call has returned.
+    QList<std::coroutine_handle<>> waiting;
+    for (const auto &pending : std::exchange(_pendingScripts, {}))
+        if (auto handle = pending->detach())
+            waiting.append(handle);
+    page->deleteLater();
+    if (!waiting.isEmpty())
+        QMetaObject::invokeMethod(
+            this,
+            [waiting] {
+                for (auto handle : waiting)
+                    handle.resume();
+            },
+            Qt::QueuedConnection);
+    Q_EMIT runningChanged();
+}
+
+void YjsSyncManager::syncImportAllBoxData() {
+    if (!_page || !_store)
+        return;
+    ItemMap all;
+    try {
+        all = _store->everything();
+    } catch (const std::exception &e) {
+        qWarning("sync bridge: reading every item failed: %s", e.what());
+        return;
+    }
+    syncSetMany(std::move(all));
+}
+
+void YjsSyncManager::startInit() { init(); }
+void YjsSyncManager::startCheck() { check(); }
+void YjsSyncManager::startReload() { reload(); }
+void YjsSyncManager::startClear() { syncClear(); }
+
+void YjsSyncManager::onMessage(const QString &messageJson) {
+    const std::optional<Json> json = parseObject(messageJson);
+    if (!json)
+        return;
+    const auto type = json->find("type");
+    if (type == json->end() || !type->is_string() || type->get<std::string>() != "syncUpdate")
+        return;
+    const auto table = json->find("table");
+    if (table == json->end() || !table->is_string())
+        return;
+    Message message;
+    if (table->get<std::string>() == "boxDataMap")
+        message.table = SyncTable::boxDataMap;
+    else if (table->get<std::string>() == "statusMap")
+        message.table = SyncTable::statusMap;
+    else
+        return;
+    const auto isFirst = json->find("isFirst");
+    message.isFirst = isFirst != json->end() && isFirst->is_boolean() && isFirst->get<bool>();
+    const auto transaction = json->find("transaction");
+    if (transaction != json->end() && transaction->is_array())
+        for (const auto &key : *transaction)
+            if (key.is_string())
+                message.transaction.append(QString::fromStdString(key.get<std::string>()));
+    _messages.enqueue(std::move(message));
+    processMessages();
+}
+
+QCoro::Task<> YjsSyncManager::processMessages() {
+    if (_processing)
+        co_return;
+    _processing = true;
+    while (!_messages.isEmpty()) {
+        const Message message = _messages.dequeue();
+        try {
+            co_await handle(message);
+        } catch (const std::exception &e) {
+            qWarning("sync bridge: handling a sync update failed: %s", e.what());
+        }
+        Q_EMIT updateHandled(syncTableName(message.table), message.isFirst);
+    }
+    _processing = false;
+}
+
+QCoro::Task<> YjsSyncManager::handle(Message message) {
+    const quint64 generation = _generation;
+    if (message.table == SyncTable::statusMap) {
+        const std::optional<QString> text = co_await syncToJson(SyncTable::statusMap);
+        if (!text || generation != _generation)
+            co_return;
+        const std::optional<Json> json = parseObject(*text);
+        if (!json) {
+            qWarning("sync bridge: the status map is not a JSON object");
+            co_return;
+        }
+        QVariantMap values;
+        for (const auto &[key, value] : json->items()) {
+            const QString name = QString::fromStdString(key);
+            if (value.is_null()) {
+                values.insert(name, QVariant());
+                continue;
+            }
+            if (!value.is_string()) {
+                qWarning("sync bridge: skipped a status value that is not text");
+                continue;
+            }
+            try {
+                values.insert(name, GzipText::decode(QString::fromStdString(value.get<std::string>())));
+            } catch (const std::exception &e) {
+                qWarning("sync bridge: skipped a status value: %s", e.what());
+            }
+        }
+        _statusValues->assign(values);
+        co_return;
+    }
+
+    if (message.isFirst) {
+        const std::optional<QString> text = co_await syncToJson(SyncTable::boxDataMap);
+        if (!text || generation != _generation)
+            co_return;
+        const std::optional<Json> json = parseObject(*text);
+        if (!json) {
+            qWarning("sync bridge: the item map is not a JSON object");
+            co_return;
+        }
+        ReceivedMap values;
+        values.reserve(qsizetype(json->size()));
+        for (const auto &[key, value] : json->items()) {
+            if (value.is_string())
+                values.append({QString::fromStdString(key), QString::fromStdString(value.get<std::string>())});
+            else if (value.is_null())
+                values.append({QString::fromStdString(key), std::nullopt});
+            else
+                qWarning("sync bridge: skipped an item value that is not text");
+        }
+        co_await saveToLocal(std::move(values), true, true);
+        co_return;
+    }
+
+    ReceivedMap values;
+    values.reserve(message.transaction.size());
+    for (const QString &key : std::as_const(message.transaction)) {
+        std::optional<QString> value;
+        try {
+            value = co_await syncGet(key);
+        } catch (const std::exception &e) {
+            qWarning("sync bridge: skipped a received item: %s", e.what());
+            continue;
+        }
+        if (generation != _generation)
+            co_return;
+        values.append({key, std::move(value)});
+    }
+    co_await saveToLocal(std::move(values), false, false);
+}
+
+QCoro::Task<> YjsSyncManager::saveToLocal(ReceivedMap values, bool needGzipDecode, bool fullLoad) {
+    QList<SyncItemStore::Item> items;
+    ItemMap sendBack;
+    for (const auto &[key, value] : std::as_const(values)) {
+        // Echo of what this device handed over: skip it and consume the entry.
+        auto cached = _sentCache.find(key);
+        const std::optional<QString> sent =
+            cached == _sentCache.end() ? std::nullopt : std::optional<QString>(*cached);
+        if (value == sent || (!value && sent && sent->isEmpty())) {
+            if (cached != _sentCache.end())
+                _sentCache.erase(cached);
+            continue;
+        }
+        if (!value)
+            continue;
+        if (!_store) {
+            qWarning("sync bridge: no item store; a received item was dropped");
+            continue;
+        }
+        try {
+            const QString text = needGzipDecode ? GzipText::decode(*value) : *value;
+            SyncItemStore::Item item = _store->decode(text);
+            if (fullLoad) {
+                // A newer local item stays and goes back to the document.
+                if (const std::optional<SyncItemStore::Item> local = _store->find(item.uuid);
+                    local && local->changeTimeMs > item.changeTimeMs) {
+                    sendBack.append({local->uuid, _store->encode(*local)});
+                    continue;
+                }
+            }
+            items.append(std::move(item));
+        } catch (const std::exception &e) {
+            qWarning("sync bridge: skipped a received item that is not valid: %s", e.what());
+        }
+    }
+    if (!items.isEmpty()) {
+        try {
+            _store->storeReceived(items);
+            Q_EMIT itemsStored(int(items.size()));
+        } catch (const std::exception &e) {
+            qWarning("sync bridge: storing received items failed: %s", e.what());
+        }
+    }
+    if (!sendBack.isEmpty())
+        co_await syncSetMany(std::move(sendBack));
+}

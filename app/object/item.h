@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+
+// One owned or received reward item: its kind, how many, its expiry (-1 for
+// none), extra attributes and whether it came from an event.
+struct Item {
+    using Json = nlohmann::ordered_json;
+
+    long long id = 0;
+    long long amount = 0;
+    long long expire = -1;
+    Json data = Json::object();
+    bool event = false;
+
+    // Reads the own key set ("id", "amount", "expire", "data" object,
+    // "event") or the server's ("item_type", "count", "expires" as decimal
+    // text, "data" as JSON text). Throws std::runtime_error on a value of the
+    // wrong type, data that is not a JSON object, or no expiry key.
+    static Item fromJson(const Json &map);
+    // The own key set.
+    Json toJson() const;
+
+    bool operator==(const Item &other) const = default;
+};

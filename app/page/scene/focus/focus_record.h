@@ -1,0 +1,46 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include "page/scene/focus/focus_json.h"
+#include "page/scene/focus/focus_mode.h"
+#include "page/scene/focus/focus_timeline.h"
+
+// The record of a finished focus: one ActionRecord row and one focusRecord
+// box item whose uuid is name-based (version 5), so the same record saved
+// twice in one millisecond stays one item.
+namespace FocusRecord {
+
+inline const char *kUuidNamespace = "8b7a4f6f-5835-4ce6-9eed-bf54881e820a";
+
+struct Input {
+    FocusMode action;
+    QString kind;            // "番茄计时" or "正计时"
+    FocusTimeline timeline;  // with its finish entry
+    qint64 total = 0;        // focus time, ms
+    QString color;           // the style's colour text
+    FocusJson::Json boxData; // the focus mode's item, or null
+    qint64 nowMs = 0;        // the moment of saving
+};
+
+struct Saved {
+    qint64 rowId = 0;
+    QString uuid;
+    FocusJson::Json boxData; // the item's JSON envelope as stored
+};
+
+// {focusProcess (timeline JSON text), totalTime (decimal text), color}.
+FocusJson::Json recordData(const Input &input);
+// {name, actionName, actionId, focusModeUuid, data}; focusModeUuid is the
+// item's uuid, or a new random one for a focus without an item.
+FocusJson::Json itemData(const Input &input, const FocusJson::Json &recordData);
+QString recordUuid(const FocusJson::Json &itemData, qint64 nowMs);
+FocusJson::Json actionRecordRow(const Input &input, const FocusJson::Json &recordData);
+FocusJson::Json boxDataEnvelope(const QString &uuid, const FocusJson::Json &itemData, qint64 startTime, qint64 nowMs,
+                                qint64 rowId);
+
+// Inserts the row, then hands the item to the item gateway without waiting.
+// Throws when the row cannot be inserted (nothing is handed on then).
+QCoro::Task<Saved> save(Input input);
+
+} // namespace FocusRecord

@@ -1,0 +1,240 @@
+#include "box_data_tool.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "page/schedule/store/box_database_helper.h"
+
+namespace {
+
+using Json = BoxData::Json;
+
+BoxDataTool::SyncHandOver &customHandOver() {
+    static BoxDataTool::SyncHandOver handOver;
+    return handOver;
+}
+
+BoxDatabaseHelper &helper() { return *BoxDatabaseHelper::instance(); }
+
+QueryCondition unmarked() { return BoxData_::metadata.notContains(QString::fromLatin1(BoxData::deletedMark)); }
+
+QCoro::Task<> completed() { co_return; }
+
+QCoro::Task<> failed(std::exception_ptr error) {
+    std::rethrow_exception(error);
+    co_return;
+}
+
+// The failure goes to the caller's task; it is also printed, for callers
+// that do not wait.
+QCoro::Task<> failedWrite(const char *operation, std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        qWarning("BoxDataTool::%s failed: %s", operation, e.what());
+    } catch (...) {
+        qWarning("BoxDataTool::%s failed", operation);
+    }
+    return failed(error);
+}
+
+// uuid -> JSON text in list order; a later item of the same uuid replaces
+// the earlier one's text in its place.
+YjsSyncManager::ItemMap itemMap(const QList<BoxData> &items) {
+    YjsSyncManager::ItemMap map;
+    QHash<QString, qsizetype> position;
+    map.reserve(items.size());
+    for (const BoxData &item : items) {
+        QString text = fromStdUtf8(item.toJsonText());
+        auto it = position.constFind(item.uuid);
+        if (it != position.constEnd()) {
+            map[it.value()].second = std::move(text);
+        } else {
+            position.insert(item.uuid, map.size());
+            map.append({item.uuid, std::move(text)});
+        }
+    }
+    return map;
+}
+
+void markDeleted(BoxData &item) {
+    Json metadata = BoxData::decodeMetadata(item.metadata);
+    metadata[BoxData::deletedMark] = true;
+    item.metadata = fromStdUtf8(metadata.dump());
+}
+
+// set() without the task: throws.
+void setNow(BoxData &item, qint64 storedId) {
+    item.id = storedId;
+    if (BoxDataTool::SyncHandOver &handOver = customHandOver(); handOver || YjsSyncManager::instance()->isRunning()) {
+        YjsSyncManager::ItemMap map{{item.uuid, fromStdUtf8(item.toJsonText())}};
+        if (handOver)
+            handOver(map);
+        else
+            YjsSyncManager::instance()->syncSetMany(std::move(map));
+    }
+    helper()._put(item);
+}
+
+} // namespace
+
+void BoxDataTool::setSyncHandOver(SyncHandOver handOver) { customHandOver() = std::move(handOver); }
+
+bool BoxDataTool::syncWanted() { return bool(customHandOver()) || YjsSyncManager::instance()->isRunning(); }
+
+void BoxDataTool::handOver(const YjsSyncManager::ItemMap &items) {
+    if (SyncHandOver &handOver = customHandOver())
+        handOver(items);
+    else
+        YjsSyncManager::instance()->syncSetMany(items);
+}
+
+qint64 BoxDataTool::storedIdOf(const QString &uuid) {
+    return helper()._query<BoxData>(BoxData_::uuid.equals(uuid)).findFirstId().value_or(0);
+}
+
+std::optional<BoxData> BoxDataTool::get(const QString &uuid, bool includeDeleted) {
+    QueryCondition condition = BoxData_::uuid.equals(uuid);
+    if (!includeDeleted)
+        condition = condition & unmarked();
+    return helper()._query<BoxData>(condition).findFirst();
+}
+
+QList<BoxData> BoxDataTool::getAll(bool includeDeleted) {
+    QueryCondition condition = BoxData_::type.notEquals(QString());
+    if (!includeDeleted)
+        condition = condition & unmarked();
+    return helper()._query<BoxData>(condition).find();
+}
+
+QList<BoxData> BoxDataTool::getMany(const QueryCondition &condition) {
+    return helper()._query<BoxData>(condition & unmarked()).find();
+}
+
+QList<BoxData> BoxDataTool::getType(BoxDataType type) {
+    return helper()._query<BoxData>(BoxData_::type.equals(boxDataTypeName(type)) & unmarked()).find();
+}
+
+BoxDataWatch *BoxDataTool::watch(const QueryCondition &condition, QObject *parent) {
+    return new BoxDataWatch(condition, parent);
+}
+
+QCoro::Task<> BoxDataTool::set(BoxData &item) {
+    try {
+        setNow(item, storedIdOf(item.uuid));
+    } catch (...) {
+        return failedWrite("set", std::current_exception());
+    }
+    return completed();
+}
+
+QCoro::Task<> BoxDataTool::setMany(QList<BoxData> &items, bool needSync) {
+    try {
+        for (BoxData &item : items)
+            item.id = storedIdOf(item.uuid);
+        if (needSync && syncWanted() && !items.isEmpty())
+            handOver(itemMap(items));
+        helper()._putMany(items);
+    } catch (...) {
+        return failedWrite("setMany", std::current_exception());
+    }
+    return completed();
+}
+
+bool BoxDataTool::del(BoxData &item) {
+    markDeleted(item);
+    if (!helper()._query<BoxData>(BoxData_::uuid.equals(item.uuid) & unmarked()).findFirstId())
+        return false;
+    try {
+        setNow(item, storedIdOf(item.uuid));
+    } catch (const std::exception &error) {
+        qCritical("deleting item %s failed: %s", qPrintable(item.uuid), error.what());
+    }
+    return true;
+}
+
+QCoro::Task<> BoxDataTool::delMany(QList<BoxData> &items) {
+    try {
+        for (BoxData &item : items)
+            markDeleted(item);
+        // An item that never got its row's id is found by its uuid, so the
+        // mark lands on the stored row instead of a second one.
+        for (BoxData &item : items)
+            if (item.id == 0)
+                item.id = storedIdOf(item.uuid);
+        if (syncWanted() && !items.isEmpty())
+            handOver(itemMap(items));
+        helper()._putMany(items);
+    } catch (...) {
+        return failedWrite("delMany", std::current_exception());
+    }
+    return completed();
+}
+
+QCoro::Task<> BoxDataTool::clear() {
+    try {
+        return helper()._query<BoxData>(BoxData_::type.notEquals(QString())).removeInBackground();
+    } catch (...) {
+        return failedWrite("clear", std::current_exception());
+    }
+}
+
+void BoxDataTool::clearDuplicateUuidData() {
+    ObjectStore &store = helper().store();
+    const ObjectStore::EntitySql &sql = store.entitySql(BoxModel::boxDataEntity);
+
+    // 1. One row per uuid: the first stays.
+    {
+        QList<qint64> repeated;
+        QSet<QString> seen;
+        {
+        ObjectStore::Lease rows = store.statement(
+            QStringLiteral("SELECT \"id\", \"uuid\" FROM %1 WHERE \"uuid\" <> ? ORDER BY \"id\"").arg(sql.table));
+        rows->bindText(1, QString());
+        while (rows->step()) {
+            const QString uuid = rows->text(1);
+            if (seen.contains(uuid))
+                repeated.append(rows->int64(0));
+            else
+                seen.insert(uuid);
+        }
+        }
+        helper().boxDataBox().removeMany(repeated);
+    }
+
+    // 2. One row per content: type, times, data and metadata.
+    {
+        QList<qint64> repeated;
+        QSet<QString> seen;
+        {
+        ObjectStore::Lease rows = store.statement(
+            QStringLiteral("SELECT \"id\", \"type\", \"startTime\", \"endTime\", \"data\", \"metadata\" FROM %1 "
+                           "WHERE \"uuid\" <> ? ORDER BY \"id\"")
+                .arg(sql.table));
+        rows->bindText(1, QString());
+        const auto time = [&](int column) {
+            return rows->isNull(column) ? QStringLiteral("null") : QString::number(rows->int64(column));
+        };
+        while (rows->step()) {
+            const QString key = rows->text(1) + QLatin1Char('_') + time(2) + QLatin1Char('_') + time(3) +
+                                QLatin1Char('_') + rows->text(4) + QLatin1Char('_') + rows->text(5);
+            if (seen.contains(key))
+                repeated.append(rows->int64(0));
+            else
+                seen.insert(key);
+        }
+        }
+        helper().boxDataBox().removeMany(repeated);
+    }
+
+    // 3. The cleaned set goes to the cloud again.
+    syncImportAllBoxData();
+}
+
+void BoxDataTool::syncImportAllBoxData() {
+    if (!syncWanted())
+        return;
+    const QList<BoxData> items = getAll(true);
+    if (!items.isEmpty())
+        handOver(itemMap(items));
+}

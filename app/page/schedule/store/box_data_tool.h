@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "page/schedule/store/box_data.h"
+#include "page/schedule/store/box_data_watch.h"
+#include "page/schedule/store/query_condition.h"
+#include "page/setting/sync_manager/yjs_sync_manager.h"
+
+// The one path by which the app reads and writes box items. Reads leave out
+// soft-deleted items (metadata text containing "<~deleted~>") unless asked;
+// writes keep one stored row per uuid, hand every local change to the sync
+// bridge before storing it, and fire the watches. Everything is synchronous
+// on the UI thread; reads throw ObjectStoreError while the store is closed
+// (and BoxDataError for a stored row whose metadata does not decode); write
+// failures fail the returned task.
+class BoxDataTool {
+public:
+    // Reads (each returns fresh copies, in id order).
+    static std::optional<BoxData> get(const QString &uuid, bool includeDeleted = false);
+    // Every item with a non-empty type.
+    static QList<BoxData> getAll(bool includeDeleted = false);
+    // Every item matching the condition; soft-deleted ones always left out.
+    static QList<BoxData> getMany(const QueryCondition &condition);
+    static QList<BoxData> getType(BoxDataType type);
+
+    // A watch of the collection, owned by `parent` (see BoxDataWatch).
+    static BoxDataWatch *watch(const QueryCondition &condition = {}, QObject *parent = nullptr);
+
+    // Stores one item: id from the first stored row of its uuid (deleted
+    // ones included), hand-over to the sync bridge, then BoxDatabaseHelper::_put
+    // (reminders, changeTime = now). Changes `item` (id, changeTime, and
+    // metadata for an empty reminder list). All work is done on return.
+    static QCoro::Task<> set(BoxData &item);
+    // Stores a list in one transaction, each with the id of its uuid's row
+    // (or 0), changeTime as carried, no reminder handling; hands the items
+    // to the sync bridge first unless `needSync` is false (items that came
+    // from the sync bridge).
+    static QCoro::Task<> setMany(QList<BoxData> &items, bool needSync = true);
+    // Soft-deletes: marks the metadata (always, also when nothing is stored)
+    // and, when an unmarked row of its uuid exists, writes it through set()
+    // and returns true. Throws BoxDataError when metadata is not a JSON object.
+    static bool del(BoxData &item);
+    // Marks every item, hands them over, and stores them in one transaction
+    // (items with id 0 are found by uuid first).
+    static QCoro::Task<> delMany(QList<BoxData> &items);
+    // Removes every item with a non-empty type for good, on the store's
+    // worker; nothing is handed to the sync bridge.
+    static QCoro::Task<> clear();
+    // Removes for good every row whose uuid repeats an earlier row's, then
+    // every row repeating an earlier row's type, times, data and metadata,
+    // then resends all items to the sync bridge. Throws ObjectStoreError.
+    static void clearDuplicateUuidData();
+    // Hands every item (deleted ones included) to the sync bridge in one map.
+    static void syncImportAllBoxData();
+
+    // Where hand-overs go. The default passes them to
+    // YjsSyncManager::syncSetMany (and builds nothing while no sync page
+    // runs); tests and tools install their own. An empty function restores
+    // the default.
+    using SyncHandOver = std::function<void(const YjsSyncManager::ItemMap &)>;
+    static void setSyncHandOver(SyncHandOver handOver);
+
+private:
+    static bool syncWanted();
+    static void handOver(const YjsSyncManager::ItemMap &items);
+    static qint64 storedIdOf(const QString &uuid);
+};

@@ -1,0 +1,283 @@
+#include "box_database_helper.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <cmath>
+
+#include "global.h"
+#include "localization/better_localization.h"
+#include "page/schedule/store/box_month_data_set.h"
+#include "page/schedule/store/box_reminder_pusher.h"
+#include "page/schedule/store/box_reminder_text.h"
+#include "utils/clock.h"
+#include "utils/database_helper.h"
+#include "utils/settings.h"
+#include "utils/ui_bridge.h"
+
+namespace {
+
+using Json = BoxData::Json;
+
+QString documentsPath() {
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath() + QStringLiteral("/Documents");
+    return documents;
+}
+
+QString ensureFolder(const QString &path) {
+    QDir().mkpath(path);
+    return path;
+}
+
+// Marks in the store's own key/values: the import has been started once, and
+// which tables are in.
+constexpr const char *kImportStartedKey = "oldDataImport.started";
+QString importDoneKey(const OldDataImport::Table &table) {
+    return QStringLiteral("oldDataImport.") + QString::fromLatin1(table.name);
+}
+
+bool hasReminder(const Json &metadata) {
+    auto it = metadata.find("reminder");
+    return it != metadata.end() && !it->is_null();
+}
+
+// The push time of a reminder list: the last "specific" entry's duration in
+// whole seconds (halves away from zero), else 0.
+qint64 reminderStartSeconds(const Json &reminders) {
+    qint64 seconds = 0;
+    if (!reminders.is_array())
+        return seconds;
+    for (const Json &entry : reminders) {
+        if (!entry.is_object())
+            continue;
+        auto mode = entry.find("mode");
+        auto duration = entry.find("duration");
+        if (mode == entry.end() || *mode != "specific" || duration == entry.end() || !duration->is_number())
+            continue;
+        seconds = std::llround(duration->get<double>() / 1000.0);
+    }
+    return seconds;
+}
+
+} // namespace
+
+BoxDatabaseHelper::BoxDatabaseHelper(QObject *parent) : QObject(parent) {}
+
+BoxDatabaseHelper::~BoxDatabaseHelper() = default;
+
+BoxDatabaseHelper *BoxDatabaseHelper::instance() {
+    static BoxDatabaseHelper *helper = new BoxDatabaseHelper();
+    return helper;
+}
+
+QString BoxDatabaseHelper::getBoxRootPath() { return ensureFolder(documentsPath() + QStringLiteral("/Tarvo/box/")); }
+
+QString BoxDatabaseHelper::getPath() { return ensureFolder(documentsPath() + QStringLiteral("/Tarvo/webview2/")); }
+
+std::unique_ptr<ObjectStore> BoxDatabaseHelper::openStore(const QString &directory) {
+    return ObjectStore::open(directory, BoxModel::model());
+}
+
+QCoro::Task<> BoxDatabaseHelper::init() {
+    const QString root = getBoxRootPath();
+    bindStore(openStore(root));
+    Settings *settings = Global::instance()->settings();
+    if (settings->get(QStringLiteral("hasImportV3")) == QLatin1String("false")) {
+        // The first start over an older settings database ends its login;
+        // later attempts (after a table failed) leave the login alone.
+        if (!store().metaValue(QLatin1String(kImportStartedKey))) {
+            store().write([this] { store().setMetaValue(QLatin1String(kImportStartedKey), QStringLiteral("1")); });
+            settings->setValue(QStringLiteral("token"), QString());
+        }
+        importAtStartUp();
+    }
+    BoxMonthDataSet(Clock::instance()->now()).init();
+    co_return;
+}
+
+void BoxDatabaseHelper::importTable(const OldDataImport::Table &table, bool cleanFirst, bool markDone) {
+    const std::vector<OldDataImport::Row> rows = DatabaseHelper::query(QString::fromLatin1(table.name));
+    QList<BoxData> items = OldDataImport::items(table, rows, Clock::instance()->nowMs());
+    store().write([&] {
+        if (cleanFirst && !items.isEmpty()) {
+            // What an earlier import made of these rows carries their uuids.
+            QStringList uuids;
+            for (const BoxData &item : std::as_const(items))
+                uuids << item.uuid;
+            boxDataBox().removeMany(
+                _query<BoxData>(BoxData_::type.equals(QString::fromLatin1(table.type)) & BoxData_::uuid.oneOf(uuids))
+                    .findIds());
+        }
+        _putMany(items);
+        if (markDone)
+            store().setMetaValue(importDoneKey(table), QStringLiteral("done"));
+    });
+}
+
+bool BoxDatabaseHelper::importReported(const OldDataImport::Table &table, bool cleanFirst, bool markDone) {
+    try {
+        importTable(table, cleanFirst, markDone);
+        return true;
+    } catch (const std::exception &error) {
+        qCritical("importing the older table %s failed: %s", table.name, error.what());
+        return false;
+    }
+}
+
+void BoxDatabaseHelper::importAtStartUp() {
+    bool complete = true;
+    for (const OldDataImport::Table *table : {&OldDataImport::focusRecords, &OldDataImport::todos, &OldDataImport::focusModes}) {
+        if (store().metaValue(importDoneKey(*table)) == QStringLiteral("done"))
+            continue;
+        complete = importReported(*table, true, true) && complete;
+    }
+    // Marked only once every table is in: a failed one is tried again at the
+    // next start.
+    if (complete)
+        Global::instance()->settings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
+}
+
+void BoxDatabaseHelper::importSQLDatabase(bool cleanFirst) {
+    importReported(OldDataImport::focusRecords, cleanFirst, false);
+    importReported(OldDataImport::todos, cleanFirst, false);
+    importReported(OldDataImport::focusModes, cleanFirst, false);
+}
+
+QCoro::Task<> BoxDatabaseHelper::importFocusRecord(bool cleanFirst) {
+    importTable(OldDataImport::focusRecords, cleanFirst, false);
+    co_return;
+}
+
+QCoro::Task<> BoxDatabaseHelper::importTodo(bool cleanFirst) {
+    importTable(OldDataImport::todos, cleanFirst, false);
+    co_return;
+}
+
+QCoro::Task<> BoxDatabaseHelper::importFocusMode(bool cleanFirst) {
+    importTable(OldDataImport::focusModes, cleanFirst, false);
+    co_return;
+}
+
+void BoxDatabaseHelper::bindStore(std::unique_ptr<ObjectStore> store) {
+    close();
+    _store = std::move(store);
+    _boxDataBox = std::make_unique<ObjectBox<BoxData>>(_store.get());
+    _timelapseBox = std::make_unique<ObjectBox<Timelapse>>(_store.get());
+    _vectorDataBox = std::make_unique<ObjectBox<VectorData>>(_store.get());
+    _changelogDataBox = std::make_unique<ObjectBox<Changelog>>(_store.get());
+    connect(_store.get(), &ObjectStore::committed, this, [this](int entityId) {
+        if (entityId == BoxModel::boxDataEntity)
+            Q_EMIT boxDataCommitted();
+    });
+}
+
+void BoxDatabaseHelper::close() {
+    _boxDataBox.reset();
+    _timelapseBox.reset();
+    _vectorDataBox.reset();
+    _changelogDataBox.reset();
+    if (_store) {
+        _store->close();
+        _store.reset();
+    }
+}
+
+ObjectStore &BoxDatabaseHelper::store() const {
+    if (!_store)
+        throw ObjectStoreError("the item store is not open");
+    return *_store;
+}
+
+ObjectBox<BoxData> &BoxDatabaseHelper::boxDataBox() const {
+    store();
+    return *_boxDataBox;
+}
+
+ObjectBox<Timelapse> &BoxDatabaseHelper::timelapseBox() const {
+    store();
+    return *_timelapseBox;
+}
+
+ObjectBox<VectorData> &BoxDatabaseHelper::vectorDataBox() const {
+    store();
+    return *_vectorDataBox;
+}
+
+ObjectBox<Changelog> &BoxDatabaseHelper::changelogBox() const {
+    store();
+    return *_changelogDataBox;
+}
+
+void BoxDatabaseHelper::_put(BoxData &item) {
+    ObjectBox<BoxData> &box = boxDataBox();
+    const std::optional<BoxData> old = _query<BoxData>(BoxData_::uuid.equals(item.uuid)).findFirst();
+    Json metadata = BoxData::decodeMetadata(item.metadata);
+
+    enum class Push { none, schedule, update, cancel };
+    Push push = Push::none;
+    qint64 startSeconds = 0;
+    const bool oldHasReminder = old && hasReminder(old->metadataMap);
+    const bool hasKey = metadata.contains("reminder");
+    if (hasKey || oldHasReminder) {
+        const Json *reminders = hasKey ? &metadata["reminder"] : nullptr;
+        if (reminders && reminders->is_array() && reminders->empty()) {
+            // An empty list means no reminders: the key goes, and a push the
+            // item had is cancelled.
+            metadata.erase("reminder");
+            item.metadata = fromStdUtf8(metadata.dump());
+            if (oldHasReminder)
+                push = Push::cancel;
+        } else {
+            startSeconds = hasKey ? reminderStartSeconds(*reminders) : 0;
+            if (!oldHasReminder)
+                push = Push::schedule;
+            else if (hasKey)
+                push = old->metadataMap.at("reminder").dump() != reminders->dump() ? Push::update : Push::none;
+            else
+                push = Push::cancel;
+        }
+    }
+
+    item.changeTime = Clock::instance()->nowMs();
+    box.put(item);
+
+    // Told only once the row is stored.
+    BoxReminderPusher *pusher = BoxReminderPusher::instance();
+    const QString title = i18n(QStringLiteral("Tarvo 通知提醒"));
+    switch (push) {
+    case Push::none:
+        break;
+    case Push::schedule:
+        UiBridge::instance()->toast(i18n(QStringLiteral("已设置新提醒")), 2000);
+        pusher->schedule(startSeconds, boxReminderText(item), title, item.uuid);
+        break;
+    case Push::update:
+        UiBridge::instance()->toast(i18n(QStringLiteral("已更新提醒时间")), 2000);
+        pusher->cancel(item.uuid);
+        pusher->schedule(startSeconds, boxReminderText(item), title, item.uuid);
+        break;
+    case Push::cancel:
+        UiBridge::instance()->toast(i18n(QStringLiteral("已取消提醒")), 2000);
+        pusher->cancel(item.uuid);
+        break;
+    }
+}
+
+void BoxDatabaseHelper::_putMany(QList<BoxData> &items) { boxDataBox().putMany(items); }
+
+void BoxDatabaseHelper::_putMany(QList<Timelapse> &items) { timelapseBox().putMany(items); }
+
+QCoro::Task<> BoxDatabaseHelper::_removeMany(const QList<BoxData> &items) {
+    QList<qint64> ids;
+    ids.reserve(items.size());
+    for (const BoxData &item : items)
+        ids.append(item.id);
+    return boxDataBox().removeManyInBackground(std::move(ids));
+}
+
+// Start-up opens the item store at its step of Global::init.
+static void installItemStoreStartupStep() {
+    Global::startupHooks().initItemStore = [] { return BoxDatabaseHelper::instance()->init(); };
+}
+Q_CONSTRUCTOR_FUNCTION(installItemStoreStartupStep)

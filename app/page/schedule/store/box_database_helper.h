@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+#include "page/schedule/store/object_box.h"
+#include "page/schedule/store/old_data_import.h"
+
+// Owns the object store of box items: opens it in the box root, binds the
+// four collections, prepares the current month's attachment folders, and
+// performs the writes the gateway BoxDataTool asks for. One instance for the
+// life of the process. Pages never use it directly: they go through
+// BoxDataTool.
+class BoxDatabaseHelper : public QObject {
+    Q_OBJECT
+public:
+    static BoxDatabaseHelper *instance();
+    ~BoxDatabaseHelper() override;
+
+    // Opens the store in the box root, starts the one-time import of the
+    // older tables when it has not been done, and makes this month's
+    // folders. Fails when the store cannot be opened.
+    QCoro::Task<> init();
+
+    // The box root ("<documents>/Tarvo/box/"), created when missing.
+    static QString getBoxRootPath();
+    // The web-view data folder ("<documents>/Tarvo/webview2/"), created when missing.
+    static QString getPath();
+    // Opens a store with the box model in `directory`. Throws ObjectStoreError.
+    static std::unique_ptr<ObjectStore> openStore(const QString &directory);
+
+    // Makes `store` the open store and binds the collections to it.
+    void bindStore(std::unique_ptr<ObjectStore> store);
+    // Closes the store (its files then hold everything written); the item
+    // store is unusable until init() or bindStore() runs again.
+    void close();
+    bool isOpen() const { return _store != nullptr; }
+
+    // Each throws ObjectStoreError while no store is open.
+    ObjectStore &store() const;
+    ObjectBox<BoxData> &boxDataBox() const;
+    ObjectBox<Timelapse> &timelapseBox() const;
+    ObjectBox<VectorData> &vectorDataBox() const;
+    ObjectBox<Changelog> &changelogBox() const;
+
+    // A query over one entity's collection.
+    template <class T> ObjectQuery<T> _query(const QueryCondition &condition = {}) const {
+        return ObjectQuery<T>(&store(), condition);
+    }
+
+    // Stores one item for BoxDataTool::set: turns reminder changes into
+    // pushes and toasts, stamps changeTime with now and stores the row
+    // (insert when id is 0, else replace that row). Throws BoxDataError for
+    // metadata that is not a JSON object (nothing stored) and ObjectStoreError.
+    void _put(BoxData &item);
+    // Stores the list in one transaction as the items are (no stamping, no
+    // reminders); new rows get their ids written into the items.
+    void _putMany(QList<BoxData> &items);
+    void _putMany(QList<Timelapse> &items);
+    // Removes the rows with these items' ids on the store's worker.
+    QCoro::Task<> _removeMany(const QList<BoxData> &items);
+
+    // The one-time import of the older tables of the settings database.
+    // Starts the focus-record, todo and focus-mode imports, in this order,
+    // without waiting; a failing table is reported and the others go on.
+    void importSQLDatabase(bool cleanFirst = true);
+    // One table each; completes when its items are stored, fails (storing
+    // nothing of the table) on the first row that cannot be imported. With
+    // `cleanFirst`, the rows an earlier import made of the same old rows are
+    // replaced in the same transaction, so each old row leaves one item;
+    // items the user made are never touched.
+    QCoro::Task<> importFocusRecord(bool cleanFirst = true);
+    QCoro::Task<> importTodo(bool cleanFirst = true);
+    QCoro::Task<> importFocusMode(bool cleanFirst = true);
+
+Q_SIGNALS:
+    // Right after each committed write to the BoxData collection (emitted
+    // inside the write call; watches deliver it on the event loop).
+    void boxDataCommitted();
+
+private:
+    explicit BoxDatabaseHelper(QObject *parent = nullptr);
+    void importTable(const OldDataImport::Table &table, bool cleanFirst, bool markDone);
+    bool importReported(const OldDataImport::Table &table, bool cleanFirst, bool markDone);
+    void importAtStartUp();
+
+    std::unique_ptr<ObjectStore> _store;
+    std::unique_ptr<ObjectBox<BoxData>> _boxDataBox;
+    std::unique_ptr<ObjectBox<Timelapse>> _timelapseBox;
+    std::unique_ptr<ObjectBox<VectorData>> _vectorDataBox;
+    std::unique_ptr<ObjectBox<Changelog>> _changelogDataBox;
+};

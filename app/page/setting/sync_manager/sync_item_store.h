@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <any>
+#include <optional>
+
+// What the sync bridge needs of the local item store: decode an item that
+// arrived from the sync document, look up the stored item of a uuid, store
+// received items without handing them back, and list every item for a full
+// upload. The app uses the item gateway; tests may put a fake in place.
+class SyncItemStore {
+public:
+    struct Item {
+        QString uuid;
+        qint64 changeTimeMs = 0;
+        std::any value; // the store's own item object
+    };
+    using ItemMap = QList<QPair<QString, QString>>;
+
+    virtual ~SyncItemStore() = default;
+
+    // Builds an item from the JSON text of its envelope; throws
+    // std::exception when the text is not a valid item.
+    virtual Item decode(const QString &jsonText) = 0;
+    // The stored item of a uuid, soft-deleted ones included.
+    virtual std::optional<Item> find(const QString &uuid) = 0;
+    // The compact JSON text of an item's envelope.
+    virtual QString encode(const Item &item) = 0;
+    // Stores received items in one batch, keeping their changeTime and
+    // without handing them to the sync bridge again.
+    virtual void storeReceived(const QList<Item> &items) = 0;
+    // Every stored item (soft-deleted ones included) as uuid -> JSON text,
+    // in id order.
+    virtual ItemMap everything() = 0;
+};

@@ -1,0 +1,69 @@
+#include "sync_web_page.h"
+
+#include <QFile>
+#include <QWebChannel>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+namespace {
+
+// Queues messages until the channel is up, then hands each one over as JSON
+// text, in order.
+constexpr const char *kHandlerShim = R"JS(
+(function () {
+  if (typeof window.tarvo_handler === 'function') return;
+  var queue = [];
+  var target = null;
+  window.tarvo_handler = function (message) {
+    var text = JSON.stringify(message);
+    if (target) target.postMessage(text); else queue.push(text);
+  };
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    target = channel.objects.tarvo_handler;
+    var pending = queue;
+    queue = [];
+    pending.forEach(function (text) { target.postMessage(text); });
+  });
+})();
+)JS";
+
+QString webChannelScript() {
+    QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("sync page: qwebchannel.js is missing from the Qt resources");
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+SyncWebPage::SyncWebPage(QWebEngineProfile *profile, QUrl pageUrl, QObject *parent)
+    : QWebEnginePage(profile, parent), _pageUrl(std::move(pageUrl)) {
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl &origin, Feature feature) {
+                setFeaturePermission(origin, feature, PermissionDeniedByUser);
+            });
+}
+
+void SyncWebPage::installHandler(SyncScriptHandler *handler) {
+    auto *channel = new QWebChannel(this);
+    channel->registerObject(QStringLiteral("tarvo_handler"), handler);
+    setWebChannel(channel, QWebEngineScript::MainWorld);
+
+    QWebEngineScript script;
+    script.setName(QStringLiteral("tarvo_handler"));
+    script.setSourceCode(webChannelScript() + QString::fromLatin1(kHandlerShim));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    scripts().insert(script);
+}
+
+bool SyncWebPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) {
+    return isMainFrame && url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery) == _pageUrl;
+}
+
+QWebEnginePage *SyncWebPage::createWindow(WebWindowType) { return nullptr; }
+
+void SyncWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) {}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <utility>
+#include <vector>
+
+#include "sqlite_database.h"
+
+// Owner of the settings database "tarvo.db" (folder "database" under the
+// documents folder): opens it once per process, creates or upgrades its
+// schema (version 4), seeds TableSync, and offers the thin row operations
+// that the settings store, the focus-record writer and the import of older
+// data use. Also the home of the data-folder paths and of the gzip text
+// codec. Static members only.
+//
+// Row operations run at once on the calling (UI) thread and throw
+// DatabaseError on failure, including when the database is not open.
+// `where` texts are fixed SQL written in code with "?" placeholders; every
+// value goes in through whereArgs / values as a bound parameter.
+class DatabaseHelper {
+public:
+    using Json = nlohmann::ordered_json;
+    using Row = nlohmann::ordered_json;
+
+    static constexpr int schemaVersion = 4;
+
+    // Opens the file (once per process). A failed open is tried again a few
+    // times with a growing pause (on the process Clock); completes with false
+    // when every attempt failed (lastOpenError() says why), true when open.
+    static QCoro::Task<bool> initDatabase();
+    static bool isInitialized();
+    static QString lastOpenError();
+
+    // documents/database/tarvo.db
+    static QString getDatabasePath();
+    // documents/Tarvo/focus_layout/ (not created here)
+    static QString getFocusLayoutPath();
+    // documents/Tarvo/cache/ (not created here)
+    static QString getCachePath();
+
+    // All columns of the matching rows, in table order.
+    static std::vector<Row> query(const QString &table, const QString &where = {},
+                                  const Json &whereArgs = Json::array());
+    // Inserts one row; returns its row id. A conflict fails the insert.
+    static long long insert(const QString &table, const Json &values);
+    // Sets `values` on the rows matching where; returns the changed count.
+    static int update(const QString &table, const Json &values, const QString &where,
+                      const Json &whereArgs = Json::array());
+    // Deletes the rows matching where; returns the deleted count.
+    static int remove(const QString &table, const QString &where, const Json &whereArgs = Json::array());
+
+    // Runs fn in one transaction on the settings database.
+    template <typename Fn> static auto transaction(Fn &&fn) -> decltype(fn()) {
+        return openDatabase().transaction(std::forward<Fn>(fn));
+    }
+
+    // The built-in settings, in their fixed order.
+    static const std::vector<std::pair<QString, QString>> &defaultConfig();
+    static bool hasDefault(const QString &key);
+    static QString defaultValue(const QString &key);
+
+    // Bytes of assets/image/transparent.webp (empty until initDatabase ran
+    // or when the asset is missing).
+    static const QByteArray &transparentImageData();
+
+    // Gzip text: UTF-8 bytes, one gzip member (RFC 1952), base64url with "="
+    // padding.
+    static QString gzipEncode(const QString &text);
+    // Accepts the URL-safe and the standard base64 alphabet; padding is
+    // required. Throws std::runtime_error for bad base64, gzip or UTF-8.
+    static QString gzipDecode(const QString &value);
+    static std::optional<QString> gzipDecode(const std::optional<QString> &value);
+
+    // The open connection (throws DatabaseError when not open).
+    static SqliteDatabase &openDatabase();
+    // Closes the file and clears the initialised flag, so the next
+    // initDatabase opens it again (tests, and swapping the file).
+    static void close();
+
+    // The CREATE TABLE statements of a new file, in order.
+    static const std::vector<const char *> &createStatements();
+};

@@ -1,0 +1,209 @@
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "app_links_service.h"
+#include "fake_clock.h"
+#include "global.h"
+#include "page/me/account_manager.h"
+#include "page/setting/auto_backup_check.h"
+#include "plugin_registry.h"
+#include "utils/database_helper.h"
+#include "utils/secret_store.h"
+#include "utils/settings.h"
+#include "wait_task.h"
+
+namespace {
+
+QString documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+// What an earlier run of the program left behind.
+void storeSettings(const QList<QPair<QString, QString>> &values) {
+    QVERIFY(waitTask(DatabaseHelper::initDatabase()));
+    for (const auto &[key, value] : values)
+        DatabaseHelper::insert("Config", {{"key", key.toStdString()}, {"value", value.toStdString()}});
+    DatabaseHelper::close();
+}
+
+void makeThemeFolders(const QStringList &ids) {
+    for (const QString &id : ids)
+        QVERIFY(QDir().mkpath(DatabaseHelper::getFocusLayoutPath() + id));
+}
+
+class FakeAppLinks : public AppLinksService {
+public:
+    FakeAppLinks() : AppLinksService(QStringLiteral("app_links")) {}
+    void deliver(const QString &link) { Q_EMIT linkReceived(link); }
+};
+
+} // namespace
+
+class TestGlobalInit : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { SecretStore::setBackend(SecretStore::Backend::File); }
+
+    void cleanup() {
+        Global::startupHooks() = {};
+        AutoBackupCheck::setBackupStarter({});
+        Global::instance()->accountManager()->setUser(nullptr);
+        Global::instance()->setPage("scene");
+        DatabaseHelper::close();
+        QDir(documents()).removeRecursively();
+        QDir().mkpath(documents());
+        QDir(SecretStore::fileFolder()).removeRecursively();
+    }
+
+    void runsTheStepsInOrderAwaitingOnlyTheAwaitedOnes() {
+        storeSettings({{"lastHomeOpenPage", "statistic"}, {"autoBackupToCloudWeeklyLastTime", "0"}});
+        waitTask(SecretStore::write("token", "stored-token"));
+        FakeClock clock(1700000000000);
+        Global *global = Global::instance();
+        QStringList steps;
+        Global::StartupHooks &hooks = Global::startupHooks();
+        hooks.initNotifications = [&](PlatformService *) { steps << "notifications"; };
+        hooks.initItemStore = [&]() -> QCoro::Task<> {
+            // Settings are loaded before the item store opens; the page is not set yet.
+            steps << "itemStore:" + global->settings()->get("lastHomeOpenPage") + "/" + global->page();
+            co_await Clock::sleep(50);
+            steps << "itemStore:done";
+        };
+        hooks.installBuiltInThemes = [&](bool showToast) -> QCoro::Task<> {
+            steps << QStringLiteral("themes:toast=%1").arg(showToast);
+            co_await Clock::sleep(1'000'000'000); // still unpacking when start-up ends
+            steps << "themes:done";
+        };
+        hooks.registerUrlScheme = [&] { steps << "urlScheme"; };
+        hooks.initHttpClient = [&] { steps << "httpClient"; };
+        hooks.initOnlineConfig = [&] { steps << "onlineConfig"; };
+        QObject audioHandler;
+        hooks.initAudio = [&]() -> QCoro::Task<QObject *> {
+            steps << "audio";
+            co_await Clock::sleep(20);
+            steps << "audio:done";
+            co_return &audioHandler;
+        };
+        connect(global->accountManager(), &AccountManager::loginRequested, this,
+                [&](const QString &token, bool onlyReload) { steps << QStringLiteral("login:%1:%2").arg(token).arg(onlyReload); });
+        int backups = 0;
+        AutoBackupCheck::setBackupStarter([&] { ++backups; });
+
+        auto task = global->init();
+        QCOMPARE(steps, (QStringList{"notifications", "itemStore:statistic/scene"}));
+        QVERIFY(!task.isReady());
+        clock.advance(50);
+        QCOMPARE(steps, (QStringList{"notifications", "itemStore:statistic/scene", "itemStore:done",
+                                     "themes:toast=0", "urlScheme", "httpClient", "login:stored-token:0",
+                                     "onlineConfig", "audio"}));
+        QVERIFY(!task.isReady());
+        clock.advance(20);
+        QVERIFY(task.isReady());
+        QVERIFY(waitTask(task));
+        QCOMPARE(steps.last(), QStringLiteral("audio:done"));
+        QVERIFY(!steps.contains("themes:done"));
+        QCOMPARE(global->audioHandler(), &audioHandler);
+        QCOMPARE(global->page(), QStringLiteral("statistic"));
+        QVERIFY(QFileInfo(DatabaseHelper::getFocusLayoutPath()).isDir());
+
+        // The weekly backup check comes 10 s after start (signed in, due).
+        global->accountManager()->setUser(new User("stored-token", UserBasicInfo{}));
+        clock.advance(10'000 - 1);
+        QCOMPARE(backups, 0);
+        clock.advance(1);
+        QCOMPARE(backups, 1);
+        disconnect(global->accountManager(), nullptr, this, nullptr);
+    }
+
+    void emptyTokenSignsNothingIn() {
+        Global *global = Global::instance();
+        QSignalSpy login(global->accountManager(), &AccountManager::loginRequested);
+        QVERIFY(waitTask(global->init()));
+        QCOMPARE(login.count(), 0);
+        QVERIFY(!global->accountManager()->user());
+        QCOMPARE(global->page(), QStringLiteral("scene"));
+    }
+
+    void builtInThemesReinstalledWhenMissingOrOld_data() {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("reinstalled");
+        const QStringList both{"7b1639ec-c792-466a-ab07-ade761d84584", "a0b66d35-8048-46c8-8627-ac8d89a80ce9"};
+        QTest::newRow("both present, version 15") << both << "15" << false;
+        QTest::newRow("both present, version 16") << both << "16" << false;
+        QTest::newRow("one missing") << QStringList{both.first()} << "15" << true;
+        QTest::newRow("other missing") << QStringList{both.last()} << "15" << true;
+        QTest::newRow("both present, version 14") << both << "14" << true;
+        QTest::newRow("fresh") << QStringList{} << "" << true;
+    }
+    void builtInThemesReinstalledWhenMissingOrOld() {
+        QFETCH(QStringList, present);
+        QFETCH(QString, version);
+        QFETCH(bool, reinstalled);
+        if (!version.isEmpty())
+            storeSettings({{"qvkInstalledVersion", version}});
+        makeThemeFolders(present);
+        QList<bool> calls;
+        Global::startupHooks().installBuiltInThemes = [&](bool showToast) -> QCoro::Task<> {
+            calls << showToast;
+            co_return;
+        };
+        QVERIFY(waitTask(Global::instance()->init()));
+        QCOMPARE(calls, reinstalled ? QList<bool>{false} : QList<bool>{});
+    }
+
+    void settingsFileThatCannotOpenStopsStartUpWithAnError() {
+        QFile blocker(documents() + "/database");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        FakeClock clock(0);
+        bool itemStoreOpened = false;
+        Global::startupHooks().initItemStore = [&]() -> QCoro::Task<> {
+            itemStoreOpened = true;
+            co_return;
+        };
+        QSignalSpy login(Global::instance()->accountManager(), &AccountManager::loginRequested);
+        for (int i = 0; i < 5; ++i)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("opening the settings database failed"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("tarvo.db"));
+        auto task = Global::instance()->init();
+        clock.advance(2000);
+        QVERIFY(task.isReady());
+        QVERIFY(!waitTask(task));
+        QVERIFY(Global::instance()->startupError().contains(DatabaseHelper::getDatabasePath()));
+        QVERIFY(!itemStoreOpened);
+        QCOMPARE(login.count(), 0);
+    }
+
+    void appLinksReachTheGlobalStream() {
+        auto *links = new FakeAppLinks;
+        PluginRegistry::instance()->replaceService(links);
+        QVERIFY(waitTask(Global::instance()->init()));
+        QSignalSpy received(Global::instance(), &Global::appLinkReceived);
+        links->deliver("tarvo://box/open_boxdata?uuid=1");
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("tarvo://box/open_boxdata?uuid=1"));
+        // A second start-up does not subscribe twice.
+        QVERIFY(waitTask(Global::instance()->init()));
+        links->deliver("x");
+        QCOMPARE(received.count(), 2);
+    }
+
+    void initialValues() {
+        Global *global = Global::instance();
+        QCOMPARE(global->dynamicColor(), QColor(0xFF2196F3));
+        QCOMPARE(global->bottomNavigationBarHeight(), 72.0);
+        QCOMPARE(global->audioVolume(), 30.0);
+        QCOMPARE(global->audioMediaItem().value("id").toString(), QString());
+        QCOMPARE(global->audioMediaItem().value("title").toString(), QStringLiteral("未播放"));
+        QCOMPARE(global->currentTimeType, -1);
+        QCOMPARE(global->dropEventStatus, Global::DropEventStatus::none);
+        QVERIFY(!global->isFocusing());
+        QVERIFY(!global->isDeviceInfoLoaded());
+        QCOMPARE(global->focusState()->size(), 0);
+    }
+};
+
+QTEST_MAIN(TestGlobalInit)
+#include "tst_global_init.moc"

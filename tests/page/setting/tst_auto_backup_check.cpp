@@ -1,0 +1,91 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "fake_clock.h"
+#include "global.h"
+#include "page/me/account_manager.h"
+#include "page/setting/auto_backup_check.h"
+#include "utils/database_helper.h"
+#include "utils/secret_store.h"
+#include "utils/settings.h"
+#include "wait_task.h"
+
+namespace {
+constexpr qint64 kDay = 24 * 3600 * 1000;
+// 2024-03-01 12:00 in Asia/Shanghai.
+constexpr qint64 kStart = 1709265600000;
+} // namespace
+
+class TestAutoBackupCheck : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        SecretStore::setBackend(SecretStore::Backend::File);
+        QVERIFY(waitTask(DatabaseHelper::initDatabase()));
+        waitTask(Global::instance()->settings()->init());
+        AutoBackupCheck::setBackupStarter([this] { ++_backups; });
+    }
+
+    void init() {
+        _backups = 0;
+        Global::instance()->accountManager()->setUser(nullptr);
+        Settings *settings = Global::instance()->settings();
+        waitTask(settings->set("autoBackupToCloudWeekly", "true"));
+        waitTask(settings->set("autoBackupToCloudWeeklyLastTime", QString::number(kStart)));
+    }
+
+    void runsOnlyWhenSignedInEnabledAndDue_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("enabled");
+        QTest::addColumn<qint64>("elapsed");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("signed out") << false << "true" << 30 * kDay << false;
+        QTest::newRow("switched off") << true << "false" << 30 * kDay << false;
+        QTest::newRow("six days 23 hours") << true << "true" << 7 * kDay - 3600000 << false;
+        QTest::newRow("seven days") << true << "true" << 7 * kDay << true;
+        QTest::newRow("never backed up") << true << "true" << qint64(-1) << true;
+    }
+    void runsOnlyWhenSignedInEnabledAndDue() {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, enabled);
+        QFETCH(qint64, elapsed);
+        QFETCH(bool, runs);
+        Settings *settings = Global::instance()->settings();
+        waitTask(settings->set("autoBackupToCloudWeekly", enabled));
+        if (elapsed < 0) {
+            waitTask(settings->set("autoBackupToCloudWeeklyLastTime", "0"));
+            elapsed = 0;
+        }
+        if (signedIn)
+            Global::instance()->accountManager()->setUser(new User("t", UserBasicInfo{}));
+        const QString before = settings->get("autoBackupToCloudWeeklyLastTime");
+        FakeClock clock(kStart + elapsed);
+        AutoBackupCheck::checkAutoBackup();
+        QCOMPARE(_backups, runs ? 1 : 0);
+        QCOMPARE(settings->get("autoBackupToCloudWeeklyLastTime"), runs ? QString::number(clock.nowMs()) : before);
+    }
+
+    void accountManagerIgnoresEmptyTokenAndLogsOut() {
+        AccountManager *manager = Global::instance()->accountManager();
+        QSignalSpy requested(manager, &AccountManager::loginRequested);
+        manager->login(QString());
+        QCOMPARE(requested.count(), 0);
+        QVERIFY(!manager->user());
+        manager->login("abc");
+        QCOMPARE(requested.count(), 1);
+
+        waitTask(Global::instance()->settings()->set("token", "abc"));
+        manager->setUser(new User("abc", UserBasicInfo{}));
+        QSignalSpy userChanged(manager, &AccountManager::userChanged);
+        manager->logout();
+        QVERIFY(!manager->user());
+        QCOMPARE(userChanged.count(), 1);
+        QCOMPARE(Global::instance()->settings()->get("token"), QString());
+    }
+
+private:
+    int _backups = 0;
+};
+
+QTEST_MAIN(TestAutoBackupCheck)
+#include "tst_auto_backup_check.moc"

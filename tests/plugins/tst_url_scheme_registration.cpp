@@ -1,0 +1,111 @@
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "url_scheme_registration.h"
+
+using namespace UrlSchemeRegistration;
+
+namespace {
+QString readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+QString applicationsDir() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
+}
+QString mimeappsPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/mimeapps.list");
+}
+} // namespace
+
+class TestUrlSchemeRegistration : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The program path is one argument whatever it holds; nothing in it can
+    // add arguments, field codes or shell expansions.
+    void execLineQuotesThePath_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("plain") << "/opt/tarvo/tarvo" << "\"/opt/tarvo/tarvo\" %u";
+        QTest::newRow("blank") << "/home/a b/tarvo" << "\"/home/a b/tarvo\" %u";
+        QTest::newRow("quote") << "/x/\"q/tarvo" << "\"/x/\\\\\"q/tarvo\" %u";
+        QTest::newRow("dollar and backtick") << "/x/$HOME`id`/tarvo" << "\"/x/\\\\$HOME\\\\`id\\\\`/tarvo\" %u";
+        QTest::newRow("backslash") << "/x\\y/tarvo" << "\"/x\\\\\\\\y/tarvo\" %u";
+        QTest::newRow("percent") << "/x/%u/tarvo" << "\"/x/%%u/tarvo\" %u";
+        QTest::newRow("relative") << "tarvo" << "";
+        QTest::newRow("newline") << "/x/\n/tarvo" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void execLineQuotesThePath() {
+        QFETCH(QString, path);
+        QFETCH(QString, exec);
+        QCOMPARE(execLine(path), exec);
+    }
+
+    void defaultApplicationInMimeapps_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        const QString e = QStringLiteral("x-scheme-handler/tarvo=tarvo-url-handler.desktop");
+        QTest::newRow("no file") << "" << "[Default Applications]\n" + e + "\n";
+        QTest::newRow("other section only")
+            << "[Added Associations]\ntext/plain=gedit.desktop;\n"
+            << "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n" + e + "\n";
+        QTest::newRow("appended to the section")
+            << "[Default Applications]\ntext/html=firefox.desktop\n\n[Added Associations]\na/b=c.desktop;\n"
+            << "[Default Applications]\ntext/html=firefox.desktop\n" + e +
+                   "\n\n[Added Associations]\na/b=c.desktop;\n";
+        QTest::newRow("old handler replaced, duplicates dropped")
+            << "[Default Applications]\nx-scheme-handler/tarvo=old.desktop\ntext/html=f.desktop\n"
+               "x-scheme-handler/tarvo=older.desktop\n"
+            << "[Default Applications]\n" + e + "\ntext/html=f.desktop\n";
+        QTest::newRow("prefix of another type untouched")
+            << "[Default Applications]\nx-scheme-handler/tarvox=o.desktop\n"
+            << "[Default Applications]\nx-scheme-handler/tarvox=o.desktop\n" + e + "\n";
+    }
+    void defaultApplicationInMimeapps() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QCOMPARE(withDefaultApplication(before, QStringLiteral("x-scheme-handler/tarvo"),
+                                        QStringLiteral("tarvo-url-handler.desktop")),
+                 after);
+    }
+
+    // Registration writes both files; a second start from another folder
+    // rewrites the command with the new path and keeps other defaults.
+    void registerWritesEntryAndDefault() {
+        QDir(applicationsDir()).removeRecursively();
+        QFile::remove(mimeappsPath());
+        QDir().mkpath(QFileInfo(mimeappsPath()).absolutePath());
+        {
+            QFile f(mimeappsPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Default Applications]\ntext/html=firefox.desktop\n");
+        }
+        QVERIFY(registerScheme(QStringLiteral("tarvo"), QStringLiteral("/opt/tarvo/tarvo")));
+        const QString entryPath = QDir(applicationsDir()).filePath(QStringLiteral("tarvo-url-handler.desktop"));
+        const QString text = readAll(entryPath);
+        QVERIFY(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
+        QVERIFY(text.contains(QStringLiteral("\nType=Application\n")));
+        QVERIFY(text.contains(QStringLiteral("\nMimeType=x-scheme-handler/tarvo;\n")));
+        QVERIFY(readAll(entryPath).contains(QStringLiteral("\nExec=\"/opt/tarvo/tarvo\" %u\n")));
+        QCOMPARE(readAll(mimeappsPath()), QStringLiteral("[Default Applications]\ntext/html=firefox.desktop\n"
+                                                         "x-scheme-handler/tarvo=tarvo-url-handler.desktop\n"));
+
+        QVERIFY(registerScheme(QStringLiteral("tarvo"), QStringLiteral("/home/u/apps/tarvo")));
+        QVERIFY(readAll(entryPath).contains(QStringLiteral("\nExec=\"/home/u/apps/tarvo\" %u\n")));
+        QVERIFY(!readAll(entryPath).contains(QStringLiteral("/opt/tarvo")));
+        QCOMPARE(readAll(mimeappsPath()).count(QStringLiteral("x-scheme-handler/tarvo=")), 1);
+    }
+
+    void refusesUnusableInput() {
+        QVERIFY(!registerScheme(QStringLiteral("tarvo"), QStringLiteral("relative/tarvo")));
+        QVERIFY(!registerScheme(QStringLiteral("../x"), QStringLiteral("/opt/tarvo/tarvo")));
+        QVERIFY(!registerScheme(QString(), QStringLiteral("/opt/tarvo/tarvo")));
+    }
+};
+
+QTEST_MAIN(TestUrlSchemeRegistration)
+#include "tst_url_scheme_registration.moc"

@@ -1,0 +1,621 @@
+// The sync bridge against a real Yjs websocket service on 127.0.0.1: the
+// hidden sync page, the script contract, echo suppression, the status map,
+// check and dispose; plus the small codecs it relies on.
+#include <QApplication>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <qcoro/qcorotask.h>
+
+#include "fake_clock.h"
+#include "fake_item_store.h"
+#include "node_helper.h"
+#include "page/setting/sync_manager/gzip_text.h"
+#include "page/setting/sync_manager/script_literal.h"
+#include "page/setting/sync_manager/sync_service_url.h"
+#include "page/setting/sync_manager/yjs_sync_manager.h"
+
+namespace {
+
+const QString kToken = QStringLiteral("token-7f3a");
+
+QString gz(const QString &text) { return GzipText::encode(text); }
+
+// True once the spy has seen its signal, waiting up to ms for the first one.
+bool seen(QSignalSpy &spy, int ms) { return !spy.isEmpty() || spy.wait(ms); }
+
+QJsonObject gzItem(const QString &uuid, qint64 changeTime, const QString &data = QStringLiteral("{}")) {
+    return {{uuid, gz(FakeItemStore::itemJson(uuid, changeTime, data))}};
+}
+
+} // namespace
+
+class TestYjsSyncManager : public QObject {
+    Q_OBJECT
+
+    FakeClock *_clock = nullptr;
+    YjsTestServer *_server = nullptr;
+    qint64 _nextUser = 1000;
+
+    // A bridge signed in as `userId`, page loaded, initialised and holding
+    // the whole document. The 1 s delays run on the fake clock.
+    bool startBridge(YjsSyncManager &manager, qint64 userId, FakeItemStore *store,
+                     const QString &token = kToken) {
+        manager.setItemStore(store);
+        manager.setAccountSource([userId, token] { return YjsSyncManager::Account{userId, token}; });
+        manager.setDeviceIdSource([]() -> QCoro::Task<QString> { co_return QStringLiteral("device-1"); });
+        QSignalSpy loaded(&manager, &YjsSyncManager::pageLoaded);
+        QSignalSpy initialised(&manager, &YjsSyncManager::pageInitialised);
+        QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
+        if (!QCoro::waitFor(manager.init()))
+            return false;
+        _clock->advance(YjsSyncManager::kPageDelayMs);
+        if (!seen(loaded, 20000) || !loaded.first().first().toBool())
+            return false;
+        _clock->advance(YjsSyncManager::kPageDelayMs);
+        if (!seen(initialised, 10000) || !initialised.first().first().toBool())
+            return false;
+        return waitFirstLoad(handled);
+    }
+
+    static bool waitFirstLoad(QSignalSpy &handled) {
+        auto firstSeen = [&] {
+            for (const auto &args : handled)
+                if (args.at(0).toString() == QLatin1String("boxDataMap") && args.at(1).toBool())
+                    return true;
+            return false;
+        };
+        QDeadlineTimer deadline(10000);
+        while (!firstSeen() && !deadline.hasExpired())
+            handled.wait(200);
+        return firstSeen();
+    }
+
+    // Waits until every update the page reported so far was handled and no
+    // new one comes within one round trip through the service.
+    static bool settle(YjsSyncManager &manager) {
+        QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
+        while (handled.wait(300)) {
+        }
+        return !manager._processing && manager._messages.isEmpty();
+    }
+
+    bool startPeer(YjsPeer &peer, qint64 userId, const QString &token = kToken) {
+        return peer.start(_server->url(), QString::number(userId), token) && peer.waitSynced();
+    }
+
+
+    // The item text the peer sees under key, decoded; empty when absent.
+    static QString peerItem(YjsPeer &peer, const QString &key) {
+        const QJsonValue value = peer.dump().value(QLatin1String("boxDataMap")).toObject().value(key);
+        return value.isString() ? GzipText::decode(value.toString()) : QString();
+    }
+    static int peerRemoteCount(YjsPeer &peer, const QString &key) {
+        return peer.dump().value(QLatin1String("remote")).toObject().value(key).toInt();
+    }
+    // Writes `key` locally and waits until the peer has it. Anything the
+    // bridge sent before reaches the peer before this.
+    static bool barrier(YjsSyncManager &manager, YjsPeer &peer, const QString &key) {
+        const QString json = FakeItemStore::itemJson(key, 1);
+        QCoro::waitFor(manager.syncSetMany({{key, json}}));
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            if (peerItem(peer, key) == json)
+                return true;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        _server = new YjsTestServer(this);
+        QVERIFY2(_server->start(kToken), qPrintable(_server->errors()));
+        qputenv("TARVO_SYNC_URL", _server->url().toUtf8());
+        _clock = new FakeClock();
+    }
+
+    void cleanupTestCase() {
+        delete _clock;
+        _server->stop();
+    }
+
+    // --- the codecs -------------------------------------------------------
+
+    void gzipTextRoundTrips_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("ascii") << QStringLiteral("{\"uuid\":\"a\"}");
+        QTest::newRow("chinese and emoji") << QStringLiteral("专注 25 分钟 🍅");
+        QTest::newRow("long") << QString(20000, QLatin1Char('x'));
+    }
+    void gzipTextRoundTrips() {
+        QFETCH(QString, text);
+        const QString encoded = GzipText::encode(text);
+        QVERIFY(!encoded.isEmpty());
+        QCOMPARE(encoded.size() % 4, 0);
+        QVERIFY(!encoded.contains(QLatin1Char('+')) && !encoded.contains(QLatin1Char('/')));
+        QVERIFY(!encoded.contains(QLatin1Char('\n')));
+        QCOMPARE(GzipText::decode(encoded), text);
+        // The standard alphabet is read as well.
+        QString standard = encoded;
+        standard.replace(QLatin1Char('-'), QLatin1Char('+')).replace(QLatin1Char('_'), QLatin1Char('/'));
+        QCOMPARE(GzipText::decode(standard), text);
+    }
+
+    void gzipTextRejectsBadInput_data() {
+        QTest::addColumn<QString>("value");
+        const QString good = GzipText::encode(QStringLiteral("hello world, hello world"));
+        QString unpadded = good;
+        while (unpadded.endsWith(QLatin1Char('=')))
+            unpadded.chop(1);
+        if (unpadded.size() % 4 == 0)
+            unpadded.chop(1);
+        QTest::newRow("padding removed") << unpadded;
+        QTest::newRow("not base64") << QStringLiteral("!!!!");
+        QTest::newRow("base64 but not gzip") << QString::fromLatin1(QByteArray("plain text").toBase64());
+        QTest::newRow("truncated gzip") << QString::fromLatin1(
+            QByteArray::fromBase64(good.toLatin1(), QByteArray::Base64UrlEncoding).left(12).toBase64());
+        QTest::newRow("empty") << QString();
+        // A gzip member whose content is not UTF-8.
+        QTest::newRow("bad utf-8") << QStringLiteral("H4sIAAAAAAACA_v_rwEA7KJeJgMAAAA=");
+    }
+    void gzipTextRejectsBadInput() {
+        QFETCH(QString, value);
+        QVERIFY_THROWS_EXCEPTION(GzipText::DecodeError, GzipText::decode(value));
+    }
+
+    void scriptLiteralsStayData_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quote and call") << QStringLiteral("\");window.pwned=1;(\"");
+        QTest::newRow("single quote") << QStringLiteral("'+alert(1)+'");
+        QTest::newRow("backslash") << QStringLiteral("a\\\"b\\");
+        QTest::newRow("line separators") << QStringLiteral("a\u2028b\u2029c\nd\r");
+        QTest::newRow("script tag") << QStringLiteral("</script><script>x()</script>");
+        QTest::newRow("chinese") << QStringLiteral("年月日");
+    }
+    void scriptLiteralsStayData() {
+        QFETCH(QString, text);
+        const QString literal = ScriptLiteral::of(text);
+        for (QChar c : literal)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() < 0x7f, qPrintable(literal));
+        QVERIFY(literal.startsWith(QLatin1Char('"')) && literal.endsWith(QLatin1Char('"')));
+        QCOMPARE(QString::fromStdString(nlohmann::json::parse(literal.toStdString()).get<std::string>()), text);
+    }
+
+    void serviceUrl_data() {
+        QTest::addColumn<QString>("override");
+        QTest::addColumn<QString>("apiBase");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("https api gives wss") << "" << "https://api.tarvo.example/" << "wss://api.tarvo.example:5006";
+        QTest::newRow("http api gives ws") << "" << "http://127.0.0.1:8080/v1/" << "ws://127.0.0.1:5006";
+        QTest::newRow("override kept") << "ws://127.0.0.1:4321/" << "https://api.tarvo.example/"
+                                       << "ws://127.0.0.1:4321";
+        QTest::newRow("override https becomes wss") << "https://sync.tarvo.example" << ""
+                                                    << "wss://sync.tarvo.example";
+        QTest::newRow("override credentials and query dropped") << "wss://u:p@sync.tarvo.example:9/?a=b" << ""
+                                                                 << "wss://sync.tarvo.example:9";
+        QTest::newRow("unusable override") << "ftp://x.example" << "https://api.tarvo.example/" << "";
+        QTest::newRow("unusable api base") << "" << "not a url" << "";
+    }
+    void serviceUrl() {
+        QFETCH(QString, override);
+        QFETCH(QString, apiBase);
+        QFETCH(QString, expected);
+        QCOMPARE(SyncServiceUrl::resolve(override, apiBase), expected);
+    }
+
+    void pageTitleFormat_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("chinese") << QStringLiteral("Y年n月j日 H:i") << QStringLiteral("2025年3月7日 09:05");
+        QTest::newRow("english") << QStringLiteral("n/j/Y H:i") << QStringLiteral("3/7/2025 09:05");
+        QTest::newRow("escaped letter") << QStringLiteral("\\Y Y") << QStringLiteral("Y 2025");
+    }
+    void pageTitleFormat() {
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        const QDateTime time(QDate(2025, 3, 7), QTime(9, 5, 30));
+        QCOMPARE(YjsSyncManager::formatPageTitle(time, pattern), expected);
+    }
+
+    // --- without a page ---------------------------------------------------
+
+    void everythingIsANoOpWithoutPage() {
+        YjsSyncManager manager;
+        FakeItemStore store;
+        manager.setItemStore(&store);
+        QVERIFY(!manager.isRunning());
+        QCoro::waitFor(manager.syncSetMany({{QStringLiteral("a"), FakeItemStore::itemJson("a", 1)}}));
+        QVERIFY(manager.sentCache().isEmpty());
+        QCOMPARE(QCoro::waitFor(manager.syncGet(QStringLiteral("a"))), std::nullopt);
+        QCOMPARE(QCoro::waitFor(manager.syncToJson(SyncTable::boxDataMap)), std::nullopt);
+        QCoro::waitFor(manager.syncDelete());
+        QCoro::waitFor(manager.syncClear());
+        QCoro::waitFor(manager.reload());
+        QVERIFY(!QCoro::waitFor(manager.evaluate(QStringLiteral("1+1"))).isValid());
+        manager.syncImportAllBoxData();
+        QCOMPARE(store.everythingCalls, 0);
+        manager.dispose();
+        // check fails, after marking the web view as not running.
+        QVERIFY(!QCoro::waitFor(manager.check()));
+        QCOMPARE(manager.checkState()->value(QStringLiteral("webview")), QVariant(false));
+        QVERIFY(!manager.checkState()->value(QStringLiteral("yjsConnection")).isValid());
+        QVERIFY(store.batches.isEmpty());
+    }
+
+    // --- echo suppression (the rules of storing what the page reports) ------
+
+    void echoRules_data() {
+        QTest::addColumn<bool>("hasEntry");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("hasValue");
+        QTest::addColumn<bool>("valueIsEntry"); // else another device's text
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("entryLeft");
+        QTest::newRow("own text comes back") << true << "own" << true << true << false << false;
+        QTest::newRow("another text, own entry kept") << true << "own" << true << false << true << true;
+        QTest::newRow("none, no entry") << false << "" << false << false << false << false;
+        QTest::newRow("none, empty entry") << true << "" << false << false << false << false;
+        QTest::newRow("none, entry kept") << true << "own" << false << false << false << true;
+        QTest::newRow("another text, no entry") << false << "" << true << false << true << false;
+    }
+    void echoRules() {
+        QFETCH(bool, hasEntry);
+        QFETCH(QString, entry);
+        QFETCH(bool, hasValue);
+        QFETCH(bool, valueIsEntry);
+        QFETCH(bool, stored);
+        QFETCH(bool, entryLeft);
+        YjsSyncManager manager;
+        FakeItemStore store;
+        manager.setItemStore(&store);
+        const QString key = QStringLiteral("k1");
+        const QString own = FakeItemStore::itemJson(key, 100, QStringLiteral("own"));
+        const QString other = FakeItemStore::itemJson(key, 200, QStringLiteral("other"));
+        if (hasEntry)
+            manager._sentCache.insert(key, entry == QLatin1String("own") ? own : entry);
+        std::optional<QString> value;
+        if (hasValue)
+            value = valueIsEntry ? own : other;
+        QCoro::waitFor(manager.saveToLocal({{key, value}}, false));
+        QCOMPARE(store.storedCount(key), stored ? 1 : 0);
+        QCOMPARE(manager.sentCache().contains(key), entryLeft);
+        if (stored)
+            QCOMPARE(store.items.value(key)["data"].get<std::string>(), std::string("other"));
+    }
+
+    // One bad value costs only itself; the rest of the update is stored in
+    // one batch.
+    void malformedValueSkippedAlone() {
+        YjsSyncManager manager;
+        FakeItemStore store;
+        manager.setItemStore(&store);
+        QCoro::waitFor(manager.saveToLocal(
+            {{QStringLiteral("a"), gz(FakeItemStore::itemJson("a", 1))},
+             {QStringLiteral("bad-gzip"), QStringLiteral("%%%%")},
+             {QStringLiteral("bad-json"), gz(QStringLiteral("{not json"))},
+             {QStringLiteral("not-item"), gz(QStringLiteral("{\"uuid\":1}"))},
+             {QStringLiteral("b"), gz(FakeItemStore::itemJson("b", 2))}},
+            true, true));
+        QCOMPARE(store.batches, (QList<QStringList>{{QStringLiteral("a"), QStringLiteral("b")}}));
+    }
+
+    // --- with the page and the local service --------------------------------
+
+    void pageStartsAfterItsDelaysAndPassesCheck() {
+        YjsSyncManager manager;
+        FakeItemStore store;
+        const qint64 user = _nextUser++;
+        manager.setItemStore(&store);
+        manager.setAccountSource([user] { return YjsSyncManager::Account{user, kToken}; });
+        QSignalSpy loaded(&manager, &YjsSyncManager::pageLoaded);
+        QSignalSpy initialised(&manager, &YjsSyncManager::pageInitialised);
+        QVERIFY(QCoro::waitFor(manager.init()));
+        QVERIFY(manager.isRunning());
+        _clock->advance(YjsSyncManager::kPageDelayMs - 1);
+        QVERIFY(!loaded.wait(300));
+        _clock->advance(1);
+        QVERIFY(seen(loaded, 20000));
+        QCOMPARE(loaded.first().first(), QVariant(true));
+        // Loaded but not yet initialised: the page is there, no provider yet.
+        QVERIFY(QCoro::waitFor(manager.check()));
+        QCOMPARE(manager.checkState()->toVariantMap(),
+                 (QVariantMap{{"webview", true}, {"webviewJS", true}, {"webviewContent", true}, {"yjsLib", true},
+                              {"yjsInstance", false}, {"yjsConnection", false}}));
+        _clock->advance(YjsSyncManager::kPageDelayMs);
+        QVERIFY(seen(initialised, 10000));
+        QCOMPARE(initialised.first().first(), QVariant(true));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QCoro::waitFor(manager.check()) && manager.checkState()->value("yjsConnection") == QVariant(true), 10000);
+        QCOMPARE(manager.checkState()->toVariantMap(),
+                 (QVariantMap{{"webview", true}, {"webviewJS", true}, {"webviewContent", true}, {"yjsLib", true},
+                              {"yjsInstance", true}, {"yjsConnection", true}}));
+        // The title shows the fake clock's local time (Asia/Shanghai).
+        QCOMPARE(QCoro::waitFor(manager.evaluate(QStringLiteral("document.title"))).toString(),
+                 YjsSyncManager::formatPageTitle(_clock->now(), QStringLiteral("Y年n月j日 H:i")));
+    }
+
+    void withoutSignedInUserThePageStaysUninitialised() {
+        YjsSyncManager manager;
+        manager.setAccountSource([] { return std::nullopt; });
+        QSignalSpy loaded(&manager, &YjsSyncManager::pageLoaded);
+        QSignalSpy initialised(&manager, &YjsSyncManager::pageInitialised);
+        QVERIFY(QCoro::waitFor(manager.init()));
+        _clock->advance(YjsSyncManager::kPageDelayMs);
+        QVERIFY(seen(loaded, 20000));
+        _clock->advance(YjsSyncManager::kPageDelayMs);
+        QVERIFY(seen(initialised, 5000));
+        QCOMPARE(initialised.first().first(), QVariant(false));
+        QVERIFY(QCoro::waitFor(manager.check()));
+        QCOMPARE(manager.checkState()->value("yjsInstance"), QVariant(false));
+        // Items handed over before an account is known are not remembered as
+        // sent: the page had no document to take them.
+        QCoro::waitFor(manager.syncSetMany({{QStringLiteral("a"), FakeItemStore::itemJson("a", 1)}}));
+        QVERIFY(manager.sentCache().isEmpty());
+    }
+
+    void wrongTokenIsRefusedByTheService() {
+        YjsSyncManager manager;
+        FakeItemStore store;
+        const qint64 user = _nextUser++;
+        manager.setItemStore(&store);
+        manager.setAccountSource([user] { return YjsSyncManager::Account{user, QStringLiteral("wrong")}; });
+        QSignalSpy initialised(&manager, &YjsSyncManager::pageInitialised);
+        QSignalSpy loaded(&manager, &YjsSyncManager::pageLoaded);
+        QVERIFY(QCoro::waitFor(manager.init()));
+        _clock->advance(YjsSyncManager::kPageDelayMs);
+        QVERIFY(seen(loaded, 20000));
+        _clock->advance(YjsSyncManager::kPageDelayMs);
+        QVERIFY(seen(initialised, 5000));
+        QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
+        QVERIFY(!handled.wait(1500));
+        QVERIFY(QCoro::waitFor(manager.check()));
+        QCOMPARE(manager.checkState()->value("yjsInstance"), QVariant(true));
+        QCOMPARE(manager.checkState()->value("yjsConnection"), QVariant(false));
+    }
+
+    // A local write reaches the other device; its echo from the page is
+    // recognised, consumes the cache entry and is not stored. A later change
+    // of the same item by the other device is stored.
+    void localWriteReachesPeerAndItsEchoIsSkipped() {
+        YjsSyncManager manager;
+        FakeItemStore store;
+        const qint64 user = _nextUser++;
+        QVERIFY(startBridge(manager, user, &store));
+        YjsPeer peer;
+        QVERIFY(startPeer(peer, user));
+
+        const QString key = QStringLiteral("item-a");
+        const QString mine = FakeItemStore::itemJson(key, 10, QStringLiteral("mine"));
+        QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
+        QCoro::waitFor(manager.syncSetMany({{key, mine}}));
+        QCOMPARE(manager.sentCache().value(key), mine);
+        QVERIFY(handled.wait(5000));
+        QVERIFY(settle(manager));
+        QVERIFY(manager.sentCache().isEmpty());
+        QVERIFY(store.batches.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(peerItem(peer, key), mine, 5000);
+
+        const QString theirs = FakeItemStore::itemJson(key, 20, QStringLiteral("theirs"));
+        peer.set(key, gz(theirs));
+        QTRY_COMPARE_WITH_TIMEOUT(store.storedCount(key), 1, 5000);
+        QCOMPARE(store.items.value(key)["data"].get<std::string>(), std::string("theirs"));
+    }
+
+    // A change from another device is stored once, in one batch, and is not
+    // handed back to the document.
+    void remoteChangeIsStoredOnceAndNotSentBack() {
+        YjsSyncManager manager;
+        FakeItemStore store;
+        const qint64 user = _nextUser++;
+        QVERIFY(startBridge(manager, user, &store));
+        YjsPeer peer;
+        QVERIFY(startPeer(peer, user));
+
+        QJsonObject values = gzItem(QStringLiteral("r1"), 5);
+        values.insert(QStringLiteral("r2"), gzItem(QStringLiteral("r2"), 6).value(QStringLiteral("r2")));
+        peer.setMany(values);
+        QTRY_COMPARE_WITH_TIMEOUT(store.batches.size(), 1, 5000);
+        QCOMPARE(store.batches.first(), (QStringList{QStringLiteral("r1"), QStringLiteral("r2")}));
+        QVERIFY(barrier(manager, peer, QStringLiteral("barrier-1")));
+        QVERIFY(settle(manager));
+        QCOMPARE(store.storedCount(QStringLiteral("r1")), 1);
+        QCOMPARE(store.storedCount(QStringLiteral("r2")), 1);
+        QCOMPARE(peerRemoteCount(peer, QStringLiteral("r1")), 0);
+        QCOMPARE(peerRemoteCount(peer, QStringLiteral("r2")), 0);
+        QVERIFY(!manager.sentCache().contains(QStringLiteral("r1")));
+
+        // A deletion in the document leaves the local item alone.
+        peer.remove(QStringLiteral("r1"));
+        QVERIFY(barrier(manager, peer, QStringLiteral("barrier-2")));
+        QVERIFY(settle(manager));
+        QCOMPARE(store.storedCount(QStringLiteral("r1")), 1);
+        QVERIFY(store.items.contains(QStringLiteral("r1")));
+    }
+
+    // The first full load stores what the document holds, keeps a newer
+    // local item and sends it back, and skips a malformed value alone.
+    void firstLoadKeepsNewerLocalItems() {
+        const qint64 user = _nextUser++;
+        YjsPeer peer;
+        QVERIFY(startPeer(peer, user));
+        QJsonObject cloud;
+        cloud.insert("older-in-cloud", gz(FakeItemStore::itemJson("older-in-cloud", 100, "cloud")));
+        cloud.insert("newer-in-cloud", gz(FakeItemStore::itemJson("newer-in-cloud", 900, "cloud")));
+        cloud.insert("only-in-cloud", gz(FakeItemStore::itemJson("only-in-cloud", 50, "cloud")));
+        cloud.insert("broken", QStringLiteral("%%%%"));
+        peer.setMany(cloud);
+        // Wait until the service holds them: a second device sees them.
+        YjsPeer witness;
+        QVERIFY(startPeer(witness, user));
+        QTRY_COMPARE_WITH_TIMEOUT(witness.dump().value("boxDataMap").toObject().size(), 4, 5000);
+
+        FakeItemStore store;
+        const QString localNewer = FakeItemStore::itemJson("older-in-cloud", 500, "local");
+        store.items.insert("older-in-cloud", nlohmann::ordered_json::parse(localNewer.toStdString()));
+        store.items.insert("newer-in-cloud",
+                           nlohmann::ordered_json::parse(FakeItemStore::itemJson("newer-in-cloud", 400, "local").toStdString()));
+        YjsSyncManager manager;
+        QVERIFY(startBridge(manager, user, &store));
+        QCOMPARE(store.batches.size(), 1);
+        QCOMPARE(store.batches.first(), (QStringList{"newer-in-cloud", "only-in-cloud"}));
+        QCOMPARE(store.items.value("older-in-cloud")["data"].get<std::string>(), std::string("local"));
+        QCOMPARE(store.items.value("newer-in-cloud")["data"].get<std::string>(), std::string("cloud"));
+        // The newer local item went back to the document; its echo is not stored.
+        QTRY_COMPARE_WITH_TIMEOUT(peerItem(peer, "older-in-cloud"), localNewer, 5000);
+        QVERIFY(settle(manager));
+        QCOMPARE(store.batches.size(), 1);
+        QVERIFY(manager.sentCache().isEmpty());
+    }
+
+    // statusValues mirrors the document's status map, decoded; keys deleted
+    // there disappear; syncDelete removes this device's focus status.
+    void statusMapUpdates() {
+        YjsSyncManager manager;
+        FakeItemStore store;
+        const qint64 user = _nextUser++;
+        YjsPeer peer;
+        QVERIFY(startPeer(peer, user));
+        peer.setStatus(QStringLiteral("current_focus_status"), gz(QStringLiteral("{\"state\":\"focus\"}")));
+        peer.setStatus(QStringLiteral("empty"), QJsonValue::Null);
+        peer.setStatus(QStringLiteral("broken"), QStringLiteral("%%%%"));
+        YjsPeer witness;
+        QVERIFY(startPeer(witness, user));
+        QTRY_COMPARE_WITH_TIMEOUT(witness.dump().value("statusMap").toObject().size(), 3, 5000);
+
+        QVERIFY(startBridge(manager, user, &store));
+        ObservableMap *status = manager.statusValues();
+        QTRY_COMPARE_WITH_TIMEOUT(status->value("current_focus_status").toString(), QStringLiteral("{\"state\":\"focus\"}"), 5000);
+        QVERIFY(status->contains("empty"));
+        QVERIFY(!status->value("empty").isValid());
+        QVERIFY(!status->contains("broken"));
+
+        peer.setStatus(QStringLiteral("other-device"), gz(QStringLiteral("x")));
+        QTRY_COMPARE_WITH_TIMEOUT(status->value("other-device").toString(), QStringLiteral("x"), 5000);
+        peer.removeStatus(QStringLiteral("empty"));
+        QTRY_VERIFY_WITH_TIMEOUT(!status->contains("empty"), 5000);
+
+        QCoro::waitFor(manager.syncDelete());
+        QTRY_VERIFY_WITH_TIMEOUT(!status->contains("current_focus_status"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!peer.dump().value("statusMap").toObject().contains("current_focus_status"), 5000);
+        QCOMPARE(status->value("other-device").toString(), QStringLiteral("x"));
+        QVERIFY(store.batches.isEmpty());
+    }
+
+    // Two app-side bridges on one document: what one writes, the other
+    // stores; neither stores its own writes nor keeps cache entries.
+    void twoBridgesConverge() {
+        const qint64 user = _nextUser++;
+        YjsSyncManager first;
+        YjsSyncManager second;
+        FakeItemStore firstStore;
+        FakeItemStore secondStore;
+        QVERIFY(startBridge(first, user, &firstStore));
+        QVERIFY(startBridge(second, user, &secondStore));
+
+        YjsSyncManager::ItemMap items;
+        for (int i = 0; i < 3; ++i)
+            items.append({QStringLiteral("t%1").arg(i), FakeItemStore::itemJson(QStringLiteral("t%1").arg(i), 10 + i)});
+        QCoro::waitFor(first.syncSetMany(items));
+        QTRY_COMPARE_WITH_TIMEOUT(secondStore.items.size(), 3, 5000);
+        QCOMPARE(secondStore.batches.size(), 1);
+
+        const QString deleted = FakeItemStore::itemJson(QStringLiteral("t1"), 99, QStringLiteral("deleted"));
+        QCoro::waitFor(second.syncSetMany({{QStringLiteral("t1"), deleted}}));
+        QTRY_COMPARE_WITH_TIMEOUT(firstStore.storedCount(QStringLiteral("t1")), 1, 5000);
+        QCOMPARE(QString::fromStdString(firstStore.items.value("t1").dump()), deleted);
+
+        QVERIFY(settle(first));
+        QVERIFY(settle(second));
+        QCOMPARE(firstStore.batches.size(), 1);
+        QCOMPARE(secondStore.batches.size(), 1);
+        QVERIFY(first.sentCache().isEmpty());
+        QVERIFY(second.sentCache().isEmpty());
+    }
+
+    // Keys and values from another device are data in every script.
+    void hostileKeysStayData() {
+        YjsSyncManager manager;
+        FakeItemStore store;
+        const qint64 user = _nextUser++;
+        QVERIFY(startBridge(manager, user, &store));
+        YjsPeer peer;
+        QVERIFY(startPeer(peer, user));
+
+        const QString hostile = QStringLiteral("\");window.pwned=1;(\"\\'\u2028</script>");
+        peer.set(hostile, gz(FakeItemStore::itemJson(hostile, 7)));
+        QTRY_COMPARE_WITH_TIMEOUT(store.storedCount(hostile), 1, 5000);
+        QCOMPARE(QCoro::waitFor(manager.evaluate(QStringLiteral("typeof window.pwned"))).toString(),
+                 QStringLiteral("undefined"));
+
+        const QString mine = QStringLiteral("');window.pwned=2;//");
+        const QString json = FakeItemStore::itemJson(mine, 8);
+        QCoro::waitFor(manager.syncSetMany({{mine, json}}));
+        QTRY_COMPARE_WITH_TIMEOUT(peerItem(peer, mine), json, 5000);
+        QCOMPARE(QCoro::waitFor(manager.evaluate(QStringLiteral("typeof window.pwned"))).toString(),
+                 QStringLiteral("undefined"));
+    }
+
+    // reload loads and initialises the page again; dispose stops it: calls in
+    // flight end with none, later calls do nothing, check fails, and a new
+    // init starts afresh with the whole document.
+    void reloadAndDispose() {
+        YjsSyncManager manager;
+        FakeItemStore store;
+        const qint64 user = _nextUser++;
+        QVERIFY(startBridge(manager, user, &store));
+        YjsPeer peer;
+        QVERIFY(startPeer(peer, user));
+        peer.setMany(gzItem(QStringLiteral("d1"), 1));
+        QTRY_COMPARE_WITH_TIMEOUT(store.storedCount("d1"), 1, 5000);
+
+        QSignalSpy loaded(&manager, &YjsSyncManager::pageLoaded);
+        QSignalSpy initialised(&manager, &YjsSyncManager::pageInitialised);
+        QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
+        QCoro::waitFor(manager.reload());
+        QVERIFY(seen(loaded, 20000));
+        _clock->advance(YjsSyncManager::kPageDelayMs);
+        QVERIFY(seen(initialised, 10000));
+        QVERIFY(waitFirstLoad(handled));
+        QCOMPARE(store.storedCount("d1"), 2); // the full load after the reload
+
+        QVERIFY(QCoro::waitFor(manager.check()));
+        bool done = false;
+        QVariant inFlight = QStringLiteral("unset");
+        auto call = [&]() -> QCoro::Task<> {
+            inFlight = co_await manager.evaluate(QStringLiteral("1+1"));
+            done = true;
+        };
+        auto task = call();
+        QSignalSpy running(&manager, &YjsSyncManager::runningChanged);
+        manager.dispose();
+        QCOMPARE(running.size(), 1);
+        QVERIFY(!manager.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+        QVERIFY(!inFlight.isValid());
+
+        QCoro::waitFor(manager.syncSetMany({{QStringLiteral("d2"), FakeItemStore::itemJson("d2", 2)}}));
+        QVERIFY(manager.sentCache().isEmpty());
+        QVERIFY(!QCoro::waitFor(manager.check()));
+        QCOMPARE(manager.checkState()->value("webview"), QVariant(false));
+        QCOMPARE(manager.checkState()->value("yjsConnection"), QVariant(true)); // kept from before
+        peer.setMany(gzItem(QStringLiteral("d3"), 3));
+        QSignalSpy afterDispose(&manager, &YjsSyncManager::updateHandled);
+        QVERIFY(!afterDispose.wait(1000));
+        QCOMPARE(store.storedCount("d3"), 0);
+
+        QVERIFY(startBridge(manager, user, &store));
+        QCOMPARE(store.storedCount("d3"), 1);
+    }
+};
+
+int main(int argc, char **argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestYjsSyncManager test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_yjs_sync_manager.moc"

@@ -1,0 +1,298 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStandardPaths>
+#include <QTest>
+#include "wait_task.h"
+
+#include "fake_clock.h"
+#include "utils/database_helper.h"
+
+using Json = nlohmann::ordered_json;
+
+static QString js(const Json &value) { return QString::fromStdString(value.dump()); }
+
+namespace {
+
+QString documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+bool openDatabase() { return waitTask(DatabaseHelper::initDatabase()); }
+
+// A file as an older build left it: the tables of its version, the rows
+// given, and user_version set.
+void writeOldFile(int version, const std::function<void(SqliteDatabase &)> &fill) {
+    QDir().mkpath(documents() + "/database");
+    SqliteDatabase db = SqliteDatabase::open(DatabaseHelper::getDatabasePath());
+    for (const char *statement : DatabaseHelper::createStatements())
+        db.executeScript(statement);
+    if (version < 3) {
+        db.executeScript("ALTER TABLE ActionRecord DROP COLUMN finishtime");
+    }
+    if (version < 2)
+        db.executeScript("ALTER TABLE ActionTemplate DROP COLUMN display");
+    fill(db);
+    db.setUserVersion(version);
+}
+
+QStringList columnsOf(const char *table) {
+    QStringList names;
+    for (const auto &row : DatabaseHelper::openDatabase().select("SELECT name FROM pragma_table_info(?)", {table}))
+        names << QString::fromStdString(row["name"].get<std::string>());
+    return names;
+}
+
+} // namespace
+
+class TestDatabaseHelper : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() {
+        DatabaseHelper::close();
+        QDir(documents()).removeRecursively();
+        QDir().mkpath(documents());
+    }
+
+    void defaultsAreCompleteAndOrdered() {
+        const auto &defaults = DatabaseHelper::defaultConfig();
+        QCOMPARE(int(defaults.size()), 92);
+        QCOMPARE(defaults.front().first, QStringLiteral("darkMode"));
+        QCOMPARE(defaults.back().first, QStringLiteral("scheduleLiteViewCardShow"));
+        QSet<QString> keys;
+        for (const auto &[key, value] : defaults)
+            keys.insert(key);
+        QCOMPARE(int(keys.size()), int(defaults.size()));
+        QCOMPARE(DatabaseHelper::defaultValue("focusNotificationSound"), QStringLiteral(R"({"type":"system"})"));
+        QCOMPARE(DatabaseHelper::defaultValue("focusTheme"), QStringLiteral("zzz66d35-8048-46c8-8627-ac8d89a80ce9"));
+        QCOMPARE(DatabaseHelper::defaultValue("calendarEventViewShowType"),
+                 QStringLiteral("todo,todoRepeat,focusRecord,countdown"));
+        QVERIFY(!DatabaseHelper::hasDefault("noSuchKey"));
+    }
+
+    void freshFileGetsSchemaAndTableSync() {
+        QVERIFY(!QFile::exists(DatabaseHelper::getDatabasePath()));
+        QVERIFY(openDatabase());
+        QVERIFY(DatabaseHelper::isInitialized());
+        QCOMPARE(DatabaseHelper::getDatabasePath(), documents() + "/database/tarvo.db");
+        SqliteDatabase &db = DatabaseHelper::openDatabase();
+        QCOMPARE(db.userVersion(), 4);
+
+        QStringList tables;
+        for (const auto &row : db.select("SELECT sql FROM sqlite_master WHERE type='table' AND name != 'sqlite_sequence' "
+                                         "ORDER BY rowid"))
+            tables << QString::fromStdString(row["sql"].get<std::string>());
+        QStringList expected;
+        for (QString statement : DatabaseHelper::createStatements())
+            expected << statement.chopped(1); // SQLite keeps the text without the ";"
+        QCOMPARE(tables, expected);
+        QCOMPARE(expected.at(6),
+                 QStringLiteral(R"(CREATE TABLE "Config" ("id" INTEGER NOT NULL,"key" TEXT,"value" TEXT,PRIMARY KEY ("id")))"));
+
+        auto syncRows = [] {
+            QStringList rows;
+            for (const auto &row : DatabaseHelper::query("TableSync"))
+                rows << QString::fromStdString(row["table_name"].get<std::string>()) + "=" +
+                            QString::number(row["version"].get<int>());
+            rows.sort();
+            return rows;
+        };
+        const QStringList seeded{"Action=0",      "ActionRecord=0", "ActionTemplate=0", "CloudTable=0",
+                                 "Diary=0",       "Event=0",        "EventList=0",      "SceneData=0"};
+        QCOMPARE(syncRows(), seeded);
+
+        // A second start adds nothing and keeps what is there.
+        DatabaseHelper::insert("Config", {{"key", "k"}, {"value", "v"}});
+        DatabaseHelper::close();
+        QVERIFY(openDatabase());
+        QCOMPARE(syncRows(), seeded);
+        QCOMPARE(int(DatabaseHelper::query("Config").size()), 1);
+        // The placeholder image of the version-1 theme engine is a transparent picture.
+        const QImage placeholder = QImage::fromData(DatabaseHelper::transparentImageData());
+        QVERIFY(!placeholder.isNull());
+        QCOMPARE(qAlpha(placeholder.pixel(0, 0)), 0);
+        // A version-4 file keeps Diary as its create statement wrote it.
+        QCOMPARE(columnsOf("Diary"), (QStringList{"id", "content", "createtime"}));
+    }
+
+    void upgradeFromVersion3ClearsFinishTimes() {
+        writeOldFile(3, [](SqliteDatabase &db) {
+            db.execute("INSERT INTO ActionRecord (name, data, createtime, finishtime) VALUES (?, ?, ?, ?)",
+                       {"a", R"({"focusProcess":[{"type":"work","time":5}]})", 1, 999});
+            db.execute("INSERT INTO ActionRecord (name, data, createtime, finishtime) VALUES (?, ?, ?, ?)",
+                       {"b", "{}", 2, 1000});
+        });
+        QVERIFY(openDatabase());
+        for (const auto &row : DatabaseHelper::query("ActionRecord"))
+            QCOMPARE(js(row["finishtime"]), js(Json("")));
+        QCOMPARE(columnsOf("Diary"), (QStringList{"id", "content", "createtime", "position", "type", "data", "title"}));
+        QCOMPARE(DatabaseHelper::openDatabase().userVersion(), 4);
+    }
+
+    void upgradeFromVersion1And2BackfillsFinishTimes_data() {
+        QTest::addColumn<int>("version");
+        QTest::newRow("version 1") << 1;
+        QTest::newRow("version 2") << 2;
+    }
+    void upgradeFromVersion1And2BackfillsFinishTimes() {
+        QFETCH(int, version);
+        writeOldFile(version, [](SqliteDatabase &db) {
+            const char *sql = "INSERT INTO ActionRecord (id, name, data) VALUES (?, ?, ?)";
+            db.execute(sql, {1, "list", R"({"focusProcess":[{"type":"work","time":100},{"type":"finish","time":1700000000123}]})"});
+            // The process stored as JSON text inside the data.
+            db.execute(sql, {2, "text", Json{{"focusProcess", "[{\"type\":\"work\",\"time\":7}]"}}.dump()});
+            db.execute(sql, {3, "none", R"({"other":1})"});
+            db.execute(sql, {4, "broken", "not json"});
+        });
+        QVERIFY(openDatabase());
+        const auto rows = DatabaseHelper::query("ActionRecord");
+        QCOMPARE(int(rows.size()), 4);
+        QCOMPARE(js(rows[0]["finishtime"]), js(Json(1700000000123LL)));
+        QCOMPARE(js(rows[1]["finishtime"]), js(Json(7)));
+        QCOMPARE(js(rows[2]["finishtime"]), js(Json("")));
+        QCOMPARE(js(rows[3]["finishtime"]), js(Json("")));
+        QVERIFY(columnsOf("ActionTemplate").contains("display"));
+        QVERIFY(columnsOf("Diary").contains("title"));
+    }
+
+    void upgradeKeepsDiaryColumnsThatExist() {
+        writeOldFile(3, [](SqliteDatabase &db) { db.executeScript("ALTER TABLE Diary ADD COLUMN title TEXT"); });
+        QVERIFY(openDatabase());
+        QCOMPARE(columnsOf("Diary"), (QStringList{"id", "content", "createtime", "title", "position", "type", "data"}));
+    }
+
+    void failedOpenRetriesWithGrowingPauseThenGivesUp_data() {
+        QTest::addColumn<bool>("folderBlocked");
+        QTest::newRow("folder cannot be made") << true;
+        QTest::newRow("file is not a database") << false;
+    }
+    void failedOpenRetriesWithGrowingPauseThenGivesUp() {
+        QFETCH(bool, folderBlocked);
+        if (folderBlocked) {
+            QFile blocker(documents() + "/database");
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        } else {
+            QDir().mkpath(documents() + "/database");
+            QFile garbage(DatabaseHelper::getDatabasePath());
+            QVERIFY(garbage.open(QIODevice::WriteOnly));
+            garbage.write(QByteArray(4096, 'x'));
+        }
+        FakeClock clock(0);
+        for (int i = 0; i < 5; ++i)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("opening the settings database failed"));
+        auto task = DatabaseHelper::initDatabase();
+        // Waits 100, 200, 400 and 800 ms between the five attempts.
+        for (qint64 pause : {100, 200, 400}) {
+            clock.advance(pause - 1);
+            QVERIFY(!task.isReady());
+            clock.advance(1);
+        }
+        clock.advance(799);
+        QVERIFY(!task.isReady());
+        clock.advance(1);
+        QVERIFY(task.isReady());
+        QVERIFY(!waitTask(task));
+        QVERIFY(!DatabaseHelper::isInitialized());
+        QVERIFY(!DatabaseHelper::lastOpenError().isEmpty());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, DatabaseHelper::query("Config"));
+    }
+
+    void openSucceedsOnALaterAttempt() {
+        QFile blocker(documents() + "/database");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        FakeClock clock(0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("opening the settings database failed"));
+        auto task = DatabaseHelper::initDatabase();
+        QVERIFY(!task.isReady());
+        QVERIFY(QFile::remove(documents() + "/database"));
+        clock.advance(100);
+        QVERIFY(task.isReady());
+        QVERIFY(waitTask(task));
+        QVERIFY(DatabaseHelper::isInitialized());
+    }
+
+    void rowOperationsBindValues() {
+        QVERIFY(openDatabase());
+        const QString tricky = QStringLiteral("it's \"quoted\"; DROP TABLE Config; --");
+        const long long id = DatabaseHelper::insert("Config", {{"key", tricky.toStdString()}, {"value", "1"}});
+        QVERIFY(id > 0);
+        auto rows = DatabaseHelper::query("Config", "key=?", {tricky.toStdString()});
+        QCOMPARE(int(rows.size()), 1);
+        QCOMPARE(js(rows[0]["id"]), js(Json(id)));
+        QCOMPARE(DatabaseHelper::update("Config", {{"value", "2"}}, "key=?", {tricky.toStdString()}), 1);
+        QCOMPARE(js(DatabaseHelper::query("Config", "key=?", {tricky.toStdString()})[0]["value"]), js(Json("2")));
+        // Names that are not plain identifiers are refused before any SQL runs.
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, DatabaseHelper::query("Config; DROP TABLE Config"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, DatabaseHelper::insert("Config", {{"key\" TEXT", "x"}}));
+        // Columns keep their table order.
+        Json first = DatabaseHelper::query("Config")[0];
+        QStringList order;
+        for (const auto &[k, v] : first.items())
+            order << QString::fromStdString(k);
+        QCOMPARE(order, (QStringList{"id", "key", "value"}));
+        QCOMPARE(DatabaseHelper::remove("Config", "key=?", {tricky.toStdString()}), 1);
+        QVERIFY(DatabaseHelper::query("Config").empty());
+    }
+
+    void transactionRollsBackOnError() {
+        QVERIFY(openDatabase());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, DatabaseHelper::transaction([] {
+                                     DatabaseHelper::insert("Config", {{"key", "a"}, {"value", "1"}});
+                                     throw std::runtime_error("stop");
+                                 }));
+        QVERIFY(DatabaseHelper::query("Config").empty());
+    }
+
+    void gzipRoundTrip_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("ascii") << QStringLiteral("hello world");
+        QTest::newRow("chinese and emoji") << QStringLiteral("专注 25 分钟 🍅👨‍👩‍👧");
+        QTest::newRow("long") << QString(QStringLiteral("0123456789abcdef")).repeated(5000);
+    }
+    void gzipRoundTrip() {
+        QFETCH(QString, text);
+        const QString encoded = DatabaseHelper::gzipEncode(text);
+        QVERIFY(!encoded.isEmpty());
+        QCOMPARE(encoded.size() % 4, 0);
+        QVERIFY(!encoded.contains('+') && !encoded.contains('/') && !encoded.contains('\n'));
+        QCOMPARE(DatabaseHelper::gzipDecode(encoded), text);
+        // The bytes start with the gzip magic 1f 8b.
+        const QByteArray raw = QByteArray::fromBase64(encoded.toLatin1(), QByteArray::Base64UrlEncoding);
+        QVERIFY(raw.startsWith("\x1f\x8b"));
+    }
+
+    void gzipReadsOtherWriters() {
+        // Written by another gzip implementation (mtime 0).
+        QCOMPARE(DatabaseHelper::gzipDecode(QStringLiteral("H4sIAAAAAAACA3uyd8HTpXt1FEISi8ryFT7M720FAGMKnLASAAAA")),
+                 QStringLiteral("你好, Tarvo 🍅"));
+        // The same value in the standard alphabet.
+        const QString encoded = DatabaseHelper::gzipEncode(QStringLiteral("??>>~~ 专注"));
+        QString standard = encoded;
+        standard.replace('-', '+').replace('_', '/');
+        QCOMPARE(DatabaseHelper::gzipDecode(standard), QStringLiteral("??>>~~ 专注"));
+        QCOMPARE(DatabaseHelper::gzipDecode(std::optional<QString>()), std::optional<QString>());
+    }
+
+    void gzipDecodeErrors_data() {
+        QTest::addColumn<QString>("value");
+        const QString good = DatabaseHelper::gzipEncode(QStringLiteral("abc"));
+        QString unpadded = good;
+        while (unpadded.endsWith('='))
+            unpadded.chop(1);
+        QVERIFY(unpadded.size() % 4 != 0);
+        QTest::newRow("padding removed") << unpadded;
+        QTest::newRow("not base64") << QStringLiteral("ab*d");
+        QTest::newRow("base64 but not gzip") << QString::fromLatin1(QByteArray("plain text!!").toBase64());
+        QTest::newRow("cut gzip") << QString::fromLatin1(
+            QByteArray::fromBase64(good.toLatin1(), QByteArray::Base64UrlEncoding).left(12).toBase64());
+        QTest::newRow("gzip of bad utf-8") << QStringLiteral("H4sIAAAAAAACA_v_7y8Aba_qCAMAAAA=");
+        QTest::newRow("non-ascii") << QStringLiteral("H4sI专注AAAA");
+    }
+    void gzipDecodeErrors() {
+        QFETCH(QString, value);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, DatabaseHelper::gzipDecode(value));
+    }
+};
+
+QTEST_MAIN(TestDatabaseHelper)
+#include "tst_database_helper.moc"
