@@ -23,7 +23,7 @@ Control {
 
     readonly property alias navigator: navigator
 
-    Component.onCompleted: AppTheme.start(Global.settings.get("darkMode"))
+    Component.onCompleted: AppTheme.start(Global.themeMode)
     Component.onDestruction: DToast.clear()
 
     background: Rectangle {

@@ -16,7 +16,13 @@ namespace {
 // Where the theme holder keeps the mode chosen at run time.
 const char *const kModeKey = "adaptiveTheme/mode";
 
-QMarginsF appFrameMargin() { return QMarginsF(0, AppTheme::frameMarginTop(), 0, 0); }
+// The page frame's insets: the safe area of each screen edge.
+QMarginsF appFrameMargin() {
+    return QMarginsF(Global::getDeviceSafeArea(Qt::AlignLeft | Qt::AlignVCenter),
+                     Global::getDeviceSafeArea(Qt::AlignTop | Qt::AlignHCenter),
+                     Global::getDeviceSafeArea(Qt::AlignRight | Qt::AlignVCenter),
+                     Global::getDeviceSafeArea(Qt::AlignBottom | Qt::AlignHCenter));
+}
 } // namespace
 
 AppTheme::AppTheme(QObject *parent) : QObject(parent) {
@@ -43,9 +49,10 @@ AppTheme *AppTheme::create(QQmlEngine *, QJSEngine *) {
 }
 
 AppTheme::Mode AppTheme::modeFromSetting(const QString &darkMode) {
-    if (darkMode == QLatin1String("system"))
+    const QString mode = Global::themeModeFromSetting(darkMode);
+    if (mode == QLatin1String("system"))
         return Mode::System;
-    if (darkMode == QLatin1String("light"))
+    if (mode == QLatin1String("light"))
         return Mode::Light;
     return Mode::Dark;
 }

@@ -78,9 +78,9 @@ public:
     // installed CJK and icon fonts. Safe to call more than once.
     static void installFonts();
 
-    // The app root's start: the initial mode from the setting darkMode; the
-    // holder's stored mode wins when there is one, else the initial one is
-    // stored.
+    // The app root's start with the initial mode (Global::themeMode, taken
+    // from the setting darkMode); the holder's stored mode wins when there
+    // is one, else the initial one is stored.
     Q_INVOKABLE void start(const QString &darkModeSetting);
     // Run-time choice ("system", "light", "dark"); stored by the holder.
     Q_INVOKABLE void setMode(const QString &mode);
@@ -126,8 +126,6 @@ public:
     QVariantList easeInToLinearCurve() const { return curve(0.67, 0.03, 0.65, 0.09); }
     bool effects() const;
 
-    // Top inset of the page frame (the safe area of the top edge).
-    static qreal frameMarginTop() { return 8; }
 
 Q_SIGNALS:
     void modeChanged();
