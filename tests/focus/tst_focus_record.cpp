@@ -134,7 +134,7 @@ private Q_SLOTS:
         FocusTestEnv env;
         env.rewards.loggedIn = true;
         env.rewards.minutesToday = 95;
-        env.rewards.rewards = {FocusRewardItem{17, 5, -1, Json::object(), false}};
+        env.rewards.rewards = {Item{17, 5, -1, Json::object(), false}};
         FocusCelebration *celebration = FocusCelebration::instance();
         celebration->close();
         QSignalSpy visible(celebration, &FocusCelebration::visibleChanged);
@@ -176,7 +176,7 @@ private Q_SLOTS:
         env.rewards.minutesToday = minutes;
         env.rewards.failClaims = failing;
         if (withRewards)
-            env.rewards.rewards = {FocusRewardItem{18, 20, -1, Json::object(), false}};
+            env.rewards.rewards = {Item{18, 20, -1, Json::object(), false}};
         FocusCelebration::instance()->close();
         focusFor(env, 30 * 60000);
         env.clock.advance(5000);

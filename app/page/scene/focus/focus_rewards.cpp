@@ -5,18 +5,20 @@
 #include <QUrl>
 
 #include "app_host.h"
+#include "global.h"
+#include "page/me/account_manager.h"
 
 namespace {
 
-// Stands in until the account, task and backpack managers are wired: nobody
-// is signed in, so nothing is claimed.
-class SignedOutRewardProvider : public FocusRewardProvider {
+// The signed-in account of the account manager; the claim itself and the
+// item cards come with the task and backpack managers.
+class AppRewardProvider : public FocusRewardProvider {
 public:
-    bool isLoggedIn() override { return false; }
-    QCoro::Task<QList<FocusRewardItem>> getRewards(const QStringList &) override { co_return {}; }
+    bool isLoggedIn() override { return Global::instance()->accountManager()->isSignedIn(); }
+    QCoro::Task<QList<Item>> getRewards(const QStringList &) override { co_return {}; }
     int dailyFocusTimeInMinutes() override { return 0; }
     int highestDailyFocusTimeThreshold() override { return 90; }
-    void onGetItems(const QList<FocusRewardItem> &) override {}
+    void onGetItems(const QList<Item> &) override {}
 };
 
 FocusRewardProvider *g_provider = nullptr;
@@ -27,7 +29,7 @@ QCoro::Task<> claimAndShow() {
         QStringList kinds;
         kinds.append(QStringLiteral("dailyFocusTime"));
         auto claim = provider->getRewards(kinds);
-        QList<FocusRewardItem> items = co_await std::move(claim);
+        QList<Item> items = co_await std::move(claim);
         provider->onGetItems(items);
         if (!items.isEmpty() && provider->dailyFocusTimeInMinutes() >= provider->highestDailyFocusTimeThreshold())
             FocusCelebration::instance()->schedule();
@@ -41,7 +43,7 @@ QCoro::Task<> claimAndShow() {
 FocusRewardProvider::~FocusRewardProvider() = default;
 
 FocusRewardProvider *FocusRewardProvider::instance() {
-    static SignedOutRewardProvider fallback;
+    static AppRewardProvider fallback;
     return g_provider ? g_provider : &fallback;
 }
 
