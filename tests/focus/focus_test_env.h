@@ -38,13 +38,13 @@ struct FocusTestEnv {
 
     FocusTestEnv() {
         rewards.loggedIn = false;
-        // The texts are checked in their Chinese source form.
-        BetterLocalizationExtension::setSystemLocaleName(QStringLiteral("zh_CN"));
-        settings()->setValue(QStringLiteral("locale"), QString());
         if (!DatabaseHelper::isInitialized()) {
             auto open = DatabaseHelper::initDatabase();
             Q_UNUSED(open)
         }
+        // The texts are checked in their Chinese source form.
+        BetterLocalizationExtension::setSystemLocaleName(QStringLiteral("zh_CN"));
+        settings()->setValue(QStringLiteral("locale"), QString());
         static const char *keys[] = {
             "focusNotificationSound", "restNotificationSound", "finishNotificationSound", "autoMoveOnRestPeriod",
             "autoMoveOnFocusPeriod", "saveRecordLessThanAMinute", "isAutoDND", "current_action_record",

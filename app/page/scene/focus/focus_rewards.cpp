@@ -6,19 +6,28 @@
 
 #include "app_host.h"
 #include "global.h"
+#include "page/scene/focus/daily_focus_time.h"
+#include "page/scene/focus/received_item_cards.h"
 #include "page/me/account_manager.h"
 
 namespace {
 
-// The signed-in account of the account manager; the claim itself and the
-// item cards come with the task and backpack managers.
+// The signed-in account of the account manager, today's minutes from the
+// stored records and the received-item cards. The claim itself goes through
+// the task endpoints, which the task manager supplies (setClaim).
 class AppRewardProvider : public FocusRewardProvider {
 public:
     bool isLoggedIn() override { return Global::instance()->accountManager()->isSignedIn(); }
-    QCoro::Task<QList<Item>> getRewards(const QStringList &) override { co_return {}; }
-    int dailyFocusTimeInMinutes() override { return 0; }
+    QCoro::Task<QList<Item>> getRewards(const QStringList &kinds) override {
+        if (!FocusRewards::claim())
+            co_return {};
+        auto task = FocusRewards::claim()(kinds);
+        QList<Item> items = co_await std::move(task);
+        co_return items;
+    }
+    int dailyFocusTimeInMinutes() override { return DailyFocusTime::getDailyFocusTimeInMinutes(); }
     int highestDailyFocusTimeThreshold() override { return 90; }
-    void onGetItems(const QList<Item> &) override {}
+    void onGetItems(const QList<Item> &items) override { ReceivedItemCards::instance()->onGetItems(items); }
 };
 
 FocusRewardProvider *g_provider = nullptr;
@@ -95,6 +104,11 @@ void FocusCelebration::close() {
 }
 
 namespace FocusRewards {
+
+Claim &claim() {
+    static Claim c;
+    return c;
+}
 
 void checkAndShowRewards() {
     if (!FocusRewardProvider::instance()->isLoggedIn())

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 #include "object/item.h"
@@ -61,6 +62,12 @@ private:
 };
 
 namespace FocusRewards {
+// TaskManager::getRewards: claims the rewards of the given kinds ("dailyFocusTime")
+// and completes with the items granted. Installed by the task manager; while
+// none is installed nothing is claimed.
+using Claim = std::function<QCoro::Task<QList<Item>>(const QStringList &kinds)>;
+Claim &claim();
+
 // After a saved focus: while signed in, on the next turn of the event loop
 // claim today's focus-time rewards, show them and celebrate when the list is
 // not empty and today reached the highest threshold. A failed claim ends the
