@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "wait_task.h"
+
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "page/schedule/store/box_reminder_pusher.h"

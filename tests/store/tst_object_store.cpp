@@ -90,11 +90,11 @@ int writeUntilKilled(int argc, char **argv) {
             for (int j = 0; j < 5; ++j)
                 batch << BoxData(QStringLiteral("batch-%1-%2").arg(i).arg(j), QStringLiteral("todo"), i,
                                  QStringLiteral("{\"n\":%1}").arg(i));
-            QCoro::waitFor(BoxDataTool::setMany(batch));
+            waitTask(BoxDataTool::setMany(batch));
             written = batch;
         } else {
             BoxData one(QStringLiteral("one-%1").arg(i), QStringLiteral("todo"), i, QStringLiteral("{\"n\":%1}").arg(i));
-            QCoro::waitFor(BoxDataTool::set(one));
+            waitTask(BoxDataTool::set(one));
             written << one;
         }
         for (const BoxData &done : written)
@@ -373,7 +373,7 @@ private Q_SLOTS:
         QCoro::Task<> removal = box.removeManyInBackground(ids);
         QCOMPARE(box.count(), 1200);
         QCOMPARE(commits.size(), 0);
-        QCoro::waitFor(removal);
+        waitTask(std::move(removal));
         QCOMPARE(box.count(), 0);
         QCOMPARE(commits.size(), 3);  // chunks of 500
     }

@@ -1,9 +1,32 @@
 #include "account_manager.h"
 
-#include "global.h"
-#include "utils/settings.h"
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
 
-AccountManager::AccountManager(QObject *parent) : QObject(parent) {}
+#include "device_info.h"
+#include "global.h"
+#include "localization/better_localization.h"
+#include "page/setting/api_provider/backpack_provider.h"
+#include "page/setting/api_provider/device_provider.h"
+#include "page/setting/api_provider/user_provider.h"
+#include "page/setting/sync_manager/yjs_sync_manager.h"
+#include "utils/clock.h"
+#include "utils/online_config.h"
+#include "utils/settings.h"
+#include "utils/ui_bridge.h"
+
+AccountManager::AccountManager(QObject *parent) : QObject(parent), _sync(defaultSyncSteps()) {}
+
+AccountManager::SyncSteps AccountManager::defaultSyncSteps() {
+    return SyncSteps{
+        [] { return YjsSyncManager::webEngineUsable(); },
+        [] { YjsSyncManager::instance()->startInit(); },
+        [] { YjsSyncManager::instance()->syncImportAllBoxData(); },
+        [] { YjsSyncManager::instance()->dispose(); },
+    };
+}
 
 void AccountManager::setUser(User *user) {
     if (_user == user)
@@ -20,7 +43,77 @@ void AccountManager::setUser(User *user) {
 void AccountManager::login(const QString &token, bool onlyReloadInfo) {
     if (token.isEmpty())
         return;
+    loginAndWait(token, onlyReloadInfo);
+}
+
+QCoro::Task<> AccountManager::loginAndWait(QString token, bool onlyReloadInfo) {
+    if (token.isEmpty())
+        co_return;
     Q_EMIT loginRequested(token, onlyReloadInfo);
+    QPointer<AccountManager> self(this);
+    const ApiReply reply = co_await UserProvider::accountGetPersonalInfo(token);
+    // A failed request was shown by the API client; nothing else follows.
+    if (!self || !reply.ok())
+        co_return;
+
+    const QString message = reply.message();
+    if (message == QLatin1String("unauthorized")) {
+        UiBridge::instance()->toast(i18n(QStringLiteral("未登录")), 2000);
+    } else if (message == QLatin1String("ok")) {
+        UserBasicInfo info;
+        try {
+            info = UserBasicInfo::fromJson(reply.value("user"));
+        } catch (const std::exception &e) {
+            // A profile of the wrong shape: no user, nothing further.
+            qWarning() << "account: profile not read:" << e.what();
+            co_return;
+        }
+        setUser(new User(token, info, {}));
+        loadBackpack();
+        if (!onlyReloadInfo)
+            runFirstLoginSteps();
+    }
+    Clock::singleShot(wallpaperReloadDelayMs, this, [this] { Q_EMIT wallpaperReloadRequested(); });
+}
+
+QCoro::Task<> AccountManager::loadBackpack() {
+    QPointer<AccountManager> self(this);
+    const ApiReply reply = co_await BackpackProvider::backpackGetBackpack();
+    // The user current now gets the items, whichever login asked for them.
+    if (!self || !_user)
+        co_return;
+    QPointer<User> current = _user.data();
+    current->setItems({});
+    if (!reply.isCode200())
+        co_return;
+    QList<Item> items;
+    try {
+        const auto &backpack = reply.value("backpack");
+        if (!backpack.is_array())
+            throw std::runtime_error("\"backpack\" is not a list");
+        for (const auto &entry : backpack)
+            items << Item::fromJson(entry);
+    } catch (const std::exception &e) {
+        qWarning() << "account: backpack entry not read:" << e.what();
+    }
+    current->setItems(items);
+}
+
+void AccountManager::runFirstLoginSteps() {
+    const DeviceInfo device = DeviceInfo::read();
+    DeviceProvider::deviceOnline(device.productName, device.deviceId, device.platform);
+
+    Clock::singleShot(syncStartDelayMs, this, [this] {
+        if (!_user || !_sync.environmentExists || !_sync.environmentExists())
+            return;
+        if (_sync.start)
+            _sync.start();
+        Clock::singleShot(syncUploadDelayMs, this, [this] {
+            if (_sync.uploadAll)
+                _sync.uploadAll();
+        });
+    });
+    Clock::singleShot(configReloadDelayMs, this, [] { OnlineConfig::load(); });
 }
 
 void AccountManager::reloadInfo() {
@@ -30,4 +123,46 @@ void AccountManager::reloadInfo() {
 void AccountManager::logout() {
     setUser(nullptr);
     Global::instance()->settings()->setValue(QStringLiteral("token"), QString());
+    try {
+        if (_sync.dispose)
+            _sync.dispose();
+    } catch (const std::exception &e) {
+        qWarning() << "account: disposing the sync bridge failed:" << e.what();
+    }
+}
+
+QVariantMap AccountManager::headTapAction(const QString &tag) const {
+    if (tag != QLatin1String("head"))
+        return {{QStringLiteral("page"), QStringLiteral("me")}};
+    if (!isSignedIn())
+        return {{QStringLiteral("push"), QStringLiteral("/me/login")}, {QStringLiteral("arguments"), QVariantMap()}};
+    return {{QStringLiteral("push"), QStringLiteral("/me/setting")},
+            {QStringLiteral("arguments"), QVariantMap{{QStringLiteral("page"), QStringLiteral("account")}}}};
+}
+
+void AccountManager::onHeadTapped(const QString &tag) {
+    const QVariantMap action = headTapAction(tag);
+    if (action.contains(QStringLiteral("page")))
+        Global::instance()->setPage(action.value(QStringLiteral("page")).toString());
+    else
+        Q_EMIT routePushRequested(action.value(QStringLiteral("push")).toString(),
+                                  action.value(QStringLiteral("arguments")).toMap());
+}
+
+QQuickItem *AccountManager::getHeadWidget(QQuickItem *parent, const QString &tag, qreal size) {
+    QQmlEngine *engine = parent ? qmlEngine(parent) : nullptr;
+    if (!engine)
+        return nullptr;
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/page/me/AccountHeadWidget.qml")));
+    QObject *object = component.createWithInitialProperties(
+        {{QStringLiteral("tag"), tag}, {QStringLiteral("size"), size}}, qmlContext(parent));
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        qWarning() << "account: avatar not created:" << component.errorString();
+        delete object;
+        return nullptr;
+    }
+    item->setParentItem(parent);
+    item->setParent(parent);
+    return item;
 }

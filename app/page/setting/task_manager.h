@@ -3,17 +3,26 @@
 #include <QList>
 #include <QObject>
 
-// Holder of the reward tasks (Global::taskManager). Created with no task
-// groups (the online configuration replaces them) and the daily focus-time
-// thresholds in minutes.
+#include "task_group.h"
+
+// Holder of the reward tasks (Global::taskManager): the task groups, empty
+// until the online configuration replaces them as a whole, and the daily
+// focus-time thresholds in minutes.
 class TaskManager : public QObject {
     Q_OBJECT
 public:
     explicit TaskManager(QObject *parent = nullptr) : QObject(parent) {}
 
-    // 10, 30, 60 and 90 minutes, in this order.
+    const QList<TaskGroup> &taskList() const { return _taskList; }
+    void setTaskList(QList<TaskGroup> groups);
+
+    // 10, 30, 60 and 90 minutes, in this order: entry i is task i + 1 of group 1.
     const QList<int> &dailyFocusTimeThresholds() const { return _dailyFocusTimeThresholds; }
 
+Q_SIGNALS:
+    void taskListChanged();
+
 private:
+    QList<TaskGroup> _taskList;
     const QList<int> _dailyFocusTimeThresholds{10, 30, 60, 90};
 };

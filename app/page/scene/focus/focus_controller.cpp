@@ -1,4 +1,4 @@
-#include "focus_controller.h"
+#include "page/scene/focus/focus_controller.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,16 +10,16 @@
 #include <cmath>
 
 #include "app_host.h"
-#include "focus_platform.h"
-#include "focus_record.h"
-#include "focus_rewards.h"
-#include "focus_snapshot.h"
-#include "focus_state.h"
-#include "focus_text.h"
-#include "focus_time_totals.h"
+#include "page/scene/focus/focus_platform.h"
+#include "page/scene/focus/focus_record.h"
+#include "page/scene/focus/focus_rewards.h"
+#include "page/scene/focus/focus_snapshot.h"
+#include "page/scene/focus/focus_state.h"
+#include "page/scene/focus/focus_text.h"
+#include "page/scene/focus/focus_time_totals.h"
 #include "global.h"
 #include "localization/better_localization.h"
-#include "my_audio_handler.h"
+#include "page/scene/focus/my_audio_handler.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
@@ -88,7 +88,10 @@ void FocusController::setReady(bool ready) {
 
 QCoro::Task<> FocusController::init(const QVariantMap &args, SavedCallback onSaved, TickCallback onTick,
                                     bool useStrictMode) {
-    co_await init(FocusJson::fromVariant(args), std::move(onSaved), std::move(onTick), useStrictMode);
+    // Arguments are built before the await: temporaries never live across a
+    // suspension (g++ 12 mishandles them there).
+    auto task = init(FocusJson::fromVariant(args), std::move(onSaved), std::move(onTick), useStrictMode);
+    co_await std::move(task);
 }
 
 QCoro::Task<> FocusController::init(Json args, SavedCallback onSaved, TickCallback onTick, bool useStrictMode) {
@@ -121,7 +124,8 @@ QCoro::Task<> FocusController::init(Json args, SavedCallback onSaved, TickCallba
         _initializeForRenderOnly();
         co_return;
     }
-    co_await _initializeForFocusSession(args);
+    auto task = _initializeForFocusSession(args);
+    co_await std::move(task);
 }
 
 void FocusController::_initializeForRenderOnly() {
@@ -134,7 +138,8 @@ QCoro::Task<> FocusController::_initializeForFocusSession(const Json &args) {
     _sessionStarted = true;
     _loadInitialState(args);
     _loadUserConfigurations();
-    co_await startAudio();
+    auto audio = startAudio();
+    co_await std::move(audio);
     setReady(true);
     _startTimerLoop();
 }
@@ -235,7 +240,8 @@ void FocusController::initVar(const Json &snapshot) {
 QCoro::Task<> FocusController::resume(const Json &snapshot, SavedCallback onSaved, TickCallback onTick) {
     initVar();
     initVar(snapshot);
-    co_await init(Json::object(), std::move(onSaved), std::move(onTick));
+    auto task = init(Json::object(), std::move(onSaved), std::move(onTick));
+    co_await std::move(task);
 }
 
 Json FocusController::exportVar() const {
@@ -515,7 +521,8 @@ QCoro::Task<> FocusController::finish() {
         _finalizeFocusProcess();
         _cleanupPlatformIntegrations();
         _handleFinishNotifications();
-        const bool kept = co_await _saveFocusRecordIfNeeded();
+        auto save = _saveFocusRecordIfNeeded();
+        const bool kept = co_await std::move(save);
         if (!self)
             co_return;
         if (kept)
@@ -564,7 +571,8 @@ QCoro::Task<bool> FocusController::_saveFocusRecordIfNeeded() {
         co_return true;
     }
     try {
-        co_await _saveFocusRecord(total);
+        auto save = _saveFocusRecord(total);
+        co_await std::move(save);
         co_return true;
     } catch (const std::exception &e) {
         qWarning("focus record not saved: %s", e.what());
@@ -579,10 +587,16 @@ QCoro::Task<> FocusController::_saveFocusRecord(qint64 total) {
     _isRecordSaved = true;
     QPointer<FocusController> self(this);
     try {
-        const FocusRecord::Saved saved = co_await FocusRecord::save(FocusRecord::Input{
-            _action, _actionName, _state->timeline(), total,
-            FocusJson::text(FocusJson::objectOf(_state->json(QStringLiteral("style"))).value("color", Json(""))),
-            _state->json(QStringLiteral("boxData")), Clock::instance()->nowMs()});
+        FocusRecord::Input input;
+        input.action = _action;
+        input.kind = _actionName;
+        input.timeline = _state->timeline();
+        input.total = total;
+        input.color = FocusJson::text(FocusJson::objectOf(_state->json(QStringLiteral("style"))).value("color", Json("")));
+        input.boxData = _state->json(QStringLiteral("boxData"));
+        input.nowMs = Clock::instance()->nowMs();
+        auto save = FocusRecord::save(std::move(input));
+        const FocusRecord::Saved saved = co_await std::move(save);
         if (!self)
             co_return;
         _recordUuid = saved.uuid;

@@ -10,8 +10,8 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
-#include "focus_mode.h"
-#include "focus_timeline.h"
+#include "page/scene/focus/focus_mode.h"
+#include "page/scene/focus/focus_timeline.h"
 #include "utils/clock.h"
 
 class ClockTimer;

@@ -1,4 +1,4 @@
-#include "focus_json.h"
+#include "page/scene/focus/focus_json.h"
 
 #include <QVariantList>
 #include <QVariantMap>

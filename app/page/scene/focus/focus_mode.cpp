@@ -1,4 +1,4 @@
-#include "focus_mode.h"
+#include "page/scene/focus/focus_mode.h"
 
 using FocusJson::Json;
 

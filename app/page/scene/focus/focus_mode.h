@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QString>
 
-#include "focus_json.h"
+#include "page/scene/focus/focus_json.h"
 
 // The focus mode of a running focus as the controller reads it from the
 // focus state's `dAction` (the map form of a focus mode: id, position, name,

@@ -1,4 +1,4 @@
-#include "focus_platform.h"
+#include "page/scene/focus/focus_platform.h"
 
 #include "keep_screen_on_service.h"
 #include "notification_service.h"

@@ -1,8 +1,8 @@
-#include "focus_record.h"
+#include "page/scene/focus/focus_record.h"
 
 #include <QUuid>
 
-#include "focus_record_store.h"
+#include "page/scene/focus/focus_record_store.h"
 
 using FocusJson::Json;
 
@@ -70,7 +70,9 @@ Json boxDataEnvelope(const QString &uuid, const Json &item, qint64 startTime, qi
 
 QCoro::Task<Saved> save(Input input) {
     const Json record = recordData(input);
-    const qint64 rowId = co_await FocusRecordStore::instance()->insertActionRecord(actionRecordRow(input, record));
+    const Json row = actionRecordRow(input, record);
+    auto insert = FocusRecordStore::instance()->insertActionRecord(row);
+    const qint64 rowId = co_await std::move(insert);
     const Json item = itemData(input, record);
     Saved saved;
     saved.rowId = rowId;

@@ -2,9 +2,9 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "focus_json.h"
-#include "focus_mode.h"
-#include "focus_timeline.h"
+#include "page/scene/focus/focus_json.h"
+#include "page/scene/focus/focus_mode.h"
+#include "page/scene/focus/focus_timeline.h"
 
 // The record of a finished focus: one ActionRecord row and one focusRecord
 // box item whose uuid is name-based (version 5), so the same record saved

@@ -1,4 +1,4 @@
-#include "focus_record_store.h"
+#include "page/scene/focus/focus_record_store.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "focus_json.h"
+#include "page/scene/focus/focus_json.h"
 
 // Where a finished focus is kept: one row of the SQLite table ActionRecord
 // and one focusRecord box item. The process instance goes to the settings

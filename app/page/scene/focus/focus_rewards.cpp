@@ -1,4 +1,4 @@
-#include "focus_rewards.h"
+#include "page/scene/focus/focus_rewards.h"
 
 #include <QDir>
 #include <QJSEngine>
@@ -26,7 +26,8 @@ QCoro::Task<> claimAndShow() {
     try {
         QStringList kinds;
         kinds.append(QStringLiteral("dailyFocusTime"));
-        QList<FocusRewardItem> items = co_await provider->getRewards(kinds);
+        auto claim = provider->getRewards(kinds);
+        QList<FocusRewardItem> items = co_await std::move(claim);
         provider->onGetItems(items);
         if (!items.isEmpty() && provider->dailyFocusTimeInMinutes() >= provider->highestDailyFocusTimeThreshold())
             FocusCelebration::instance()->schedule();

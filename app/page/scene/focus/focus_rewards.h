@@ -6,7 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
-#include "focus_json.h"
+#include "page/scene/focus/focus_json.h"
 #include "utils/clock.h"
 
 // One reward item as the reward claim returns it.

@@ -1,4 +1,4 @@
-#include "focus_snapshot.h"
+#include "page/scene/focus/focus_snapshot.h"
 
 #include "global.h"
 #include "localization/better_localization.h"

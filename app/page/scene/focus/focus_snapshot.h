@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "focus_json.h"
+#include "page/scene/focus/focus_json.h"
 
 // The running focus saved in the setting "current_action_record": the JSON
 // text of FocusController::exportVar(), or "" while no focus runs.

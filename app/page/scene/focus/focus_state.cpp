@@ -1,4 +1,4 @@
-#include "focus_state.h"
+#include "page/scene/focus/focus_state.h"
 
 #include <QJSEngine>
 

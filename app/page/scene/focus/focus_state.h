@@ -4,8 +4,8 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#include "focus_json.h"
-#include "focus_timeline.h"
+#include "page/scene/focus/focus_json.h"
+#include "page/scene/focus/focus_timeline.h"
 #include "utils/observable_map.h"
 
 // The observable state of the running focus, shared by the focus screen, the

@@ -1,4 +1,4 @@
-#include "focus_text.h"
+#include "page/scene/focus/focus_text.h"
 
 #include "localization/better_localization.h"
 

@@ -1,4 +1,4 @@
-#include "focus_time_totals.h"
+#include "page/scene/focus/focus_time_totals.h"
 
 #include <QDateTime>
 

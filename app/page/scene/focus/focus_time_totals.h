@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QMap>
 
-#include "focus_timeline.h"
+#include "page/scene/focus/focus_timeline.h"
 
 // Work time of a focus timeline: per focus and per focus day. Pure functions
 // of the timeline, the split hour and "now"; FocusController wraps them with

@@ -1,4 +1,4 @@
-#include "focus_timeline.h"
+#include "page/scene/focus/focus_timeline.h"
 
 using FocusJson::Json;
 

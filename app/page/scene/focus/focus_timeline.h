@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariantList>
 
-#include "focus_json.h"
+#include "page/scene/focus/focus_json.h"
 
 // One entry of a focus timeline: when a period, a pause or the end began.
 struct FocusProcessEntry {

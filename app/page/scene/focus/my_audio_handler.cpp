@@ -1,4 +1,4 @@
-#include "my_audio_handler.h"
+#include "page/scene/focus/my_audio_handler.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,7 +14,7 @@
 #include "localization/better_localization.h"
 #include "media_session_service.h"
 #include "plugin_registry.h"
-#include "qt_audio_player.h"
+#include "page/scene/focus/qt_audio_player.h"
 
 MyAudioHandler::MyAudioHandler(QObject *parent) : QObject(parent) {
     _mediaItem.title = i18n(QStringLiteral("未播放"));

@@ -7,7 +7,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "media_item.h"
+#include "page/scene/focus/media_item.h"
 
 class AudioPlayer;
 class QNetworkAccessManager;

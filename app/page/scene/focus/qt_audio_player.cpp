@@ -1,4 +1,4 @@
-#include "qt_audio_player.h"
+#include "page/scene/focus/qt_audio_player.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>

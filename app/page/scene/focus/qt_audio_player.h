@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio_player.h"
+#include "page/scene/focus/audio_player.h"
 
 class QAudioOutput;
 class QMediaPlayer;

@@ -10,6 +10,7 @@
 #include "page/schedule/store/box_reminder_pusher.h"
 #include "page/schedule/store/box_reminder_text.h"
 #include "utils/clock.h"
+#include "utils/database_helper.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 
@@ -27,6 +28,13 @@ QString documentsPath() {
 QString ensureFolder(const QString &path) {
     QDir().mkpath(path);
     return path;
+}
+
+// Marks in the store's own key/values: the import has been started once, and
+// which tables are in.
+constexpr const char *kImportStartedKey = "oldDataImport.started";
+QString importDoneKey(const OldDataImport::Table &table) {
+    return QStringLiteral("oldDataImport.") + QString::fromLatin1(table.name);
 }
 
 bool hasReminder(const Json &metadata) {
@@ -74,7 +82,80 @@ std::unique_ptr<ObjectStore> BoxDatabaseHelper::openStore(const QString &directo
 QCoro::Task<> BoxDatabaseHelper::init() {
     const QString root = getBoxRootPath();
     bindStore(openStore(root));
+    Settings *settings = Global::instance()->settings();
+    if (settings->get(QStringLiteral("hasImportV3")) == QLatin1String("false")) {
+        // The first start over an older settings database ends its login;
+        // later attempts (after a table failed) leave the login alone.
+        if (!store().metaValue(QLatin1String(kImportStartedKey))) {
+            store().write([this] { store().setMetaValue(QLatin1String(kImportStartedKey), QStringLiteral("1")); });
+            settings->setValue(QStringLiteral("token"), QString());
+        }
+        importAtStartUp();
+    }
     BoxMonthDataSet(Clock::instance()->now()).init();
+    co_return;
+}
+
+void BoxDatabaseHelper::importTable(const OldDataImport::Table &table, bool cleanFirst, bool markDone) {
+    const std::vector<OldDataImport::Row> rows = DatabaseHelper::query(QString::fromLatin1(table.name));
+    QList<BoxData> items = OldDataImport::items(table, rows, Clock::instance()->nowMs());
+    store().write([&] {
+        if (cleanFirst && !items.isEmpty()) {
+            // What an earlier import made of these rows carries their uuids.
+            QStringList uuids;
+            for (const BoxData &item : std::as_const(items))
+                uuids << item.uuid;
+            boxDataBox().removeMany(
+                _query<BoxData>(BoxData_::type.equals(QString::fromLatin1(table.type)) & BoxData_::uuid.oneOf(uuids))
+                    .findIds());
+        }
+        _putMany(items);
+        if (markDone)
+            store().setMetaValue(importDoneKey(table), QStringLiteral("done"));
+    });
+}
+
+bool BoxDatabaseHelper::importReported(const OldDataImport::Table &table, bool cleanFirst, bool markDone) {
+    try {
+        importTable(table, cleanFirst, markDone);
+        return true;
+    } catch (const std::exception &error) {
+        qCritical("importing the older table %s failed: %s", table.name, error.what());
+        return false;
+    }
+}
+
+void BoxDatabaseHelper::importAtStartUp() {
+    bool complete = true;
+    for (const OldDataImport::Table *table : {&OldDataImport::focusRecords, &OldDataImport::todos, &OldDataImport::focusModes}) {
+        if (store().metaValue(importDoneKey(*table)) == QStringLiteral("done"))
+            continue;
+        complete = importReported(*table, true, true) && complete;
+    }
+    // Marked only once every table is in: a failed one is tried again at the
+    // next start.
+    if (complete)
+        Global::instance()->settings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
+}
+
+void BoxDatabaseHelper::importSQLDatabase(bool cleanFirst) {
+    importReported(OldDataImport::focusRecords, cleanFirst, false);
+    importReported(OldDataImport::todos, cleanFirst, false);
+    importReported(OldDataImport::focusModes, cleanFirst, false);
+}
+
+QCoro::Task<> BoxDatabaseHelper::importFocusRecord(bool cleanFirst) {
+    importTable(OldDataImport::focusRecords, cleanFirst, false);
+    co_return;
+}
+
+QCoro::Task<> BoxDatabaseHelper::importTodo(bool cleanFirst) {
+    importTable(OldDataImport::todos, cleanFirst, false);
+    co_return;
+}
+
+QCoro::Task<> BoxDatabaseHelper::importFocusMode(bool cleanFirst) {
+    importTable(OldDataImport::focusModes, cleanFirst, false);
     co_return;
 }
 
@@ -194,3 +275,9 @@ QCoro::Task<> BoxDatabaseHelper::_removeMany(const QList<BoxData> &items) {
         ids.append(item.id);
     return boxDataBox().removeManyInBackground(std::move(ids));
 }
+
+// Start-up opens the item store at its step of Global::init.
+static void installItemStoreStartupStep() {
+    Global::startupHooks().initItemStore = [] { return BoxDatabaseHelper::instance()->init(); };
+}
+Q_CONSTRUCTOR_FUNCTION(installItemStoreStartupStep)

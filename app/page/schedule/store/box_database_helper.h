@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "page/schedule/store/object_box.h"
+#include "page/schedule/store/old_data_import.h"
 
 // Owns the object store of box items: opens it in the box root, binds the
 // four collections, prepares the current month's attachment folders, and
@@ -62,6 +63,19 @@ public:
     // Removes the rows with these items' ids on the store's worker.
     QCoro::Task<> _removeMany(const QList<BoxData> &items);
 
+    // The one-time import of the older tables of the settings database.
+    // Starts the focus-record, todo and focus-mode imports, in this order,
+    // without waiting; a failing table is reported and the others go on.
+    void importSQLDatabase(bool cleanFirst = true);
+    // One table each; completes when its items are stored, fails (storing
+    // nothing of the table) on the first row that cannot be imported. With
+    // `cleanFirst`, the rows an earlier import made of the same old rows are
+    // replaced in the same transaction, so each old row leaves one item;
+    // items the user made are never touched.
+    QCoro::Task<> importFocusRecord(bool cleanFirst = true);
+    QCoro::Task<> importTodo(bool cleanFirst = true);
+    QCoro::Task<> importFocusMode(bool cleanFirst = true);
+
 Q_SIGNALS:
     // Right after each committed write to the BoxData collection (emitted
     // inside the write call; watches deliver it on the event loop).
@@ -69,6 +83,9 @@ Q_SIGNALS:
 
 private:
     explicit BoxDatabaseHelper(QObject *parent = nullptr);
+    void importTable(const OldDataImport::Table &table, bool cleanFirst, bool markDone);
+    bool importReported(const OldDataImport::Table &table, bool cleanFirst, bool markDone);
+    void importAtStartUp();
 
     std::unique_ptr<ObjectStore> _store;
     std::unique_ptr<ObjectBox<BoxData>> _boxDataBox;

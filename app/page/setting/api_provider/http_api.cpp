@@ -12,6 +12,7 @@
 #include "api_endpoints.h"
 #include "global.h"
 #include "localization/better_localization.h"
+#include "page/me/account_manager.h"
 #include "utils/redaction.h"
 #include "utils/clock.h"
 #include "utils/ui_bridge.h"
@@ -21,7 +22,10 @@ bool interceptorInstalled = false;
 QByteArray authorization;
 std::optional<QUrl> sharedBaseUrl;
 
-std::optional<QString> signedInUserToken() { return std::nullopt; }
+std::optional<QString> signedInUserToken() {
+    const User *user = Global::instance()->accountManager()->user();
+    return user ? std::optional<QString>(user->token()) : std::nullopt;
+}
 
 bool isJsonContentType(const QByteArray &contentType) {
     const QByteArray type = contentType.split(';').first().trimmed().toLower();

@@ -1,0 +1,78 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Tarvo
+
+// The round account avatar: the signed-in user's picture, or a person icon
+// while signed out, without a picture or when the picture does not load.
+// `tag` decides what a tap does (AccountManager.headTapAction).
+Item {
+    id: root
+
+    property string tag: "home"
+    property real size: 34
+
+    readonly property var user: Global.accountManager ? Global.accountManager.user : null
+    readonly property string avatarUrl: user ? user.basicInfo.avatar : ""
+    readonly property bool showsPicture: avatarUrl !== "" && picture.status !== Image.Error
+    readonly property color onSurface: palette.windowText
+
+    width: size
+    height: size
+    scale: tap.pressed ? 0.92 : 1
+    opacity: hover.hovered ? 0.85 : 1
+    Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
+    Behavior on opacity { NumberAnimation { duration: 120 } }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: Qt.rgba(root.onSurface.r, root.onSurface.g, root.onSurface.b, 0.05)
+    }
+
+    Text {
+        objectName: "placeholder"
+        anchors.centerIn: parent
+        visible: !root.showsPicture || picture.status !== Image.Ready
+        text: "\ue7fd" // person
+        font.family: "MaterialIcons"
+        font.pixelSize: root.size * 0.6
+        color: Qt.rgba(root.onSurface.r, root.onSurface.g, root.onSurface.b, 0.4)
+    }
+
+    Image {
+        id: picture
+        objectName: "picture"
+        anchors.fill: parent
+        visible: false // drawn through the round mask
+        source: root.avatarUrl
+        sourceSize.width: root.size * 2
+        sourceSize.height: root.size * 2
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        cache: true
+    }
+
+    Rectangle {
+        id: mask
+        anchors.fill: parent
+        radius: width / 2
+        visible: false
+    }
+
+    OpacityMask {
+        anchors.fill: parent
+        source: picture
+        maskSource: mask
+        visible: root.showsPicture
+        opacity: picture.status === Image.Ready ? 1 : 0
+        Behavior on opacity {
+            NumberAnimation { duration: picture.status === Image.Ready ? 500 : 1000 }
+        }
+    }
+
+    HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+    TapHandler {
+        id: tap
+        onTapped: Global.accountManager.onHeadTapped(root.tag)
+    }
+}

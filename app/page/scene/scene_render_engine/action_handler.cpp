@@ -1,0 +1,391 @@
+#include "action_handler.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QUuid>
+#include <functional>
+
+#include "focus_access.h"
+#include "focus_page_interface.h"
+#include "focus_window_control.h"
+#include "global.h"
+#include "json_variant.h"
+#include "scene_actions.h"
+#include "scene_render_engine_v2.h"
+#include "state_builder.h"
+#include "tarvo_handler_endpoint.h"
+#include "theme_gzip_text.h"
+#include "theme_item_store.h"
+#include "utils/clock.h"
+#include "utils/settings.h"
+
+using Json = ActionHandler::Json;
+using Answer = ActionHandler::Answer;
+
+namespace {
+
+std::string text(const QString &s) { return s.toStdString(); }
+QString qtext(const Json &j) { return QString::fromStdString(j.get<std::string>()); }
+
+Answer refused(const QString &why) {
+    Answer answer;
+    answer.ok = false;
+    answer.error = why;
+    return answer;
+}
+
+Answer answered(Json value = nullptr) {
+    Answer answer;
+    answer.value = std::move(value);
+    return answer;
+}
+
+// The text form of a value given to setAppData: texts unchanged, numbers and
+// booleans as written, lists and maps as compact JSON.
+QString valueText(const Json &value) {
+    if (value.is_string())
+        return qtext(value);
+    return QString::fromStdString(value.dump());
+}
+
+bool isBase64Text(QStringView s) {
+    for (const QChar c : s) {
+        const ushort u = c.unicode();
+        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' ||
+                        u == '_' || u == '+' || u == '/' || u == '=';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ActionHandler::ActionHandler(SceneRenderEngineV2 *engine)
+    : QObject(engine), _engine(engine),
+      _endpoint(new TarvoHandlerEndpoint([this](int id, const QString &args) { answerPage(id, args); }, this)) {}
+
+void ActionHandler::answerPage(int id, const QString &argsJson) {
+    QPointer<ActionHandler> self(this);
+    [](QPointer<ActionHandler> self, int id, QString argsJson) -> QCoro::Task<> {
+        const Answer answer = co_await self->handleCall(argsJson);
+        if (!self)
+            co_return;
+        Json reply = Json::object();
+        reply["ok"] = answer.ok;
+        if (answer.ok)
+            reply["value"] = answer.value;
+        else
+            reply["error"] = text(answer.error);
+        Q_EMIT self->_endpoint->answer(id, QString::fromStdString(reply.dump()));
+    }(self, id, argsJson);
+}
+
+QCoro::Task<Answer> ActionHandler::handleCall(QString argsJson) {
+    const std::string raw = argsJson.toStdString();
+    Json list = Json::parse(raw, nullptr, false);
+    if (list.is_discarded())
+        co_return refused(QStringLiteral("the call is not JSON"));
+    if (_engine->isDevMode() && list.is_array() && !list.empty() &&
+        !(list[0].is_string() && list[0].get<std::string>() == "dev")) {
+        _engine->appendDevLog(QStringLiteral("[Tarvo Handler] ") + JsonVariant::plainText(Json::array({list})));
+    }
+    co_return co_await handleAction(std::move(list));
+}
+
+QCoro::Task<Answer> ActionHandler::handleAction(Json list) {
+    if (!list.is_array())
+        co_return refused(QStringLiteral("a call is a list [group, name, argument]"));
+    if (list.empty())
+        co_return answered();
+    if (!list[0].is_string())
+        co_return refused(QStringLiteral("the group must be text"));
+    if (list.size() >= 2 && !list[1].is_string())
+        co_return refused(QStringLiteral("the name must be text"));
+    const QString group = qtext(list[0]);
+    const QString name = list.size() >= 2 ? qtext(list[1]) : QString();
+    const std::optional<Json> argument =
+        (list.size() >= 3 && !list[2].is_null()) ? std::optional<Json>(list[2]) : std::nullopt;
+
+    QPointer<ActionHandler> self(this);
+    const auto push = [self, group] {
+        if (self && group != QLatin1String("dev") && group != QLatin1String("data"))
+            self->_engine->onTick();
+    };
+
+    using Plain = void (ActionHandler::*)();
+    static const QHash<QString, QHash<QString, Plain>> plain = {
+        {QStringLiteral("action"),
+         {{QStringLiteral("exit"), &ActionHandler::exit},
+          {QStringLiteral("togglePause"), &ActionHandler::togglePause},
+          {QStringLiteral("toggleKeepScreenOn"), &ActionHandler::toggleKeepScreenOn},
+          {QStringLiteral("toggleDND"), &ActionHandler::toggleDND},
+          {QStringLiteral("toggleFloating"), &ActionHandler::toggleFloating},
+          {QStringLiteral("toggleFullscreen"), &ActionHandler::toggleFullscreen},
+          {QStringLiteral("rotateScreen"), &ActionHandler::rotateScreen},
+          {QStringLiteral("minimizeFocus"), &ActionHandler::minimizeFocus},
+          {QStringLiteral("startDragging"), &ActionHandler::startDragging},
+          {QStringLiteral("continuePeriod"), &ActionHandler::continuePeriod}}},
+        {QStringLiteral("function"),
+         {{QStringLiteral("showWhiteNoiseDialog"), &ActionHandler::showWhiteNoiseDialog},
+          {QStringLiteral("showEventDialog"), &ActionHandler::showEventDialog},
+          {QStringLiteral("showInstantRecordDialog"), &ActionHandler::showInstantRecordDialog},
+          {QStringLiteral("showLeftScreen"), &ActionHandler::showLeftScreen},
+          {QStringLiteral("showRightScreen"), &ActionHandler::showRightScreen}}}};
+
+    if (const auto groupIt = plain.constFind(group); groupIt != plain.constEnd()) {
+        const auto entry = groupIt->constFind(name);
+        if (entry != groupIt->constEnd()) {
+            if (argument)
+                co_return refused(QStringLiteral("%1/%2 takes no argument").arg(group, name));
+            (this->*(*entry))();
+        }
+        push();
+        co_return answered();
+    }
+
+    if (group == QLatin1String("schedule")) {
+        if (name != QLatin1String("toggleTodoStatus")) {
+            push();
+            co_return answered();
+        }
+        if (!argument || !argument->is_string())
+            co_return refused(QStringLiteral("schedule/toggleTodoStatus takes a todo uuid"));
+        // The push starts right away; the item-store watch pushes the new
+        // state once the todo is stored.
+        push();
+        co_await toggleTodoStatus(qtext(*argument));
+        co_return answered();
+    }
+
+    if (group == QLatin1String("dev")) {
+        if (name != QLatin1String("fps"))
+            co_return answered();
+        if (!argument)
+            co_return refused(QStringLiteral("dev/fps takes the frame rate"));
+        _engine->setDevData(QStringLiteral("fps"), argument->is_string() ? QVariant(qtext(*argument))
+                                                                          : JsonVariant::toVariant(*argument));
+        co_return answered(*argument);
+    }
+
+    if (group == QLatin1String("data")) {
+        const bool known = name == QLatin1String("getAppData") || name == QLatin1String("setAppData") ||
+                           name == QLatin1String("deleteAppData");
+        if (!known)
+            co_return answered();
+        if (!argument)
+            co_return refused(QStringLiteral("data/%1 takes an argument").arg(name));
+        if (!appGroup())
+            co_return refused(QStringLiteral("the theme has no text app-data group"));
+        if (name == QLatin1String("setAppData")) {
+            if (!argument->is_array() || argument->size() < 2 || !(*argument)[0].is_string())
+                co_return refused(QStringLiteral("data/setAppData takes [key, value] with a text key"));
+            co_await setAppData(qtext((*argument)[0]), valueText((*argument)[1]));
+            co_return answered();
+        }
+        if (!argument->is_string())
+            co_return refused(QStringLiteral("data/%1 takes a text key").arg(name));
+        if (name == QLatin1String("getAppData")) {
+            const QString prefix = QStringLiteral("<%1>[%2]").arg(*appGroup(), qtext(*argument));
+            const auto item = co_await findAppData(*appGroup(), qtext(*argument));
+            if (!item)
+                co_return answered();
+            const auto value = ThemeGzipText::decode(qtext((*item)["data"]).mid(prefix.size()));
+            if (!value)
+                co_return refused(QStringLiteral("the stored value cannot be read"));
+            co_return answered(text(*value));
+        }
+        co_await deleteAppData(qtext(*argument));
+        co_return answered();
+    }
+
+    // "tools"/"tts" and every call the table lacks: nothing to do.
+    push();
+    co_return answered();
+}
+
+std::optional<QString> ActionHandler::appGroup() const {
+    const Json &info = _engine->infoMap();
+    if (info.is_object() && info.contains("appGroup")) {
+        const Json &group = info["appGroup"];
+        if (!group.is_string())
+            return std::nullopt;
+        return qtext(group);
+    }
+    const QString id = _engine->themeIdText();
+    if (id.isEmpty() && !_engine->themeId())
+        return std::nullopt;
+    return id;
+}
+
+QCoro::Task<std::optional<Json>> ActionHandler::findAppData(QString group, QString key) {
+    // The store finds candidates by substring; only an item whose data is
+    // exactly "<group>[key]" followed by gzip text belongs to this key, so a
+    // crafted key cannot reach another group's values.
+    const QString prefix = QStringLiteral("<%1>[%2]").arg(group, key);
+    const QList<Json> candidates =
+        co_await _engine->itemStore()->getByTypeWithDataContaining(QStringLiteral("appData"), prefix);
+    for (const Json &item : candidates) {
+        if (!item.contains("data") || !item["data"].is_string())
+            continue;
+        const QString data = qtext(item["data"]);
+        if (data.startsWith(prefix) && isBase64Text(QStringView(data).mid(prefix.size())))
+            co_return item;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> ActionHandler::getAppData(QString key) {
+    const auto group = appGroup();
+    if (!group)
+        co_return std::nullopt;
+    const auto item = co_await findAppData(*group, key);
+    if (!item)
+        co_return std::nullopt;
+    const QString prefix = QStringLiteral("<%1>[%2]").arg(*group, key);
+    co_return ThemeGzipText::decode(qtext((*item)["data"]).mid(prefix.size()));
+}
+
+QCoro::Task<> ActionHandler::setAppData(QString key, QString value) {
+    const auto group = appGroup();
+    if (!group)
+        co_return;
+    const QString data = QStringLiteral("<%1>[%2]").arg(*group, key) + ThemeGzipText::encode(value);
+    QPointer<ActionHandler> self(this);
+    ThemeItemStore *store = _engine->itemStore();
+    auto item = co_await findAppData(*group, key);
+    if (!self)
+        co_return;
+    Json stored;
+    if (item) {
+        stored = *item;
+        stored["data"] = text(data);
+    } else {
+        stored = Json::object();
+        stored["id"] = 0;
+        stored["uuid"] = text(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        stored["timelapseId"] = Json::array();
+        stored["data"] = text(data);
+        stored["type"] = "appData";
+        stored["metadata"] = "{}";
+        stored["startTime"] = nullptr;
+        stored["endTime"] = nullptr;
+        stored["changeTime"] = Clock::instance()->nowMs();
+        stored["timelineTime"] = nullptr;
+        stored["location"] = nullptr;
+        stored["vid"] = Json::array();
+    }
+    co_await store->set(stored);
+}
+
+QCoro::Task<> ActionHandler::deleteAppData(QString key) {
+    const auto group = appGroup();
+    if (!group)
+        co_return;
+    ThemeItemStore *store = _engine->itemStore();
+    const auto item = co_await findAppData(*group, key);
+    if (item)
+        co_await store->del(*item);
+}
+
+QCoro::Task<> ActionHandler::toggleTodoStatus(QString uuid) {
+    QPointer<ActionHandler> self(this);
+    ThemeItemStore *store = _engine->itemStore();
+    const auto setStatus = [store](Json item, bool done) -> QCoro::Task<> {
+        Json data = Json::parse(item.value("data", std::string()), nullptr, false);
+        if (!data.is_object())
+            co_return;
+        data["status"] = done ? "done" : "undone";
+        item["data"] = data.dump();
+        co_await store->set(item);
+    };
+    const auto stored = co_await store->get(uuid);
+    if (!self)
+        co_return;
+    if (stored) {
+        if (stored->value("type", std::string()) != "todo")
+            co_return;
+        const Json data = Json::parse(stored->value("data", std::string()), nullptr, false);
+        const bool isDone = data.is_object() && data.contains("status") && data["status"] == "done";
+        co_await setStatus(*stored, !isDone);
+        co_return;
+    }
+    for (const Json &map : _engine->stateBuilder()->todayTodo) {
+        if (map.is_object() && map.value("uuid", std::string()) == uuid.toStdString()) {
+            if (map.value("type", std::string()) == "todo")
+                co_await setStatus(map, true);
+            co_return;
+        }
+    }
+}
+
+void ActionHandler::toggleFloating() {
+    FocusAccess *focus = _engine->focusController();
+    if (!focus)
+        return;
+    const bool floating = focus->focusData().value(QStringLiteral("floatingWindow")).toString() == QLatin1String("true");
+    focus->setFocusValue(QStringLiteral("floatingWindow"), floating ? QStringLiteral("false") : QStringLiteral("true"));
+    applyFloatingWindowConfig();
+}
+
+void ActionHandler::applyFloatingWindowConfig() {
+    FocusWindowControl *window = FocusWindowControl::instance();
+    FocusAccess *focus = _engine->focusController();
+    const bool floating =
+        focus && focus->focusData().value(QStringLiteral("floatingWindow")).toString() == QLatin1String("true");
+    if (floating && Global::settingsStore()->get(QStringLiteral("useSmallerFocusFloatingWindow")) == QLatin1String("false")) {
+        window->setAlwaysOnTop(true);
+        window->resize(192, 144, true);
+        window->setHasShadow(true);
+    } else if (floating) {
+        window->setAlwaysOnTop(true);
+        window->resize(150, 40, true);
+        window->setHasShadow(false);
+    } else {
+        window->setAlwaysOnTop(false);
+        window->resize(440, 600, false);
+        window->center();
+        window->setHasShadow(true);
+    }
+    window->setTitleBarHidden(true);
+    _engine->renderLayout();
+}
+
+void ActionHandler::startDragging() { FocusWindowControl::instance()->startDragging(); }
+
+void ActionHandler::showLeftScreen() {
+    if (FocusPageInterface *page = _engine->focusPageState())
+        page->overlayScreenScrollTo(-(page->pageItem() ? page->pageItem()->width() : 0.0), true);
+}
+
+void ActionHandler::showRightScreen() {
+    if (FocusPageInterface *page = _engine->focusPageState())
+        page->overlayScreenScrollTo(page->pageItem() ? page->pageItem()->width() : 0.0, true);
+}
+
+#define TARVO_FORWARD(name)                                                                                            \
+    void ActionHandler::name() {                                                                                       \
+        if (SceneActions *tools = _engine->sceneUniversalTools())                                                      \
+            tools->name();                                                                                             \
+    }
+TARVO_FORWARD(exit)
+TARVO_FORWARD(togglePause)
+TARVO_FORWARD(toggleKeepScreenOn)
+TARVO_FORWARD(toggleDND)
+TARVO_FORWARD(toggleFullscreen)
+TARVO_FORWARD(rotateScreen)
+TARVO_FORWARD(minimizeFocus)
+TARVO_FORWARD(continuePeriod)
+TARVO_FORWARD(showWhiteNoiseDialog)
+TARVO_FORWARD(showEventDialog)
+TARVO_FORWARD(showInstantRecordDialog)
+#undef TARVO_FORWARD
+
+std::optional<QString> ActionHandler::chromiumVersionOf(const QString &userAgent) {
+    static const QRegularExpression pattern(QStringLiteral("Chrome\\/([0-9\\.]+)"));
+    const QRegularExpressionMatch match = pattern.match(userAgent);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}

@@ -1,0 +1,197 @@
+#include "focus_theme_installer.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+#include "app_host.h"
+#include "focus_theme_folder.h"
+#include "global.h"
+#include "localization/better_localization.h"
+#include "utils/safe_extractor.h"
+#include "utils/settings.h"
+#include "utils/ui_bridge.h"
+
+namespace {
+
+const QString stagingPrefix = QStringLiteral(".staging-");
+
+FocusThemeInstaller::Result failure(const QString &error) {
+    FocusThemeInstaller::Result result;
+    result.error = error;
+    qWarning().noquote() << "focus theme:" << error;
+    return result;
+}
+
+// Staging folders left by a process that ended during an install.
+void removeStaleStaging(const QString &folder) {
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({stagingPrefix + QLatin1Char('*'), QStringLiteral(".old-*")},
+                                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : names)
+        QDir(dir.filePath(name)).removeRecursively();
+}
+
+bool removeEntry(const QString &path) {
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path);
+}
+
+} // namespace
+
+FocusThemeInstaller::Result FocusThemeInstaller::unzipFocusThemeSync(const QString &packageFile, const QString &folder,
+                                                                   bool needAddIdFolder) {
+    const QString base = QDir::cleanPath(folder);
+    if (!QDir().mkpath(base))
+        return failure(QStringLiteral("cannot create folder %1").arg(base));
+    removeStaleStaging(base);
+
+    const SafeExtractor::Result extracted = SafeExtractor::extractToNewFolder(packageFile, base, stagingPrefix);
+    if (!extracted.ok)
+        return failure(extracted.error);
+    const QString staging = extracted.folder;
+
+    const auto info = FocusThemeFolder::readRootInfo(staging);
+    if (!info) {
+        QDir(staging).removeRecursively();
+        return failure(QStringLiteral("the package has no readable info.json at its root"));
+    }
+
+    Result result;
+    if (needAddIdFolder) {
+        const auto idIt = info->find("id");
+        const QString id = (idIt != info->end() && idIt->is_string()) ? QString::fromStdString(idIt->get<std::string>())
+                                                                      : QString();
+        if (!FocusThemeFolder::isValidThemeId(id)) {
+            QDir(staging).removeRecursively();
+            return failure(QStringLiteral("the package's theme id is not valid: \"%1\"").arg(id));
+        }
+        const QString target = base + QLatin1Char('/') + id;
+        QString error;
+        if (!SafeExtractor::swapInFolder(staging, target, &error)) {
+            QDir(staging).removeRecursively();
+            return failure(error);
+        }
+        result.id = id;
+    } else {
+        moveDirectoryContentsUpSync(staging);
+        if (QFileInfo::exists(staging)) {
+            QDir(staging).removeRecursively();
+            return failure(QStringLiteral("could not move the package content into %1").arg(base));
+        }
+        if (const auto idIt = info->find("id"); idIt != info->end() && idIt->is_string())
+            result.id = QString::fromStdString(idIt->get<std::string>());
+    }
+    result.ok = true;
+    return result;
+}
+
+QCoro::Task<FocusThemeInstaller::Result> FocusThemeInstaller::unzipFocusTheme(QString packageFile, QString folder,
+                                                                              bool needAddIdFolder) {
+    co_return unzipFocusThemeSync(packageFile, folder, needAddIdFolder);
+}
+
+QCoro::Task<FocusThemeInstaller::Result> FocusThemeInstaller::installFocusTheme(QString packageFile, bool showToast) {
+    Result result = unzipFocusThemeSync(packageFile, FocusThemeFolder::themesRoot(), true);
+    if (result.ok && showToast)
+        UiBridge::instance()->toast(i18n(QStringLiteral("导入成功")), 2000);
+    co_return result;
+}
+
+void FocusThemeInstaller::moveDirectoryContentsUpSync(const QString &folder) {
+    QString source = folder;
+    while (source.size() > 1 && (source.endsWith(QLatin1Char('/')) || source.endsWith(QLatin1Char('\\'))))
+        source.chop(1);
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.isDir()) {
+        qInfo().noquote() << QStringLiteral("操作取消：源目录 ") + folder + QStringLiteral(" 不存在。");
+        return;
+    }
+    const QString parent = sourceInfo.absolutePath();
+    qInfo().noquote() << QStringLiteral("开始移动 ") + folder + QStringLiteral(" 的内容到 ") + parent + QStringLiteral("...");
+
+    const QFileInfoList entries =
+        QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString target = parent + QLatin1Char('/') + entry.fileName();
+        const QFileInfo targetInfo(target);
+        if (targetInfo.exists() || targetInfo.isSymLink()) {
+            qInfo().noquote() << QStringLiteral("警告：目标路径存在同名项 ") + target + QStringLiteral("，将被覆盖。");
+            if (!removeEntry(target)) {
+                qWarning().noquote() << QStringLiteral("操作失败：在移动或删除过程中发生文件系统错误: ") +
+                                            QStringLiteral("cannot delete ") + target;
+                return;
+            }
+        }
+        if (!QDir().rename(entry.absoluteFilePath(), target)) {
+            qWarning().noquote() << QStringLiteral("操作失败：在移动或删除过程中发生文件系统错误: ") +
+                                        QStringLiteral("cannot move ") + entry.absoluteFilePath();
+            return;
+        }
+    }
+    if (!QDir().rmdir(source)) {
+        qWarning().noquote() << QStringLiteral("操作失败：在移动或删除过程中发生文件系统错误: ") +
+                                    QStringLiteral("cannot delete ") + source;
+        return;
+    }
+    qInfo().noquote() << QStringLiteral("成功删除空目录: ") + folder;
+}
+
+QCoro::Task<FocusThemeInstaller::Result> FocusThemeInstaller::uninstallFocusTheme(QString id) {
+    const QString folder = FocusThemeFolder::themeFolder(id);
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isDir() || info.isSymLink()) {
+        UiBridge::instance()->toast(i18n(QStringLiteral("该专注主题不存在")), 2000);
+        co_return failure(QStringLiteral("no installed theme \"%1\"").arg(id));
+    }
+    if (!QDir(folder).removeRecursively()) {
+        co_return failure(QStringLiteral("cannot delete %1").arg(folder));
+    }
+    UiBridge::instance()->toast(i18n(QStringLiteral("删除成功")), 2000);
+    Result result;
+    result.ok = true;
+    result.id = id;
+    co_return result;
+}
+
+QString FocusThemeInstaller::builtInPackagePath(const QString &id) {
+    return QDir(AppHost::assetsDir()).filePath(QStringLiteral("qvk/%1.qvk").arg(id));
+}
+
+QCoro::Task<FocusThemeInstaller::Result> FocusThemeInstaller::initFocusTheme(bool showToast) {
+    // Each package is installed straight from the asset file: nothing is
+    // copied through a fixed name in the shared temporary folder.
+    Result last;
+    for (const QString &id : FocusThemeFolder::builtInThemeIds()) {
+        last = co_await installFocusTheme(builtInPackagePath(id), showToast);
+        if (!last.ok)
+            co_return last;
+    }
+    Global::settingsStore()->setValue(QStringLiteral("qvkInstalledVersion"), QString::fromLatin1(installedVersion));
+    co_return last;
+}
+
+bool FocusThemeInstaller::builtInThemesNeedInstall() {
+    const QString root = FocusThemeFolder::themesRoot();
+    for (const QString &id : {QStringLiteral("7b1639ec-c792-466a-ab07-ade761d84584"),
+                              QStringLiteral("a0b66d35-8048-46c8-8627-ac8d89a80ce9"), FocusThemeFolder::defaultThemeId()}) {
+        if (!QFileInfo(root + id).isDir())
+            return true;
+    }
+    bool ok = false;
+    const int version = Global::settingsStore()->get(QStringLiteral("qvkInstalledVersion")).trimmed().toInt(&ok);
+    return !ok || version < QString::fromLatin1(installedVersion).toInt();
+}
+
+void FocusThemeInstaller::initFocusThemeAtStartup() {
+    QDir().mkpath(FocusThemeFolder::themesRoot());
+    if (!builtInThemesNeedInstall())
+        return;
+    [](bool) -> QCoro::Task<> {
+        const Result result = co_await initFocusTheme(false);
+        if (!result.ok)
+            qWarning().noquote() << "built-in focus themes not installed:" << result.error;
+    }(false);
+}

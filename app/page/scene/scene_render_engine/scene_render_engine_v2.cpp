@@ -1,0 +1,379 @@
+#include "scene_render_engine_v2.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWebEngineProfile>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
+
+#include "action_handler.h"
+#include "app_host.h"
+#include "bridge_script.h"
+#include "focus_access.h"
+#include "focus_page_interface.h"
+#include "focus_theme_folder.h"
+#include "json_variant.h"
+#include "localization/better_localization.h"
+#include "state_builder.h"
+#include "tarvo_handler_endpoint.h"
+#include "theme_item_store.h"
+#include "theme_url_scheme_handler.h"
+#include "theme_value_format.h"
+#include "theme_web_profile.h"
+#include "utils/clock.h"
+#include "utils/ui_bridge.h"
+
+using Json = SceneRenderEngineV2::Json;
+
+namespace {
+
+const char *webViewComponent = "qrc:/qt/qml/Tarvo/page/scene/scene_render_engine/ThemeWebView.qml";
+
+// Web view load states (WebEngineView.LoadStatus).
+enum LoadStatus { loadStarted = 0, loadStopped = 1, loadSucceeded = 2, loadFailed = 3 };
+
+int majorVersion(const QString &version) {
+    bool ok = false;
+    const int major = version.section(QLatin1Char('.'), 0, 0).toInt(&ok);
+    return ok ? major : 999;
+}
+
+// Registers the engine for themes whose info asks for version 2.
+const bool registered = [] {
+    SceneRenderEngine::registerEngine(2, [](const SceneRenderEngine::Arguments &a) -> SceneRenderEngine * {
+        return new SceneRenderEngineV2(a.focusPageState, a.focusController, a.themeId, a.develop, a.top);
+    });
+    return true;
+}();
+
+} // namespace
+
+SceneRenderEngineV2::SceneRenderEngineV2(FocusPageInterface *focusPageState, FocusAccess *focusController,
+                                         std::optional<QString> themeId, std::optional<QString> develop,
+                                         std::optional<double> top, QObject *parent)
+    : SceneRenderEngine(focusPageState, focusController, themeId, develop, parent), _isDevMode(!themeId.has_value()),
+      _store(ThemeItemStore::instance()) {
+    Q_UNUSED(registered);
+    if (_isDevMode)
+        _debugSafeArea = std::make_shared<Json>(Json{{"top", 0.0}, {"bottom", 0.0}, {"left", 0.0}, {"right", 0.0}});
+    _stateBuilder = new StateBuilder(_debugSafeArea, _isDevMode, top, focusController, _store, this);
+    _actionHandler = new ActionHandler(this);
+    initialize();
+}
+
+SceneRenderEngineV2::~SceneRenderEngineV2() {
+    // The views go first, while the engine they refer to is still whole.
+    delete _content.data();
+    delete _webView.data();
+    if (_rootUrl.isValid())
+        ThemeWebProfile::schemeHandler()->removeRoot(_rootUrl);
+}
+
+Json SceneRenderEngineV2::exampleInfoMap() {
+    Json info = Json::object();
+    info["id"] = "12345678-1234-5678-1234-123456789012";
+    info["sceneRenderVersion"] = 2;
+    info["entryPoint"] = "main.html";
+    info["name"] = i18n(QStringLiteral("开发")).toStdString();
+    info["description"] = i18n(QStringLiteral("开发模式")).toStdString();
+    info["author"] = Json{{"id", "-1"}, {"name", i18n(QStringLiteral("开发者")).toStdString()}};
+    info["category"] = "dev";
+    info["tags"] = Json::array({"开发", "测试"});
+    info["version"] = 0;
+    info["status"] = "draft";
+    info["display"] = Json{{"themeColor", "#2196F3"}, {"systemUI", Json{{"showStatusBar", true}}}};
+    info["capabilities"] = Json{{"appGroup", ""}};
+    info["permissions"] = Json::array();
+    return info;
+}
+
+QCoro::Task<> SceneRenderEngineV2::initialize() {
+    Clock::singleShot(500, this, [this] {
+        if (focusPageState())
+            focusPageState()->setContentOpacity(1.0);
+    });
+    if (_isDevMode)
+        initDevLog();
+    if (!develop() && themeId())
+        setDevelop(FocusThemeFolder::themesRoot() + *themeId() + QLatin1Char('/'));
+    initBattery();
+    initTarvoState();
+    // The theme loads once the constructor has returned, so the page holds
+    // its engine before the first render reaches it.
+    QMetaObject::invokeMethod(this, [this] { loadTheme(); }, Qt::QueuedConnection);
+    co_return;
+}
+
+void SceneRenderEngineV2::initBattery() {
+    // No battery service reports to the app on this desktop build: the state
+    // is unknown and the level counts as full.
+    _stateBuilder->updateBatteryState(StateBuilder::BatteryState::unavailable);
+    _stateBuilder->batteryLevel = 100;
+}
+
+void SceneRenderEngineV2::initTarvoState() {
+    _stateBuilder->fetchMotto();
+    connect(_store, &ThemeItemStore::changed, this, [this] { onItemsChanged(); });
+    onItemsChanged();
+}
+
+QCoro::Task<> SceneRenderEngineV2::onItemsChanged() {
+    if (!focusController() || !focusController()->isFocusing())
+        co_return;
+    QPointer<SceneRenderEngineV2> self(this);
+    co_await _stateBuilder->updateScheduleData();
+    if (self)
+        self->onTick();
+}
+
+void SceneRenderEngineV2::initDevLog() {
+    _devLogs.clear();
+    Q_EMIT devLogsChanged();
+}
+
+void SceneRenderEngineV2::appendDevLog(const QString &line) {
+    _devLogs.append(line);
+    Q_EMIT devLogsChanged();
+}
+
+void SceneRenderEngineV2::setDevData(const QString &key, const QVariant &value) {
+    _devData.insert(key, value);
+    Q_EMIT devDataChanged();
+}
+
+void SceneRenderEngineV2::setShowInfoPanel(int value) {
+    if (_showInfoPanel == value)
+        return;
+    _showInfoPanel = value;
+    Q_EMIT showInfoPanelChanged();
+}
+
+QVariantMap SceneRenderEngineV2::infoMapVariant() const {
+    return JsonVariant::toVariant(_infoMap).toMap();
+}
+
+bool SceneRenderEngineV2::showSystemBars() const {
+    if (!_infoMap.is_object())
+        return true;
+    const auto display = _infoMap.find("display");
+    if (display == _infoMap.end() || !display->is_object())
+        return true;
+    const auto systemUI = display->find("systemUI");
+    if (systemUI == display->end() || !systemUI->is_object())
+        return true;
+    const auto show = systemUI->find("showStatusBar");
+    return !(show != systemUI->end() && show->is_boolean() && !show->get<bool>());
+}
+
+bool SceneRenderEngineV2::showDevChrome() const { return _isDevMode && !_stateBuilder->isScreenshotMode(); }
+
+QString SceneRenderEngineV2::text(const QString &chineseText) const { return i18n(chineseText); }
+
+QObject *SceneRenderEngineV2::bridge() const { return _actionHandler->endpoint(); }
+
+QString SceneRenderEngineV2::baseScript() const { return BridgeScript::baseScript(); }
+
+QString SceneRenderEngineV2::appVersionText() const {
+    return QStringLiteral(TARVO_VERSION_TEXT).section(QLatin1Char('+'), 0, 0) + QLatin1Char(' ') +
+           QString::number(TARVO_BUILD_NUMBER);
+}
+
+QUrl SceneRenderEngineV2::documentationUrl() const {
+    const QByteArray env = qgetenv("TARVO_WORKSHOP_DOCS_URL");
+    return QUrl(env.isEmpty() ? QStringLiteral("https://docs.tarvo.example/workshop/") : QString::fromUtf8(env));
+}
+
+QCoro::Task<bool> SceneRenderEngineV2::loadTheme() {
+    QString folder;
+    if (_isDevMode) {
+        _infoMap = exampleInfoMap();
+        Q_EMIT infoMapChanged();
+        folder = develop().value_or(QString());
+    } else {
+        const QString themeFolder = FocusThemeFolder::themeFolder(themeIdText());
+        folder = themeFolder.isEmpty() ? QString() : themeFolder + QLatin1Char('/');
+    }
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        UiBridge::instance()->toast(i18n(QStringLiteral("文件不存在")), 2000);
+        Clock::singleShot(2000, this, [this] {
+            if (focusController())
+                focusController()->finish();
+        });
+        Q_EMIT themeLoadFailed(QStringLiteral("the theme folder does not exist"));
+        co_return false;
+    }
+    const auto info = FocusThemeFolder::readLocalisedInfo(folder, ThemeValueFormat::currentLocaleTag());
+    if (!info) {
+        qWarning().noquote() << "focus theme: no readable info.json in" << folder;
+        Q_EMIT themeLoadFailed(QStringLiteral("the theme has no readable info.json"));
+        co_return false;
+    }
+    _infoMap = *info;
+    Q_EMIT infoMapChanged();
+    if (const auto id = _infoMap.find("id"); id != _infoMap.end() && id->is_string())
+        setThemeId(QString::fromStdString(id->get<std::string>()));
+
+    if (_rootUrl.isValid())
+        ThemeWebProfile::schemeHandler()->removeRoot(_rootUrl);
+    _rootUrl = ThemeWebProfile::schemeHandler()->addRoot(folder);
+    _pageUrl = _rootUrl.resolved(QUrl(QStringLiteral("main.html")));
+    Q_EMIT pageUrlChanged();
+    _themeLoaded = true;
+    // A reload (developer toolbar) shows the page afresh.
+    releaseWebView();
+    renderLayout();
+    co_return true;
+}
+
+void SceneRenderEngineV2::renderLayout() {
+    if (!_themeLoaded)
+        return;
+    const bool floating = focusController() &&
+                          focusController()->focusData().value(QStringLiteral("floatingWindow")).toString() ==
+                              QLatin1String("true");
+    QQuickItem *content = nullptr;
+    if (floating) {
+        releaseWebView();
+        content = buildFloatingContent();
+    } else {
+        content = _webView ? _webView.data() : buildWebViewContent();
+    }
+    setSceneContent(content);
+    if (focusPageState())
+        focusPageState()->setIsSceneReady(true);
+}
+
+void SceneRenderEngineV2::setSceneContent(QQuickItem *item) {
+    QQuickItem *previous = _content;
+    _content = item;
+    if (focusPageState())
+        focusPageState()->setSceneWidget(item);
+    if (previous && previous != item && previous != _webView)
+        previous->deleteLater();
+}
+
+QQuickItem *SceneRenderEngineV2::buildFloatingContent() {
+    if (!focusPageState())
+        return nullptr;
+    QPointer<ActionHandler> handler(_actionHandler);
+    FloatingFocusCallbacks callbacks;
+    callbacks.record = [handler] { if (handler) handler->showInstantRecordDialog(); };
+    callbacks.togglePause = [handler] { if (handler) handler->togglePause(); };
+    callbacks.exit = [handler] { if (handler) handler->exit(); };
+    callbacks.toggleFloating = [handler] { if (handler) handler->toggleFloating(); };
+    callbacks.applyWindowConfig = [handler] { if (handler) handler->applyFloatingWindowConfig(); };
+    const QColor colour = focusController() ? focusController()->color() : QColor(Qt::transparent);
+    QQuickItem *item = focusPageState()->createFloatingFocusWidget(colour, callbacks);
+    if (item)
+        item->setParent(this);
+    return item;
+}
+
+QQuickItem *SceneRenderEngineV2::buildWebViewContent() {
+    QQmlEngine *qml = nullptr;
+    if (focusPageState() && focusPageState()->pageItem())
+        qml = qmlEngine(focusPageState()->pageItem());
+    if (!qml)
+        qml = AppHost::engine();
+    if (!qml) {
+        qWarning() << "focus theme: no QML engine to build the theme's web view";
+        return nullptr;
+    }
+    QQmlComponent component(qml, QUrl(QString::fromLatin1(webViewComponent)));
+    QObject *object = component.createWithInitialProperties(
+        {{QStringLiteral("engine"), QVariant::fromValue<QObject *>(this)},
+         {QStringLiteral("webProfile"), QVariant::fromValue<QObject *>(ThemeWebProfile::profile())}});
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        qWarning().noquote() << "focus theme: cannot build the web view:" << component.errorString();
+        delete object;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    item->setParent(this);
+    _webView = item;
+    _pageLoaded = false;
+    return item;
+}
+
+void SceneRenderEngineV2::releaseWebView() {
+    if (!_webView)
+        return;
+    QQuickItem *view = _webView;
+    _webView = nullptr;
+    _pageLoaded = false;
+    if (_content == view) {
+        _content = nullptr;
+    }
+    view->setVisible(false);
+    view->deleteLater();
+}
+
+bool SceneRenderEngineV2::runJavaScript(const QString &script) {
+    if (!_webView)
+        return false;
+    QObject *view = _webView->property("view").value<QObject *>();
+    if (!view)
+        return false;
+    return QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, script));
+}
+
+void SceneRenderEngineV2::onTick() {
+    const Json payload = _stateBuilder->buildStatePayload();
+    const std::string text = payload.dump();
+    if (_isDevMode)
+        setDevData(QStringLiteral("state"), QString::fromStdString(text));
+    if (focusController() &&
+        focusController()->focusData().value(QStringLiteral("floatingWindow")).toString() == QLatin1String("true"))
+        return;
+    if (!_webView || !_pageLoaded)
+        return;
+    QObject *view = _webView->property("view").value<QObject *>();
+    if (!view || view->property("loading").toBool())
+        return;
+    if (runJavaScript(BridgeScript::pushScript(QByteArray::fromStdString(text))))
+        Q_EMIT statePushed();
+}
+
+bool SceneRenderEngineV2::allowNavigation(const QUrl &url, bool isMainFrame) const {
+    if (url.scheme() == QLatin1String(ThemeUrlSchemeHandler::scheme) && url.host() == _rootUrl.host())
+        return true;
+    // Empty frames that pages make for themselves.
+    if (!isMainFrame && (url.toString() == QLatin1String("about:blank") || url.toString() == QLatin1String("about:srcdoc")))
+        return true;
+    return false;
+}
+
+void SceneRenderEngineV2::webViewLoadingChanged(int status) {
+    if (status == loadStarted) {
+        _pageLoaded = false;
+        return;
+    }
+    if (status != loadSucceeded)
+        return;
+    _pageLoaded = true;
+    if (_isDevMode)
+        runJavaScript(BridgeScript::devToolsScript());
+    onTick();
+    Clock::singleShot(1000, this, [this] { checkRuntimeVersion(); });
+    Q_EMIT pageLoaded();
+}
+
+void SceneRenderEngineV2::webViewConsoleMessage(const QString &message) {
+    if (_isDevMode)
+        appendDevLog(QStringLiteral("[Console] ") + message);
+}
+
+void SceneRenderEngineV2::checkRuntimeVersion() {
+    // The runtime is the web engine this build ships with: warn only when
+    // the one running is older than that, not against a fixed number.
+    const auto running = ActionHandler::chromiumVersionOf(ThemeWebProfile::profile()->httpUserAgent());
+    if (!running)
+        return;
+    if (majorVersion(*running) < majorVersion(QString::fromLatin1(qWebEngineChromiumVersion())))
+        Q_EMIT runtimeVersionWarning(*running);
+}

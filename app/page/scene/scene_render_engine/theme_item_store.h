@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// The item-store operations that the version-2 engine uses, on box items in
+// their JSON envelope form (`BoxData::toJson`: "id", "uuid", "timelapseId",
+// "data", "type", "metadata", "startTime", "endTime", "changeTime",
+// "timelineTime", "location", "vid"). Reads leave soft-deleted items out.
+// `changed` is the item-store watch: it fires after every commit.
+class ThemeItemStore : public QObject {
+    Q_OBJECT
+public:
+    using Item = nlohmann::ordered_json;
+
+    explicit ThemeItemStore(QObject *parent = nullptr) : QObject(parent) {}
+
+    // The process store; tests install their own (not owned).
+    static ThemeItemStore *instance();
+    static void setInstance(ThemeItemStore *store);
+
+    // `BoxDataTool::get`
+    virtual QCoro::Task<std::optional<Item>> get(QString uuid) = 0;
+    // `BoxDataTool::getMany` with type in `types`.
+    virtual QCoro::Task<QList<Item>> getByTypes(QStringList types) = 0;
+    // `BoxDataTool::getMany`: type equals `type` and data contains `text`.
+    virtual QCoro::Task<QList<Item>> getByTypeWithDataContaining(QString type, QString text) = 0;
+    // `BoxDataTool::getMany`: type equals `type`, endTime in [fromMs, toMs].
+    virtual QCoro::Task<QList<Item>> getByTypeEndingBetween(QString type, qint64 fromMs, qint64 toMs) = 0;
+    // `BoxDataTool::set`: stores one item (changeTime stamped by the store).
+    virtual QCoro::Task<> set(Item item) = 0;
+    // `BoxDataTool::del`: the soft delete; false when no such item.
+    virtual QCoro::Task<bool> del(Item item) = 0;
+
+Q_SIGNALS:
+    void changed();
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+class QQuickWebEngineProfile;
+class ThemeUrlSchemeHandler;
+
+// The web profile of theme pages, separate from every other web view's: its
+// own storage ("themes"), the theme URL scheme, and no downloads (download
+// requests are never accepted). Made on first use, lives as long as the app.
+class ThemeWebProfile {
+public:
+    static QQuickWebEngineProfile *profile();
+    static ThemeUrlSchemeHandler *schemeHandler();
+};

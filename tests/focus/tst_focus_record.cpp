@@ -1,0 +1,201 @@
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+
+#include "focus_test_env.h"
+#include "page/scene/focus/focus_record.h"
+#include "page/scene/focus/focus_rewards.h"
+
+namespace {
+int countToasts(const FocusTestEnv &env, const QString &text) {
+    int n = 0;
+    for (const auto &t : env.ui.toasts)
+        n += t.first == text;
+    return n;
+}
+
+// Runs a count-up focus of exactly `ms` and finishes it.
+FocusController *focusFor(FocusTestEnv &env, qint64 ms, const Json &boxData = nullptr) {
+    auto *c = startFocus(env, startArgs(focusMode(FocusKind::countUp), boxData));
+    env.clock.advance(100 + ms);
+    c->tick();
+    auto t = c->finish();
+    return c;
+}
+} // namespace
+
+class TestFocusRecord : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void shortFocusIsNotKept() {
+        FocusTestEnv env;
+        auto *c = focusFor(env, 59000);
+        QVERIFY(env.store.rows.empty());
+        QVERIFY(env.store.items.empty());
+        QCOMPARE(c->recordUuid(), QString());
+        QCOMPARE(env.ui.toasts.size(), 2);
+        QCOMPARE(env.ui.toasts.at(0).first, QStringLiteral("小于一分钟的记录不会被保存"));
+        QCOMPARE(env.ui.toasts.at(1).first, QStringLiteral("专注已完成\n本次专注: 1分"));
+        QCOMPARE(env.snapshotText(), QString());
+    }
+
+    void oneMinuteIsKept() {
+        FocusTestEnv env;
+        focusFor(env, 60000);
+        QCOMPARE(env.store.rows.size(), size_t(1));
+        QCOMPARE(countToasts(env, QStringLiteral("小于一分钟的记录不会被保存")), 0);
+    }
+
+    void shortFocusKeptWhenAsked() {
+        FocusTestEnv env;
+        settings()->setValue("saveRecordLessThanAMinute", "true");
+        focusFor(env, 5000);
+        QCOMPARE(env.store.rows.size(), size_t(1));
+        const Json data = Json::parse(env.store.rows[0]["data"].get<std::string>());
+        QCOMPARE_JSON(data["totalTime"], Json("5000"));
+    }
+
+    void rowAndItemOfAFocus() {
+        FocusTestEnv env;
+        Json modeItem = Json::object();
+        modeItem["uuid"] = "3f0c4c1e-1111-4222-8333-444455556666";
+        auto *c = startFocus(env, startArgs(focusMode(FocusKind::pomodoro, 1500000, 300000, 2), modeItem));
+        QString savedUuid;
+        c->setOnSaved([&](const QString &uuid) { savedUuid = uuid; });
+        env.clock.advance(10 * 60000);
+        const qint64 firstEntry = state()->timeline().first().time;
+        auto t = c->finish();
+        const qint64 now = env.clock.nowMs();
+
+        QCOMPARE(env.store.rows.size(), size_t(1));
+        const Json row = env.store.rows[0];
+        QCOMPARE_JSON(row["name"], Json("阅读"));
+        QCOMPARE_JSON(row["sceneid"], Json("scene-1"));
+        QCOMPARE_JSON(row["actionname"], Json("番茄计时"));
+        QCOMPARE_JSON(row["actionid"], Json(42));
+        QCOMPARE_JSON(row["createtime"], Json(now));
+        QCOMPARE_JSON(row["finishtime"], Json(now));
+        const Json record = Json::parse(row["data"].get<std::string>());
+        QCOMPARE(QString::fromStdString(record.begin().key()), QStringLiteral("focusProcess"));
+        QCOMPARE_JSON(record["totalTime"], Json(std::to_string(10 * 60000 - 100)));
+        QCOMPARE_JSON(record["color"], Json("#4CAF50"));
+        const FocusTimeline stored = FocusTimelineCodec::fromAny(record["focusProcess"]);
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored.last().type, QStringLiteral("finish"));
+        QCOMPARE(stored.last().data.value("complete", true), false);
+
+        QCOMPARE(env.store.items.size(), size_t(1));
+        const Json item = env.store.items[0];
+        QCOMPARE_JSON(item["type"], Json("focusRecord"));
+        QCOMPARE_JSON(item["startTime"], Json(firstEntry));
+        QCOMPARE_JSON(item["endTime"], Json(now));
+        QCOMPARE_JSON(item["timelapseId"], Json::array());
+        QCOMPARE_JSON(item["metadata"], Json(R"({"focusRecordId":"1"})"));
+        const Json itemData = Json::parse(item["data"].get<std::string>());
+        QCOMPARE_JSON(itemData["name"], Json("阅读"));
+        QCOMPARE_JSON(itemData["actionName"], Json("番茄计时"));
+        QCOMPARE_JSON(itemData["actionId"], Json(42));
+        QCOMPARE_JSON(itemData["focusModeUuid"], Json("3f0c4c1e-1111-4222-8333-444455556666"));
+        QCOMPARE_JSON(itemData["data"], record);
+
+        // A name-based uuid of the item data and the saving millisecond.
+        const QUuid expected = QUuid::createUuidV5(QUuid(QStringLiteral("8b7a4f6f-5835-4ce6-9eed-bf54881e820a")),
+                                                   QByteArray("focusRecord ") + QByteArray::fromStdString(item["data"].get<std::string>()) +
+                                                       " " + QByteArray::number(now));
+        QCOMPARE_JSON(item["uuid"], Json(expected.toString(QUuid::WithoutBraces).toStdString()));
+        QCOMPARE(QUuid(QString::fromStdString(item["uuid"].get<std::string>())).version(), QUuid::Sha1);
+        QCOMPARE(c->recordUuid(), QString::fromStdString(item["uuid"].get<std::string>()));
+        QCOMPARE(savedUuid, c->recordUuid());
+    }
+
+    void focusWithoutItemGetsARandomModeUuid() {
+        FocusTestEnv env;
+        focusFor(env, 2 * 60000);
+        const Json itemData = Json::parse(env.store.items[0]["data"].get<std::string>());
+        const QUuid modeUuid(QString::fromStdString(itemData["focusModeUuid"].get<std::string>()));
+        QVERIFY(!modeUuid.isNull());
+        QCOMPARE(modeUuid.version(), QUuid::Random);
+    }
+
+    void sameDataSameMillisecondSameUuid() {
+        FocusRecord::Input input;
+        input.action = FocusMode::fromMap(focusMode(FocusKind::countUp));
+        input.kind = FocusKind::countUp;
+        input.timeline = {FocusProcessEntry(QStringLiteral("work"), 1000), FocusProcessEntry(QStringLiteral("finish"), 70000)};
+        input.total = 69000;
+        input.boxData = Json{{"uuid", "m"}};
+        input.nowMs = 70000;
+        const Json data = FocusRecord::itemData(input, FocusRecord::recordData(input));
+        QCOMPARE(FocusRecord::recordUuid(data, 70000), FocusRecord::recordUuid(data, 70000));
+        QVERIFY(FocusRecord::recordUuid(data, 70000) != FocusRecord::recordUuid(data, 70001));
+    }
+
+    void rewardsAndCelebrationWhenSignedIn() {
+        FocusTestEnv env;
+        env.rewards.loggedIn = true;
+        env.rewards.minutesToday = 95;
+        env.rewards.rewards = {FocusRewardItem{17, 5, -1, Json::object(), false}};
+        FocusCelebration *celebration = FocusCelebration::instance();
+        celebration->close();
+        QSignalSpy visible(celebration, &FocusCelebration::visibleChanged);
+        focusFor(env, 30 * 60000);
+        // The claim runs on the next turn of the event loop.
+        QVERIFY(env.rewards.claims.isEmpty());
+        env.clock.advance(0);
+        QCOMPARE(env.rewards.claims, QList<QStringList>{QStringList{"dailyFocusTime"}});
+        QCOMPARE(env.rewards.shownItems.size(), 1);
+        QCOMPARE(env.rewards.shownItems.first(), env.rewards.rewards);
+        env.clock.advance(499);
+        QVERIFY(!celebration->isVisible());
+        env.clock.advance(1);
+        QVERIFY(celebration->isVisible());
+        env.clock.advance(2499);
+        QVERIFY(celebration->isVisible());
+        env.clock.advance(1);
+        QVERIFY(!celebration->isVisible());
+        QCOMPARE(visible.count(), 2);
+    }
+
+    void noCelebration_data() {
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<bool>("withRewards");
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("signed out") << false << 95 << true << false;
+        QTest::newRow("below the last threshold") << true << 89 << true << false;
+        QTest::newRow("nothing new") << true << 95 << false << false;
+        QTest::newRow("claim fails") << true << 95 << true << true;
+    }
+    void noCelebration() {
+        QFETCH(bool, loggedIn);
+        QFETCH(int, minutes);
+        QFETCH(bool, withRewards);
+        QFETCH(bool, failing);
+        FocusTestEnv env;
+        env.rewards.loggedIn = loggedIn;
+        env.rewards.minutesToday = minutes;
+        env.rewards.failClaims = failing;
+        if (withRewards)
+            env.rewards.rewards = {FocusRewardItem{18, 20, -1, Json::object(), false}};
+        FocusCelebration::instance()->close();
+        focusFor(env, 30 * 60000);
+        env.clock.advance(5000);
+        QVERIFY(!FocusCelebration::instance()->isVisible());
+        QCOMPARE(env.rewards.claims.size(), loggedIn ? 1 : 0);
+    }
+
+    void tapClosesTheCelebration() {
+        FocusTestEnv env;
+        FocusCelebration *celebration = FocusCelebration::instance();
+        celebration->schedule();
+        env.clock.advance(600);
+        QVERIFY(celebration->isVisible());
+        celebration->close();
+        QVERIFY(!celebration->isVisible());
+        env.clock.advance(5000);
+        QVERIFY(!celebration->isVisible());
+    }
+};
+
+QTEST_MAIN(TestFocusRecord)
+#include "tst_focus_record.moc"

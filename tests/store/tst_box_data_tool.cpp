@@ -1,0 +1,431 @@
+#include <QDir>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "fake_clock.h"
+#include "global.h"
+#include "page/schedule/store/box_month_data_set.h"
+#include "page/schedule/store/box_reminder_text.h"
+#include "page/schedule/store/chainable_sort.h"
+#include "recording_ui_bridge.h"
+#include "store_test_support.h"
+#include "utils/settings.h"
+
+namespace {
+
+constexpr qint64 kNow = 1742000000000;  // 2025-03-15, local time Asia/Shanghai
+
+QString marked(const QString &uuid) {
+    return BoxDataTool::get(uuid, true).value().metadata;
+}
+
+qint64 rowCount() { return BoxDatabaseHelper::instance()->boxDataBox().count(); }
+
+// Stores an item as it is (no hand-over, no stamping), as a sync arrival does.
+BoxData stored(BoxData item) {
+    QList<BoxData> list{item};
+    BoxDatabaseHelper::instance()->_putMany(list);
+    return list.first();
+}
+
+} // namespace
+
+class TestBoxDataTool : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        _clock = std::make_unique<FakeClock>(kNow);
+        _store = std::make_unique<TemporaryItemStore>();
+        _sync = std::make_unique<RecordingSync>();
+        _pusher = std::make_unique<RecordingReminderPusher>();
+        _ui = std::make_unique<RecordingUiBridge>();
+    }
+    void cleanup() {
+        _ui.reset();
+        _pusher.reset();
+        _sync.reset();
+        _store.reset();
+        _clock.reset();
+    }
+
+    void readsHideMarkedRows_data() {
+        QTest::addColumn<QString>("metadata");
+        QTest::newRow("mark true") << QStringLiteral("{\"<~deleted~>\":true}");
+        QTest::newRow("mark false") << QStringLiteral("{\"<~deleted~>\":false}");
+        QTest::newRow("mark as a value") << QStringLiteral("{\"note\":\"<~deleted~>\"}");
+    }
+    void readsHideMarkedRows() {
+        QFETCH(QString, metadata);
+        stored(makeItem("hidden", "todo", metadata));
+        stored(makeItem("shown", "todo"));
+        QVERIFY(!BoxDataTool::get("hidden"));
+        QCOMPARE(BoxDataTool::get("hidden", true)->metadata, metadata);
+        QCOMPARE(uuidsOf(BoxDataTool::getAll()), QStringList{"shown"});
+        QCOMPARE(uuidsOf(BoxDataTool::getAll(true)), (QStringList{"hidden", "shown"}));
+        QCOMPARE(uuidsOf(BoxDataTool::getMany(BoxData_::type.equals("todo"))), QStringList{"shown"});
+        QCOMPARE(uuidsOf(BoxDataTool::getType(BoxDataType::todo)), QStringList{"shown"});
+    }
+
+    void setReusesTheRowOfItsUuid_data() {
+        QTest::addColumn<QString>("storedMetadata");
+        QTest::newRow("stored row") << QStringLiteral("{}");
+        QTest::newRow("soft-deleted row") << QStringLiteral("{\"<~deleted~>\":true}");
+    }
+    void setReusesTheRowOfItsUuid() {
+        QFETCH(QString, storedMetadata);
+        stored(makeItem("other"));
+        const BoxData old = stored(makeItem("u", "todo", storedMetadata, "{\"content\":\"old\"}"));
+        BoxData fresh = makeItem("u", "todo", "{}", "{\"content\":\"new\"}");
+        QCOMPARE(fresh.id, 0);
+        waitTask(BoxDataTool::set(fresh));
+        QCOMPARE(fresh.id, old.id);
+        QCOMPARE(rowCount(), 2);
+        const std::optional<BoxData> read = BoxDataTool::get("u");
+        QVERIFY(read);  // visible again: the new metadata has no mark
+        QCOMPARE(read->id, old.id);
+        QCOMPARE(read->data, QStringLiteral("{\"content\":\"new\"}"));
+    }
+
+    void setHandsOverFirstThenStampsAndStores() {
+        const BoxData old = stored(makeItem("u", "todo", "{}", "{\"content\":\"old\"}"));
+        QString storedDuringHandOver;
+        _sync->onHandOver = [&](const YjsSyncManager::ItemMap &) {
+            storedDuringHandOver = BoxDataTool::get("u")->data;
+        };
+        BoxData item = makeItem("u", "todo", "{}", "{\"content\":\"new\"}");
+        item.changeTime = 5;
+        waitTask(BoxDataTool::set(item));
+
+        QCOMPARE(storedDuringHandOver, QStringLiteral("{\"content\":\"old\"}"));
+        QCOMPARE(_sync->handOvers.size(), 1);
+        QCOMPARE(_sync->handOvers[0].size(), 1);
+        QCOMPARE(_sync->handOvers[0][0].first, QStringLiteral("u"));
+        const BoxData sent = BoxData::fromJson(BoxData::Json::parse(_sync->handOvers[0][0].second.toStdString()));
+        QCOMPARE(sent.changeTime, 5);  // the caller's time, not the store's
+        QCOMPARE(sent.id, old.id);
+        QCOMPARE(item.changeTime, kNow);
+        QCOMPARE(BoxDataTool::get("u")->changeTime, kNow);
+    }
+
+    void setManyKeepsTimesAndSendsTheLaterText() {
+        QList<BoxData> items{makeItem("twin", "todo", "{}", "{\"n\":1}"), makeItem("single"),
+                             makeItem("twin", "todo", "{}", "{\"n\":2}")};
+        items[0].changeTime = 11;
+        waitTask(BoxDataTool::setMany(items));
+        // No row existed for either twin when the ids were looked up: two rows.
+        QCOMPARE(uuidsOf(BoxDataTool::getAll()), (QStringList{"twin", "single", "twin"}));
+        QCOMPARE(BoxDataTool::get("twin")->changeTime, 11);
+        QCOMPARE(_sync->handOvers.size(), 1);
+        const YjsSyncManager::ItemMap &map = _sync->handOvers[0];
+        QCOMPARE(map.size(), 2);
+        QCOMPARE(map[0].first, QStringLiteral("twin"));
+        QVERIFY(map[0].second.contains(QStringLiteral("{\\\"n\\\":2}")));
+        QCOMPARE(map[1].first, QStringLiteral("single"));
+
+        // Items from the sync bridge update their rows and are not sent back.
+        QList<BoxData> arrived{makeItem("single", "todo", "{}", "{\"from\":\"cloud\"}")};
+        waitTask(BoxDataTool::setMany(arrived, false));
+        QCOMPARE(_sync->handOvers.size(), 1);
+        QCOMPARE(rowCount(), 3);
+        QCOMPARE(BoxDataTool::get("single")->data, QStringLiteral("{\"from\":\"cloud\"}"));
+    }
+
+    void delOfNothingStoredReturnsFalse_data() {
+        QTest::addColumn<bool>("storeDeleted");
+        QTest::newRow("not stored") << false;
+        QTest::newRow("already deleted") << true;
+    }
+    void delOfNothingStoredReturnsFalse() {
+        QFETCH(bool, storeDeleted);
+        if (storeDeleted)
+            stored(makeItem("u", "todo", "{\"<~deleted~>\":true,\"color\":\"red\"}"));
+        const qint64 rowsBefore = rowCount();
+        BoxData item = makeItem("u", "todo", "{\"color\":\"blue\"}");
+        QVERIFY(!BoxDataTool::del(item));
+        QCOMPARE(item.metadata, QStringLiteral("{\"color\":\"blue\",\"<~deleted~>\":true}"));
+        QVERIFY(_sync->handOvers.isEmpty());
+        QCOMPARE(rowCount(), rowsBefore);
+        if (storeDeleted)
+            QCOMPARE(marked("u"), QStringLiteral("{\"<~deleted~>\":true,\"color\":\"red\"}"));
+    }
+
+    void delMarksAndStores() {
+        stored(makeItem("u", "todo", "{\"color\":\"red\"}"));
+        BoxData item = makeItem("u", "todo", "{\"color\":\"red\"}");
+        QVERIFY(BoxDataTool::del(item));
+        QCOMPARE(item.id, 1);
+        QCOMPARE(marked("u"), QStringLiteral("{\"color\":\"red\",\"<~deleted~>\":true}"));
+        QCOMPARE(BoxDataTool::get("u", true)->changeTime, kNow);
+        QVERIFY(!BoxDataTool::get("u"));
+        QVERIFY(!item.metadataMap.contains(BoxData::deletedMark));
+        QCOMPARE(_sync->handOvers.size(), 1);
+        QVERIFY(_sync->handOvers[0][0].second.contains(QStringLiteral("<~deleted~>")));
+        QCOMPARE(rowCount(), 1);
+    }
+
+    void deletingBadMetadataStoresNothing() {
+        stored(makeItem("a"));
+        stored(makeItem("b"));
+        BoxData bad = makeItem("b");
+        bad.metadata = QStringLiteral("[1]");
+        QVERIFY_THROWS_EXCEPTION(BoxDataError, BoxDataTool::del(bad));
+        QList<BoxData> items{makeItem("a"), bad};
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::delMany failed"));
+        QVERIFY_THROWS_EXCEPTION(BoxDataError, waitTask(BoxDataTool::delMany(items)));
+        QCOMPARE(uuidsOf(BoxDataTool::getAll()), (QStringList{"a", "b"}));
+        QVERIFY(_sync->handOvers.isEmpty());
+    }
+
+    void delManyFindsRowsByUuid() {
+        stored(makeItem("a"));
+        stored(makeItem("b"));
+        QList<BoxData> items{makeItem("a"), makeItem("b"), makeItem("never stored")};
+        items[0].changeTime = 7;
+        waitTask(BoxDataTool::delMany(items));
+        QCOMPARE(items[0].id, 1);
+        QCOMPARE(items[1].id, 2);
+        QCOMPARE(uuidsOf(BoxDataTool::getAll(true)), (QStringList{"a", "b", "never stored"}));
+        QVERIFY(BoxDataTool::getAll().isEmpty());
+        QCOMPARE(BoxDataTool::get("a", true)->changeTime, 7);
+        QCOMPARE(_sync->handOvers.size(), 1);
+        QCOMPARE(_sync->handOvers[0].size(), 3);
+    }
+
+    void rowsWithoutTypeAreNeverListedAndSurviveClear() {
+        stored(makeItem("typeless", ""));
+        for (int i = 0; i < 700; ++i)
+            stored(makeItem(QString::number(i), i % 2 ? "todo" : "someday-kind"));
+        QCOMPARE(BoxDataTool::getAll().size(), 700);
+        QVERIFY(BoxDataTool::get("typeless"));
+        QCoro::Task<> clearing = BoxDataTool::clear();
+        QCOMPARE(rowCount(), 701);  // removal runs on the worker
+        waitTask(std::move(clearing));
+        QVERIFY(BoxDataTool::getAll(true).isEmpty());
+        QCOMPARE(rowCount(), 1);
+        QVERIFY(BoxDataTool::get("typeless"));
+        QVERIFY(_sync->handOvers.isEmpty());
+    }
+
+    void watchFiresOnSubscribeAndAfterEveryCommit() {
+        QObject owner;
+        BoxDataWatch *watch = BoxDataTool::watch(BoxData_::type.equals("countdown"), &owner);
+        QSignalSpy spy(watch, &BoxDataWatch::changed);
+        QCOMPARE(spy.size(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.size(), 1);  // nothing written yet
+
+        QStringList seenByListener;
+        connect(watch, &BoxDataWatch::changed, this, [&] { seenByListener = uuidsOf(BoxDataTool::getAll()); });
+        BoxData todo = makeItem("todo-1");
+        waitTask(BoxDataTool::set(todo));  // does not match the condition
+        QCOMPARE(spy.size(), 1);                 // delivered on the event loop, not inside set
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(seenByListener, QStringList{"todo-1"});
+
+        QList<BoxData> many{makeItem("c1", "countdown"), makeItem("c2", "countdown")};
+        waitTask(BoxDataTool::setMany(many));
+        BoxDataTool::del(many[0]);
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.size(), 4);  // one per commit
+        QCOMPARE(uuidsOf(watch->find()), (QStringList{"c1", "c2"}));  // marked rows included
+
+        delete watch;
+        waitTask(BoxDataTool::set(todo));
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.size(), 4);
+    }
+
+    void clearDuplicateUuidDataKeepsFirstRows() {
+        QList<BoxData> rows{
+            makeItem("dup", "todo", "{}", "{\"v\":1}"),        // 1 stays
+            makeItem("x", "todo", "{\"c\":1}", "same"),       // 2 stays
+            makeItem("dup", "todo", "{}", "{\"v\":2}"),        // 3 repeats uuid
+            makeItem("y", "todo", "{\"c\":1}", "same"),       // 4 repeats 2's content
+            makeItem("z", "todo", "{\"<~deleted~>\":true}"),  // 5 stays, deleted
+            makeItem("w", "todo", "{\"<~deleted~>\":true}"),  // 6 repeats 5's content
+            makeItem("", "todo", "{}", "{\"v\":1}"),           // 7 no uuid: not touched
+        };
+        rows[1].startTime = 10;
+        rows[3].startTime = 10;
+        waitTask(BoxDataTool::setMany(rows, false));
+        BoxDataTool::clearDuplicateUuidData();
+        QCOMPARE(BoxDatabaseHelper::instance()->boxDataBox().query().findIds(), (QList<qint64>{1, 2, 5, 7}));
+        QCOMPARE(_sync->handOvers.size(), 1);
+        QStringList sent;
+        for (const auto &[uuid, text] : _sync->handOvers[0])
+            sent << uuid;
+        QCOMPARE(sent, (QStringList{"dup", "x", "z", ""}));
+    }
+
+    void syncImportAllSendsLaterRowTextOfAUuid() {
+        QList<BoxData> rows{makeItem("a", "todo", "{}", "{\"v\":1}"), makeItem("a", "todo", "{}", "{\"v\":2}")};
+        waitTask(BoxDataTool::setMany(rows, false));
+        BoxDataTool::syncImportAllBoxData();
+        QCOMPARE(_sync->handOvers.size(), 1);
+        QCOMPARE(_sync->handOvers[0].size(), 1);
+        QCOMPARE(BoxData::fromJson(BoxData::Json::parse(_sync->handOvers[0][0].second.toStdString())).id, 2);
+    }
+
+    void chainableSortOrdersByLargerKeysNoneLast() {
+        struct E {
+            QString name;
+            std::optional<int> a;
+            std::optional<int> b;
+        };
+        QList<E> list{{"a", 3, {}}, {"b", {}, {}}, {"c", 5, {}}};
+        const auto names = [](const QList<E> &l) {
+            QStringList n;
+            for (const E &e : l)
+                n << e.name;
+            return n;
+        };
+        QCOMPARE(names(ChainableSort::order(list, [](const E &e) { return e.a; })), (QStringList{"c", "a", "b"}));
+
+        // Chained: the last key is the main order, earlier keys break its ties.
+        QList<E> chain{{"p", 1, 2}, {"q", 2, 2}, {"r", 3, {}}, {"s", {}, 9}, {"t", 4, 2}};
+        ChainableSort::order(ChainableSort::order(chain, [](const E &e) { return e.a; }), [](const E &e) { return e.b; });
+        QCOMPARE(names(chain), (QStringList{"s", "t", "q", "p", "r"}));
+    }
+
+    void reminders_data() {
+        QTest::addColumn<QString>("oldMetadata");  // "none": no stored row
+        QTest::addColumn<QString>("newMetadata");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("storedMetadata");
+        const QString r60 = QStringLiteral("[{\"mode\":\"specific\",\"duration\":60000},{\"mode\":\"start\",\"duration\":0},"
+                                           "{\"mode\":\"specific\",\"duration\":120000}]");
+        const QString rStart = QStringLiteral("[{\"mode\":\"start\",\"duration\":300000}]");
+        const QString oldWith = QStringLiteral("{\"reminder\":%1}").arg(rStart);
+        QTest::newRow("no reminders") << "{}" << "{\"a\":1}" << QStringList{} << QStringList{} << "{\"a\":1}";
+        QTest::newRow("empty list, nothing before")
+            << "none" << "{\"reminder\":[],\"a\":1}" << QStringList{} << QStringList{} << "{\"a\":1}";
+        QTest::newRow("empty list cancels the old push")
+            << oldWith << "{\"reminder\":[]}" << QStringList{"已取消提醒"} << QStringList{"cancel"} << "{}";
+        QTest::newRow("same list") << oldWith << oldWith << QStringList{} << QStringList{} << oldWith;
+        QTest::newRow("new: last specific wins")
+            << "none" << QStringLiteral("{\"reminder\":%1}").arg(r60) << QStringList{"已设置新提醒"}
+            << QStringList{"schedule 120"} << QStringLiteral("{\"reminder\":%1}").arg(r60);
+        QTest::newRow("new: start only") << "{}" << QStringLiteral("{\"reminder\":%1}").arg(rStart)
+                                         << QStringList{"已设置新提醒"} << QStringList{"schedule 0"}
+                                         << QStringLiteral("{\"reminder\":%1}").arg(rStart);
+        QTest::newRow("null without old row") << "none" << "{\"reminder\":null}" << QStringList{"已设置新提醒"}
+                                              << QStringList{"schedule 0"} << "{\"reminder\":null}";
+        QTest::newRow("changed") << oldWith << "{\"reminder\":[{\"mode\":\"specific\",\"duration\":1500}]}"
+                                 << QStringList{"已更新提醒时间"} << QStringList{"cancel", "schedule 2"}
+                                 << "{\"reminder\":[{\"mode\":\"specific\",\"duration\":1500}]}";
+        QTest::newRow("rounds to nearest second") << "none" << "{\"reminder\":[{\"mode\":\"specific\",\"duration\":2499}]}"
+                                                  << QStringList{"已设置新提醒"} << QStringList{"schedule 2"}
+                                                  << "{\"reminder\":[{\"mode\":\"specific\",\"duration\":2499}]}";
+        QTest::newRow("removed") << oldWith << "{\"a\":1}" << QStringList{"已取消提醒"} << QStringList{"cancel"}
+                                 << "{\"a\":1}";
+    }
+    void reminders() {
+        QFETCH(QString, oldMetadata);
+        QFETCH(QString, newMetadata);
+        QFETCH(QStringList, toasts);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, storedMetadata);
+        if (oldMetadata != QLatin1String("none"))
+            stored(makeItem("u", "todo", oldMetadata, "{\"content\":\"牛奶\"}"));
+        BoxData item = makeItem("u", "todo", newMetadata, "{\"content\":\"买牛奶\"}");
+        waitTask(BoxDataTool::set(item));
+
+        QStringList shown;
+        for (const auto &[text, duration] : _ui->toasts) {
+            shown << text;
+            QCOMPARE(duration, 2000);
+        }
+        QCOMPARE(shown, toasts);
+        QStringList made;
+        for (const RecordingReminderPusher::Call &call : _pusher->calls) {
+            QCOMPARE(call.uuid, QStringLiteral("u"));
+            if (call.kind == QLatin1String("schedule")) {
+                made << QStringLiteral("schedule %1").arg(call.startTimeSeconds);
+                QCOMPARE(call.text, QStringLiteral("买牛奶"));
+                QCOMPARE(call.title, QStringLiteral("Tarvo 通知提醒"));
+            } else {
+                made << call.kind;
+            }
+        }
+        QCOMPARE(made, calls);
+        QCOMPARE(item.metadata, storedMetadata);
+        QCOMPARE(BoxDataTool::get("u")->metadata, storedMetadata);
+    }
+
+    void reminderTextByKind_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("todo") << "todo" << "{\"content\":\"写报告\",\"status\":\"undone\"}" << "写报告";
+        QTest::newRow("focus mode") << "focusMode" << "{\"name\":\"阅读\"}" << "阅读";
+        QTest::newRow("focus record") << "focusRecord" << "{\"name\":12}" << "12";
+        QTest::newRow("countdown") << "countdown" << "{\"name\":\"考试\"}" << "考试 2025-03-15";
+        QTest::newRow("local scene") << "scene" << "{\"name\":\"家\",\"type\":\"local\"}" << "家 本地场景";
+        QTest::newRow("cloud scene") << "scene" << "{\"name\":\"组\"}" << "组 云桌";
+        QTest::newRow("anniversary") << "anniversary" << "{\"name\":\"x\"}" << "";
+        QTest::newRow("kind from elsewhere") << "html" << "{\"name\":\"x\"}" << "";
+        QTest::newRow("data not json") << "todo" << "{" << "";
+    }
+    void reminderTextByKind() {
+        QFETCH(QString, type);
+        QFETCH(QString, data);
+        QFETCH(QString, expected);
+        BoxData item(QStringLiteral("u"), type, 1, data, QStringLiteral("{}"), std::nullopt, kNow);
+        QCOMPARE(boxReminderText(item), expected);
+    }
+
+    void badMetadataFailsSetAfterTheHandOver() {
+        BoxData item = makeItem("u");
+        item.metadata = QStringLiteral("nope");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::set failed: metadata is not JSON"));
+        QVERIFY_THROWS_EXCEPTION(BoxDataError, waitTask(BoxDataTool::set(item)));
+        QCOMPARE(rowCount(), 0);
+        QCOMPARE(_sync->handOvers.size(), 1);
+    }
+
+    void closedStoreFailsEveryOperation() {
+        BoxDatabaseHelper::instance()->close();
+        BoxData item = makeItem("u");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::set failed: the item store is not open"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::clear failed: the item store is not open"));
+        QVERIFY_THROWS_EXCEPTION(ObjectStoreError, waitTask(BoxDataTool::set(item)));
+        QVERIFY_THROWS_EXCEPTION(ObjectStoreError, BoxDataTool::get("u"));
+        QVERIFY_THROWS_EXCEPTION(ObjectStoreError, waitTask(BoxDataTool::clear()));
+        QVERIFY(_sync->handOvers.isEmpty());
+    }
+
+    void folders() {
+        const QString root = QDir::homePath() + QStringLiteral("/Documents/Tarvo/box/");
+        QCOMPARE(BoxDatabaseHelper::getBoxRootPath(), root);
+        QVERIFY(QDir(root).exists());
+        QCOMPARE(BoxDatabaseHelper::getPath(), QDir::homePath() + QStringLiteral("/Documents/Tarvo/webview2/"));
+        QVERIFY(QDir(BoxDatabaseHelper::getPath()).exists());
+
+        const BoxMonthDataSet january(QDateTime(QDate(2025, 1, 31), QTime(23, 59)));
+        QCOMPARE(january.monthPath(), root + QStringLiteral("2025-01/"));
+        QVERIFY(!QDir(january.monthPath()).exists());
+
+        // Start-up opens the store in the box root and makes this month's folders.
+        Global::instance()->settings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
+        waitTask(BoxDatabaseHelper::instance()->init());
+        QVERIFY(QFile::exists(root + QLatin1String(ObjectStore::fileName)));
+        QVERIFY(QDir(root + QStringLiteral("2025-03/image")).exists());
+        QVERIFY(QDir(root + QStringLiteral("2025-03/file")).exists());
+        BoxData item = makeItem("u");
+        waitTask(BoxDataTool::set(item));
+        QCOMPARE(BoxDataTool::get("u")->id, 1);
+    }
+
+private:
+    std::unique_ptr<FakeClock> _clock;
+    std::unique_ptr<TemporaryItemStore> _store;
+    std::unique_ptr<RecordingSync> _sync;
+    std::unique_ptr<RecordingReminderPusher> _pusher;
+    std::unique_ptr<RecordingUiBridge> _ui;
+};
+
+QTEST_GUILESS_MAIN(TestBoxDataTool)
+#include "tst_box_data_tool.moc"

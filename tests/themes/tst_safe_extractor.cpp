@@ -1,0 +1,156 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "theme_test_support.h"
+#include "utils/safe_extractor.h"
+
+class TestSafeExtractor : public QObject {
+    Q_OBJECT
+
+    // Every file below `folder`, relative, sorted.
+    static QStringList filesBelow(const QString &folder) {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(folder).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+
+private Q_SLOTS:
+    void entryNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("file") << "info.json" << true;
+        QTest::newRow("nested") << "lang/zh-CN/info.json" << true;
+        QTest::newRow("folder") << "res/" << true;
+        QTest::newRow("dots in a name") << "a..b/...txt" << true;
+        QTest::newRow("parent step") << "../x" << false;
+        QTest::newRow("parent step inside") << "a/../../x" << false;
+        QTest::newRow("parent only") << ".." << false;
+        QTest::newRow("current step") << "./a" << false;
+        QTest::newRow("absolute") << "/etc/passwd" << false;
+        QTest::newRow("backslash") << "a\\b" << false;
+        QTest::newRow("backslash parent") << "..\\x" << false;
+        QTest::newRow("drive letter") << "C:/x" << false;
+        QTest::newRow("drive relative") << "c:x" << false;
+        QTest::newRow("empty segment") << "a//b" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("control character") << QStringLiteral("a\nb") << false;
+    }
+    void entryNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, safe);
+        QCOMPARE(SafeExtractor::isSafeEntryName(name), safe);
+    }
+
+    void extractsIntoANewFolder() {
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("good.zip"));
+        QVERIFY(writeZip(archive, {{QStringLiteral("info.json"), "{}"},
+                                   {QStringLiteral("res/"), {}, ZipEntry::folder},
+                                   {QStringLiteral("res/bg.png"), "PNG"},
+                                   {QStringLiteral("lang/en-US/info.json"), "{\"a\":1}"}}));
+        const QString parent = dir.filePath(QStringLiteral("root"));
+        const auto result = SafeExtractor::extractToNewFolder(archive, parent, QStringLiteral(".staging-"));
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(QFileInfo(result.folder).path(), QFileInfo(parent).canonicalFilePath());
+        QVERIFY(QFileInfo(result.folder).fileName().startsWith(QLatin1String(".staging-")));
+        QCOMPARE(filesBelow(result.folder),
+                 QStringList({QStringLiteral("info.json"), QStringLiteral("lang/en-US/info.json"),
+                              QStringLiteral("res/bg.png")}));
+        QCOMPARE(readFile(result.folder + QStringLiteral("/res/bg.png")), QByteArray("PNG"));
+        QCOMPARE(result.fileCount, 3);
+    }
+
+    // A refused archive leaves nothing behind: not the entry outside, not
+    // the part already extracted, not the extraction folder.
+    void refusesArchive_data() {
+        QTest::addColumn<QList<ZipEntry>>("entries");
+        QTest::addColumn<QString>("outsideFile");
+        const ZipEntry info{QStringLiteral("info.json"), "{}"};
+        QTest::newRow("parent step") << QList<ZipEntry>{info, {QStringLiteral("../x"), "evil"}} << "x";
+        QTest::newRow("deep parent step") << QList<ZipEntry>{info, {QStringLiteral("a/../../../y"), "evil"}} << "y";
+        QTest::newRow("absolute path") << QList<ZipEntry>{info, {QStringLiteral("/tmp/tarvo-abs"), "evil"}} << "";
+        QTest::newRow("backslash") << QList<ZipEntry>{info, {QStringLiteral("..\\z"), "evil"}} << "z";
+        QTest::newRow("link entry") << QList<ZipEntry>{info, {QStringLiteral("link"), "../../etc", ZipEntry::link}}
+                                    << "";
+        QTest::newRow("link then write through it")
+            << QList<ZipEntry>{{QStringLiteral("up"), "..", ZipEntry::link}, {QStringLiteral("up/w"), "evil"}} << "w";
+    }
+    void refusesArchive() {
+        QFETCH(QList<ZipEntry>, entries);
+        QFETCH(QString, outsideFile);
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("bad.zip"));
+        QVERIFY(writeZip(archive, entries));
+        const QString parent = dir.filePath(QStringLiteral("root"));
+        const auto result = SafeExtractor::extractToNewFolder(archive, parent, QStringLiteral(".staging-"));
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(filesBelow(dir.path()), QStringList({QStringLiteral("bad.zip")}));
+        QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        if (!outsideFile.isEmpty())
+            QVERIFY(!QFileInfo::exists(dir.filePath(outsideFile)));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/tarvo-abs")));
+    }
+
+    void capsEntriesAndSizes() {
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("big.zip"));
+        QVERIFY(writeZip(archive, {{QStringLiteral("a"), QByteArray(100, 'a')},
+                                   {QStringLiteral("b"), QByteArray(100, 'b')},
+                                   {QStringLiteral("c"), QByteArray(100, 'c')}}));
+        SafeExtractor::Limits limits;
+        limits.maxEntries = 2;
+        auto result = SafeExtractor::extractToNewFolder(archive, dir.path(), QStringLiteral(".s-"), limits);
+        QVERIFY(!result.ok);
+        QVERIFY(result.error.contains(QLatin1String("entries")));
+
+        limits = {};
+        limits.maxEntryBytes = 99;
+        result = SafeExtractor::extractToNewFolder(archive, dir.path(), QStringLiteral(".s-"), limits);
+        QVERIFY(!result.ok);
+        QVERIFY(result.error.contains(QLatin1String("too large")));
+
+        limits = {};
+        limits.maxTotalBytes = 250;
+        result = SafeExtractor::extractToNewFolder(archive, dir.path(), QStringLiteral(".s-"), limits);
+        QVERIFY(!result.ok);
+        QCOMPARE(filesBelow(dir.path()), QStringList({QStringLiteral("big.zip")}));
+    }
+
+    void refusesWhatIsNoZip() {
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("text.qvk"));
+        QVERIFY(writeFile(archive, "this is not a zip archive"));
+        const auto result = SafeExtractor::extractToNewFolder(archive, dir.path(), QStringLiteral(".s-"));
+        QVERIFY(!result.ok);
+        QVERIFY(!SafeExtractor::extractToNewFolder(dir.filePath(QStringLiteral("missing.zip")), dir.path(),
+                                                   QStringLiteral(".s-"))
+                     .ok);
+        QCOMPARE(filesBelow(dir.path()), QStringList({QStringLiteral("text.qvk")}));
+    }
+
+    void swapReplacesTheOldFolderOnlyWhenTheNewOneMovesIn() {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("theme"));
+        QVERIFY(writeFile(target + QStringLiteral("/old.txt"), "old"));
+        const QString staged = dir.filePath(QStringLiteral(".staging-1"));
+        QVERIFY(writeFile(staged + QStringLiteral("/new.txt"), "new"));
+
+        QString error;
+        QVERIFY(SafeExtractor::swapInFolder(staged, target, &error));
+        QCOMPARE(filesBelow(dir.path()), QStringList({QStringLiteral("theme/new.txt")}));
+
+        // A staged folder that cannot be moved in leaves the installed one.
+        QVERIFY(!SafeExtractor::swapInFolder(dir.filePath(QStringLiteral("missing")), target, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(filesBelow(dir.path()), QStringList({QStringLiteral("theme/new.txt")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSafeExtractor)
+#include "tst_safe_extractor.moc"

@@ -1,0 +1,572 @@
+#include <QFileInfo>
+#include <QImage>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <memory>
+
+#include "global.h"
+#include "page/scene/scene_render_engine/action_handler.h"
+#include "page/scene/scene_render_engine/focus_theme_folder.h"
+#include "page/scene/scene_render_engine/scene_render_engine_v2.h"
+#include "page/scene/scene_render_engine/state_builder.h"
+#include "page/scene/scene_render_engine/tarvo_handler_endpoint.h"
+#include "page/scene/scene_render_engine/theme_gzip_text.h"
+#include "page/scene/scene_render_engine/theme_url_scheme_handler.h"
+#include "recording_ui_bridge.h"
+#include "theme_test_support.h"
+#include "utils/settings.h"
+#include "web_page_probe.h"
+
+namespace {
+
+// A theme page that counts the pushes it gets and keeps the last state.
+const QByteArray testPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>bridge test</title></head>
+<body><p id="p">test page</p>
+<script>
+  window.updates = 0;
+  window.hadTarvoAtStart = (typeof tarvo === 'object');
+  function onUpdate() { window.updates += 1; window.lastState = tarvo.getState(); }
+</script></body></html>)";
+
+QVariantMap pomodoroFocus() {
+    QVariantMap dAction{{QStringLiteral("name"), QStringLiteral("Reading")},
+                        {QStringLiteral("info"), QStringLiteral("one chapter")},
+                        {QStringLiteral("actionName"), QStringLiteral("番茄计时")},
+                        {QStringLiteral("style"), QVariantMap{{QStringLiteral("color"), QStringLiteral("#FF9800")}}},
+                        {QStringLiteral("data"), QVariantMap{{QStringLiteral("work"), QStringLiteral("1500000")},
+                                                             {QStringLiteral("rest"), QStringLiteral("300000")},
+                                                             {QStringLiteral("repeat"), QStringLiteral("4")}}}};
+    return {{QStringLiteral("dAction"), dAction},
+            {QStringLiteral("remainTime"), 722000},
+            {QStringLiteral("pastTime"), 778000},
+            {QStringLiteral("repeat"), 1},
+            {QStringLiteral("nowType"), QStringLiteral("work")},
+            {QStringLiteral("isFinished"), false},
+            {QStringLiteral("dnd"), QStringLiteral("false")},
+            {QStringLiteral("keepScreenOn"), QStringLiteral("false")},
+            {QStringLiteral("fullscreen"), QStringLiteral("false")},
+            {QStringLiteral("floatingWindow"), QStringLiteral("false")},
+            {QStringLiteral("focusProcess"),
+             QVariantList{QVariantMap{{QStringLiteral("type"), QStringLiteral("work")},
+                                      {QStringLiteral("time"), 1'700'000'000'000LL},
+                                      {QStringLiteral("data"), QStringLiteral("{}")}}}}};
+}
+
+} // namespace
+
+class TestThemeBridge : public QObject {
+    Q_OBJECT
+
+    const QString themeId = QStringLiteral("bridge-test");
+
+    struct Session {
+        FakeFocusPage page;
+        FakeFocusAccess focus;
+        std::unique_ptr<SceneRenderEngineV2> engine;
+        std::unique_ptr<WebPageProbe> probe;
+    };
+
+    void writeTheme(const QString &id, const Json &extraInfo = Json::object(), const QByteArray &page = testPage) {
+        Json info = Json::object();
+        info["id"] = id.toStdString();
+        info["name"] = "Bridge test";
+        info["sceneRenderVersion"] = 2;
+        for (auto it = extraInfo.begin(); it != extraInfo.end(); ++it)
+            info[it.key()] = it.value();
+        const QString folder = FocusThemeFolder::themesRoot() + id + QLatin1Char('/');
+        QVERIFY(writeFile(folder + QStringLiteral("info.json"), QByteArray::fromStdString(info.dump())));
+        QVERIFY(writeFile(folder + QStringLiteral("main.html"), page));
+        QVERIFY(writeFile(folder + QStringLiteral("data.json"), "{\"own\":true}"));
+        QImage dot(4, 4, QImage::Format_ARGB32);
+        dot.fill(Qt::red);
+        QVERIFY(dot.save(folder + QStringLiteral("dot.png")));
+    }
+
+    // An engine showing the theme's page, loaded and pushed once.
+    std::unique_ptr<Session> open(const QString &id, std::optional<QString> develop = std::nullopt) {
+        auto session = std::make_unique<Session>();
+        session->focus.data = pomodoroFocus();
+        session->page.window()->show();
+        SceneRenderEngine::Arguments arguments;
+        arguments.focusPageState = &session->page;
+        arguments.focusController = &session->focus;
+        if (!develop)
+            arguments.themeId = id;
+        arguments.develop = develop;
+        SceneRenderEngine *made = SceneRenderEngine::create(arguments);
+        auto *engine = qobject_cast<SceneRenderEngineV2 *>(made);
+        if (!engine) {
+            delete made;
+            return {};
+        }
+        session->engine.reset(engine);
+        QSignalSpy loaded(engine, &SceneRenderEngineV2::pageLoaded);
+        if (!loaded.wait(30000))
+            return {};
+        session->probe = std::make_unique<WebPageProbe>(engine);
+        // The page has had its first push once onUpdate ran.
+        QDeadlineTimer deadline(10000);
+        while (session->probe->evaluate(QStringLiteral("window.updates")).toInt() < 1 && !deadline.hasExpired())
+            QTest::qWait(10);
+        return session;
+    }
+
+    static Json parse(const QString &text) { return Json::parse(text.toStdString(), nullptr, false); }
+    // A page-side read of a URL with XMLHttpRequest (fetch() is not offered
+    // for custom schemes by this web engine): a promise of the text.
+    static QString xhr(const QString &url) {
+        return QStringLiteral("new Promise((ok, no) => { const x = new XMLHttpRequest(); x.open('GET', '%1');"
+                              " x.onload = () => x.status === 200 ? ok(x.responseText) : no('status ' + x.status);"
+                              " x.onerror = () => no('refused'); x.send(); })")
+            .arg(url);
+    }
+    static QString image(const QString &url) {
+        return QStringLiteral("new Promise((ok, no) => { const i = new Image(); i.onload = () => ok('loaded');"
+                              " i.onerror = () => no('refused'); i.src = '%1'; })")
+            .arg(url);
+    }
+
+    MemoryItemStore *_store = nullptr;
+    RecordingWindowControl *_window = nullptr;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QDir(QDir::cleanPath(FocusThemeFolder::themesRoot())).removeRecursively();
+        writeTheme(themeId);
+    }
+    void init() {
+        _store = new MemoryItemStore;
+        _window = new RecordingWindowControl;
+        Global::settingsStore()->setValue(QStringLiteral("useSmallerFocusFloatingWindow"), QStringLiteral("false"));
+    }
+    void cleanup() {
+        delete _window;
+        delete _store;
+    }
+
+    void pageGetsTheBridgeAndAFirstPush() {
+        auto s = open(themeId);
+        QVERIFY(s);
+        QVERIFY(s->page.isSceneReady);
+        QCOMPARE(s->page.sceneWidget.data(), s->engine->webView());
+        QVERIFY(s->probe->evaluate(QStringLiteral("window.hadTarvoAtStart")).toBool());
+        QCOMPARE(s->probe->evaluate(QStringLiteral("tarvo instanceof Tarvo && tarvo.getState() === tarvo.state")).toBool(),
+                 true);
+        const Json state = parse(s->probe->evaluate(QStringLiteral("JSON.stringify(window.lastState)")).toString());
+        QVERIFY(state.is_object());
+        QCOMPARE(state["device"]["platform"], "windows");
+        QCOMPARE(state["focusMode"]["workDuration"], 25);
+        QCOMPARE(state["timer"]["currentRemainOrPastTimeStr"], "12 : 02");
+        // The base script's page rules are in place.
+        QCOMPARE(s->probe->evaluate(QStringLiteral("document.querySelector('meta[name=viewport]').content")).toString(),
+                 QStringLiteral("width=device-width, initial-scale=1.0, user-scalable=no"));
+        QCOMPARE(s->probe->evaluate(QStringLiteral("document.oncontextmenu()")).toBool(), false);
+        QCOMPARE(s->probe->evaluate(QStringLiteral("getComputedStyle(document.getElementById('p')).userSelect")).toString(),
+                 QStringLiteral("none"));
+    }
+
+    // Every entry of the dispatch table, called from the page: the promise
+    // answers null, the action reaches its target, and a push follows.
+    void dispatchTable_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("effect");
+        const QStringList actions = {QStringLiteral("exit"),         QStringLiteral("togglePause"),
+                                     QStringLiteral("toggleKeepScreenOn"), QStringLiteral("toggleDND"),
+                                     QStringLiteral("toggleFullscreen"),   QStringLiteral("rotateScreen"),
+                                     QStringLiteral("minimizeFocus"),      QStringLiteral("continuePeriod")};
+        for (const QString &a : actions)
+            QTest::newRow(qPrintable(QStringLiteral("action/") + a)) << QStringLiteral("[\"action\", \"%1\"]").arg(a) << a;
+        for (const QString &f : {QStringLiteral("showWhiteNoiseDialog"), QStringLiteral("showEventDialog"),
+                                 QStringLiteral("showInstantRecordDialog")})
+            QTest::newRow(qPrintable(QStringLiteral("function/") + f)) << QStringLiteral("[\"function\", \"%1\"]").arg(f) << f;
+        QTest::newRow("action/startDragging") << "[\"action\", \"startDragging\"]" << "window:drag";
+        QTest::newRow("function/showLeftScreen") << "[\"function\", \"showLeftScreen\"]" << "overlay:-440";
+        QTest::newRow("function/showRightScreen") << "[\"function\", \"showRightScreen\"]" << "overlay:440";
+        QTest::newRow("null argument is none") << "[\"action\", \"togglePause\", null]" << "togglePause";
+        QTest::newRow("tools/tts") << "[\"tools\", \"tts\", \"hello\"]" << "";
+        QTest::newRow("tools/tts without text") << "[\"tools\", \"tts\"]" << "";
+        QTest::newRow("unknown name") << "[\"action\", \"fly\"]" << "";
+        QTest::newRow("unknown group") << "[\"weather\", \"rain\", 3]" << "";
+        QTest::newRow("group only") << "[\"action\"]" << "";
+        QTest::newRow("schedule, unknown name") << "[\"schedule\", \"other\", 1]" << "";
+    }
+    void dispatchTable() {
+        QFETCH(QString, call);
+        QFETCH(QString, effect);
+        auto s = open(themeId);
+        QVERIFY(s);
+        QSignalSpy pushes(s->engine.get(), &SceneRenderEngineV2::statePushed);
+        const int updatesBefore = s->probe->evaluate(QStringLiteral("window.updates")).toInt();
+
+        const Json answer = parse(s->probe->settle(QStringLiteral("tarvo.call(%1)").arg(call)));
+        QCOMPARE(answer["ok"], true);
+        QVERIFY(answer["value"].is_null());
+        QCOMPARE(pushes.count(), 1);
+        QTRY_VERIFY(s->probe->evaluate(QStringLiteral("window.updates")).toInt() > updatesBefore);
+
+        if (effect.startsWith(QLatin1String("window:")))
+            QCOMPARE(_window->log, QStringList({effect.mid(7)}));
+        else if (effect.startsWith(QLatin1String("overlay:")))
+            QCOMPARE(s->page.overlayOffsets, QList<double>({effect.mid(8).toDouble()}));
+        else if (!effect.isEmpty())
+            QCOMPARE(s->page.actions, QStringList({effect}));
+        else
+            QVERIFY(s->page.actions.isEmpty() && _window->log.isEmpty() && s->page.overlayOffsets.isEmpty());
+    }
+
+    // Calls that do not fit the table are refused: the promise is rejected,
+    // nothing is done and no push follows.
+    void malformedCalls_data() {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("text") << "\"action\"";
+        QTest::newRow("object") << "{group: 'action', name: 'exit'}";
+        QTest::newRow("number") << "42";
+        QTest::newRow("nothing") << "";
+        QTest::newRow("group not text") << "[1, \"exit\"]";
+        QTest::newRow("name not text") << "[\"action\", 5]";
+        QTest::newRow("action with argument") << "[\"action\", \"exit\", \"now\"]";
+        QTest::newRow("function with argument") << "[\"function\", \"showEventDialog\", {}]";
+        QTest::newRow("todo without uuid") << "[\"schedule\", \"toggleTodoStatus\"]";
+        QTest::newRow("todo uuid not text") << "[\"schedule\", \"toggleTodoStatus\", 7]";
+        QTest::newRow("getAppData without key") << "[\"data\", \"getAppData\"]";
+        QTest::newRow("getAppData key not text") << "[\"data\", \"getAppData\", [\"k\"]]";
+        QTest::newRow("setAppData not a pair") << "[\"data\", \"setAppData\", \"k\"]";
+        QTest::newRow("setAppData short pair") << "[\"data\", \"setAppData\", [\"k\"]]";
+        QTest::newRow("setAppData key not text") << "[\"data\", \"setAppData\", [5, \"v\"]]";
+        QTest::newRow("deleteAppData without key") << "[\"data\", \"deleteAppData\"]";
+        QTest::newRow("fps without rate") << "[\"dev\", \"fps\"]";
+        QTest::newRow("not JSON") << "[1n]";
+    }
+    void malformedCalls() {
+        QFETCH(QString, call);
+        auto s = open(themeId);
+        QVERIFY(s);
+        QSignalSpy pushes(s->engine.get(), &SceneRenderEngineV2::statePushed);
+        const Json answer = parse(s->probe->settle(QStringLiteral("tarvo.call(%1)").arg(call)));
+        QCOMPARE(answer["ok"], false);
+        QVERIFY(!answer["error"].get<std::string>().empty());
+        QCOMPARE(pushes.count(), 0);
+        QVERIFY(s->page.actions.isEmpty());
+        QVERIFY(_window->log.isEmpty());
+        QCOMPARE(_store->sets, 0);
+        // The bridge still works after a refused call.
+        QCOMPARE(parse(s->probe->settle(QStringLiteral("tarvo.call([\"action\", \"toggleDND\"])")))["ok"], true);
+        QCOMPARE(s->page.actions, QStringList({QStringLiteral("toggleDND")}));
+    }
+
+    void callsWithoutPush() {
+        auto s = open(themeId);
+        QVERIFY(s);
+        QSignalSpy pushes(s->engine.get(), &SceneRenderEngineV2::statePushed);
+        Json answer = parse(s->probe->settle(QStringLiteral("tarvo.call([])")));
+        QCOMPARE(answer["ok"], true);
+        QVERIFY(answer["value"].is_null());
+        answer = parse(s->probe->settle(QStringLiteral("tarvo.call([\"data\", \"getAppData\", \"never\"])")));
+        QCOMPARE(answer["ok"], true);
+        QVERIFY(answer["value"].is_null());
+        answer = parse(s->probe->settle(QStringLiteral("tarvo.call([\"data\", \"deleteAppData\", \"never\"])")));
+        QCOMPARE(answer["ok"], true);
+        answer = parse(s->probe->settle(QStringLiteral("tarvo.call([\"data\", \"clearAll\", \"x\"])")));
+        QCOMPARE(answer["ok"], true);
+        answer = parse(s->probe->settle(QStringLiteral("tarvo.call([\"dev\", \"fps\", \"59.9\"])")));
+        QCOMPARE(answer["value"], "59.9");
+        QCOMPARE(s->engine->devData().value(QStringLiteral("fps")).toString(), QStringLiteral("59.9"));
+        QCOMPARE(pushes.count(), 0);
+    }
+
+    // App data through the page: numbers come back as text, a second set
+    // updates the one item, delete then set makes a new item.
+    void appDataFromThePage() {
+        auto s = open(themeId);
+        QVERIFY(s);
+        QCOMPARE(parse(s->probe->settle(QStringLiteral("tarvo.call([\"data\", \"setAppData\", [\"count\", 42]])")))["ok"],
+                 true);
+        QCOMPARE(parse(s->probe->settle(QStringLiteral("tarvo.call([\"data\", \"getAppData\", \"count\"])")))["value"],
+                 "42");
+        QCOMPARE(_store->itemsOfType(QStringLiteral("appData")).size(), 1);
+        const Json first = _store->itemsOfType(QStringLiteral("appData")).first();
+        const QString data = QString::fromStdString(first["data"].get<std::string>());
+        QVERIFY(data.startsWith(QStringLiteral("<bridge-test>[count]")));
+        QCOMPARE(ThemeGzipText::decode(data.mid(20)), std::optional<QString>(QStringLiteral("42")));
+        QCOMPARE(first["metadata"], "{}");
+
+        s->probe->settle(QStringLiteral("tarvo.call([\"data\", \"setAppData\", [\"count\", \"43\"]])"));
+        QCOMPARE(_store->itemsOfType(QStringLiteral("appData")).size(), 1);
+        QCOMPARE(_store->itemsOfType(QStringLiteral("appData")).first()["uuid"], first["uuid"]);
+        QCOMPARE(parse(s->probe->settle(QStringLiteral("tarvo.call([\"data\", \"getAppData\", \"count\"])")))["value"],
+                 "43");
+
+        s->probe->settle(QStringLiteral("tarvo.call([\"data\", \"deleteAppData\", \"count\"])"));
+        QVERIFY(parse(s->probe->settle(QStringLiteral("tarvo.call([\"data\", \"getAppData\", \"count\"])")))["value"]
+                    .is_null());
+        s->probe->settle(QStringLiteral("tarvo.call([\"data\", \"setAppData\", [\"count\", {\"a\": [1, 2]}]])"));
+        const QList<Json> live = _store->itemsOfType(QStringLiteral("appData"));
+        QCOMPARE(live.size(), 1);
+        QVERIFY(live.first()["uuid"] != first["uuid"]);
+        QCOMPARE(parse(s->probe->settle(QStringLiteral("tarvo.call([\"data\", \"getAppData\", \"count\"])")))["value"],
+                 "{\"a\":[1,2]}");
+    }
+
+    void toggleTodoFromThePage() {
+        auto s = open(themeId);
+        QVERIFY(s);
+        _store->put(MemoryItemStore::makeItem(QStringLiteral("todo"), QStringLiteral("t1"),
+                                              Json{{"content", "Read"}, {"status", "undone"}}));
+        _store->put(MemoryItemStore::makeItem(QStringLiteral("countdown"), QStringLiteral("c1"), Json{{"name", "Trip"}}));
+        const auto status = [&](const QString &uuid) {
+            const Json item = *QCoro::waitFor(_store->get(uuid));
+            return Json::parse(item["data"].get<std::string>())["status"];
+        };
+        QSignalSpy pushes(s->engine.get(), &SceneRenderEngineV2::statePushed);
+        QCOMPARE(parse(s->probe->settle(QStringLiteral("tarvo.call([\"schedule\", \"toggleTodoStatus\", \"t1\"])")))["ok"],
+                 true);
+        QCOMPARE(status(QStringLiteral("t1")), "done");
+        // One push at once, one after the store's watch refreshed today's data.
+        QCOMPARE(pushes.count(), 2);
+        s->probe->settle(QStringLiteral("tarvo.call([\"schedule\", \"toggleTodoStatus\", \"t1\"])"));
+        QCOMPARE(status(QStringLiteral("t1")), "undone");
+
+        // Only todos are touched.
+        const int sets = _store->sets;
+        s->probe->settle(QStringLiteral("tarvo.call([\"schedule\", \"toggleTodoStatus\", \"c1\"])"));
+        s->probe->settle(QStringLiteral("tarvo.call([\"schedule\", \"toggleTodoStatus\", \"nobody\"])"));
+        QCOMPARE(_store->sets, sets);
+        QVERIFY(!Json::parse((*QCoro::waitFor(_store->get(QStringLiteral("c1"))))["data"].get<std::string>())
+                     .contains("status"));
+    }
+
+    void repeatCopyOfTodayBecomesAStoredDoneTodo() {
+        auto s = open(themeId);
+        QVERIFY(s);
+        Json copy = MemoryItemStore::makeItem(QStringLiteral("todo"), QStringLiteral("r1"),
+                                              Json{{"content", "Stretch"}, {"status", "undone"}});
+        Json notTodo = MemoryItemStore::makeItem(QStringLiteral("countdown"), QStringLiteral("r2"), Json{{"name", "x"}});
+        s->engine->stateBuilder()->todayTodo = Json::array({copy, notTodo});
+        s->probe->settle(QStringLiteral("tarvo.call([\"schedule\", \"toggleTodoStatus\", \"r1\"])"));
+        const auto stored = QCoro::waitFor(_store->get(QStringLiteral("r1")));
+        QVERIFY(stored);
+        QCOMPARE(Json::parse((*stored)["data"].get<std::string>())["status"], "done");
+        s->probe->settle(QStringLiteral("tarvo.call([\"schedule\", \"toggleTodoStatus\", \"r1\"])"));
+        QCOMPARE(Json::parse((*QCoro::waitFor(_store->get(QStringLiteral("r1"))))["data"].get<std::string>())["status"],
+                 "undone");
+        s->probe->settle(QStringLiteral("tarvo.call([\"schedule\", \"toggleTodoStatus\", \"r2\"])"));
+        QVERIFY(!QCoro::waitFor(_store->get(QStringLiteral("r2"))));
+    }
+
+    // The floating window replaces the page; leaving it loads the page anew,
+    // with a fresh tarvo and a complete first push.
+    void floatingWindowSwap() {
+        auto s = open(themeId);
+        QVERIFY(s);
+        QPointer<QQuickItem> firstView = s->engine->webView();
+        s->probe->evaluate(QStringLiteral("window.marker = 'old page'; true"));
+        // The page goes away with the call, so its answer is not awaited.
+        s->probe->evaluate(QStringLiteral("tarvo.call(['action', 'toggleFloating']); true"));
+        QTRY_COMPARE(s->focus.data.value(QStringLiteral("floatingWindow")).toString(), QStringLiteral("true"));
+        QCOMPARE(_window->log, QStringList({QStringLiteral("top:1"), QStringLiteral("size:192x144:animated"),
+                                            QStringLiteral("shadow:1"), QStringLiteral("titlebar-hidden:1")}));
+        QCOMPARE(s->page.sceneWidget->objectName(), QStringLiteral("floatingFocusWidget"));
+        QCOMPARE(s->page.floatingColour, s->focus.colour);
+        QTRY_VERIFY(!firstView);
+        QVERIFY(!s->engine->webView());
+
+        // No pushes while floating.
+        QSignalSpy pushes(s->engine.get(), &SceneRenderEngineV2::statePushed);
+        s->engine->onTick();
+        QCOMPARE(pushes.count(), 0);
+
+        // The floating widget's controls reach the same actions.
+        s->page.floatingCallbacks.togglePause();
+        s->page.floatingCallbacks.record();
+        s->page.floatingCallbacks.exit();
+        QCOMPARE(s->page.actions, QStringList({QStringLiteral("togglePause"), QStringLiteral("showInstantRecordDialog"),
+                                               QStringLiteral("exit")}));
+
+        _window->log.clear();
+        QSignalSpy loaded(s->engine.get(), &SceneRenderEngineV2::pageLoaded);
+        s->page.floatingCallbacks.toggleFloating();
+        QCOMPARE(s->focus.data.value(QStringLiteral("floatingWindow")).toString(), QStringLiteral("false"));
+        QCOMPARE(_window->log, QStringList({QStringLiteral("top:0"), QStringLiteral("size:440x600:at once"),
+                                            QStringLiteral("center"), QStringLiteral("shadow:1"),
+                                            QStringLiteral("titlebar-hidden:1")}));
+        QVERIFY(s->engine->webView());
+        QCOMPARE(s->page.sceneWidget.data(), s->engine->webView());
+        QVERIFY(loaded.wait(30000));
+        QTRY_VERIFY(s->probe->evaluate(QStringLiteral("window.updates")).toInt() >= 1);
+        QVERIFY(s->probe->evaluate(QStringLiteral("window.marker")).isNull());
+        const Json state = parse(s->probe->evaluate(QStringLiteral("JSON.stringify(tarvo.state)")).toString());
+        QCOMPARE(state["status"]["floatingWindow"], "false");
+        QCOMPARE(state["focusMode"]["name"], "Reading");
+    }
+
+    void smallerFloatingWindow() {
+        Global::settingsStore()->setValue(QStringLiteral("useSmallerFocusFloatingWindow"), QStringLiteral("true"));
+        auto s = open(themeId);
+        QVERIFY(s);
+        s->engine->actionHandler()->toggleFloating();
+        QCOMPARE(_window->size, QSize(150, 40));
+        QVERIFY(!_window->hasShadow);
+        QVERIFY(_window->alwaysOnTop);
+        s->engine->actionHandler()->toggleFloating();
+        QCOMPARE(_window->size, QSize(440, 600));
+        QVERIFY(!_window->alwaysOnTop);
+    }
+
+    // The page cannot leave its folder: no navigation away, no new windows,
+    // no other theme's files, no local files, no permissions.
+    void pageStaysConfined() {
+        writeTheme(QStringLiteral("other-theme"));
+        auto other = open(QStringLiteral("other-theme"));
+        QVERIFY(other);
+        const QString otherUrl = other->engine->pageUrl().resolved(QUrl(QStringLiteral("data.json"))).toString();
+
+        auto s = open(themeId);
+        QVERIFY(s);
+        const QUrl pageUrl = s->engine->pageUrl();
+        QCOMPARE(pageUrl.scheme(), QStringLiteral("tarvo-theme"));
+
+        QCOMPARE(parse(s->probe->settle(xhr(QStringLiteral("data.json"))))["value"], "{\"own\":true}");
+        QCOMPARE(parse(s->probe->settle(image(QStringLiteral("dot.png"))))["value"], "loaded");
+        QCOMPARE(parse(s->probe->settle(xhr(otherUrl)))["ok"], false);
+        QString otherImage = otherUrl;
+        otherImage.replace(QLatin1String("data.json"), QLatin1String("dot.png"));
+        QCOMPARE(parse(s->probe->settle(image(otherImage)))["ok"], false);
+        QCOMPARE(parse(s->probe->settle(xhr(QStringLiteral("file:///etc/hostname"))))["ok"], false);
+        // Parent steps stop at the theme's own root.
+        for (const QString &climb : {QStringLiteral("../../info.json"), QStringLiteral("%2e%2e/%2e%2e/info.json")}) {
+            const Json read = parse(s->probe->settle(xhr(climb)));
+            QCOMPARE(Json::parse(read["value"].get<std::string>())["id"], "bridge-test");
+        }
+        QCOMPARE(s->probe->evaluate(QStringLiteral("window.open('https://example.com/') === null")).toBool(), true);
+        QCOMPARE(parse(s->probe->settle(QStringLiteral("Notification.requestPermission()")))["value"], "denied");
+
+        s->probe->evaluate(QStringLiteral("location.href = 'https://example.com/'; true"));
+        s->probe->evaluate(QStringLiteral("location.href = '%1'; true").arg(otherUrl));
+        QTest::qWait(300);
+        QCOMPARE(s->probe->evaluate(QStringLiteral("location.href")).toString(), pageUrl.toString());
+        QVERIFY(s->probe->evaluate(QStringLiteral("window.updates")).toInt() >= 1);
+    }
+
+    void schemePathsStayInsideTheRoot_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("page") << "/main.html" << true;
+        QTest::newRow("nested") << "/sub/a.txt" << true;
+        QTest::newRow("parent") << "/../secret.txt" << false;
+        QTest::newRow("parent inside") << "/sub/../../secret.txt" << false;
+        QTest::newRow("current") << "/./main.html" << false;
+        QTest::newRow("backslash") << "/sub\\a.txt" << false;
+        QTest::newRow("folder") << "/sub" << false;
+        QTest::newRow("missing") << "/none.html" << false;
+        QTest::newRow("nul") << QStringLiteral("/main.html") + QChar(0) << false;
+    }
+    void schemePathsStayInsideTheRoot() {
+        QFETCH(QString, path);
+        QFETCH(bool, served);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("root/main.html")), "page"));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("root/sub/a.txt")), "a"));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("secret.txt")), "secret"));
+        const QString root = QFileInfo(dir.filePath(QStringLiteral("root"))).canonicalFilePath();
+        QCOMPARE(!ThemeUrlSchemeHandler::resolve(root, path).isEmpty(), served);
+    }
+
+    // A link inside the theme folder that points outside is not served.
+    void linksInsideTheFolderDoNotLeadOut() {
+        const QString folder = FocusThemeFolder::themesRoot() + themeId + QLatin1Char('/');
+        const QString outside = QFileInfo(QDir::cleanPath(FocusThemeFolder::themesRoot())).path() + QStringLiteral("/secret.txt");
+        QVERIFY(writeFile(outside, "secret"));
+        QFile::remove(folder + QStringLiteral("leak.txt"));
+        QVERIFY(QFile::link(outside, folder + QStringLiteral("leak.txt")));
+        auto s = open(themeId);
+        QVERIFY(s);
+        QCOMPARE(parse(s->probe->settle(xhr(QStringLiteral("data.json"))))["ok"], true);
+        QCOMPARE(parse(s->probe->settle(xhr(QStringLiteral("leak.txt"))))["ok"], false);
+        QFile::remove(folder + QStringLiteral("leak.txt"));
+    }
+
+    // The channel object offers nothing but call/answer: a page that talks
+    // to the channel directly cannot delete or rename it.
+    void rawChannelMessagesCannotBreakTheBridge() {
+        auto s = open(themeId);
+        QVERIFY(s);
+        QPointer<QObject> endpoint = s->engine->bridge();
+        const QString answer = s->probe->settle(QStringLiteral(R"(new Promise((resolve) => {
+            const t = qt.webChannelTransport;
+            const previous = t.onmessage;
+            t.onmessage = (m) => {
+                const d = JSON.parse(m.data);
+                if (d.id !== 'raw-init') { if (previous) previous(m); return; }
+                t.onmessage = previous;
+                const methods = d.data.tarvo_handler.methods.map(x => x[0]);
+                const index = name => d.data.tarvo_handler.methods.find(x => x[0] === name);
+                const del = index('deleteLater');
+                if (del) t.send(JSON.stringify({type: 6, object: 'tarvo_handler', method: del[1], args: [], id: 'raw-del'}));
+                t.send(JSON.stringify({type: 9, object: 'tarvo_handler', property: 0, value: 'renamed'}));
+                t.send(JSON.stringify({type: 6, object: 'tarvo_handler', method: index('call')[1], args: ['x', {}], id: 'raw-call'}));
+                resolve(methods.join(','));
+            };
+            t.send(JSON.stringify({type: 3, id: 'raw-init'}));
+        }))"));
+        QVERIFY2(parse(answer)["ok"] == true, qPrintable(answer));
+        QTest::qWait(300);
+        QVERIFY(endpoint);
+        QCOMPARE(endpoint->objectName(), QString());
+        QCOMPARE(parse(s->probe->settle(QStringLiteral("tarvo.call([\"action\", \"toggleDND\"])")))["ok"], true);
+        QCOMPARE(s->page.actions, QStringList({QStringLiteral("toggleDND")}));
+    }
+
+    // Calls made before the channel is open wait and are answered in order.
+    void callsBeforeTheChannelOpensAreQueued() {
+        const QByteArray early = R"(<!DOCTYPE html><html><body><script>
+          window.updates = 0;
+          function onUpdate() { window.updates += 1; }
+          window.early = [];
+          tarvo.call(['data', 'setAppData', ['early', 'yes']]).then(() => window.early.push('set'));
+          tarvo.call(['data', 'getAppData', 'early']).then(v => window.early.push(v));
+        </script></body></html>)";
+        writeTheme(QStringLiteral("early-theme"), Json::object(), early);
+        auto s = open(QStringLiteral("early-theme"));
+        QVERIFY(s);
+        QTRY_COMPARE(s->probe->evaluate(QStringLiteral("window.early.join(',')")).toString(), QStringLiteral("set,yes"));
+    }
+
+    void developerModeLogsCallsButNotFrameRates() {
+        const QString project = FocusThemeFolder::themesRoot() + QStringLiteral("../project/");
+        QVERIFY(writeFile(project + QStringLiteral("info.json"),
+                          "{\"id\":\"dev-project\",\"name\":\"Dev\",\"sceneRenderVersion\":2}"));
+        QVERIFY(writeFile(project + QStringLiteral("main.html"),
+                          "<html><body><script>window.updates=0;function onUpdate(){window.updates++;}"
+                          "console.log('hello from the page');</script></body></html>"));
+        auto s = open(QString(), project);
+        QVERIFY(s);
+        QVERIFY(s->engine->isDevMode());
+        QCOMPARE(s->engine->themeIdText(), QStringLiteral("dev-project"));
+        s->probe->settle(QStringLiteral("tarvo.call([\"action\", \"togglePause\"])"));
+        QTRY_VERIFY(!s->engine->devData().value(QStringLiteral("fps")).toString().isEmpty());
+        const QStringList logs = s->engine->devLogs();
+        QVERIFY(logs.contains(QStringLiteral("[Console] hello from the page")));
+        QVERIFY(logs.contains(QStringLiteral("[Tarvo Handler] [[action, togglePause]]")));
+        for (const QString &line : logs)
+            QVERIFY2(!line.contains(QLatin1String("fps")), qPrintable(line));
+        const Json state = parse(s->engine->devData().value(QStringLiteral("state")).toString());
+        QCOMPARE(state["device"]["safeArea"], (Json{{"top", 0.0}, {"bottom", 0.0}, {"left", 0.0}, {"right", 0.0}}));
+        (*s->engine->debugSafeArea())["top"] = 24.0;
+        s->engine->onTick();
+        QCOMPARE(parse(s->engine->devData().value(QStringLiteral("state")).toString())["device"]["safeArea"]["top"], 24.0);
+    }
+};
+
+int main(int argc, char **argv) {
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    TestThemeBridge test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_theme_bridge.moc"
