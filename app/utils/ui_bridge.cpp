@@ -1,11 +1,15 @@
 #include "ui_bridge.h"
 
+#include <QColor>
 #include <QJSEngine>
 #include <QQmlEngine>
+#include <qcoro/qcorosignal.h>
 
 namespace {
 UiBridge *g_bridge = nullptr;
-}
+// Results of closed requests are kept a while for awaiters that come late.
+constexpr int kClosedKept = 256;
+} // namespace
 
 UiBridge::UiBridge(QObject *parent) : QObject(parent) {}
 
@@ -22,4 +26,101 @@ UiBridge *UiBridge::create(QQmlEngine *, QJSEngine *) {
     return bridge;
 }
 
+int UiBridge::registerRequest(Handlers handlers) { return UiRequests::instance()->add(std::move(handlers)); }
+
+bool UiBridge::isOpen(int requestId) { return UiRequests::instance()->isOpen(requestId); }
+
+QCoro::Task<QVariant> UiBridge::closed(int requestId) {
+    UiRequests *requests = UiRequests::instance();
+    QVariant result;
+    if (requests->wasClosed(requestId, &result) || !requests->isOpen(requestId))
+        co_return result;
+    while (true) {
+        const auto [id, value] = co_await qCoro(requests, &UiRequests::requestClosed);
+        if (id == requestId)
+            co_return value;
+    }
+}
+
 void UiBridge::toast(const QString &text, int durationMs) { Q_EMIT toastRequested(text, durationMs); }
+
+void UiBridge::showBottomDialog(int requestId, const QVariant &options) {
+    Q_EMIT bottomDialogRequested(requestId, options);
+}
+
+void UiBridge::showEditTextDialog(int requestId, const QVariant &options) {
+    Q_EMIT editTextDialogRequested(requestId, options);
+}
+
+void UiBridge::showAlertDialog(int requestId, const QVariantList &actions, const QString &content,
+                               const QString &title, const QVariant &extra) {
+    Q_EMIT alertDialogRequested(requestId, actions, content, title, extra);
+}
+
+void UiBridge::showPopupMenu(int requestId, const QVariant &entries, const QRectF &anchor, bool requestFocus) {
+    Q_EMIT popupMenuRequested(requestId, entries, anchor, requestFocus);
+}
+
+void UiBridge::showColorPicker(int requestId, const QColor &initial) { Q_EMIT colorPickerRequested(requestId, initial); }
+
+void UiBridge::push(const QString &routeName, const QVariantMap &arguments) { Q_EMIT pushRequested(routeName, arguments); }
+
+void UiBridge::pop() { Q_EMIT popRequested(); }
+
+void UiBridge::reportEvent(int requestId, const QString &event, int index, const QVariant &value) {
+    UiRequests::instance()->event(requestId, event, index, value);
+}
+
+void UiBridge::reportClosed(int requestId, const QVariant &result) { UiRequests::instance()->close(requestId, result); }
+
+UiRequests *UiRequests::instance() {
+    static UiRequests *requests = new UiRequests();
+    return requests;
+}
+
+int UiRequests::add(UiBridge::Handlers handlers) {
+    const int id = _nextId++;
+    _open.insert(id, std::move(handlers));
+    return id;
+}
+
+void UiRequests::event(int requestId, const QString &event, int index, const QVariant &value) {
+    auto it = _open.find(requestId);
+    if (it == _open.end() || !it->onEvent)
+        return;
+    // A copy: the handler may close the request (and so erase it).
+    const auto handler = it->onEvent;
+    try {
+        handler(event, index, value);
+    } catch (const std::exception &e) {
+        qWarning("UI request %d: %s", requestId, e.what());
+    }
+}
+
+void UiRequests::close(int requestId, const QVariant &result) {
+    auto it = _open.find(requestId);
+    if (it == _open.end())
+        return;
+    const auto onClosed = it->onClosed;
+    _open.erase(it);
+    if (_closed.size() >= kClosedKept)
+        _closed.erase(_closed.begin());
+    _closed.insert(requestId, result);
+    if (onClosed) {
+        try {
+            onClosed(result);
+        } catch (const std::exception &e) {
+            qWarning("UI request %d: %s", requestId, e.what());
+        }
+    }
+    Q_EMIT requestClosed(requestId, result);
+}
+
+bool UiRequests::wasClosed(int requestId, QVariant *result) const {
+    auto it = _closed.find(requestId);
+    if (it == _closed.end())
+        return false;
+    if (result)
+        *result = *it;
+    return true;
+}

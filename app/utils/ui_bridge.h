@@ -1,15 +1,27 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <qcoro/qcorotask.h>
 
-// The way code that belongs to no screen reaches the user: toasts now;
-// dialogs, menus and pushes as the UI toolkit adds them. C++ calls the
-// process instance; the app root's QML listens to its signals and shows the
-// real thing. Tests install a recording subclass.
+// The way code that belongs to no screen reaches the user: toasts, bottom
+// dialogs, the text-entry dialog, alert dialogs, pop-up menus, the colour
+// picker and pushes/pops of named routes. C++ calls the process instance;
+// the app root's QML listens to its signals, shows the real thing on the
+// root navigator and reports back through reportEvent/reportClosed. Tests
+// install a recording subclass.
+//
+// Requests that answer (buttons, chosen menu entries, confirmed texts,
+// chosen colours, the close of a dialog) carry a request id; the C++ side
+// registers its handlers under that id (registerRequest) and can await the
+// close with `co_await UiBridge::closed(id)`.
 class UiBridge : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -22,9 +34,74 @@ public:
 
     explicit UiBridge(QObject *parent = nullptr);
 
+    // What a request does when the user acts in it. `event` names what
+    // happened ("action" with the button or entry index, "confirm" with the
+    // text, "color" with the colour, "right1"/"right2" for action-bar
+    // buttons); `onClosed` runs once when the dialog or menu has gone.
+    struct Handlers {
+        std::function<void(const QString &event, int index, const QVariant &value)> onEvent;
+        std::function<void(const QVariant &result)> onClosed;
+    };
+    static int registerRequest(Handlers handlers);
+    // Completes when the request has been closed (at once when it already was).
+    static QCoro::Task<QVariant> closed(int requestId);
+    static bool isOpen(int requestId);
+
     // A toast of durationMs (2000 normal, 500 short).
     virtual void toast(const QString &text, int durationMs = 2000);
+    // A bottom dialog; `options` are those of DialogHelper::showBottomDialog
+    // in their map form (see dialog_helper.h).
+    virtual void showBottomDialog(int requestId, const QVariant &options);
+    // The one-text-field bottom dialog (DialogHelper::showBottomDialogWithEditText).
+    virtual void showEditTextDialog(int requestId, const QVariant &options);
+    // An alert dialog: actions are maps {text, color?, isHighlight}.
+    virtual void showAlertDialog(int requestId, const QVariantList &actions, const QString &content,
+                                 const QString &title, const QVariant &extra = {});
+    // A pop-up menu anchored to a rectangle in window coordinates; entries
+    // are maps {type: "item"|"section"|"divider", title, icon, enabled}.
+    virtual void showPopupMenu(int requestId, const QVariant &entries, const QRectF &anchor,
+                               bool requestFocus = true);
+    // The colour picker starting at `initial` (invalid: the standard blue).
+    virtual void showColorPicker(int requestId, const QColor &initial);
+    // Pushes the named route with its arguments.
+    virtual void push(const QString &routeName, const QVariantMap &arguments = {});
+    // Closes the top route of the root navigator (page, dialog or menu).
+    virtual void pop();
+
+    // From the QML side.
+    Q_INVOKABLE void reportEvent(int requestId, const QString &event, int index = -1, const QVariant &value = {});
+    Q_INVOKABLE void reportClosed(int requestId, const QVariant &result = {});
 
 Q_SIGNALS:
     void toastRequested(const QString &text, int durationMs);
+    void bottomDialogRequested(int requestId, const QVariant &options);
+    void editTextDialogRequested(int requestId, const QVariant &options);
+    void alertDialogRequested(int requestId, const QVariantList &actions, const QString &content,
+                              const QString &title, const QVariant &extra);
+    void popupMenuRequested(int requestId, const QVariant &entries, const QRectF &anchor, bool requestFocus);
+    void colorPickerRequested(int requestId, const QColor &initial);
+    void pushRequested(const QString &routeName, const QVariantMap &arguments);
+    void popRequested();
+};
+
+// Process-wide table of open requests; emits when one closes.
+class UiRequests : public QObject {
+    Q_OBJECT
+public:
+    static UiRequests *instance();
+
+    int add(UiBridge::Handlers handlers);
+    void event(int requestId, const QString &event, int index, const QVariant &value);
+    void close(int requestId, const QVariant &result);
+    bool isOpen(int requestId) const { return _open.contains(requestId); }
+    bool wasClosed(int requestId, QVariant *result) const;
+
+Q_SIGNALS:
+    void requestClosed(int requestId, const QVariant &result);
+
+private:
+    using QObject::QObject;
+    int _nextId = 1;
+    QHash<int, UiBridge::Handlers> _open;
+    QHash<int, QVariant> _closed;
 };

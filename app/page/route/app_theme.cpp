@@ -1,0 +1,172 @@
+#include "app_theme.h"
+
+#include <QFont>
+#include <QJSEngine>
+#include <QQmlEngine>
+#include <QSettings>
+
+#include "global.h"
+#include "localization/better_localization.h"
+#include "packages/better_page_structure/better_theme.h"
+#include "system_appearance.h"
+#include "utils/color_helper.h"
+
+namespace {
+// Where the theme holder keeps the mode chosen at run time.
+const char *const kModeKey = "adaptiveTheme/mode";
+
+QMarginsF appFrameMargin() { return QMarginsF(0, AppTheme::frameMarginTop(), 0, 0); }
+} // namespace
+
+AppTheme::AppTheme(QObject *parent) : QObject(parent) {
+    installFonts();
+    connect(Global::instance(), &Global::dynamicColorChanged, this, &AppTheme::rebuild);
+    connect(Global::instance()->appInfoProvider(), &AppInfoProvider::textScaleFactorChanged, this,
+            &AppTheme::textScaleChanged);
+    connect(SystemAppearance::instance(), &SystemAppearance::changed, this, [this] {
+        if (_mode == Mode::System)
+            rebuild();
+    });
+    rebuild();
+}
+
+AppTheme *AppTheme::instance() {
+    static AppTheme *theme = new AppTheme();
+    return theme;
+}
+
+AppTheme *AppTheme::create(QQmlEngine *, QJSEngine *) {
+    AppTheme *theme = instance();
+    QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
+    return theme;
+}
+
+AppTheme::Mode AppTheme::modeFromSetting(const QString &darkMode) {
+    if (darkMode == QLatin1String("system"))
+        return Mode::System;
+    if (darkMode == QLatin1String("light"))
+        return Mode::Light;
+    return Mode::Dark;
+}
+
+QString AppTheme::modeName(Mode mode) {
+    switch (mode) {
+    case Mode::System: return QStringLiteral("system");
+    case Mode::Light: return QStringLiteral("light");
+    case Mode::Dark: return QStringLiteral("dark");
+    }
+    return QStringLiteral("system");
+}
+
+void AppTheme::installFonts() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QFont::insertSubstitution(QStringLiteral("Source Han Sans SC"), QStringLiteral("Noto Sans CJK SC"));
+    QFont::insertSubstitution(QStringLiteral("song"), QStringLiteral("Noto Serif CJK SC"));
+    QFont::insertSubstitution(QStringLiteral("MaterialIcons"), QStringLiteral("Material Icons"));
+}
+
+void AppTheme::start(const QString &darkModeSetting) {
+    QSettings prefs;
+    const QString stored = prefs.value(QLatin1String(kModeKey)).toString();
+    Mode mode;
+    if (stored == QLatin1String("system") || stored == QLatin1String("light") || stored == QLatin1String("dark")) {
+        mode = modeFromSetting(stored);
+    } else {
+        mode = modeFromSetting(darkModeSetting);
+        prefs.setValue(QLatin1String(kModeKey), modeName(mode));
+    }
+    if (mode != _mode) {
+        _mode = mode;
+        Q_EMIT modeChanged();
+    }
+    rebuild();
+}
+
+void AppTheme::setMode(const QString &mode) {
+    const Mode m = modeFromSetting(mode);
+    QSettings().setValue(QLatin1String(kModeKey), modeName(m));
+    if (m != _mode) {
+        _mode = m;
+        Q_EMIT modeChanged();
+    }
+    rebuild();
+}
+
+void AppTheme::rebuild() {
+    _dark = _mode == Mode::Dark || (_mode == Mode::System && SystemAppearance::instance()->prefersDarkOrFalse());
+    _accent = Global::instance()->dynamicColor();
+    const QColor seed = _accent;
+    // Tonal roles from the accent: the primary keeps the accent's hue with
+    // at least a medium chroma; secondary and neutrals are muted forms.
+    auto t = [&](double tone, double chroma, double hueShift = 0) {
+        return ColorHelper::tone(seed, tone, chroma, hueShift);
+    };
+    const double p = -1; // the accent's own chroma
+    if (!_dark) {
+        _primary = t(40, p);
+        _onPrimary = t(100, 0);
+        _primaryContainer = t(90, 30);
+        _onPrimaryContainer = t(10, p);
+        _secondary = t(40, 16);
+        _onSecondary = t(100, 0);
+        _secondaryContainer = t(90, 14);
+        _tertiary = t(40, 24, 60);
+        _error = QColor(0xFFB3261E);
+        _onError = QColor(0xFFFFFFFF);
+        _background = t(99, 3);
+        _onBackground = t(10, 3);
+        _surface = QColor(0xFFF7F7F7);
+        _onSurface = t(10, 3);
+        _surfaceVariant = t(90, 7);
+        _onSurfaceVariant = t(30, 7);
+        _outline = t(50, 7);
+    } else {
+        _primary = t(80, p);
+        _onPrimary = t(20, p);
+        _primaryContainer = t(30, p);
+        _onPrimaryContainer = t(90, 30);
+        _secondary = t(80, 16);
+        _onSecondary = t(20, 16);
+        _secondaryContainer = t(30, 16);
+        _tertiary = t(80, 24, 60);
+        _error = QColor(0xFFF2B8B5);
+        _onError = QColor(0xFF601410);
+        _background = t(10, 3);
+        _onBackground = t(90, 3);
+        _surface = QColor(0xFF1A1A1A);
+        _onSurface = t(90, 3);
+        _surfaceVariant = t(30, 7);
+        _onSurfaceVariant = t(80, 7);
+        _outline = t(60, 7);
+    }
+    Q_EMIT themeChanged();
+    installPageTheme();
+}
+
+void AppTheme::installPageTheme() {
+    BetterThemeData data;
+    data.accentColor = _accent;
+    data.getFrameMargin = &appFrameMargin;
+    data.backText = i18n(QStringLiteral("返回"));
+    data.doneText = i18n(QStringLiteral("完成"));
+    data.cancelText = i18n(QStringLiteral("取消"));
+    BetterTheme::install(data);
+}
+
+QColor AppTheme::cardColor() const { return _dark ? QColor(0xFF2A2A2A) : QColor(0xFFFFFFFF); }
+QColor AppTheme::scaffoldBackground() const { return _dark ? QColor(0xFF151515) : QColor(0xFFFFFFFF); }
+QColor AppTheme::bodyTextColor() const { return _dark ? QColor(0xFFFFFFFF) : QColor(0xFF060606); }
+QColor AppTheme::smallTextColor() const { return _dark ? QColor(255, 255, 255, 97) : QColor(0, 0, 0, 97); }
+QColor AppTheme::iconColor() const { return _dark ? QColor(255, 255, 255, 179) : QColor(0xFF060606); }
+QColor AppTheme::windowBarColor() const { return _dark ? QColor(0xFF1E1E1E) : QColor(0xFFF0F0F0); }
+
+qreal AppTheme::textScale() const { return Global::instance()->appInfoProvider()->textScaleFactor(); }
+
+QFont AppTheme::font() const {
+    QFont f(fontFamily());
+    f.setPixelSize(qMax(1, qRound(14 * textScale())));
+    return f;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// The platform name this desktop build sends and matches: device reports,
+// error reports, theme and settings-row platform filters. It stays
+// "windows" on the wire and in filters, as servers and theme files expect.
+inline QString tarvoPlatformName() { return QStringLiteral("windows"); }

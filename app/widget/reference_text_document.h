@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQuickTextDocument>
+#include <QTextObjectInterface>
+#include <QtQml/qqmlregistration.h>
+
+#include "better_text_span.h"
+
+class QTextDocument;
+
+// Draws item references as chips inside a QML TextEdit (its textDocument).
+//
+// Edit mode (the text field): every "<" ... ">" piece of the text
+// (MySpecialTextSpanBuilder) stands in the document as one inline object,
+// so the caret steps over it and one delete removes it whole; the object
+// shows the rich text of its characters (a chip when the uuid resolves, else
+// the characters as typed), at most `chipWidth` wide. `text` is the text
+// with the references written out.
+// Display mode (BetterText): the document shows the pieces of
+// BetterTextSpan (plain text and chips) for `text` and `linkType`.
+//
+// Each repaint looks the items up again, so a chip shows the item as it is.
+class ReferenceTextDocument : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+    QML_ELEMENT
+    Q_PROPERTY(QQuickTextDocument *document READ document WRITE setDocument NOTIFY documentChanged)
+    Q_PROPERTY(Mode mode READ mode WRITE setMode NOTIFY modeChanged)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(int linkType READ linkType WRITE setLinkType NOTIFY linkTypeChanged)
+    Q_PROPERTY(qreal chipWidth READ chipWidth WRITE setChipWidth NOTIFY chipWidthChanged)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY styleChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY styleChanged)
+    Q_PROPERTY(QColor accent READ accent WRITE setAccent NOTIFY styleChanged)
+    Q_PROPERTY(int chipCount READ chipCount NOTIFY structureChanged)
+public:
+    enum Mode { Edit, Display };
+    Q_ENUM(Mode)
+    static constexpr int kObjectType = QTextFormat::UserObject + 7;
+
+    explicit ReferenceTextDocument(QObject *parent = nullptr);
+
+    QQuickTextDocument *document() const { return _quickDocument; }
+    void setDocument(QQuickTextDocument *document);
+    Mode mode() const { return _mode; }
+    void setMode(Mode mode);
+    QString text() const { return _text; }
+    void setText(const QString &text);
+    int linkType() const { return _linkType; }
+    void setLinkType(int linkType);
+    qreal chipWidth() const { return _chipWidth; }
+    void setChipWidth(qreal width);
+    QFont font() const { return _font; }
+    void setFont(const QFont &font);
+    QColor color() const { return _color; }
+    void setColor(const QColor &color);
+    QColor accent() const { return _accent; }
+    void setAccent(const QColor &color);
+    int chipCount() const;
+
+    // Edit mode, after the user changed the document: re-reads the text,
+    // turns new "<...>" pieces into objects (and broken ones back into
+    // text). Returns the caret position to use (given the current one).
+    Q_INVOKABLE int normalize(int cursorPosition);
+    // Whether the document character at `position` is a reference object.
+    Q_INVOKABLE bool isObjectAt(int position) const;
+    // A tap on the object at `position`: flips a todo, opens any other item.
+    // Returns false when there is no resolvable chip there.
+    Q_INVOKABLE bool activate(int position);
+    // Document position for a position in `text` (and back).
+    Q_INVOKABLE int documentPosition(int textPosition) const;
+    Q_INVOKABLE int textPosition(int documentPosition) const;
+
+    // QTextObjectInterface
+    QSizeF intrinsicSize(QTextDocument *doc, int posInDocument, const QTextFormat &format) override;
+    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int posInDocument,
+                    const QTextFormat &format) override;
+
+    // The pieces an object shows for its characters (edit mode) or its item.
+    static QList<TextPiece> objectPieces(const QString &reference);
+
+Q_SIGNALS:
+    void documentChanged();
+    void modeChanged();
+    void textChanged();
+    void linkTypeChanged();
+    void chipWidthChanged();
+    void styleChanged();
+    void structureChanged();
+
+private:
+    QTextDocument *doc() const;
+    void rebuild(int textCursor = -1, int *docCursor = nullptr);
+    QString serialize(QList<QPair<int, int>> *objects = nullptr) const; // objects: (docPos, textStart)
+    void refreshObjects();
+    QSizeF chipSize(const QList<TextPiece> &pieces) const;
+
+    QPointer<QQuickTextDocument> _quickDocument;
+    Mode _mode = Edit;
+    QString _text;
+    int _linkType = BetterTextLinkType::All;
+    qreal _chipWidth = 144;
+    QFont _font;
+    QColor _color = Qt::black;
+    QColor _accent = QColor(0xFF2196F3);
+    bool _updating = false;
+};
