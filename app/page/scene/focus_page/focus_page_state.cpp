@@ -10,6 +10,7 @@
 #include "global.h"
 #include "global_error_hook.h"
 #include "localization/better_localization.h"
+#include "page/scene/focus/focus_mode.h"
 #include "page/scene/focus/focus_snapshot.h"
 #include "page/scene/focus/focus_state.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
@@ -464,7 +465,7 @@ void FocusPageState::showInstantRecordDialog() { tools()->showInstantRecordDialo
 bool FocusPageState::showStartNextButton() const {
     const QString kind =
         state()->data()->value(QStringLiteral("dAction")).toMap().value(QStringLiteral("actionName")).toString();
-    return kind == QLatin1String("番茄计时") && _focusController && _focusController->waitingOnNextPeriod();
+    return kind == FocusKind::pomodoro && _focusController && _focusController->waitingOnNextPeriod();
 }
 
 bool FocusPageState::startNextIsWork() const {
