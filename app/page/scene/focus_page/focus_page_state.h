@@ -16,9 +16,9 @@
 #include "page/scene/focus/focus_controller.h"
 #include "page/scene/focus/focus_json.h"
 #include "page/scene/scene_render_engine/focus_page_interface.h"
+#include "page/scene/scene_render_engine/scene_render_engine.h"
 #include "page/schedule/store/box_data.h"
 
-class SceneRenderEngine;
 class SceneUniversalTools;
 
 // The state of the focus page (route "/scene/focus"), on which a focus is
