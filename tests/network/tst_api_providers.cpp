@@ -8,7 +8,9 @@
 
 #include "fake_api.h"
 #include "fake_server.h"
+#include "page/schedule/store/box_reminder_pusher.h"
 #include "page/setting/api_provider/admin_provider.h"
+#include "page/setting/api_provider/api_box_reminder_pusher.h"
 #include "page/setting/api_provider/app_provider.h"
 #include "page/setting/api_provider/backpack_provider.h"
 #include "page/setting/api_provider/device_provider.h"
@@ -313,6 +315,32 @@ private Q_SLOTS:
         const ApiReply scanned = QCoro::waitFor(UserProvider::accountQRCodeCheck(code));
         QVERIFY(scanned.value("status") == "scanned");
         QVERIFY(api.accountByToken(QString::fromStdString(scanned.value("token").get<std::string>()))->dev);
+    }
+
+    void itemStoreRemindersGoOutInOrder() {
+        BoxReminderPusher *pusher = BoxReminderPusher::instance();
+        QVERIFY(dynamic_cast<ApiBoxReminderPusher *>(pusher)); // installed by HttpApi::init
+        actAs(QStringLiteral("token-user-1"));
+        pusher->schedule(1700000000, QStringLiteral("买牛奶"), QStringLiteral("Tarvo 通知提醒"), QStringLiteral("u-9"));
+        QTRY_VERIFY(api.account(1)->reminders.contains("u-9"));
+        server.clearLog();
+        // An update: the old push is dropped, then the new one set. The slow
+        // cancel must still land first.
+        server.delayNext(QStringLiteral("/notification/umeng/cancel"), 200);
+        pusher->cancel(QStringLiteral("u-9"));
+        pusher->schedule(1700000600, QStringLiteral("买牛奶"), QStringLiteral("Tarvo 通知提醒"), QStringLiteral("u-9"));
+        auto *api_pusher = static_cast<ApiBoxReminderPusher *>(pusher);
+        // While the cancel is unanswered the new push waits its turn.
+        QTRY_COMPARE(server.log().size(), 1);
+        QCOMPARE(api_pusher->pendingCount(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(server.log().size(), 1);
+        QTRY_COMPARE(api_pusher->pendingCount(), 0);
+        QCOMPARE(server.log().size(), 2);
+        QCOMPARE(server.log().at(0).path, QStringLiteral("/notification/umeng/cancel"));
+        QCOMPARE(server.log().at(1).path, QStringLiteral("/notification/umeng/send"));
+        QVERIFY(api.account(1)->reminders.contains("u-9"));
+        QCOMPARE(api.account(1)->reminders["u-9"]["start_time"].get<qint64>(), 1700000600);
     }
 
     void backpackItemWhileSignedOutAsksNobody() {

@@ -148,6 +148,7 @@ void FakeApi::seed() {
     _codeSentAt.clear();
     _qrCodes.clear();
     _rooms.clear();
+    _overrides.clear();
     _errorReports = Json::array();
     _nextId = 1;
 
@@ -265,7 +266,15 @@ FakeApi::Room *FakeApi::room(int id) {
     return nullptr;
 }
 
+void FakeApi::overrideReply(const QString &path, Json reply, int count) { _overrides.insert(path, {std::move(reply), count}); }
+
 Json FakeApi::handle(const QString &path, const FakeServer::Request &request) {
+    if (auto it = _overrides.find(path); it != _overrides.end()) {
+        const Json reply = it->first;
+        if (--it->second <= 0)
+            _overrides.erase(it);
+        return reply;
+    }
     if (path.startsWith(QLatin1String("/account/google/")) || path.startsWith(QLatin1String("/account/apple/")) ||
         path.startsWith(QLatin1String("/account/qq/")) || path == QLatin1String("/account/email/bind"))
         return thirdPartyRoute(path, request);

@@ -104,6 +104,9 @@ public:
     QList<Room> rooms() const { return _rooms; }
     Json errorReports() const { return _errorReports; }
     QString verifyCode() const { return QStringLiteral("123456"); }
+    // The next `count` requests to `path` get `reply` (HTTP 200) instead of
+    // the stateful answer: for replies the real server would not give.
+    void overrideReply(const QString &path, Json reply, int count = 1);
 
 private:
     using Query = QUrlQuery;
@@ -140,6 +143,7 @@ private:
     Json _errorReports = Json::array();
     QHash<QString, QByteArray> _config;
     QHash<QString, QByteArray> _files; // uploaded pictures by path
+    QHash<QString, QPair<Json, int>> _overrides;
     int _nextId = 1;
     int _serial = 1;
 };

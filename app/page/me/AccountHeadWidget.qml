@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tarvo
 
 // The round account avatar: the signed-in user's picture, or a person icon
@@ -34,7 +33,7 @@ Item {
         anchors.centerIn: parent
         visible: !root.showsPicture || picture.status !== Image.Ready
         text: "\ue7fd" // person
-        font.family: "MaterialIcons"
+        font.family: "Material Icons"
         font.pixelSize: root.size * 0.6
         color: Qt.rgba(root.onSurface.r, root.onSurface.g, root.onSurface.b, 0.4)
     }
@@ -52,22 +51,41 @@ Item {
         cache: true
     }
 
-    Rectangle {
-        id: mask
+    // The picture clipped to a circle. Drawn on a canvas so it shows with
+    // every scene-graph backend (no shader effect needed).
+    Canvas {
+        id: round
+        objectName: "roundPicture"
         anchors.fill: parent
-        radius: width / 2
-        visible: false
-    }
-
-    OpacityMask {
-        anchors.fill: parent
-        source: picture
-        maskSource: mask
         visible: root.showsPicture
         opacity: picture.status === Image.Ready ? 1 : 0
         Behavior on opacity {
             NumberAnimation { duration: picture.status === Image.Ready ? 500 : 1000 }
         }
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            if (picture.status !== Image.Ready || !isImageLoaded(root.avatarUrl))
+                return
+            ctx.save()
+            ctx.beginPath()
+            ctx.arc(width / 2, height / 2, Math.min(width, height) / 2, 0, 2 * Math.PI)
+            ctx.closePath()
+            ctx.clip()
+            ctx.drawImage(root.avatarUrl, 0, 0, width, height)
+            ctx.restore()
+        }
+        onImageLoaded: requestPaint()
+        Connections {
+            target: picture
+            function onStatusChanged() {
+                if (picture.status === Image.Ready)
+                    round.loadImage(root.avatarUrl)
+                round.requestPaint()
+            }
+        }
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
     }
 
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }

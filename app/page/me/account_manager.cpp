@@ -19,10 +19,27 @@
 
 AccountManager::AccountManager(QObject *parent) : QObject(parent), _sync(defaultSyncSteps()) {}
 
+namespace {
+// The sync page signs in as the current user and names this device.
+void connectSyncBridge(YjsSyncManager *sync) {
+    sync->setAccountSource([]() -> std::optional<YjsSyncManager::Account> {
+        const User *user = Global::instance()->accountManager()->user();
+        if (!user)
+            return std::nullopt;
+        return YjsSyncManager::Account{user->basicInfo().id, user->token()};
+    });
+    sync->setDeviceIdSource([]() -> QCoro::Task<QString> { co_return DeviceInfo::read().deviceId; });
+}
+} // namespace
+
 AccountManager::SyncSteps AccountManager::defaultSyncSteps() {
     return SyncSteps{
         [] { return YjsSyncManager::webEngineUsable(); },
-        [] { YjsSyncManager::instance()->startInit(); },
+        [] {
+            YjsSyncManager *sync = YjsSyncManager::instance();
+            connectSyncBridge(sync);
+            sync->startInit();
+        },
         [] { YjsSyncManager::instance()->syncImportAllBoxData(); },
         [] { YjsSyncManager::instance()->dispose(); },
     };
@@ -145,15 +162,19 @@ void AccountManager::onHeadTapped(const QString &tag) {
     if (action.contains(QStringLiteral("page")))
         Global::instance()->setPage(action.value(QStringLiteral("page")).toString());
     else
-        Q_EMIT routePushRequested(action.value(QStringLiteral("push")).toString(),
-                                  action.value(QStringLiteral("arguments")).toMap());
+        UiBridge::instance()->push(action.value(QStringLiteral("push")).toString(),
+                                   action.value(QStringLiteral("arguments")).toMap());
 }
 
 QQuickItem *AccountManager::getHeadWidget(QQuickItem *parent, const QString &tag, qreal size) {
     QQmlEngine *engine = parent ? qmlEngine(parent) : nullptr;
     if (!engine)
         return nullptr;
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/page/me/AccountHeadWidget.qml")));
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/AccountHeadWidget.qml")));
+    if (!component.isReady()) {
+        qWarning() << "account: avatar component not loaded:" << component.errorString();
+        return nullptr;
+    }
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("tag"), tag}, {QStringLiteral("size"), size}}, qmlContext(parent));
     auto *item = qobject_cast<QQuickItem *>(object);

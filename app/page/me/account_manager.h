@@ -68,7 +68,7 @@ public:
     // What a tap on the avatar with `tag` does:
     //   {"push": route, "arguments": map} or {"page": home page name}.
     Q_INVOKABLE QVariantMap headTapAction(const QString &tag) const;
-    // Carries the tap out: a home page switch, or routePushRequested.
+    // Carries the tap out: a home page switch, or a route push (UiBridge).
     Q_INVOKABLE void onHeadTapped(const QString &tag);
 
     void setSyncSteps(SyncSteps steps) { _sync = std::move(steps); }
@@ -81,8 +81,6 @@ Q_SIGNALS:
     // 5 s after each answered profile request: the me page reloads its
     // wallpaper at its next refresh.
     void wallpaperReloadRequested();
-    // The avatar asks for a named route (the app root pushes it).
-    void routePushRequested(const QString &route, const QVariantMap &arguments);
 
 private:
     QCoro::Task<> loadBackpack();

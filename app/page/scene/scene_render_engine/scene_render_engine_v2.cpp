@@ -31,7 +31,7 @@ using Json = SceneRenderEngineV2::Json;
 
 namespace {
 
-const char *webViewComponent = "qrc:/qt/qml/Tarvo/page/scene/scene_render_engine/ThemeWebView.qml";
+const char *webViewComponent = "qrc:/qt/qml/Tarvo/ThemeWebView.qml";
 
 // Web view load states (WebEngineView.LoadStatus).
 enum LoadStatus { loadStarted = 0, loadStopped = 1, loadSucceeded = 2, loadFailed = 3 };

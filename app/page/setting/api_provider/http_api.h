@@ -68,7 +68,8 @@ public:
     static constexpr int connectTimeoutMs = 5'000;
     static constexpr int receiveTimeoutMs = 180'000;
 
-    // Turns on the error toast. Calling it again changes nothing.
+    // Turns on the error toast and sends the item store's reminder pushes to
+    // the server (ApiBoxReminderPusher). Calling it again changes nothing.
     static void init();
 
     // `path` begins with "/" and is joined to the base URL. All arguments are
