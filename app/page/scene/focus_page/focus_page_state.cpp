@@ -362,6 +362,8 @@ void FocusPageState::setFailure(const QString &text) {
         return;
     _failureText = text;
     Q_EMIT failureTextChanged();
+    // No engine will fade the page in: show the message at once.
+    setContentOpacity(1);
 }
 
 QVariantMap FocusPageState::themeInfo() const { return FocusJson::toVariant(_themeInfo).toMap(); }
@@ -416,7 +418,7 @@ QQuickItem *FocusPageState::createFloatingFocusWidget(const QColor &color, const
     auto *widgetState = new FloatingFocusWidgetState(color, std::move(actions));
     QQmlComponent component(qml, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/FloatingFocusWidget.qml")));
     QObject *object =
-        component.createWithInitialProperties({{QStringLiteral("state"), QVariant::fromValue<QObject *>(widgetState)}});
+        component.createWithInitialProperties({{QStringLiteral("widgetState"), QVariant::fromValue<QObject *>(widgetState)}});
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
         qWarning().noquote() << "focus page: cannot build the floating window:" << component.errorString();
