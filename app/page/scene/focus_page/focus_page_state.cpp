@@ -328,7 +328,8 @@ void FocusPageState::loadQvk() {
     const int version = FocusThemeFolder::sceneRenderVersion(folder);
     SceneRenderEngine::Arguments arguments;
     arguments.focusPageState = this;
-    arguments.focusController = &_access;
+    arguments.focusController = _access.controller();
+    arguments.focusAccess = &_access;
     arguments.themeId = _themeId;
     arguments.develop = _develop;
     arguments.top = _top;
