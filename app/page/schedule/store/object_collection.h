@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPair>
+#include <algorithm>
 #include <optional>
 
 #include "page/schedule/store/entity_bindings.h"
@@ -12,11 +13,11 @@ template <class T> class ObjectQuery;
 
 // The collection of one entity in an ObjectStore. Reads and writes are
 // synchronous; every write is one transaction (or joins the running one).
-template <class T> class ObjectBox {
+template <class T> class ObjectCollection {
 public:
     using Binding = EntityBinding<T>;
 
-    explicit ObjectBox(ObjectStore *store) : _store(store) {}
+    explicit ObjectCollection(ObjectStore *store) : _store(store) {}
 
     ObjectStore &store() const { return *_store; }
 
@@ -105,10 +106,22 @@ public:
 
     QList<T> find() const {
         QList<T> found;
-        ObjectStore::Lease select = prepare(QString());
         const ObjectStore::EntitySql &sql = _store->entitySql(Binding::entityId);
-        while (select->step())
+        const QueryCondition::Compiled where = compiled();
+        // Rows come in the order of the index SQLite picks; they are put in
+        // id order here, which is cheaper than letting SQLite sort whole rows.
+        ObjectStore::Lease select = _store->statement(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(sql.selectColumns, sql.table, where.sql));
+        bindAll(*select, where);
+        bool ordered = true;
+        while (select->step()) {
             found.append(Binding::read(*select, sql));
+            if (found.size() > 1 && Binding::id(found[found.size() - 2]) > Binding::id(found.last()))
+                ordered = false;
+        }
+        if (!ordered)
+            std::sort(found.begin(), found.end(),
+                      [](const T &a, const T &b) { return Binding::id(a) < Binding::id(b); });
         return found;
     }
     std::optional<T> findFirst() const {
@@ -157,7 +170,7 @@ public:
     // Removes the matching rows in one transaction; returns how many.
     int remove() const {
         const QList<qint64> ids = findIds();
-        ObjectBox<T> box(_store);
+        ObjectCollection<T> box(_store);
         return box.removeMany(ids);
     }
     // Removes the rows matching now on the store's worker.
