@@ -11,6 +11,7 @@
 #include "global.h"
 #include "page/scene/scene_render_engine/action_handler.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
+#include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "page/scene/scene_render_engine/scene_render_engine_v2.h"
 #include "page/scene/scene_render_engine/state_builder.h"
 #include "page/scene/scene_render_engine/tarvo_handler_endpoint.h"
@@ -108,9 +109,10 @@ class TestThemeBridge : public QObject {
         if (!loaded.wait(30000))
             return {};
         session->probe = std::make_unique<WebPageProbe>(engine);
-        // The page has had its first push once onUpdate ran.
+        // The page has had its first push once tarvo holds a state.
         QDeadlineTimer deadline(10000);
-        while (session->probe->evaluate(QStringLiteral("window.updates")).toInt() < 1 && !deadline.hasExpired())
+        while (!session->probe->evaluate(QStringLiteral("!!(tarvo.state && tarvo.state.device)")).toBool() &&
+               !deadline.hasExpired())
             QTest::qWait(10);
         return session;
     }
@@ -596,6 +598,34 @@ private Q_SLOTS:
         QVERIFY(writeFile(dir.filePath(QStringLiteral("secret.txt")), "secret"));
         const QString root = QFileInfo(dir.filePath(QStringLiteral("root"))).canonicalFilePath();
         QCOMPARE(!ThemeUrlSchemeHandler::resolve(root, path).isEmpty(), served);
+    }
+
+    // The built-in "Today" theme lists today's todos, flips one through the
+    // bridge and keeps its hide-done choice in app data.
+    void todayThemeUsesTodosAndAppData() {
+        QVERIFY(QCoro::waitFor(FocusThemeInstaller::initFocusTheme(false)).ok);
+        const QString today = QStringLiteral("v9s639ec-c792-466a-ab07-ade761d840a3");
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        _store->put(MemoryItemStore::makeItem("todo", "t1", Json{{"content", "Write"}, {"status", "undone"}}, now));
+        _store->put(MemoryItemStore::makeItem("todo", "t2", Json{{"content", "Run"}, {"status", "done"}}, now));
+        auto s = open(today);
+        QVERIFY(s);
+        QTRY_COMPARE(s->probe->evaluate(QStringLiteral("document.querySelectorAll('#list .item').length")).toInt(), 2);
+        s->probe->evaluate(QStringLiteral("document.querySelector('#list .item .check').click(); true"));
+        QTRY_COMPARE(Json::parse((*QCoro::waitFor(_store->get(QStringLiteral("t1"))))["data"].get<std::string>())["status"],
+                     "done");
+        s->probe->evaluate(QStringLiteral("document.getElementById('toggleDone').click(); true"));
+        QTRY_COMPARE(_store->itemsOfType(QStringLiteral("appData")).size(), 1);
+        const QString data =
+            QString::fromStdString(_store->itemsOfType(QStringLiteral("appData")).first()["data"].get<std::string>());
+        const QString prefix = QStringLiteral("<%1>[hideDone]").arg(today);
+        QVERIFY(data.startsWith(prefix));
+        QCOMPARE(DatabaseHelper::gzipDecode(data.mid(prefix.size())), QStringLiteral("true"));
+        // A fresh page reads the choice back: done todos stay hidden.
+        s.reset();
+        auto again = open(today);
+        QVERIFY(again);
+        QTRY_COMPARE(again->probe->evaluate(QStringLiteral("document.querySelectorAll('#list .item').length")).toInt(), 0);
     }
 
     // A link inside the theme folder that points outside is not served.
