@@ -1,0 +1,57 @@
+import QtQuick
+import Tarvo
+
+// Today's todos, kept current by a watch on the item store (shown where the
+// schedule's own today-todo card is not part of the build).
+Rectangle {
+    id: root
+    radius: 12
+    color: AppTheme.cardColor
+
+    FocusTodayTodoState { id: todos }
+
+    Row {
+        id: heading
+        x: 16
+        y: 16
+        spacing: 6
+        MaterialIcon { glyph: "\ue5ca"; size: 16; color: "#4CAF50"; anchors.verticalCenter: parent.verticalCenter }
+        Text { text: qsTr("今日待办"); color: "#4CAF50"; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+    }
+    Text {
+        anchors.centerIn: parent
+        visible: todos.items.length === 0
+        text: qsTr("今天没有待办")
+        color: AppTheme.smallTextColor
+        font.pixelSize: 13
+    }
+    ListView {
+        anchors.top: heading.bottom
+        anchors.topMargin: 8
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        clip: true
+        spacing: 6
+        model: todos.items
+        delegate: Row {
+            required property var modelData
+            spacing: 8
+            Rectangle {
+                width: 14; height: 14; radius: 7
+                anchors.verticalCenter: parent.verticalCenter
+                color: modelData.done ? "#4CAF50" : "transparent"
+                border.width: 1.5
+                border.color: modelData.done ? "#4CAF50" : AppTheme.smallTextColor
+            }
+            Text {
+                text: modelData.content
+                font.pixelSize: 14
+                font.strikeout: modelData.done
+                color: modelData.done ? AppTheme.smallTextColor : AppTheme.bodyTextColor
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+}

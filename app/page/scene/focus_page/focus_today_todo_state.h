@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class BoxDataWatch;
+
+// The todos due on the day the list was made (their end time, else their
+// start time, on that day), undone ones first, kept current by a watch on
+// the item store. The focus page shows it where the schedule's own
+// today-todo card is not part of the build.
+class FocusTodayTodoState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // [{uuid, content, done}]
+    Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
+public:
+    explicit FocusTodayTodoState(QObject *parent = nullptr);
+
+    QVariantList items() const { return _items; }
+    void reload();
+
+Q_SIGNALS:
+    void itemsChanged();
+
+private:
+    qint64 _from;
+    qint64 _to;
+    BoxDataWatch *_watch = nullptr;
+    QVariantList _items;
+};
