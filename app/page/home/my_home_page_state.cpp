@@ -133,6 +133,10 @@ void MyHomePageState::loadNavigationBarItem() {
 
 HomePageState *MyHomePageState::pageState(const QString &name) const { return HomePageState::of(name); }
 
+void MyHomePageState::registerPageItem(const QString &name, QObject *item) {
+    Global::instance()->pageList.insert(name, item);
+}
+
 void MyHomePageState::selectNavigationItem(int position) { Global::changePage(Global::findPageName(position)); }
 
 void MyHomePageState::selectAccount() { Global::changePage(QStringLiteral("me")); }
