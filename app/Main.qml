@@ -1,19 +1,47 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tarvo
 
-// Root page shown until the app root takes over.
-Item {
-    id: root
+// The app root (MyApp): the light or dark theme with the accent colour,
+// the body font and text scale, the root navigator with the named routes,
+// and the toast layer above every page and dialog.
+Control {
+    id: app
+    objectName: "myApp"
     anchors.fill: parent
+    // Builds only while the window has a size.
+    visible: width > 0 && height > 0
+    padding: 0
 
-    Rectangle {
-        anchors.fill: parent
-        color: "#f7f7f9"
+    font: AppTheme.font
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.accent: AppTheme.accent
+    Material.primary: AppTheme.accent
+    Material.background: AppTheme.scaffoldBackground
+    Material.foreground: AppTheme.bodyTextColor
+
+    readonly property alias navigator: navigator
+
+    Component.onCompleted: AppTheme.start(Global.themeMode)
+    Component.onDestruction: DToast.clear()
+
+    background: Rectangle {
+        color: AppTheme.scaffoldBackground
+    }
+    contentItem: Item {
+        RootNavigator {
+            id: navigator
+            anchors.fill: parent
+        }
+        ToastOverlay {
+            anchors.fill: parent
+            z: 1000
+        }
     }
 
-    Label {
-        anchors.centerIn: parent
-        text: "Tarvo"
-        font.pixelSize: 32
+    Connections {
+        target: UiBridge
+        function onToastRequested(text, durationMs) { DToast.enqueue(text, durationMs) }
     }
 }

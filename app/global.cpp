@@ -22,10 +22,12 @@
 
 namespace {
 
-// The two built-in themes whose folders must exist, and the version of the
-// built-in set that the current build installs.
+// The built-in themes whose folders must exist (the two version-1 themes
+// and the default theme), and the version of the built-in set that the
+// current build installs.
 const QStringList kRequiredBuiltInThemes = {QStringLiteral("7b1639ec-c792-466a-ab07-ade761d84584"),
-                                            QStringLiteral("a0b66d35-8048-46c8-8627-ac8d89a80ce9")};
+                                            QStringLiteral("a0b66d35-8048-46c8-8627-ac8d89a80ce9"),
+                                            QStringLiteral("zzz66d35-8048-46c8-8627-ac8d89a80ce9")};
 constexpr int kBuiltInThemesVersion = 15;
 constexpr qint64 kAutoBackupCheckDelayMs = 10'000;
 

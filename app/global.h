@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 #include "device_info.h"
@@ -93,6 +94,8 @@ public:
         std::function<void()> initDynamicColorUpdater;
     };
     static StartupHooks &startupHooks();
+    // Fetches the public configuration files and applies them (not awaited at start).
+    static QCoro::Task<bool> initOnlineConfig(bool forceReload = false);
 
     static Global *instance();
     static Global *create(class QQmlEngine *, class QJSEngine *);
@@ -161,6 +164,34 @@ public:
     void setIsDeviceInfoLoaded(bool loaded);
     QString themeMode() const { return _themeMode; }
     void setThemeMode(const QString &mode);
+
+    // --- Home shell and page switching (page/home/global_page_switch.cpp).
+    // Switches the home page: refreshes every home page, puts the new page's
+    // floating button in the shell after the switch, stores "scene" and
+    // "schedule" as the page to open next time, resets the scene selection,
+    // brings the schedule to today and loads the page's hot keys.
+    static void changePage(const QString &name);
+    // Navigation pane position of a page name and back; the stack position
+    // of a page name, whatever hideSchedule holds. Unknown names and
+    // positions (and "schedule" while hidden) toast and answer the first.
+    static int findPageIndex(const QString &name);
+    static QString findPageName(int index);
+    static int findPageStackIndex(const QString &name);
+    // Replaces the registered hot keys by those of the current page.
+    static QCoro::Task<> loadHotKey();
+    // An ad-hoc focus of "番茄计时" or "正计时" for `minutes`; false when
+    // refused (a pomodoro below 5 minutes), true when the focus page opened.
+    static QCoro::Task<bool> startQuickFocus(const QString &kind, int minutes,
+                                             std::optional<bool> useStrictMode = std::nullopt);
+
+    // --- Accent colour and tray (utils/desktop/dynamic_color.cpp,
+    // utils/desktop/system_tray.cpp).
+    // Sets the accent colour of the hour (or the fixed colour); unless
+    // onlyColor, also the greeting, and toasts when the hour slot changed
+    // since the last full update.
+    static void updateDynamicColor(bool onlyColor = false);
+    // The tray's normal icon with an empty title and tooltip.
+    static QCoro::Task<> resetSystemTrayIcon();
 
     // Plain values of the home shell and the drag-and-drop views.
     QMap<QString, QPointer<QObject>> pageList;

@@ -59,4 +59,5 @@ public:
     // [{name, primary, shades: [colours]}] in picker order.
     Q_INVOKABLE QVariantList swatches() const;
     Q_INVOKABLE int swatchIndex(const QColor &color) const { return swatchIndexOf(color); }
+    Q_INVOKABLE double toneOf(const QColor &color) const { return lightness(color); }
 };

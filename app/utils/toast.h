@@ -41,7 +41,7 @@ public:
     // The queue.
     Q_INVOKABLE void enqueue(const QString &text, int durationMs);
     // Drops the shown and waiting toasts (the app root going away).
-    void clear();
+    Q_INVOKABLE void clear();
 
     QString text() const { return _current.text; }
     bool active() const { return _active; }

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QJSEngine>
 #include <QQmlEngine>
-#include <qcoro/qcorosignal.h>
+#include <coroutine>
 
 namespace {
 UiBridge *g_bridge = nullptr;
@@ -30,17 +30,26 @@ int UiBridge::registerRequest(Handlers handlers) { return UiRequests::instance()
 
 bool UiBridge::isOpen(int requestId) { return UiRequests::instance()->isOpen(requestId); }
 
-QCoro::Task<QVariant> UiBridge::closed(int requestId) {
-    UiRequests *requests = UiRequests::instance();
+namespace {
+// Suspends until the request closes; resumes from the event loop.
+struct ClosedAwaiter {
+    int id;
     QVariant result;
-    if (requests->wasClosed(requestId, &result) || !requests->isOpen(requestId))
-        co_return result;
-    while (true) {
-        const auto [id, value] = co_await qCoro(requests, &UiRequests::requestClosed);
-        if (id == requestId)
-            co_return value;
+    bool await_ready() {
+        UiRequests *requests = UiRequests::instance();
+        return requests->wasClosed(id, &result) || !requests->isOpen(id);
     }
-}
+    void await_suspend(std::coroutine_handle<> handle) {
+        UiRequests::instance()->whenClosed(id, [this, handle](const QVariant &value) {
+            result = value;
+            handle.resume();
+        });
+    }
+    QVariant await_resume() { return result; }
+};
+} // namespace
+
+QCoro::Task<QVariant> UiBridge::closed(int requestId) { co_return co_await ClosedAwaiter{requestId, {}}; }
 
 void UiBridge::toast(const QString &text, int durationMs) { Q_EMIT toastRequested(text, durationMs); }
 
@@ -113,7 +122,20 @@ void UiRequests::close(int requestId, const QVariant &result) {
             qWarning("UI request %d: %s", requestId, e.what());
         }
     }
+    const auto waiters = _waiters.values(requestId);
+    _waiters.remove(requestId);
+    for (const auto &fn : waiters)
+        QMetaObject::invokeMethod(this, [fn, result] { fn(result); }, Qt::QueuedConnection);
     Q_EMIT requestClosed(requestId, result);
+}
+
+void UiRequests::whenClosed(int requestId, std::function<void(const QVariant &)> fn) {
+    QVariant result;
+    if (wasClosed(requestId, &result) || !isOpen(requestId)) {
+        QMetaObject::invokeMethod(this, [fn, result] { fn(result); }, Qt::QueuedConnection);
+        return;
+    }
+    _waiters.insert(requestId, std::move(fn));
 }
 
 bool UiRequests::wasClosed(int requestId, QVariant *result) const {

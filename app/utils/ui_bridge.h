@@ -32,8 +32,6 @@ public:
     static void setInstance(UiBridge *bridge);
     static UiBridge *create(class QQmlEngine *, class QJSEngine *);
 
-    explicit UiBridge(QObject *parent = nullptr);
-
     // What a request does when the user acts in it. `event` names what
     // happened ("action" with the button or entry index, "confirm" with the
     // text, "color" with the colour, "right1"/"right2" for action-bar
@@ -72,6 +70,11 @@ public:
     Q_INVOKABLE void reportEvent(int requestId, const QString &event, int index = -1, const QVariant &value = {});
     Q_INVOKABLE void reportClosed(int requestId, const QVariant &result = {});
 
+protected:
+    // Not public: QML must reach the process instance through create(), not
+    // make an instance of its own.
+    explicit UiBridge(QObject *parent = nullptr);
+
 Q_SIGNALS:
     void toastRequested(const QString &text, int durationMs);
     void bottomDialogRequested(int requestId, const QVariant &options);
@@ -95,6 +98,9 @@ public:
     void close(int requestId, const QVariant &result);
     bool isOpen(int requestId) const { return _open.contains(requestId); }
     bool wasClosed(int requestId, QVariant *result) const;
+    // Runs `fn` with the result once the request has closed (from the event
+    // loop, never inside the close itself).
+    void whenClosed(int requestId, std::function<void(const QVariant &)> fn);
 
 Q_SIGNALS:
     void requestClosed(int requestId, const QVariant &result);
@@ -104,4 +110,5 @@ private:
     int _nextId = 1;
     QHash<int, UiBridge::Handlers> _open;
     QHash<int, QVariant> _closed;
+    QMultiHash<int, std::function<void(const QVariant &)>> _waiters;
 };

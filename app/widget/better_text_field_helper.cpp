@@ -1,5 +1,9 @@
 #include "better_text_field_helper.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJSEngine>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include "better_text_span.h"
@@ -56,3 +60,23 @@ int BetterTextFieldHelper::inputHints(const QString &keyboardType) {
 }
 
 QString BetterTextFieldHelper::abbreviateTodo(const QString &content) { return BetterTextSpan::abbreviateTodo(content); }
+
+QString BetterTextFieldHelper::clipboardText() {
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->text() : QString();
+}
+
+void BetterTextFieldHelper::copyText(const QString &text) {
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+void BetterTextFieldHelper::chooseReferences(const QJSValue &done) {
+    QPointer<BetterTextFieldHelper> self(this);
+    BoxReferenceSource::instance()->choose([done, self](const QStringList &uuids) mutable {
+        QJSEngine *engine = self ? qjsEngine(self.data()) : nullptr;
+        if (!done.isCallable() || !engine)
+            return;
+        done.call({engine->toScriptValue(uuids)});
+    });
+}

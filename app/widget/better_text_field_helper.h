@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJSValue>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -25,4 +26,10 @@ public:
     Q_INVOKABLE static QString upperCase(const QString &text) { return text.toUpper(); }
     // The label of a todo chip / the text a chip shows (see BetterTextSpan).
     Q_INVOKABLE static QString abbreviateTodo(const QString &content);
+    // The clipboard's text / puts a text on it.
+    Q_INVOKABLE static QString clipboardText();
+    Q_INVOKABLE static void copyText(const QString &text);
+    // The insert card of the text-entry dialog: lets the user choose box
+    // items and calls `done` with their uuids ([] when nothing was chosen).
+    Q_INVOKABLE void chooseReferences(const QJSValue &done);
 };

@@ -24,6 +24,10 @@ void BoxReferenceSource::setInstance(BoxReferenceSource *source) {
 std::optional<ReferencedItem> BoxReferenceSource::lookup(const QString &) const { return std::nullopt; }
 void BoxReferenceSource::toggleTodo(const QString &) {}
 void BoxReferenceSource::open(const QString &) {}
+void BoxReferenceSource::choose(std::function<void(const QStringList &)> done) {
+    if (done)
+        done({});
+}
 
 QList<TextPiece> BetterTextSpan::process(const QString &content, BetterTextLinkType::Value linkType) {
     const BoxReferenceSource *source = BoxReferenceSource::instance();

@@ -37,6 +37,9 @@ public:
     virtual void toggleTodo(const QString &uuid);
     // A tap on any other chip: open the item.
     virtual void open(const QString &uuid);
+    // The chooser of every item kind (the text-entry dialog's insert card):
+    // calls `done` once with the chosen items' uuids, [] when none.
+    virtual void choose(std::function<void(const QStringList &uuids)> done);
 
 Q_SIGNALS:
     // Items changed: chips should look their items up again.

@@ -5,6 +5,7 @@
 #include <QMetaMethod>
 
 #include "better_icons.h"
+#include "utils/platform_name.h"
 #include "utils/color_helper.h"
 
 using nlohmann::ordered_json;
@@ -213,4 +214,13 @@ QList<QObject *> SettingTreeReader::read(const QString &jsonText) {
         Q_EMIT lastErrorChanged();
     }
     return out;
+}
+
+void SettingTreeReader::applyPlatformFilter(const QJSValue &groups) {
+    QList<SettingItemGroup *> typed;
+    const int count = groups.property(QStringLiteral("length")).toInt();
+    for (int i = 0; i < count; ++i)
+        if (auto *g = qobject_cast<SettingItemGroup *>(groups.property(quint32(i)).toQObject()))
+            typed << g;
+    SettingItemGroup::applyPlatformFilter(typed, tarvoPlatformName());
 }

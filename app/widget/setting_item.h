@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QJSValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -177,6 +178,8 @@ public:
     static QList<SettingItemGroup *> readTree(const nlohmann::ordered_json &json, QObject *parent,
                                               QString *error = nullptr);
     Q_INVOKABLE QList<QObject *> read(const QString &jsonText);
+    // The form's platform filter, for QML (groups: SettingItemGroup objects).
+    Q_INVOKABLE void applyPlatformFilter(const QJSValue &groups);
     QString lastError() const { return _lastError; }
 
 Q_SIGNALS:

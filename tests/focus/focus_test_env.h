@@ -10,6 +10,8 @@
 #include "page/scene/focus/focus_state.h"
 #include "page/scene/focus/my_audio_handler.h"
 #include "recording_ui_bridge.h"
+#include "localization/better_localization.h"
+#include "utils/database_helper.h"
 #include "utils/settings.h"
 
 using Json = FocusJson::Json;
@@ -22,8 +24,9 @@ inline qint64 focusTestStart() {
 inline Settings *settings() { return Global::instance()->settings(); }
 
 // Everything a focus test runs against: the fake clock, recording UI and
-// platform fakes, a recording record store, a fake audio player and the
-// settings the focus reads at their shipped values.
+// platform fakes, a recording record store, a fake audio player, the
+// settings database in the test's own home, and the settings the focus reads
+// back at their built-in defaults.
 struct FocusTestEnv {
     FakeClock clock{focusTestStart()};
     RecordingUiBridge ui;
@@ -35,26 +38,21 @@ struct FocusTestEnv {
 
     FocusTestEnv() {
         rewards.loggedIn = false;
-        static const std::pair<const char *, const char *> defaults[] = {
-            {"focusNotificationSound", R"({"type":"system"})"},
-            {"restNotificationSound", R"({"type":"system"})"},
-            {"finishNotificationSound", R"({"type":"system"})"},
-            {"autoMoveOnRestPeriod", "true"},
-            {"autoMoveOnFocusPeriod", "true"},
-            {"saveRecordLessThanAMinute", "false"},
-            {"isAutoDND", "false"},
-            {"current_action_record", ""},
-            {"skip_last_rest", "true"},
-            {"showFocusPause", "true"},
-            {"showFocusFinishNotification", "true"},
-            {"showWorkStartNotification", "true"},
-            {"showRestStartNotification", "true"},
-            {"enhanceFocusStatusBackgroundMusic", "false"},
-            {"isAutoKeepScreenOn", "false"},
-            {"focusDaySplitHour", "0"},
-        };
-        for (const auto &[key, value] : defaults)
-            settings()->setValue(QString::fromLatin1(key), QString::fromUtf8(value));
+        if (!DatabaseHelper::isInitialized()) {
+            auto open = DatabaseHelper::initDatabase();
+            Q_UNUSED(open)
+        }
+        // The texts are checked in their Chinese source form.
+        BetterLocalizationExtension::setSystemLocaleName(QStringLiteral("zh_CN"));
+        settings()->setValue(QStringLiteral("locale"), QString());
+        static const char *keys[] = {
+            "focusNotificationSound", "restNotificationSound", "finishNotificationSound", "autoMoveOnRestPeriod",
+            "autoMoveOnFocusPeriod", "saveRecordLessThanAMinute", "isAutoDND", "current_action_record",
+            "skip_last_rest", "showFocusPause", "showFocusFinishNotification", "showWorkStartNotification",
+            "showRestStartNotification", "enhanceFocusStatusBackgroundMusic", "isAutoKeepScreenOn",
+            "focusDaySplitHour"};
+        for (const char *key : keys)
+            settings()->setValue(QString::fromLatin1(key), DatabaseHelper::defaultValue(QString::fromLatin1(key)));
         MyAudioHandler::instance()->setPlayer(player);
         FocusState::instance()->setIsFocusing(false);
         FocusState::instance()->set(QStringLiteral("focusTogether"), QVariant::fromValue(nullptr));

@@ -4,7 +4,9 @@
 
 #include "focus_test_env.h"
 #include "page/scene/focus/focus_record.h"
+#include "page/scene/focus/daily_focus_time.h"
 #include "page/scene/focus/focus_rewards.h"
+#include "../store/store_test_support.h"
 
 namespace {
 int countToasts(const FocusTestEnv &env, const QString &text) {
@@ -108,6 +110,55 @@ private Q_SLOTS:
         QCOMPARE(savedUuid, c->recordUuid());
     }
 
+    // The app's own store: the row in the settings database, the item in the
+    // item store, and today's minutes read back from it.
+    void appStoreKeepsRowAndItem() {
+        FocusTestEnv env;
+        TemporaryItemStore items;
+        FocusRecordStore::setInstance(nullptr);
+        auto *c = startFocus(env, startArgs(focusMode(FocusKind::countUp)));
+        env.clock.advance(100 + 25 * 60000);
+        c->tick();
+        auto t = c->finish();
+        env.clock.advance(0);
+        QVERIFY(!c->recordUuid().isEmpty());
+        const std::optional<BoxData> item = BoxDataTool::get(c->recordUuid());
+        QVERIFY(item.has_value());
+        QCOMPARE(item->type, QStringLiteral("focusRecord"));
+        const QString rowId = QString::fromStdString(Json::parse(item->metadata.toStdString())["focusRecordId"].get<std::string>());
+        const auto rows = DatabaseHelper::query(QStringLiteral("ActionRecord"), QStringLiteral("id=?"), {rowId.toLongLong()});
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE_JSON(rows[0]["name"], Json("阅读"));
+        QCOMPARE_JSON(rows[0]["createtime"], rows[0]["finishtime"]);
+        QCOMPARE(DailyFocusTime::getDailyFocusTimeInMinutes(), 25);
+        QCOMPARE(env.snapshotText(), QString());
+        FocusRecordStore::setInstance(&env.store);
+    }
+
+    void todaysMinutesFromStoredRecords() {
+        FocusTestEnv env;
+        TemporaryItemStore items;
+        const QDate today = env.clock.now().date();
+        auto record = [&](const QString &uuid, qint64 from, qint64 to, bool byUser, const QString &dataText = {}) {
+            FocusTimeline t{FocusProcessEntry(QStringLiteral("work"), from), FocusProcessEntry(QStringLiteral("finish"), to)};
+            Json data = Json::object();
+            data["name"] = "x";
+            if (byUser)
+                data["recordByUser"] = true;
+            data["data"] = Json{{"focusProcess", FocusTimelineCodec::toJson(t).dump()}};
+            BoxData item(uuid, QStringLiteral("focusRecord"), to, dataText.isEmpty() ? QString::fromStdString(data.dump()) : dataText);
+            item.startTime = from;
+            auto w = BoxDataTool::set(item);
+        };
+        const qint64 midnight = QDateTime(today, QTime(0, 0)).toMSecsSinceEpoch();
+        record("a", midnight - 30 * 60000, midnight + 30 * 60000, false);  // 30 min today
+        record("b", midnight + 3600000, midnight + 3600000 + 599999, false); // 9.99 min
+        record("c", midnight + 7200000, midnight + 7200000 + 3600000, true); // by hand
+        record("d", midnight + 9000000, midnight + 9600000, false, QStringLiteral("{broken"));
+        record("e", midnight - 86400000 * 3, midnight - 86400000 * 3 + 3600000, false); // days ago
+        QCOMPARE(DailyFocusTime::getDailyFocusTimeInMinutes(today), 39);
+    }
+
     void focusWithoutItemGetsARandomModeUuid() {
         FocusTestEnv env;
         focusFor(env, 2 * 60000);
@@ -134,7 +185,7 @@ private Q_SLOTS:
         FocusTestEnv env;
         env.rewards.loggedIn = true;
         env.rewards.minutesToday = 95;
-        env.rewards.rewards = {FocusRewardItem{17, 5, -1, Json::object(), false}};
+        env.rewards.rewards = {Item{17, 5, -1, Json::object(), false}};
         FocusCelebration *celebration = FocusCelebration::instance();
         celebration->close();
         QSignalSpy visible(celebration, &FocusCelebration::visibleChanged);
@@ -176,7 +227,7 @@ private Q_SLOTS:
         env.rewards.minutesToday = minutes;
         env.rewards.failClaims = failing;
         if (withRewards)
-            env.rewards.rewards = {FocusRewardItem{18, 20, -1, Json::object(), false}};
+            env.rewards.rewards = {Item{18, 20, -1, Json::object(), false}};
         FocusCelebration::instance()->close();
         focusFor(env, 30 * 60000);
         env.clock.advance(5000);

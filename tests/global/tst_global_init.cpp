@@ -129,12 +129,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QString>("version");
         QTest::addColumn<bool>("reinstalled");
+        const QString defaultTheme = QStringLiteral("zzz66d35-8048-46c8-8627-ac8d89a80ce9");
         const QStringList both{"7b1639ec-c792-466a-ab07-ade761d84584", "a0b66d35-8048-46c8-8627-ac8d89a80ce9"};
-        QTest::newRow("both present, version 15") << both << "15" << false;
-        QTest::newRow("both present, version 16") << both << "16" << false;
-        QTest::newRow("one missing") << QStringList{both.first()} << "15" << true;
-        QTest::newRow("other missing") << QStringList{both.last()} << "15" << true;
-        QTest::newRow("both present, version 14") << both << "14" << true;
+        const QStringList all = both + QStringList{defaultTheme};
+        QTest::newRow("all present, version 15") << all << "15" << false;
+        QTest::newRow("all present, version 16") << all << "16" << false;
+        QTest::newRow("one missing") << QStringList{both.first(), defaultTheme} << "15" << true;
+        QTest::newRow("other missing") << QStringList{both.last(), defaultTheme} << "15" << true;
+        QTest::newRow("default theme missing") << both << "15" << true;
+        QTest::newRow("all present, version 14") << all << "14" << true;
         QTest::newRow("fresh") << QStringList{} << "" << true;
     }
     void builtInThemesReinstalledWhenMissingOrOld() {

@@ -154,6 +154,8 @@ private Q_SLOTS:
         SystemAppearance::instance()->setPrefersDark(false);
         QCOMPARE(handle->property("darkTitleBar").toBool(), false);
 
+        // The app sets its window up once it started (820 x 600).
+        QTRY_COMPARE_WITH_TIMEOUT(handle->size(), QSize(820, 600), 10000);
         handle->resize(900, 600);
         QTRY_COMPARE(window.GetChildContent()->size(), QSizeF(900, 600));
 

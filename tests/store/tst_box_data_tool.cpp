@@ -131,6 +131,29 @@ private Q_SLOTS:
         QCOMPARE(BoxDataTool::get("single")->data, QStringLiteral("{\"from\":\"cloud\"}"));
     }
 
+    void longListsFindTheirRowsToo() {
+        // Two rows of one uuid: writes go to the first.
+        QList<BoxData> twins{makeItem("twin", "todo", "{}", "{\"n\":1}"), makeItem("twin", "todo", "{}", "{\"n\":2}")};
+        waitTask(BoxDataTool::setMany(twins, false));
+        stored(makeItem("kept"));
+        QList<BoxData> items;
+        for (int i = 0; i < 40; ++i)
+            items << makeItem(QStringLiteral("new-%1").arg(i));
+        items << makeItem("twin", "todo", "{}", "{\"n\":3}") << makeItem("kept", "todo", "{}", "{\"n\":4}");
+        waitTask(BoxDataTool::setMany(items));
+        QCOMPARE(items[40].id, twins[0].id);
+        QCOMPARE(items[41].id, 3);
+        QCOMPARE(rowCount(), 3 + 40);
+        QCOMPARE(BoxDataTool::get("twin")->data, QStringLiteral("{\"n\":3}"));
+
+        QList<BoxData> gone;
+        for (int i = 0; i < 40; ++i)
+            gone << makeItem(QStringLiteral("new-%1").arg(i));
+        waitTask(BoxDataTool::delMany(gone));
+        QCOMPARE(rowCount(), 3 + 40);
+        QCOMPARE(uuidsOf(BoxDataTool::getAll()), (QStringList{"twin", "twin", "kept"}));
+    }
+
     void delOfNothingStoredReturnsFalse_data() {
         QTest::addColumn<bool>("storeDeleted");
         QTest::newRow("not stored") << false;

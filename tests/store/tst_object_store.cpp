@@ -7,7 +7,7 @@
 
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
-#include "page/schedule/store/object_box.h"
+#include "page/schedule/store/object_collection.h"
 #include "page/schedule/store/object_store.h"
 #include "store_test_support.h"
 
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         {
             auto store = ObjectStore::open(dir.path(), BoxModel::model());
-            ObjectBox<BoxData> box(store.get());
+            ObjectCollection<BoxData> box(store.get());
             BoxData first = item(QStringLiteral("u1"), QStringLiteral("todo"), QStringLiteral("kept"), 5, std::nullopt);
             box.put(first);
         }
@@ -155,7 +155,7 @@ private Q_SLOTS:
             entity.properties.append(extra);
         });
         auto store = ObjectStore::open(dir.path(), renamed);
-        ObjectBox<BoxData> box(store.get());
+        ObjectCollection<BoxData> box(store.get());
         const std::optional<BoxData> read = box.get(1);
         QVERIFY(read);
         QCOMPARE(read->data, QStringLiteral("kept"));
@@ -203,7 +203,7 @@ private Q_SLOTS:
         diskExec(dir.path(), QStringLiteral("INSERT INTO BoxData(uuid, type, metadata) VALUES('raw', 'todo', '');"
                                             "INSERT INTO Timelapse(uuid) VALUES('t');"
                                             "INSERT INTO BoxData(uuid, type, metadata) VALUES('bad', 'todo', '[1]');"));
-        ObjectBox<BoxData> box(store.get());
+        ObjectCollection<BoxData> box(store.get());
         const std::optional<BoxData> raw = box.get(1);
         QVERIFY(raw);
         QCOMPARE(raw->changeTime, 0);
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(raw->data, QString());
         QVERIFY(raw->timelapseId.isEmpty() && raw->vid.isEmpty());
         QVERIFY(raw->metadataMap.empty());
-        const std::optional<Timelapse> timelapse = ObjectBox<Timelapse>(store.get()).get(1);
+        const std::optional<Timelapse> timelapse = ObjectCollection<Timelapse>(store.get()).get(1);
         QVERIFY(timelapse);
         QCOMPARE(timelapse->startTime, 0);
         QCOMPARE(timelapse->changeTime, 0);
@@ -222,7 +222,7 @@ private Q_SLOTS:
     void putInsertsReplacesAndNeverReusesIds() {
         QTemporaryDir dir;
         auto store = ObjectStore::open(dir.path(), BoxModel::model());
-        ObjectBox<BoxData> box(store.get());
+        ObjectCollection<BoxData> box(store.get());
         BoxData a = item(QStringLiteral("a"), QStringLiteral("todo"), QStringLiteral("1"), std::nullopt, std::nullopt);
         BoxData b = item(QStringLiteral("b"), QStringLiteral("todo"), QStringLiteral("2"), std::nullopt, std::nullopt);
         QCOMPARE(box.put(a), 1);
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QTemporaryDir dir;
         auto store = ObjectStore::open(dir.path(), BoxModel::model());
-        ObjectBox<BoxData> box(store.get());
+        ObjectCollection<BoxData> box(store.get());
         // Start times fall while ids rise, so id order differs from time order.
         QList<BoxData> rows{
             item("a", "todo", "Buy milk", 100, 200),
@@ -295,7 +295,7 @@ private Q_SLOTS:
     void textsMatchLiterallyWhateverTheyHold() {
         QTemporaryDir dir;
         auto store = ObjectStore::open(dir.path(), BoxModel::model());
-        ObjectBox<BoxData> box(store.get());
+        ObjectCollection<BoxData> box(store.get());
         const QStringList texts{
             "a' OR '1'='1", "x\"); DROP TABLE \"BoxData\"; --", "100%", "a_b", "back\\slash", "?1", ":name", "$x",
             "@p", "]", "\"]", "[\"x\"]", "%", "_", "'", "''", "名字 \u00e9",
@@ -324,14 +324,14 @@ private Q_SLOTS:
     void conditionOfAnotherEntityIsRefused() {
         QTemporaryDir dir;
         auto store = ObjectStore::open(dir.path(), BoxModel::model());
-        ObjectBox<Timelapse> timelapses(store.get());
+        ObjectCollection<Timelapse> timelapses(store.get());
         QVERIFY_THROWS_EXCEPTION(ObjectStoreError, timelapses.query(BoxData_::uuid.equals("x")).find());
     }
 
     void listenersSeeTheCommittedState() {
         QTemporaryDir dir;
         auto store = ObjectStore::open(dir.path(), BoxModel::model());
-        ObjectBox<BoxData> box(store.get());
+        ObjectCollection<BoxData> box(store.get());
         QList<QList<QStringList>> seen;
         connect(store.get(), &ObjectStore::committed, this, [&](int entityId) {
             QCOMPARE(entityId, BoxModel::boxDataEntity);
@@ -362,7 +362,7 @@ private Q_SLOTS:
     void backgroundRemovalCompletesLater() {
         QTemporaryDir dir;
         auto store = ObjectStore::open(dir.path(), BoxModel::model());
-        ObjectBox<BoxData> box(store.get());
+        ObjectCollection<BoxData> box(store.get());
         QList<BoxData> rows;
         for (int i = 0; i < 1200; ++i)
             rows << item(QString::number(i), "todo", "", i, std::nullopt);
@@ -381,7 +381,7 @@ private Q_SLOTS:
     void closingFinishesQueuedRemovals() {
         QTemporaryDir dir;
         auto store = ObjectStore::open(dir.path(), BoxModel::model());
-        ObjectBox<BoxData> box(store.get());
+        ObjectCollection<BoxData> box(store.get());
         QList<BoxData> rows{item("a", "todo", "", 1, 1), item("b", "todo", "", 1, 1)};
         box.putMany(rows);
         bool done = false;
@@ -397,7 +397,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         {
             auto store = ObjectStore::open(dir.path(), BoxModel::model());
-            ObjectBox<BoxData> box(store.get());
+            ObjectCollection<BoxData> box(store.get());
             QList<BoxData> rows;
             for (float v : {0.0f, 1.0f, 2.0f, 5.0f}) {
                 BoxData row = item(QStringLiteral("p%1").arg(v), "todo", "", std::nullopt, std::nullopt);
@@ -433,7 +433,7 @@ private Q_SLOTS:
         }
         // A reopened store builds its index from the table.
         auto store = ObjectStore::open(dir.path(), BoxModel::model());
-        ObjectBox<BoxData> box(store.get());
+        ObjectCollection<BoxData> box(store.get());
         const auto found = box.nearest(BoxModel::BoxDataProperty::location, {0, 0, 0}, 10);
         QCOMPARE(found.size(), 2);
         QCOMPARE(found.first().first.uuid, QStringLiteral("p0"));
@@ -442,7 +442,7 @@ private Q_SLOTS:
     void nearestVectorsByCosine() {
         QTemporaryDir dir;
         auto store = ObjectStore::open(dir.path(), BoxModel::model());
-        ObjectBox<VectorData> box(store.get());
+        ObjectCollection<VectorData> box(store.get());
         const auto axis = [](std::initializer_list<std::pair<int, float>> parts) {
             std::vector<float> vector(1024, 0.0f);
             for (auto [index, value] : parts)

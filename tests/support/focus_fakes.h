@@ -145,23 +145,23 @@ public:
     ~FakeRewardProvider() override { FocusRewardProvider::setInstance(nullptr); }
 
     bool isLoggedIn() override { return loggedIn; }
-    QCoro::Task<QList<FocusRewardItem>> getRewards(const QStringList &kinds) override {
+    QCoro::Task<QList<Item>> getRewards(const QStringList &kinds) override {
         claims.append(kinds);
         if (failClaims)
             throw std::runtime_error("network error");
-        QList<FocusRewardItem> granted = rewards; // g++ 12 moves members out of co_return
+        QList<Item> granted = rewards; // g++ 12 moves members out of co_return
         co_return granted;
     }
     int dailyFocusTimeInMinutes() override { return minutesToday; }
     int highestDailyFocusTimeThreshold() override { return 90; }
-    void onGetItems(const QList<FocusRewardItem> &items) override { shownItems.append(items); }
+    void onGetItems(const QList<Item> &items) override { shownItems.append(items); }
 
     bool loggedIn = true;
     bool failClaims = false;
     int minutesToday = 0;
-    QList<FocusRewardItem> rewards;
+    QList<Item> rewards;
     QList<QStringList> claims;
-    QList<QList<FocusRewardItem>> shownItems;
+    QList<QList<Item>> shownItems;
 };
 
 // The platform fakes, registered in the plug-in registry.

@@ -30,13 +30,14 @@ public:
     QString encode(const Item &item) override {
         return QString::fromStdString(std::any_cast<Json>(item.value).dump());
     }
-    void storeReceived(const QList<Item> &received) override {
+    QCoro::Task<> storeReceived(QList<Item> received) override {
         QStringList batch;
         for (const Item &item : received) {
             items.insert(item.uuid, std::any_cast<Json>(item.value));
             batch << item.uuid;
         }
         batches << batch;
+        co_return;
     }
     ItemMap everything() override {
         ++everythingCalls;

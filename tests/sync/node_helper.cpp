@@ -1,9 +1,9 @@
 #include "node_helper.h"
 
-#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 
 NodeScript::NodeScript(QObject *parent) : QObject(parent) {
     connect(&_process, &QProcess::readyReadStandardOutput, this, [this] {
@@ -43,16 +43,33 @@ void NodeScript::send(const QJsonObject &command) {
 }
 
 bool NodeScript::waitForLine(const std::function<bool(const QJsonObject &)> &pred, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
     qsizetype checked = 0;
-    while (true) {
+    auto found = [&] {
         for (; checked < _lines.size(); ++checked)
             if (pred(_lines.at(checked)))
                 return true;
-        if (deadline.hasExpired() || _process.state() == QProcess::NotRunning)
-            return false;
-        QTest::qWait(5);
-    }
+        return false;
+    };
+    if (found())
+        return true;
+    // A plain event loop: it wakes for each printed line (QTest::qWait would
+    // sleep between its rounds).
+    QEventLoop loop;
+    bool result = false;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &NodeScript::lineReceived, &loop, [&] {
+        if (found()) {
+            result = true;
+            loop.quit();
+        }
+    });
+    connect(&_process, &QProcess::finished, &loop, &QEventLoop::quit);
+    timeout.start(timeoutMs);
+    if (_process.state() != QProcess::NotRunning)
+        loop.exec();
+    return result || found();
 }
 
 void NodeScript::stop() {

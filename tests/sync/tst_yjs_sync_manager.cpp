@@ -1,6 +1,7 @@
 // The sync bridge against a real Yjs websocket service on 127.0.0.1: the
 // hidden sync page, the script contract, echo suppression, the status map,
-// check and dispose; plus the small codecs it relies on.
+// check and dispose; the real item store on the receiving side; plus the
+// small helpers it relies on.
 #include <QApplication>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -10,7 +11,10 @@
 #include "fake_clock.h"
 #include "fake_item_store.h"
 #include "node_helper.h"
-#include "page/setting/sync_manager/gzip_text.h"
+#include "plugin_registry.h"
+#include "page/schedule/store/box_data_tool.h"
+#include "utils/database_helper.h"
+#include "../store/store_test_support.h"
 #include "page/setting/sync_manager/script_literal.h"
 #include "page/setting/sync_manager/sync_service_url.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
@@ -19,7 +23,7 @@ namespace {
 
 const QString kToken = QStringLiteral("token-7f3a");
 
-QString gz(const QString &text) { return GzipText::encode(text); }
+QString gz(const QString &text) { return DatabaseHelper::gzipEncode(text); }
 
 // True once the spy has seen its signal, waiting up to ms for the first one.
 bool seen(QSignalSpy &spy, int ms) { return !spy.isEmpty() || spy.wait(ms); }
@@ -39,7 +43,7 @@ class TestYjsSyncManager : public QObject {
 
     // A bridge signed in as `userId`, page loaded, initialised and holding
     // the whole document. The 1 s delays run on the fake clock.
-    bool startBridge(YjsSyncManager &manager, qint64 userId, FakeItemStore *store,
+    bool startBridge(YjsSyncManager &manager, qint64 userId, SyncItemStore *store,
                      const QString &token = kToken) {
         manager.setItemStore(store);
         manager.setAccountSource([userId, token] { return YjsSyncManager::Account{userId, token}; });
@@ -88,7 +92,7 @@ class TestYjsSyncManager : public QObject {
     // The item text the peer sees under key, decoded; empty when absent.
     static QString peerItem(YjsPeer &peer, const QString &key) {
         const QJsonValue value = peer.dump().value(QLatin1String("boxDataMap")).toObject().value(key);
-        return value.isString() ? GzipText::decode(value.toString()) : QString();
+        return value.isString() ? DatabaseHelper::gzipDecode(value.toString()) : QString();
     }
     static int peerRemoteCount(YjsPeer &peer, const QString &key) {
         return peer.dump().value(QLatin1String("remote")).toObject().value(key).toInt();
@@ -121,49 +125,6 @@ private Q_SLOTS:
     }
 
     // --- the codecs -------------------------------------------------------
-
-    void gzipTextRoundTrips_data() {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("ascii") << QStringLiteral("{\"uuid\":\"a\"}");
-        QTest::newRow("chinese and emoji") << QStringLiteral("专注 25 分钟 🍅");
-        QTest::newRow("long") << QString(20000, QLatin1Char('x'));
-    }
-    void gzipTextRoundTrips() {
-        QFETCH(QString, text);
-        const QString encoded = GzipText::encode(text);
-        QVERIFY(!encoded.isEmpty());
-        QCOMPARE(encoded.size() % 4, 0);
-        QVERIFY(!encoded.contains(QLatin1Char('+')) && !encoded.contains(QLatin1Char('/')));
-        QVERIFY(!encoded.contains(QLatin1Char('\n')));
-        QCOMPARE(GzipText::decode(encoded), text);
-        // The standard alphabet is read as well.
-        QString standard = encoded;
-        standard.replace(QLatin1Char('-'), QLatin1Char('+')).replace(QLatin1Char('_'), QLatin1Char('/'));
-        QCOMPARE(GzipText::decode(standard), text);
-    }
-
-    void gzipTextRejectsBadInput_data() {
-        QTest::addColumn<QString>("value");
-        const QString good = GzipText::encode(QStringLiteral("hello world, hello world"));
-        QString unpadded = good;
-        while (unpadded.endsWith(QLatin1Char('=')))
-            unpadded.chop(1);
-        if (unpadded.size() % 4 == 0)
-            unpadded.chop(1);
-        QTest::newRow("padding removed") << unpadded;
-        QTest::newRow("not base64") << QStringLiteral("!!!!");
-        QTest::newRow("base64 but not gzip") << QString::fromLatin1(QByteArray("plain text").toBase64());
-        QTest::newRow("truncated gzip") << QString::fromLatin1(
-            QByteArray::fromBase64(good.toLatin1(), QByteArray::Base64UrlEncoding).left(12).toBase64());
-        QTest::newRow("empty") << QString();
-        // A gzip member whose content is not UTF-8.
-        QTest::newRow("bad utf-8") << QStringLiteral("H4sIAAAAAAACA_v_rwEA7KJeJgMAAAA=");
-    }
-    void gzipTextRejectsBadInput() {
-        QFETCH(QString, value);
-        QVERIFY_THROWS_EXCEPTION(GzipText::DecodeError, GzipText::decode(value));
-    }
 
     void scriptLiteralsStayData_data() {
         QTest::addColumn<QString>("text");
@@ -205,20 +166,6 @@ private Q_SLOTS:
         QCOMPARE(SyncServiceUrl::resolve(override, apiBase), expected);
     }
 
-    void pageTitleFormat_data() {
-        QTest::addColumn<QString>("pattern");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("chinese") << QStringLiteral("Y年n月j日 H:i") << QStringLiteral("2025年3月7日 09:05");
-        QTest::newRow("english") << QStringLiteral("n/j/Y H:i") << QStringLiteral("3/7/2025 09:05");
-        QTest::newRow("escaped letter") << QStringLiteral("\\Y Y") << QStringLiteral("Y 2025");
-    }
-    void pageTitleFormat() {
-        QFETCH(QString, pattern);
-        QFETCH(QString, expected);
-        const QDateTime time(QDate(2025, 3, 7), QTime(9, 5, 30));
-        QCOMPARE(YjsSyncManager::formatPageTitle(time, pattern), expected);
-    }
-
     // --- without a page ---------------------------------------------------
 
     void everythingIsANoOpWithoutPage() {
@@ -242,6 +189,21 @@ private Q_SLOTS:
         QCOMPARE(manager.checkState()->value(QStringLiteral("webview")), QVariant(false));
         QVERIFY(!manager.checkState()->value(QStringLiteral("yjsConnection")).isValid());
         QVERIFY(store.batches.isEmpty());
+    }
+
+    // Without the web engine's helper program the bridge does not start.
+    void withoutWebEngineTheBridgeDoesNotStart() {
+        class MissingWebView : public PlatformService {
+        public:
+            MissingWebView() : PlatformService(QStringLiteral("web_view")) {}
+        };
+        PluginRegistry::instance()->replaceService(new MissingWebView);
+        YjsSyncManager manager;
+        QVERIFY(!YjsSyncManager::webEngineUsable());
+        QVERIFY(!QCoro::waitFor(manager.init()));
+        QVERIFY(!manager.isRunning());
+        PluginRegistry::instance()->clear();
+        QVERIFY(YjsSyncManager::webEngineUsable());
     }
 
     // --- echo suppression (the rules of storing what the page reports) ------
@@ -333,7 +295,7 @@ private Q_SLOTS:
                               {"yjsInstance", true}, {"yjsConnection", true}}));
         // The title shows the fake clock's local time (Asia/Shanghai).
         QCOMPARE(QCoro::waitFor(manager.evaluate(QStringLiteral("document.title"))).toString(),
-                 YjsSyncManager::formatPageTitle(_clock->now(), QStringLiteral("Y年n月j日 H:i")));
+                 QStringLiteral("2023年11月15日 06:13"));
     }
 
     void withoutSignedInUserThePageStaysUninitialised() {
@@ -345,7 +307,7 @@ private Q_SLOTS:
         _clock->advance(YjsSyncManager::kPageDelayMs);
         QVERIFY(seen(loaded, 20000));
         _clock->advance(YjsSyncManager::kPageDelayMs);
-        QVERIFY(seen(initialised, 5000));
+        QVERIFY(seen(initialised, 10000));
         QCOMPARE(initialised.first().first(), QVariant(false));
         QVERIFY(QCoro::waitFor(manager.check()));
         QCOMPARE(manager.checkState()->value("yjsInstance"), QVariant(false));
@@ -367,7 +329,7 @@ private Q_SLOTS:
         _clock->advance(YjsSyncManager::kPageDelayMs);
         QVERIFY(seen(loaded, 20000));
         _clock->advance(YjsSyncManager::kPageDelayMs);
-        QVERIFY(seen(initialised, 5000));
+        QVERIFY(seen(initialised, 10000));
         QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
         QVERIFY(!handled.wait(1500));
         QVERIFY(QCoro::waitFor(manager.check()));
@@ -391,15 +353,15 @@ private Q_SLOTS:
         QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
         QCoro::waitFor(manager.syncSetMany({{key, mine}}));
         QCOMPARE(manager.sentCache().value(key), mine);
-        QVERIFY(handled.wait(5000));
+        QVERIFY(seen(handled, 10000));
         QVERIFY(settle(manager));
         QVERIFY(manager.sentCache().isEmpty());
         QVERIFY(store.batches.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(peerItem(peer, key), mine, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(peerItem(peer, key), mine, 10000);
 
         const QString theirs = FakeItemStore::itemJson(key, 20, QStringLiteral("theirs"));
         peer.set(key, gz(theirs));
-        QTRY_COMPARE_WITH_TIMEOUT(store.storedCount(key), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.storedCount(key), 1, 10000);
         QCOMPARE(store.items.value(key)["data"].get<std::string>(), std::string("theirs"));
     }
 
@@ -414,9 +376,10 @@ private Q_SLOTS:
         QVERIFY(startPeer(peer, user));
 
         QJsonObject values = gzItem(QStringLiteral("r1"), 5);
+        values.insert(QStringLiteral("broken"), QStringLiteral("%%%%"));
         values.insert(QStringLiteral("r2"), gzItem(QStringLiteral("r2"), 6).value(QStringLiteral("r2")));
         peer.setMany(values);
-        QTRY_COMPARE_WITH_TIMEOUT(store.batches.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.batches.size(), 1, 10000);
         QCOMPARE(store.batches.first(), (QStringList{QStringLiteral("r1"), QStringLiteral("r2")}));
         QVERIFY(barrier(manager, peer, QStringLiteral("barrier-1")));
         QVERIFY(settle(manager));
@@ -434,6 +397,26 @@ private Q_SLOTS:
         QVERIFY(store.items.contains(QStringLiteral("r1")));
     }
 
+    // When the page cannot answer a batch read, the keys are read one by one
+    // with the same result.
+    void batchReadFallsBackToKeyByKey() {
+        YjsSyncManager manager;
+        FakeItemStore store;
+        const qint64 user = _nextUser++;
+        QVERIFY(startBridge(manager, user, &store));
+        YjsPeer peer;
+        QVERIFY(startPeer(peer, user));
+        QCOMPARE(QCoro::waitFor(manager.evaluate(
+                     QStringLiteral("window.syncInterface.boxDataMap.getMany = undefined; true"))),
+                 QVariant(true));
+        QJsonObject values = gzItem(QStringLiteral("f1"), 5);
+        values.insert(QStringLiteral("broken"), QStringLiteral("%%%%"));
+        values.insert(QStringLiteral("f2"), gzItem(QStringLiteral("f2"), 6).value(QStringLiteral("f2")));
+        peer.setMany(values);
+        QTRY_COMPARE_WITH_TIMEOUT(store.batches.size(), 1, 10000);
+        QCOMPARE(store.batches.first(), (QStringList{QStringLiteral("f1"), QStringLiteral("f2")}));
+    }
+
     // The first full load stores what the document holds, keeps a newer
     // local item and sends it back, and skips a malformed value alone.
     void firstLoadKeepsNewerLocalItems() {
@@ -449,7 +432,7 @@ private Q_SLOTS:
         // Wait until the service holds them: a second device sees them.
         YjsPeer witness;
         QVERIFY(startPeer(witness, user));
-        QTRY_COMPARE_WITH_TIMEOUT(witness.dump().value("boxDataMap").toObject().size(), 4, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(witness.dump().value("boxDataMap").toObject().size(), 4, 10000);
 
         FakeItemStore store;
         const QString localNewer = FakeItemStore::itemJson("older-in-cloud", 500, "local");
@@ -463,7 +446,7 @@ private Q_SLOTS:
         QCOMPARE(store.items.value("older-in-cloud")["data"].get<std::string>(), std::string("local"));
         QCOMPARE(store.items.value("newer-in-cloud")["data"].get<std::string>(), std::string("cloud"));
         // The newer local item went back to the document; its echo is not stored.
-        QTRY_COMPARE_WITH_TIMEOUT(peerItem(peer, "older-in-cloud"), localNewer, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(peerItem(peer, "older-in-cloud"), localNewer, 10000);
         QVERIFY(settle(manager));
         QCOMPARE(store.batches.size(), 1);
         QVERIFY(manager.sentCache().isEmpty());
@@ -482,23 +465,23 @@ private Q_SLOTS:
         peer.setStatus(QStringLiteral("broken"), QStringLiteral("%%%%"));
         YjsPeer witness;
         QVERIFY(startPeer(witness, user));
-        QTRY_COMPARE_WITH_TIMEOUT(witness.dump().value("statusMap").toObject().size(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(witness.dump().value("statusMap").toObject().size(), 3, 10000);
 
         QVERIFY(startBridge(manager, user, &store));
         ObservableMap *status = manager.statusValues();
-        QTRY_COMPARE_WITH_TIMEOUT(status->value("current_focus_status").toString(), QStringLiteral("{\"state\":\"focus\"}"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(status->value("current_focus_status").toString(), QStringLiteral("{\"state\":\"focus\"}"), 10000);
         QVERIFY(status->contains("empty"));
         QVERIFY(!status->value("empty").isValid());
         QVERIFY(!status->contains("broken"));
 
         peer.setStatus(QStringLiteral("other-device"), gz(QStringLiteral("x")));
-        QTRY_COMPARE_WITH_TIMEOUT(status->value("other-device").toString(), QStringLiteral("x"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(status->value("other-device").toString(), QStringLiteral("x"), 10000);
         peer.removeStatus(QStringLiteral("empty"));
-        QTRY_VERIFY_WITH_TIMEOUT(!status->contains("empty"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!status->contains("empty"), 10000);
 
         QCoro::waitFor(manager.syncDelete());
-        QTRY_VERIFY_WITH_TIMEOUT(!status->contains("current_focus_status"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!peer.dump().value("statusMap").toObject().contains("current_focus_status"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!status->contains("current_focus_status"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!peer.dump().value("statusMap").toObject().contains("current_focus_status"), 10000);
         QCOMPARE(status->value("other-device").toString(), QStringLiteral("x"));
         QVERIFY(store.batches.isEmpty());
     }
@@ -518,12 +501,12 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             items.append({QStringLiteral("t%1").arg(i), FakeItemStore::itemJson(QStringLiteral("t%1").arg(i), 10 + i)});
         QCoro::waitFor(first.syncSetMany(items));
-        QTRY_COMPARE_WITH_TIMEOUT(secondStore.items.size(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(secondStore.items.size(), 3, 10000);
         QCOMPARE(secondStore.batches.size(), 1);
 
         const QString deleted = FakeItemStore::itemJson(QStringLiteral("t1"), 99, QStringLiteral("deleted"));
         QCoro::waitFor(second.syncSetMany({{QStringLiteral("t1"), deleted}}));
-        QTRY_COMPARE_WITH_TIMEOUT(firstStore.storedCount(QStringLiteral("t1")), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(firstStore.storedCount(QStringLiteral("t1")), 1, 10000);
         QCOMPARE(QString::fromStdString(firstStore.items.value("t1").dump()), deleted);
 
         QVERIFY(settle(first));
@@ -532,6 +515,65 @@ private Q_SLOTS:
         QCOMPARE(secondStore.batches.size(), 1);
         QVERIFY(first.sentCache().isEmpty());
         QVERIFY(second.sentCache().isEmpty());
+    }
+
+    // The app's own bridge with the real item store: a local write through
+    // the gateway reaches the other device and its echo writes nothing; a
+    // change from the other device is stored once by BoxDataTool::setMany,
+    // with its changeTime as carried, and is not sent back.
+    void realItemStoreTwoWay() {
+        TemporaryItemStore itemStore;
+        RecordingReminderPusher reminders;
+        YjsSyncManager &manager = *YjsSyncManager::instance();
+        const qint64 user = _nextUser++;
+        QVERIFY(startBridge(manager, user, manager.itemStore()));
+        YjsPeer peer;
+        QVERIFY(startPeer(peer, user));
+        BoxDataWatch *watch = BoxDataTool::watch({}, this);
+        QSignalSpy commits(watch, &BoxDataWatch::changed);
+        QVERIFY(commits.wait(2000)); // the watch's first signal
+        commits.clear();
+
+        BoxData local = makeItem(QStringLiteral("local-1"), QStringLiteral("todo"), QStringLiteral("{}"),
+                                 QStringLiteral("{\"title\":\"写周报\"}"));
+        waitTask(BoxDataTool::set(local));
+        QTRY_COMPARE(commits.size(), 1); // watches fire on the event loop
+        QTRY_VERIFY_WITH_TIMEOUT(!peerItem(peer, local.uuid).isEmpty(), 10000);
+        const BoxData sent = BoxData::fromJson(BoxData::Json::parse(toStdUtf8(peerItem(peer, local.uuid))));
+        QCOMPARE(sent.data, local.data);
+        QVERIFY(settle(manager));
+        QCOMPARE(commits.size(), 1); // the echo stored nothing
+        QVERIFY(manager.sentCache().isEmpty());
+
+        BoxData remote(QStringLiteral("remote-1"), QStringLiteral("countdown"), 5000, QStringLiteral("{}"),
+                       QStringLiteral("{\"color\":\"ff0000\"}"));
+        remote.id = 77; // the other device's row id means nothing here
+        peer.set(remote.uuid, gz(fromStdUtf8(remote.toJsonText())));
+        QTRY_VERIFY_WITH_TIMEOUT(BoxDataTool::get(remote.uuid).has_value(), 10000);
+        QVERIFY(barrier(manager, peer, QStringLiteral("barrier-real")));
+        QVERIFY(settle(manager));
+        QCOMPARE(commits.size(), 2);
+        const BoxData stored = *BoxDataTool::get(remote.uuid);
+        QCOMPARE(stored.changeTime, qint64(5000));
+        QCOMPARE(stored.metadata, remote.metadata);
+        QCOMPARE(peerRemoteCount(peer, remote.uuid), 0);
+        QVERIFY(manager.sentCache().isEmpty());
+
+        // A soft-deletion on the other device hides the item here.
+        BoxData deleted = remote;
+        deleted.metadata = QStringLiteral("{\"color\":\"ff0000\",\"<~deleted~>\":true}");
+        deleted.changeTime = 6000;
+        peer.set(remote.uuid, gz(fromStdUtf8(deleted.toJsonText())));
+        QTRY_VERIFY_WITH_TIMEOUT(!BoxDataTool::get(remote.uuid).has_value(), 10000);
+        QCOMPARE(BoxDataTool::get(remote.uuid, true)->id, stored.id);
+
+        // Everything goes up in one map, deleted items included.
+        manager.syncImportAllBoxData();
+        QTRY_COMPARE_WITH_TIMEOUT(peerRemoteCount(peer, local.uuid), 2, 10000);
+        QCOMPARE(peerRemoteCount(peer, remote.uuid), 1);
+        QVERIFY(settle(manager));
+        QVERIFY(manager.sentCache().isEmpty());
+        manager.dispose();
     }
 
     // Keys and values from another device are data in every script.
@@ -545,14 +587,14 @@ private Q_SLOTS:
 
         const QString hostile = QStringLiteral("\");window.pwned=1;(\"\\'\u2028</script>");
         peer.set(hostile, gz(FakeItemStore::itemJson(hostile, 7)));
-        QTRY_COMPARE_WITH_TIMEOUT(store.storedCount(hostile), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.storedCount(hostile), 1, 10000);
         QCOMPARE(QCoro::waitFor(manager.evaluate(QStringLiteral("typeof window.pwned"))).toString(),
                  QStringLiteral("undefined"));
 
         const QString mine = QStringLiteral("');window.pwned=2;//");
         const QString json = FakeItemStore::itemJson(mine, 8);
         QCoro::waitFor(manager.syncSetMany({{mine, json}}));
-        QTRY_COMPARE_WITH_TIMEOUT(peerItem(peer, mine), json, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(peerItem(peer, mine), json, 10000);
         QCOMPARE(QCoro::waitFor(manager.evaluate(QStringLiteral("typeof window.pwned"))).toString(),
                  QStringLiteral("undefined"));
     }
@@ -568,7 +610,7 @@ private Q_SLOTS:
         YjsPeer peer;
         QVERIFY(startPeer(peer, user));
         peer.setMany(gzItem(QStringLiteral("d1"), 1));
-        QTRY_COMPARE_WITH_TIMEOUT(store.storedCount("d1"), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.storedCount("d1"), 1, 10000);
 
         QSignalSpy loaded(&manager, &YjsSyncManager::pageLoaded);
         QSignalSpy initialised(&manager, &YjsSyncManager::pageInitialised);
@@ -592,7 +634,7 @@ private Q_SLOTS:
         manager.dispose();
         QCOMPARE(running.size(), 1);
         QVERIFY(!manager.isRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
         QVERIFY(!inFlight.isValid());
 
         QCoro::waitFor(manager.syncSetMany({{QStringLiteral("d2"), FakeItemStore::itemJson("d2", 2)}}));

@@ -13,7 +13,8 @@
 
 #include "page/scene/scene_render_engine/focus_access.h"
 #include "page/scene/scene_render_engine/focus_page_interface.h"
-#include "page/scene/scene_render_engine/focus_window_control.h"
+#include "plugin_registry.h"
+#include "window_manager_service.h"
 #include "page/scene/scene_render_engine/scene_actions.h"
 #include "page/scene/scene_render_engine/theme_item_store.h"
 
@@ -92,8 +93,10 @@ private:
 // The running focus as the engines see it: a data map the test fills.
 class FakeFocusAccess : public FocusAccess {
 public:
-    QVariantMap focusData() const override { return data; }
-    void setFocusValue(const QString &key, const QVariant &value) override { data.insert(key, value); }
+    Json focusData() const override { return data; }
+    void setFocusValue(const QString &key, const QVariant &value) override {
+        data[key.toStdString()] = value.toString().toStdString();
+    }
     bool isFocusing() const override { return focusing; }
     QColor color() const override { return colour; }
     qint64 nowTypeTotalTime() const override { return nowTypeTotal; }
@@ -102,7 +105,7 @@ public:
     qint64 currentTotalTime(const Json &process, bool excludeRunning) const override;
     void finish() override { ++finishCalls; }
 
-    QVariantMap data;
+    Json data = Json::object();
     bool focusing = true;
     QColor colour = QColor(0xFF, 0x98, 0x00);
     qint64 nowTypeTotal = 1;
@@ -134,23 +137,38 @@ public:
     int sets = 0;
 };
 
-// Records window operations instead of moving a window.
-class RecordingWindowControl : public FocusWindowControl {
+// Records window operations instead of moving a window; registered as the
+// window-management service for its lifetime.
+class RecordingWindowControl : public WindowManagerService {
 public:
-    RecordingWindowControl() { FocusWindowControl::setInstance(this); }
-    ~RecordingWindowControl() override { FocusWindowControl::setInstance(nullptr); }
-    void setAlwaysOnTop(bool onTop) override { alwaysOnTop = onTop; log << QStringLiteral("top:%1").arg(onTop); }
-    void resize(int w, int h, bool animated) override {
-        size = QSize(w, h);
-        log << QStringLiteral("size:%1x%2:%3").arg(w).arg(h).arg(animated ? "animated" : "at once");
+    RecordingWindowControl() {
+        setAvailable(true);
+        PluginRegistry::instance()->replaceService(this);
     }
-    void center() override { log << QStringLiteral("center"); }
-    void setHasShadow(bool shadow) override { hasShadow = shadow; log << QStringLiteral("shadow:%1").arg(shadow); }
-    void setTitleBarHidden(bool hidden) override { log << QStringLiteral("titlebar-hidden:%1").arg(hidden); }
-    void startDragging() override { log << QStringLiteral("drag"); }
+    void setAlwaysOnTop(bool onTop) override {
+        WindowManagerService::setAlwaysOnTop(onTop);
+        log << QStringLiteral("top:%1").arg(onTop);
+    }
+    void setSize(const QSizeF &s, bool animated) override {
+        WindowManagerService::setSize(s, animated);
+        log << QStringLiteral("size:%1x%2:%3").arg(s.width()).arg(s.height()).arg(animated ? "animated" : "at once");
+    }
+    void center(bool animate) override {
+        WindowManagerService::center(animate);
+        log << QStringLiteral("center");
+    }
+    void setHasShadow(bool shadow) override {
+        WindowManagerService::setHasShadow(shadow);
+        log << QStringLiteral("shadow:%1").arg(shadow);
+    }
+    void setTitleBarStyle(TitleBarStyle style, bool buttons) override {
+        WindowManagerService::setTitleBarStyle(style, buttons);
+        log << QStringLiteral("titlebar-hidden:%1").arg(style == TitleBarStyle::hidden);
+    }
+    bool startDragging() override {
+        log << QStringLiteral("drag");
+        return true;
+    }
 
-    bool alwaysOnTop = false;
-    bool hasShadow = true;
-    QSize size;
     QStringList log;
 };

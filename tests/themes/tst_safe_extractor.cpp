@@ -97,6 +97,24 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/tarvo-abs")));
     }
 
+    void refusesDamagedContent() {
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("damaged.zip"));
+        QByteArray text;
+        for (int i = 0; i < 2000; ++i)
+            text += QByteArray::number(i * 7919 % 1000) + ' ';
+        QVERIFY(writeZip(archive, {{QStringLiteral("info.json"), "{}"}, {QStringLiteral("data.txt"), text}}));
+        QByteArray bytes = readFile(archive);
+        const qsizetype middle = bytes.indexOf("data.txt") + 40;  // inside the compressed data
+        bytes[middle] = char(bytes[middle] ^ 0x5A);
+        QVERIFY(writeFile(archive, bytes));
+        const auto result = SafeExtractor::extractToNewFolder(archive, dir.filePath(QStringLiteral("root")),
+                                                              QStringLiteral(".s-"));
+        QVERIFY(!result.ok);
+        QVERIFY(result.error.contains(QLatin1String("damaged")));
+        QCOMPARE(filesBelow(dir.filePath(QStringLiteral("root"))), QStringList());
+    }
+
     void capsEntriesAndSizes() {
         QTemporaryDir dir;
         const QString archive = dir.filePath(QStringLiteral("big.zip"));

@@ -14,8 +14,9 @@
 #include "page/scene/scene_render_engine/scene_render_engine_v2.h"
 #include "page/scene/scene_render_engine/state_builder.h"
 #include "page/scene/scene_render_engine/tarvo_handler_endpoint.h"
-#include "page/scene/scene_render_engine/theme_gzip_text.h"
+#include "utils/database_helper.h"
 #include "page/scene/scene_render_engine/theme_url_scheme_handler.h"
+#include "fake_clock.h"
 #include "recording_ui_bridge.h"
 #include "theme_test_support.h"
 #include "utils/settings.h"
@@ -33,28 +34,26 @@ const QByteArray testPage = R"(<!DOCTYPE html>
   function onUpdate() { window.updates += 1; window.lastState = tarvo.getState(); }
 </script></body></html>)";
 
-QVariantMap pomodoroFocus() {
-    QVariantMap dAction{{QStringLiteral("name"), QStringLiteral("Reading")},
-                        {QStringLiteral("info"), QStringLiteral("one chapter")},
-                        {QStringLiteral("actionName"), QStringLiteral("番茄计时")},
-                        {QStringLiteral("style"), QVariantMap{{QStringLiteral("color"), QStringLiteral("#FF9800")}}},
-                        {QStringLiteral("data"), QVariantMap{{QStringLiteral("work"), QStringLiteral("1500000")},
-                                                             {QStringLiteral("rest"), QStringLiteral("300000")},
-                                                             {QStringLiteral("repeat"), QStringLiteral("4")}}}};
-    return {{QStringLiteral("dAction"), dAction},
-            {QStringLiteral("remainTime"), 722000},
-            {QStringLiteral("pastTime"), 778000},
-            {QStringLiteral("repeat"), 1},
-            {QStringLiteral("nowType"), QStringLiteral("work")},
-            {QStringLiteral("isFinished"), false},
-            {QStringLiteral("dnd"), QStringLiteral("false")},
-            {QStringLiteral("keepScreenOn"), QStringLiteral("false")},
-            {QStringLiteral("fullscreen"), QStringLiteral("false")},
-            {QStringLiteral("floatingWindow"), QStringLiteral("false")},
-            {QStringLiteral("focusProcess"),
-             QVariantList{QVariantMap{{QStringLiteral("type"), QStringLiteral("work")},
-                                      {QStringLiteral("time"), 1'700'000'000'000LL},
-                                      {QStringLiteral("data"), QStringLiteral("{}")}}}}};
+Json pomodoroFocus() {
+    Json dAction = Json::object();
+    dAction["name"] = "Reading";
+    dAction["info"] = "one chapter";
+    dAction["actionName"] = "番茄计时";
+    dAction["style"] = Json{{"color", "#FF9800"}};
+    dAction["data"] = Json{{"work", "1500000"}, {"rest", "300000"}, {"repeat", "4"}};
+    Json data = Json::object();
+    data["dAction"] = dAction;
+    data["remainTime"] = 722000;
+    data["pastTime"] = 778000;
+    data["repeat"] = 1;
+    data["nowType"] = "work";
+    data["isFinished"] = false;
+    data["dnd"] = "false";
+    data["keepScreenOn"] = "false";
+    data["fullscreen"] = "false";
+    data["floatingWindow"] = "false";
+    data["focusProcess"] = Json::array({Json{{"type", "work"}, {"time", 1'700'000'000'000LL}, {"data", "{}"}}});
+    return data;
 }
 
 } // namespace
@@ -94,7 +93,7 @@ class TestThemeBridge : public QObject {
         session->page.window()->show();
         SceneRenderEngine::Arguments arguments;
         arguments.focusPageState = &session->page;
-        arguments.focusController = &session->focus;
+        arguments.focusAccess = &session->focus;
         if (!develop)
             arguments.themeId = id;
         arguments.develop = develop;
@@ -145,8 +144,131 @@ private Q_SLOTS:
         Global::settingsStore()->setValue(QStringLiteral("useSmallerFocusFloatingWindow"), QStringLiteral("false"));
     }
     void cleanup() {
-        delete _window;
+        PluginRegistry::instance()->clear();
+        _window = nullptr;
         delete _store;
+    }
+
+    // Only version 2 is made here; no engine for other versions or folders.
+    void engineChoice() {
+        FakeFocusPage page;
+        FakeFocusAccess focus;
+        SceneRenderEngine::Arguments arguments;
+        arguments.focusPageState = &page;
+        arguments.focusAccess = &focus;
+        arguments.themeId = themeId;
+        std::unique_ptr<SceneRenderEngine> engine(SceneRenderEngine::create(arguments));
+        QVERIFY(qobject_cast<SceneRenderEngineV2 *>(engine.get()));
+        engine.reset();
+
+        writeTheme(QStringLiteral("version-three"), Json{{"sceneRenderVersion", 3}});
+        arguments.themeId = QStringLiteral("version-three");
+        QVERIFY(!SceneRenderEngine::create(arguments));
+        arguments.themeId = QStringLiteral("not-installed");
+        QVERIFY(!SceneRenderEngine::create(arguments));
+        arguments.themeId = std::nullopt;
+        QVERIFY(!SceneRenderEngine::create(arguments));
+    }
+
+    // The page fades in 500 ms after the engine is made; ticks before the
+    // page exists are dropped; re-renders keep the one web view and page.
+    void lifecycle() {
+        FakeClock clock(QDateTime::currentMSecsSinceEpoch());
+        FakeFocusPage page;
+        FakeFocusAccess focus;
+        focus.data = pomodoroFocus();
+        page.window()->show();
+        SceneRenderEngineV2 engine(&page, &focus, themeId, std::nullopt, 12.0);
+        QSignalSpy pushes(&engine, &SceneRenderEngineV2::statePushed);
+        engine.onTick();
+        QCOMPARE(pushes.count(), 0);
+        QVERIFY(!page.isSceneReady);
+        clock.advance(499);
+        QCOMPARE(page.contentOpacity, 0.0);
+        clock.advance(1);
+        QCOMPARE(page.contentOpacity, 1.0);
+
+        QSignalSpy loaded(&engine, &SceneRenderEngineV2::pageLoaded);
+        QVERIFY(loaded.wait(30000));
+        QCOMPARE(pushes.count(), 1);
+        QVERIFY(page.isSceneReady);
+        QPointer<QQuickItem> view = engine.webView();
+        WebPageProbe probe(&engine);
+        probe.evaluate(QStringLiteral("window.marker = 'kept'; true"));
+        const int changes = page.sceneWidgetChanges;
+        engine.renderLayout();
+        engine.renderLayout();
+        QCOMPARE(engine.webView(), view.data());
+        QCOMPARE(page.sceneWidget.data(), view.data());
+        QCOMPARE(probe.evaluate(QStringLiteral("window.marker")).toString(), QStringLiteral("kept"));
+        QVERIFY(page.sceneWidgetChanges >= changes);
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(parse(probe.evaluate(QStringLiteral("JSON.stringify(tarvo.state.device.safeArea)")).toString())["top"],
+                 12.0);
+
+        // The web engine this build runs is the one it ships: no warning.
+        QSignalSpy warning(&engine, &SceneRenderEngineV2::runtimeVersionWarning);
+        clock.advance(1000);
+        QCOMPARE(warning.count(), 0);
+    }
+
+    void missingThemeFolderFinishesTheFocus() {
+        FakeClock clock(QDateTime::currentMSecsSinceEpoch());
+        RecordingUiBridge ui;
+        FakeFocusPage page;
+        FakeFocusAccess focus;
+        SceneRenderEngineV2 engine(&page, &focus, QStringLiteral("gone-theme"), std::nullopt);
+        QSignalSpy failed(&engine, &SceneRenderEngineV2::themeLoadFailed);
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(ui.toasts, (QList<QPair<QString, int>>{{QStringLiteral("文件不存在"), 2000}}));
+        clock.advance(1999);
+        QCOMPARE(focus.finishCalls, 0);
+        clock.advance(1);
+        QCOMPARE(focus.finishCalls, 1);
+        QVERIFY(!page.isSceneReady);
+        QVERIFY(!engine.webView());
+    }
+
+    void systemBars_data() {
+        QTest::addColumn<Json>("display");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("no display") << Json() << true;
+        QTest::newRow("no systemUI") << Json{{"themeColor", "#123456"}} << true;
+        QTest::newRow("no showStatusBar") << Json{{"systemUI", Json::object()}} << true;
+        QTest::newRow("true") << Json{{"systemUI", Json{{"showStatusBar", true}}}} << true;
+        QTest::newRow("text false") << Json{{"systemUI", Json{{"showStatusBar", "false"}}}} << true;
+        QTest::newRow("false") << Json{{"systemUI", Json{{"showStatusBar", false}}}} << false;
+    }
+    void systemBars() {
+        QFETCH(Json, display);
+        QFETCH(bool, shown);
+        Json extra = Json::object();
+        if (!display.is_null())
+            extra["display"] = display;
+        writeTheme(QStringLiteral("bars"), extra);
+        FakeFocusPage page;
+        FakeFocusAccess focus;
+        SceneRenderEngineV2 engine(&page, &focus, QStringLiteral("bars"), std::nullopt);
+        QSignalSpy info(&engine, &SceneRenderEngineV2::infoMapChanged);
+        QVERIFY(info.wait(5000));
+        QCOMPARE(engine.showSystemBars(), shown);
+    }
+
+    // The language copy of the info replaces it whole for this engine.
+    void languageCopyOfTheInfo() {
+        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("en-US"));
+        writeTheme(QStringLiteral("lingual"), Json{{"appGroup", "root-group"}});
+        QVERIFY(writeFile(FocusThemeFolder::themesRoot() + QStringLiteral("lingual/lang/en-US/info.json"),
+                          "{\"id\":\"lingual\",\"name\":\"English\",\"sceneRenderVersion\":2}"));
+        FakeFocusPage page;
+        FakeFocusAccess focus;
+        SceneRenderEngineV2 engine(&page, &focus, QStringLiteral("lingual"), std::nullopt);
+        QSignalSpy info(&engine, &SceneRenderEngineV2::infoMapChanged);
+        QVERIFY(info.wait(5000));
+        QCOMPARE(engine.infoMap()["name"], "English");
+        // No top-level appGroup in the copy: app data goes under the id.
+        QCOMPARE(engine.actionHandler()->appGroup(), std::optional<QString>(QStringLiteral("lingual")));
+        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
     }
 
     void pageGetsTheBridgeAndAFirstPush() {
@@ -292,7 +414,7 @@ private Q_SLOTS:
         const Json first = _store->itemsOfType(QStringLiteral("appData")).first();
         const QString data = QString::fromStdString(first["data"].get<std::string>());
         QVERIFY(data.startsWith(QStringLiteral("<bridge-test>[count]")));
-        QCOMPARE(ThemeGzipText::decode(data.mid(20)), std::optional<QString>(QStringLiteral("42")));
+        QCOMPARE(DatabaseHelper::gzipDecode(data.mid(20)), QStringLiteral("42"));
         QCOMPARE(first["metadata"], "{}");
 
         s->probe->settle(QStringLiteral("tarvo.call([\"data\", \"setAppData\", [\"count\", \"43\"]])"));
@@ -367,7 +489,7 @@ private Q_SLOTS:
         s->probe->evaluate(QStringLiteral("window.marker = 'old page'; true"));
         // The page goes away with the call, so its answer is not awaited.
         s->probe->evaluate(QStringLiteral("tarvo.call(['action', 'toggleFloating']); true"));
-        QTRY_COMPARE(s->focus.data.value(QStringLiteral("floatingWindow")).toString(), QStringLiteral("true"));
+        QTRY_COMPARE(s->focus.data["floatingWindow"], "true");
         QCOMPARE(_window->log, QStringList({QStringLiteral("top:1"), QStringLiteral("size:192x144:animated"),
                                             QStringLiteral("shadow:1"), QStringLiteral("titlebar-hidden:1")}));
         QCOMPARE(s->page.sceneWidget->objectName(), QStringLiteral("floatingFocusWidget"));
@@ -390,7 +512,7 @@ private Q_SLOTS:
         _window->log.clear();
         QSignalSpy loaded(s->engine.get(), &SceneRenderEngineV2::pageLoaded);
         s->page.floatingCallbacks.toggleFloating();
-        QCOMPARE(s->focus.data.value(QStringLiteral("floatingWindow")).toString(), QStringLiteral("false"));
+        QCOMPARE(s->focus.data["floatingWindow"], "false");
         QCOMPARE(_window->log, QStringList({QStringLiteral("top:0"), QStringLiteral("size:440x600:at once"),
                                             QStringLiteral("center"), QStringLiteral("shadow:1"),
                                             QStringLiteral("titlebar-hidden:1")}));
@@ -409,12 +531,12 @@ private Q_SLOTS:
         auto s = open(themeId);
         QVERIFY(s);
         s->engine->actionHandler()->toggleFloating();
-        QCOMPARE(_window->size, QSize(150, 40));
-        QVERIFY(!_window->hasShadow);
-        QVERIFY(_window->alwaysOnTop);
+        QCOMPARE(_window->size(), QSizeF(150, 40));
+        QVERIFY(!_window->hasShadow());
+        QVERIFY(_window->isAlwaysOnTop());
         s->engine->actionHandler()->toggleFloating();
-        QCOMPARE(_window->size, QSize(440, 600));
-        QVERIFY(!_window->alwaysOnTop);
+        QCOMPARE(_window->size(), QSizeF(440, 600));
+        QVERIFY(!_window->isAlwaysOnTop());
     }
 
     // The page cannot leave its folder: no navigation away, no new windows,

@@ -66,6 +66,6 @@ Q_SIGNALS:
     void dataChanged();
 
 private:
-    using QObject::QObject;
+    explicit BetterTheme(QObject *parent = nullptr) : QObject(parent) {}
     BetterThemeData _data;
 };

@@ -30,4 +30,6 @@ public:
     Q_INVOKABLE static bool atBottom(qreal pixels, qreal maxExtent) { return pixels > maxExtent - kScrollEdge; }
     // Distance of the floating button from the bottom edge.
     Q_INVOKABLE static qreal floatingButtonBottom(qreal bottomHeight) { return bottomHeight + 32; }
+    // Whether `object` has a handler on its signal `name` (onBack given).
+    Q_INVOKABLE static bool hasHandler(QObject *object, const QString &name);
 };

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QJSEngine>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QSettings>
 
 #include "global.h"
@@ -15,7 +16,13 @@ namespace {
 // Where the theme holder keeps the mode chosen at run time.
 const char *const kModeKey = "adaptiveTheme/mode";
 
-QMarginsF appFrameMargin() { return QMarginsF(0, AppTheme::frameMarginTop(), 0, 0); }
+// The page frame's insets: the safe area of each screen edge.
+QMarginsF appFrameMargin() {
+    return QMarginsF(Global::getDeviceSafeArea(Qt::AlignLeft | Qt::AlignVCenter),
+                     Global::getDeviceSafeArea(Qt::AlignTop | Qt::AlignHCenter),
+                     Global::getDeviceSafeArea(Qt::AlignRight | Qt::AlignVCenter),
+                     Global::getDeviceSafeArea(Qt::AlignBottom | Qt::AlignHCenter));
+}
 } // namespace
 
 AppTheme::AppTheme(QObject *parent) : QObject(parent) {
@@ -42,9 +49,10 @@ AppTheme *AppTheme::create(QQmlEngine *, QJSEngine *) {
 }
 
 AppTheme::Mode AppTheme::modeFromSetting(const QString &darkMode) {
-    if (darkMode == QLatin1String("system"))
+    const QString mode = Global::themeModeFromSetting(darkMode);
+    if (mode == QLatin1String("system"))
         return Mode::System;
-    if (darkMode == QLatin1String("light"))
+    if (mode == QLatin1String("light"))
         return Mode::Light;
     return Mode::Dark;
 }
@@ -162,6 +170,11 @@ QColor AppTheme::bodyTextColor() const { return _dark ? QColor(0xFFFFFFFF) : QCo
 QColor AppTheme::smallTextColor() const { return _dark ? QColor(255, 255, 255, 97) : QColor(0, 0, 0, 97); }
 QColor AppTheme::iconColor() const { return _dark ? QColor(255, 255, 255, 179) : QColor(0xFF060606); }
 QColor AppTheme::windowBarColor() const { return _dark ? QColor(0xFF1E1E1E) : QColor(0xFFF0F0F0); }
+
+bool AppTheme::effects() const {
+    return QQuickWindow::sceneGraphBackend() != QLatin1String("software") &&
+           qEnvironmentVariable("QT_QUICK_BACKEND") != QLatin1String("software");
+}
 
 qreal AppTheme::textScale() const { return Global::instance()->appInfoProvider()->textScaleFactor(); }
 

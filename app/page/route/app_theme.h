@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The app root's theme: light or dark (chosen at start from the setting
@@ -52,6 +53,18 @@ class AppTheme : public QObject {
     Q_PROPERTY(qreal textScale READ textScale NOTIFY textScaleChanged)
     // Body font (family and size 14, scaled) for popups and roots.
     Q_PROPERTY(QFont font READ font NOTIFY textScaleChanged)
+    // Easing curves as Easing.Bezier control lists: the toolkit's standard
+    // ease (0.4, 0, 0.2, 1), ease-in, ease-out, ease-in-out, and the page
+    // route's linear-to-ease-out and its flipped form.
+    Q_PROPERTY(QVariantList standardCurve READ standardCurve CONSTANT)
+    Q_PROPERTY(QVariantList easeInCurve READ easeInCurve CONSTANT)
+    Q_PROPERTY(QVariantList easeOutCurve READ easeOutCurve CONSTANT)
+    Q_PROPERTY(QVariantList easeInOutCurve READ easeInOutCurve CONSTANT)
+    Q_PROPERTY(QVariantList linearToEaseOutCurve READ linearToEaseOutCurve CONSTANT)
+    Q_PROPERTY(QVariantList easeInToLinearCurve READ easeInToLinearCurve CONSTANT)
+    // Shadows, blurs and rounded clipping need a GPU scene graph; the
+    // software renderer draws without them.
+    Q_PROPERTY(bool effects READ effects CONSTANT)
 public:
     enum class Mode { System, Light, Dark };
 
@@ -65,9 +78,9 @@ public:
     // installed CJK and icon fonts. Safe to call more than once.
     static void installFonts();
 
-    // The app root's start: the initial mode from the setting darkMode; the
-    // holder's stored mode wins when there is one, else the initial one is
-    // stored.
+    // The app root's start with the initial mode (Global::themeMode, taken
+    // from the setting darkMode); the holder's stored mode wins when there
+    // is one, else the initial one is stored.
     Q_INVOKABLE void start(const QString &darkModeSetting);
     // Run-time choice ("system", "light", "dark"); stored by the holder.
     Q_INVOKABLE void setMode(const QString &mode);
@@ -104,9 +117,15 @@ public:
     QString songFontFamily() const { return QStringLiteral("song"); }
     qreal textScale() const;
     QFont font() const;
+    static QVariantList curve(double x1, double y1, double x2, double y2) { return {x1, y1, x2, y2, 1, 1}; }
+    QVariantList standardCurve() const { return curve(0.4, 0.0, 0.2, 1.0); }
+    QVariantList easeInCurve() const { return curve(0.42, 0.0, 1.0, 1.0); }
+    QVariantList easeOutCurve() const { return curve(0.0, 0.0, 0.58, 1.0); }
+    QVariantList easeInOutCurve() const { return curve(0.42, 0.0, 0.58, 1.0); }
+    QVariantList linearToEaseOutCurve() const { return curve(0.35, 0.91, 0.33, 0.97); }
+    QVariantList easeInToLinearCurve() const { return curve(0.67, 0.03, 0.65, 0.09); }
+    bool effects() const;
 
-    // Top inset of the page frame (the safe area of the top edge).
-    static qreal frameMarginTop() { return 8; }
 
 Q_SIGNALS:
     void modeChanged();

@@ -58,6 +58,6 @@ Q_SIGNALS:
     void stackChanged();
 
 private:
-    using QObject::QObject;
+    explicit RouteManager(QObject *parent = nullptr) : QObject(parent) {}
     QStringList _stack;
 };

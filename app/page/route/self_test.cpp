@@ -7,20 +7,58 @@
 #include <QTimer>
 #include <cstdio>
 
-QStringList SelfTest::pageUrls() { return {QStringLiteral("qrc:/qt/qml/Tarvo/Main.qml")}; }
+#include "route_manager.h"
+
+namespace {
+// QML warnings raised while a page loads (binding errors and the like)
+// count as failures of that page.
+QStringList *g_warnings = nullptr;
+QtMessageHandler g_previous = nullptr;
+
+void collect(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (g_warnings && type != QtDebugMsg && type != QtInfoMsg && message.contains(QLatin1String("qrc:/qt/qml/Tarvo/")))
+        g_warnings->append(message);
+    if (g_previous)
+        g_previous(type, context, message);
+}
+} // namespace
+
+QStringList SelfTest::pageUrls() {
+    QStringList urls{QStringLiteral("qrc:/qt/qml/Tarvo/Main.qml")};
+    for (const QString &name : RouteManager::routeNames())
+        urls << RouteManager::pageUrl(name) + QStringLiteral("#") + name;
+    return urls;
+}
 
 QStringList SelfTest::loadAll(QQmlEngine *engine, QQuickItem *view) {
     QStringList errors;
-    for (const QString &url : pageUrls()) {
-        QQmlComponent component(engine, QUrl(url));
-        QObject *object = component.create();
-        if (!object) {
-            errors << url + QStringLiteral(": ") + component.errorString().trimmed();
-            continue;
+    for (const QString &entry : pageUrls()) {
+        const QUrl url(entry.section(QLatin1Char('#'), 0, 0));
+        const QString routeName = entry.section(QLatin1Char('#'), 1);
+        QStringList warnings;
+        g_warnings = &warnings;
+        g_previous = qInstallMessageHandler(collect);
+        QQmlComponent component(engine, url);
+        QObject *object = nullptr;
+        if (component.isReady()) {
+            QVariantMap properties;
+            if (!routeName.isEmpty())
+                properties = {{QStringLiteral("routeName"), routeName}, {QStringLiteral("routeArguments"), QVariantMap()}};
+            object = component.createWithInitialProperties(properties);
         }
-        if (auto *item = qobject_cast<QQuickItem *>(object))
+        if (auto *item = qobject_cast<QQuickItem *>(object)) {
             item->setParentItem(view);
+            item->setSize(view->size());
+            QCoreApplication::processEvents();
+        }
         delete object;
+        qInstallMessageHandler(g_previous);
+        g_warnings = nullptr;
+        const QString label = routeName.isEmpty() ? url.toString() : routeName + QStringLiteral(" (") + url.toString() + QLatin1Char(')');
+        if (!object)
+            errors << label + QStringLiteral(": ") + component.errorString().trimmed();
+        for (const QString &w : warnings)
+            errors << label + QStringLiteral(": ") + w;
     }
     return errors;
 }
@@ -32,9 +70,8 @@ bool SelfTest::start(QQmlEngine *engine, QQuickItem *view) {
         const QStringList errors = loadAll(engine, view);
         for (const QString &e : errors)
             std::fprintf(stderr, "self-test: %s\n", qPrintable(e));
-        std::fprintf(stdout, "self-test: %lld of %lld pages loaded\n",
-                     static_cast<long long>(pageUrls().size() - errors.size()),
-                     static_cast<long long>(pageUrls().size()));
+        std::fprintf(stdout, "self-test: %lld pages loaded, %lld problems\n",
+                     static_cast<long long>(pageUrls().size()), static_cast<long long>(errors.size()));
         std::fflush(stdout);
         QCoreApplication::exit(errors.isEmpty() ? 0 : 1);
     });

@@ -15,12 +15,12 @@
 #include "page/scene/focus/focus_rewards.h"
 #include "page/scene/focus/focus_snapshot.h"
 #include "page/scene/focus/focus_state.h"
-#include "page/scene/focus/focus_text.h"
 #include "page/scene/focus/focus_time_totals.h"
 #include "global.h"
 #include "localization/better_localization.h"
 #include "page/scene/focus/my_audio_handler.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
+#include "utils/format_helper.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 
@@ -617,7 +617,7 @@ void FocusController::_showFinishToastAndVibrate() {
     const qint64 minutes = roundedDiv(_focusTotal(), 60000.0);
     const QString head = (isCountUp() || _complete) ? i18n(QStringLiteral("专注已完成\n本次专注: "))
                                                     : i18n(QStringLiteral("专注已结束\n本次专注: "));
-    UiBridge::instance()->toast(head + FocusText::minuteToHourMinute(minutes), 2000);
+    UiBridge::instance()->toast(head + FormatHelper::minuteToHourMinute(int(minutes)), 2000);
 }
 
 void FocusController::_cleanupInternalState() {
@@ -687,7 +687,7 @@ void FocusController::_showFinishNotification() {
     const QString title = _action.name + QStringLiteral(" · ") +
                           (_complete ? i18n(QStringLiteral("专注已完成")) : i18n(QStringLiteral("专注已结束")));
     const QString body = i18n(QStringLiteral("本次专注: ")) +
-                         FocusText::minuteToHourMinute(roundedDiv(_focusTotal(), 60000.0));
+                         FormatHelper::minuteToHourMinute(int(roundedDiv(_focusTotal(), 60000.0)));
     FocusPlatform::showNotification(title, body,
                                     soundTypeOf(QStringLiteral("finishNotificationSound")) != QLatin1String("system"),
                                     i18n(QStringLiteral("专注完成")));

@@ -5,18 +5,29 @@
 #include <QUrl>
 
 #include "app_host.h"
+#include "global.h"
+#include "page/scene/focus/daily_focus_time.h"
+#include "page/scene/focus/received_item_cards.h"
+#include "page/me/account_manager.h"
 
 namespace {
 
-// Stands in until the account, task and backpack managers are wired: nobody
-// is signed in, so nothing is claimed.
-class SignedOutRewardProvider : public FocusRewardProvider {
+// The signed-in account of the account manager, today's minutes from the
+// stored records and the received-item cards. The claim itself goes through
+// the task endpoints, which the task manager supplies (setClaim).
+class AppRewardProvider : public FocusRewardProvider {
 public:
-    bool isLoggedIn() override { return false; }
-    QCoro::Task<QList<FocusRewardItem>> getRewards(const QStringList &) override { co_return {}; }
-    int dailyFocusTimeInMinutes() override { return 0; }
+    bool isLoggedIn() override { return Global::instance()->accountManager()->isSignedIn(); }
+    QCoro::Task<QList<Item>> getRewards(const QStringList &kinds) override {
+        if (!FocusRewards::claim())
+            co_return {};
+        auto task = FocusRewards::claim()(kinds);
+        QList<Item> items = co_await std::move(task);
+        co_return items;
+    }
+    int dailyFocusTimeInMinutes() override { return DailyFocusTime::getDailyFocusTimeInMinutes(); }
     int highestDailyFocusTimeThreshold() override { return 90; }
-    void onGetItems(const QList<FocusRewardItem> &) override {}
+    void onGetItems(const QList<Item> &items) override { ReceivedItemCards::instance()->onGetItems(items); }
 };
 
 FocusRewardProvider *g_provider = nullptr;
@@ -27,7 +38,7 @@ QCoro::Task<> claimAndShow() {
         QStringList kinds;
         kinds.append(QStringLiteral("dailyFocusTime"));
         auto claim = provider->getRewards(kinds);
-        QList<FocusRewardItem> items = co_await std::move(claim);
+        QList<Item> items = co_await std::move(claim);
         provider->onGetItems(items);
         if (!items.isEmpty() && provider->dailyFocusTimeInMinutes() >= provider->highestDailyFocusTimeThreshold())
             FocusCelebration::instance()->schedule();
@@ -41,7 +52,7 @@ QCoro::Task<> claimAndShow() {
 FocusRewardProvider::~FocusRewardProvider() = default;
 
 FocusRewardProvider *FocusRewardProvider::instance() {
-    static SignedOutRewardProvider fallback;
+    static AppRewardProvider fallback;
     return g_provider ? g_provider : &fallback;
 }
 
@@ -93,6 +104,11 @@ void FocusCelebration::close() {
 }
 
 namespace FocusRewards {
+
+Claim &claim() {
+    static Claim c;
+    return c;
+}
 
 void checkAndShowRewards() {
     if (!FocusRewardProvider::instance()->isLoggedIn())

@@ -4,20 +4,13 @@
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
+#include "object/item.h"
 #include "page/scene/focus/focus_json.h"
 #include "utils/clock.h"
 
-// One reward item as the reward claim returns it.
-struct FocusRewardItem {
-    qint64 id = 0;
-    qint64 amount = 0;
-    qint64 expire = -1;
-    FocusJson::Json data = FocusJson::Json::object();
-    bool event = false;
-    bool operator==(const FocusRewardItem &o) const = default;
-};
 
 // What the end of a focus needs of the account and rewards side: whether
 // someone is signed in, the daily focus-time claim, today's minutes and
@@ -32,11 +25,11 @@ public:
 
     virtual bool isLoggedIn() = 0;
     // Claims the rewards of the given kinds; throws when a request fails.
-    virtual QCoro::Task<QList<FocusRewardItem>> getRewards(const QStringList &kinds) = 0;
+    virtual QCoro::Task<QList<Item>> getRewards(const QStringList &kinds) = 0;
     virtual int dailyFocusTimeInMinutes() = 0;
     // The highest daily focus-time threshold, in minutes (90).
     virtual int highestDailyFocusTimeThreshold() = 0;
-    virtual void onGetItems(const QList<FocusRewardItem> &items) = 0;
+    virtual void onGetItems(const QList<Item> &items) = 0;
 };
 
 // The daily-goal celebration: shown 500 ms after it is asked for, closed by a
@@ -69,6 +62,12 @@ private:
 };
 
 namespace FocusRewards {
+// TaskManager::getRewards: claims the rewards of the given kinds ("dailyFocusTime")
+// and completes with the items granted. Installed by the task manager; while
+// none is installed nothing is claimed.
+using Claim = std::function<QCoro::Task<QList<Item>>(const QStringList &kinds)>;
+Claim &claim();
+
 // After a saved focus: while signed in, on the next turn of the event loop
 // claim today's focus-time rewards, show them and celebrate when the list is
 // not empty and today reached the highest threshold. A failed claim ends the

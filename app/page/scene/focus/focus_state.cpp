@@ -2,9 +2,12 @@
 
 #include <QJSEngine>
 
-FocusState::FocusState(QObject *parent)
-    : QObject(parent), _focusState(new ObservableMap(this)), _data(new ObservableMap(this)) {
-    _focusState->set(QStringLiteral("data"), QVariant::fromValue<QObject *>(_data));
+#include "global.h"
+
+FocusState::FocusState(QObject *parent) : QObject(parent), _data(Global::instance()->focusState()) {
+    Global *global = Global::instance();
+    connect(global, &Global::isFocusingChanged, this, &FocusState::isFocusingChanged);
+    connect(global, &Global::isFocusingMinimizingChanged, this, &FocusState::isFocusingMinimizingChanged);
     connect(_data, &ObservableMap::changed, this, [this](const QString &key) {
         if (_writing)
             return;
@@ -29,19 +32,10 @@ FocusState *FocusState::instance() {
     return state;
 }
 
-void FocusState::setIsFocusing(bool focusing) {
-    if (_isFocusing == focusing)
-        return;
-    _isFocusing = focusing;
-    Q_EMIT isFocusingChanged();
-}
-
-void FocusState::setIsFocusingMinimizing(bool minimizing) {
-    if (_isFocusingMinimizing == minimizing)
-        return;
-    _isFocusingMinimizing = minimizing;
-    Q_EMIT isFocusingMinimizingChanged();
-}
+bool FocusState::isFocusing() const { return Global::instance()->isFocusing(); }
+void FocusState::setIsFocusing(bool focusing) { Global::instance()->setIsFocusing(focusing); }
+bool FocusState::isFocusingMinimizing() const { return Global::instance()->isFocusingMinimizing(); }
+void FocusState::setIsFocusingMinimizing(bool minimizing) { Global::instance()->setIsFocusingMinimizing(minimizing); }
 
 void FocusState::setJson(const QString &key, const Json &value) {
     _writing = true;

@@ -9,9 +9,11 @@
 #include "utils/observable_map.h"
 
 // The observable state of the running focus, shared by the focus screen, the
-// floating window, the home bubble and the theme engines. `focusState` is a
-// map whose only key is "data"; that value is the `data` map below, whose
-// keys the focus controller keeps (dAction, actionName, name, boxData, style,
+// floating window, the home bubble and the theme engines. The values live in
+// Global (focusState, the "data" map; isFocusing; isFocusingMinimizing); this
+// object adds what the controller needs on top: ordered JSON copies of the
+// structured keys and the parsed timeline. The data map's keys, kept by the
+// focus controller (dAction, actionName, name, boxData, style,
 // data, focusProcess, remainTime, pastTime, repeat, currentTotalTime,
 // nowType, isFinished, fullscreen, floatingWindow, dnd, keepScreenOn,
 // focusTogether). One instance for the life of the process.
@@ -19,7 +21,6 @@ class FocusState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("use Global.focusState")
-    Q_PROPERTY(ObservableMap *focusState READ focusState CONSTANT)
     Q_PROPERTY(ObservableMap *data READ data CONSTANT)
     Q_PROPERTY(bool isFocusing READ isFocusing WRITE setIsFocusing NOTIFY isFocusingChanged)
     Q_PROPERTY(bool isFocusingMinimizing READ isFocusingMinimizing WRITE setIsFocusingMinimizing NOTIFY
@@ -29,12 +30,11 @@ public:
 
     static FocusState *instance();
 
-    ObservableMap *focusState() const { return _focusState; }
     ObservableMap *data() const { return _data; }
 
-    bool isFocusing() const { return _isFocusing; }
+    bool isFocusing() const;
     void setIsFocusing(bool focusing);
-    bool isFocusingMinimizing() const { return _isFocusingMinimizing; }
+    bool isFocusingMinimizing() const;
     void setIsFocusingMinimizing(bool minimizing);
 
     // Structured values (dAction, boxData, style, data) are kept as ordered
@@ -62,10 +62,7 @@ private:
     explicit FocusState(QObject *parent = nullptr);
     void publishTimeline();
 
-    ObservableMap *_focusState;
     ObservableMap *_data;
-    bool _isFocusing = false;
-    bool _isFocusingMinimizing = false;
     QHash<QString, Json> _json;
     mutable FocusTimeline _timeline;
     mutable bool _timelineValid = false;

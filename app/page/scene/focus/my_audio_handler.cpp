@@ -11,10 +11,23 @@
 #include <QStandardPaths>
 
 #include "app_host.h"
+#include "global.h"
 #include "localization/better_localization.h"
 #include "media_session_service.h"
 #include "plugin_registry.h"
 #include "page/scene/focus/qt_audio_player.h"
+
+QVariantMap MyAudioHandler::toVariantMap(const MediaItem &item) {
+    QVariantMap map;
+    map.insert(QStringLiteral("id"), item.id);
+    map.insert(QStringLiteral("title"), item.title);
+    map.insert(QStringLiteral("album"), item.album);
+    map.insert(QStringLiteral("artist"), item.artist);
+    map.insert(QStringLiteral("duration"), item.duration >= 0 ? QVariant(item.duration) : QVariant());
+    map.insert(QStringLiteral("artUri"), item.artUri.toString());
+    map.insert(QStringLiteral("playable"), item.playable);
+    return map;
+}
 
 MyAudioHandler::MyAudioHandler(QObject *parent) : QObject(parent) {
     _mediaItem.title = i18n(QStringLiteral("未播放"));
@@ -115,6 +128,7 @@ void MyAudioHandler::playMediaItem(const MediaItem &item) {
     _player->setSource(source);
     if (!(_mediaItem == item)) {
         _mediaItem = item;
+        Global::instance()->setAudioMediaItem(toVariantMap(item));
         Q_EMIT audioMediaItemChanged();
     }
     publishMediaItem();
@@ -139,8 +153,9 @@ void MyAudioHandler::customAction(const QString &name, const QVariantMap &extras
     Q_UNUSED(name)
     const double volume = qBound(0.0, extras.value(QStringLiteral("volume")).toDouble(), 100.0);
     _player->setVolume(volume / 100.0);
-    if (!qFuzzyCompare(_audioVolume, volume)) {
+    if (_audioVolume != volume) {
         _audioVolume = volume;
         Q_EMIT audioVolumeChanged();
     }
+    Global::instance()->setAudioVolume(volume);
 }

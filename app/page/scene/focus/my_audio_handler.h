@@ -52,6 +52,9 @@ public:
     // Every item played since start.
     QList<MediaItem> queue() const { return _queue; }
 
+    // The form Global::audioMediaItem holds.
+    static QVariantMap toVariantMap(const MediaItem &item);
+
     // The file a media item's id plays (empty when it cannot be played).
     QUrl sourceFor(const QString &id);
 

@@ -8,16 +8,17 @@
 
 #include "focus_access.h"
 #include "focus_page_interface.h"
-#include "focus_window_control.h"
 #include "global.h"
-#include "json_variant.h"
 #include "scene_actions.h"
 #include "scene_render_engine_v2.h"
 #include "state_builder.h"
 #include "tarvo_handler_endpoint.h"
-#include "theme_gzip_text.h"
 #include "theme_item_store.h"
+#include "page/scene/focus/focus_json.h"
+#include "plugin_registry.h"
+#include "window_manager_service.h"
 #include "utils/clock.h"
+#include "utils/database_helper.h"
 #include "utils/settings.h"
 
 using Json = ActionHandler::Json;
@@ -47,6 +48,35 @@ QString valueText(const Json &value) {
     if (value.is_string())
         return qtext(value);
     return QString::fromStdString(value.dump());
+}
+
+// A JSON value's text form for the developer log: texts without quotes,
+// lists as "[a, b]", maps as "{k: v}", nested the same way.
+QString plainText(const Json &value) {
+    if (value.is_string())
+        return qtext(value);
+    if (value.is_array()) {
+        QStringList parts;
+        for (const auto &v : value)
+            parts << plainText(v);
+        return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    if (value.is_object()) {
+        QStringList parts;
+        for (auto it = value.begin(); it != value.end(); ++it)
+            parts << QString::fromStdString(it.key()) + QStringLiteral(": ") + plainText(it.value());
+        return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+    }
+    return QString::fromStdString(value.dump());
+}
+
+// The text a gzip text stands for; none when it is not one.
+std::optional<QString> gzipDecoded(const QString &value) {
+    try {
+        return DatabaseHelper::gzipDecode(value);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 bool isBase64Text(QStringView s) {
@@ -89,9 +119,15 @@ QCoro::Task<Answer> ActionHandler::handleCall(QString argsJson) {
         co_return refused(QStringLiteral("the call is not JSON"));
     if (_engine->isDevMode() && list.is_array() && !list.empty() &&
         !(list[0].is_string() && list[0].get<std::string>() == "dev")) {
-        _engine->appendDevLog(QStringLiteral("[Tarvo Handler] ") + JsonVariant::plainText(Json::array({list})));
+        _engine->appendDevLog(QStringLiteral("[Tarvo Handler] ") + plainText(Json::array({list})));
     }
-    co_return co_await handleAction(std::move(list));
+    // A store write that fails refuses the call instead of leaving the
+    // page's promise unanswered.
+    try {
+        co_return co_await handleAction(std::move(list));
+    } catch (const std::exception &e) {
+        co_return refused(QString::fromUtf8(e.what()));
+    }
 }
 
 QCoro::Task<Answer> ActionHandler::handleAction(Json list) {
@@ -165,7 +201,7 @@ QCoro::Task<Answer> ActionHandler::handleAction(Json list) {
         if (!argument)
             co_return refused(QStringLiteral("dev/fps takes the frame rate"));
         _engine->setDevData(QStringLiteral("fps"), argument->is_string() ? QVariant(qtext(*argument))
-                                                                          : JsonVariant::toVariant(*argument));
+                                                                          : FocusJson::toVariant(*argument));
         co_return answered(*argument);
     }
 
@@ -191,7 +227,7 @@ QCoro::Task<Answer> ActionHandler::handleAction(Json list) {
             const auto item = co_await findAppData(*appGroup(), qtext(*argument));
             if (!item)
                 co_return answered();
-            const auto value = ThemeGzipText::decode(qtext((*item)["data"]).mid(prefix.size()));
+            const auto value = gzipDecoded(qtext((*item)["data"]).mid(prefix.size()));
             if (!value)
                 co_return refused(QStringLiteral("the stored value cannot be read"));
             co_return answered(text(*value));
@@ -244,14 +280,14 @@ QCoro::Task<std::optional<QString>> ActionHandler::getAppData(QString key) {
     if (!item)
         co_return std::nullopt;
     const QString prefix = QStringLiteral("<%1>[%2]").arg(*group, key);
-    co_return ThemeGzipText::decode(qtext((*item)["data"]).mid(prefix.size()));
+    co_return gzipDecoded(qtext((*item)["data"]).mid(prefix.size()));
 }
 
 QCoro::Task<> ActionHandler::setAppData(QString key, QString value) {
     const auto group = appGroup();
     if (!group)
         co_return;
-    const QString data = QStringLiteral("<%1>[%2]").arg(*group, key) + ThemeGzipText::encode(value);
+    const QString data = QStringLiteral("<%1>[%2]").arg(*group, key) + DatabaseHelper::gzipEncode(value);
     QPointer<ActionHandler> self(this);
     ThemeItemStore *store = _engine->itemStore();
     auto item = co_await findAppData(*group, key);
@@ -324,35 +360,39 @@ void ActionHandler::toggleFloating() {
     FocusAccess *focus = _engine->focusController();
     if (!focus)
         return;
-    const bool floating = focus->focusData().value(QStringLiteral("floatingWindow")).toString() == QLatin1String("true");
+    const bool floating = focus->focusData().value("floatingWindow", Json()) == "true";
     focus->setFocusValue(QStringLiteral("floatingWindow"), floating ? QStringLiteral("false") : QStringLiteral("true"));
     applyFloatingWindowConfig();
 }
 
 void ActionHandler::applyFloatingWindowConfig() {
-    FocusWindowControl *window = FocusWindowControl::instance();
     FocusAccess *focus = _engine->focusController();
-    const bool floating =
-        focus && focus->focusData().value(QStringLiteral("floatingWindow")).toString() == QLatin1String("true");
-    if (floating && Global::settingsStore()->get(QStringLiteral("useSmallerFocusFloatingWindow")) == QLatin1String("false")) {
-        window->setAlwaysOnTop(true);
-        window->resize(192, 144, true);
-        window->setHasShadow(true);
-    } else if (floating) {
-        window->setAlwaysOnTop(true);
-        window->resize(150, 40, true);
-        window->setHasShadow(false);
-    } else {
-        window->setAlwaysOnTop(false);
-        window->resize(440, 600, false);
-        window->center();
-        window->setHasShadow(true);
+    const bool floating = focus && focus->focusData().value("floatingWindow", Json()) == "true";
+    if (WindowManagerService *window = PluginRegistry::instance()->find<WindowManagerService>()) {
+        if (floating &&
+            Global::settingsStore()->get(QStringLiteral("useSmallerFocusFloatingWindow")) == QLatin1String("false")) {
+            window->setAlwaysOnTop(true);
+            window->setSize(QSizeF(192, 144), true);
+            window->setHasShadow(true);
+        } else if (floating) {
+            window->setAlwaysOnTop(true);
+            window->setSize(QSizeF(150, 40), true);
+            window->setHasShadow(false);
+        } else {
+            window->setAlwaysOnTop(false);
+            window->setSize(QSizeF(440, 600), false);
+            window->center();
+            window->setHasShadow(true);
+        }
+        window->setTitleBarStyle(WindowManagerService::TitleBarStyle::hidden, false);
     }
-    window->setTitleBarHidden(true);
     _engine->renderLayout();
 }
 
-void ActionHandler::startDragging() { FocusWindowControl::instance()->startDragging(); }
+void ActionHandler::startDragging() {
+    if (WindowManagerService *window = PluginRegistry::instance()->find<WindowManagerService>())
+        window->startDragging();
+}
 
 void ActionHandler::showLeftScreen() {
     if (FocusPageInterface *page = _engine->focusPageState())

@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
+
+#include "utils/database_helper.h"
 
 QString FocusThemeFolder::themesRoot() {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents + QStringLiteral("/Tarvo/focus_layout/");
+    return DatabaseHelper::getFocusLayoutPath();
 }
 
 bool FocusThemeFolder::isValidThemeId(const QString &id) {

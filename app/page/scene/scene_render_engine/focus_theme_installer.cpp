@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <stdexcept>
 
 #include "app_host.h"
 #include "focus_theme_folder.h"
@@ -31,6 +32,16 @@ void removeStaleStaging(const QString &folder) {
     for (const QString &name : names)
         QDir(dir.filePath(name)).removeRecursively();
 }
+
+// Start-up installs the built-in themes through this installer.
+const bool startupHookInstalled = [] {
+    Global::startupHooks().installBuiltInThemes = [](bool showToast) -> QCoro::Task<> {
+        const FocusThemeInstaller::Result result = co_await FocusThemeInstaller::initFocusTheme(showToast);
+        if (!result.ok)
+            throw std::runtime_error(result.error.toStdString());
+    };
+    return true;
+}();
 
 bool removeEntry(const QString &path) {
     const QFileInfo info(path);
@@ -174,6 +185,7 @@ QCoro::Task<FocusThemeInstaller::Result> FocusThemeInstaller::initFocusTheme(boo
 }
 
 bool FocusThemeInstaller::builtInThemesNeedInstall() {
+    Q_UNUSED(startupHookInstalled);
     const QString root = FocusThemeFolder::themesRoot();
     for (const QString &id : {QStringLiteral("7b1639ec-c792-466a-ab07-ade761d84584"),
                               QStringLiteral("a0b66d35-8048-46c8-8627-ac8d89a80ce9"), FocusThemeFolder::defaultThemeId()}) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 class FocusAccess;
+class FocusController;
 class FocusPageInterface;
 class SceneActions;
 
@@ -30,7 +31,10 @@ public:
     // The page's arguments for an engine.
     struct Arguments {
         FocusPageInterface *focusPageState = nullptr;
-        FocusAccess *focusController = nullptr;
+        FocusController *focusController = nullptr;
+        // The running focus as the engine reads it; made from
+        // focusController when not given (tests give their own).
+        FocusAccess *focusAccess = nullptr;
         std::optional<QString> themeId;  // none: developer mode
         std::optional<QString> develop;  // project folder ending in "/" (developer mode)
         std::optional<double> top;       // the page's top inset (version 2 only)
@@ -45,6 +49,7 @@ public:
     virtual void onTick() = 0;
 
     SceneActions *sceneUniversalTools() const { return _sceneUniversalTools.get(); }
+    // The running focus (`focusController`): the controller and the focus state.
     FocusAccess *focusController() const { return _focusController; }
     FocusPageInterface *focusPageState() const { return _focusPageState; }
     const std::optional<QString> &themeId() const { return _themeId; }
@@ -73,6 +78,7 @@ protected:
     void setDevelop(const std::optional<QString> &develop) { _develop = develop; }
 
 private:
+    std::unique_ptr<FocusAccess> _ownedFocusAccess;
     std::unique_ptr<SceneActions> _sceneUniversalTools;
     FocusAccess *_focusController;
     FocusPageInterface *_focusPageState;

@@ -16,15 +16,16 @@
 #include "focus_access.h"
 #include "focus_page_interface.h"
 #include "focus_theme_folder.h"
-#include "json_variant.h"
+#include "localization/better_i18n.h"
+#include "page/scene/focus/focus_json.h"
 #include "localization/better_localization.h"
 #include "state_builder.h"
 #include "tarvo_handler_endpoint.h"
 #include "theme_item_store.h"
 #include "theme_url_scheme_handler.h"
-#include "theme_value_format.h"
 #include "theme_web_profile.h"
 #include "utils/clock.h"
+#include "utils/dialog_helper.h"
 #include "utils/ui_bridge.h"
 
 using Json = SceneRenderEngineV2::Json;
@@ -45,7 +46,7 @@ int majorVersion(const QString &version) {
 // Registers the engine for themes whose info asks for version 2.
 const bool registered = [] {
     SceneRenderEngine::registerEngine(2, [](const SceneRenderEngine::Arguments &a) -> SceneRenderEngine * {
-        return new SceneRenderEngineV2(a.focusPageState, a.focusController, a.themeId, a.develop, a.top);
+        return new SceneRenderEngineV2(a.focusPageState, a.focusAccess, a.themeId, a.develop, a.top);
     });
     return true;
 }();
@@ -115,8 +116,13 @@ void SceneRenderEngineV2::initBattery() {
     _stateBuilder->batteryLevel = 100;
 }
 
+bool SceneRenderEngineV2::isFloating() const {
+    return focusController() && focusController()->focusData().value("floatingWindow", Json()) == "true";
+}
+
 void SceneRenderEngineV2::initTarvoState() {
     _stateBuilder->fetchMotto();
+    _store->watch();
     connect(_store, &ThemeItemStore::changed, this, [this] { onItemsChanged(); });
     onItemsChanged();
 }
@@ -153,7 +159,7 @@ void SceneRenderEngineV2::setShowInfoPanel(int value) {
 }
 
 QVariantMap SceneRenderEngineV2::infoMapVariant() const {
-    return JsonVariant::toVariant(_infoMap).toMap();
+    return FocusJson::toVariant(_infoMap).toMap();
 }
 
 bool SceneRenderEngineV2::showSystemBars() const {
@@ -206,7 +212,7 @@ QCoro::Task<bool> SceneRenderEngineV2::loadTheme() {
         Q_EMIT themeLoadFailed(QStringLiteral("the theme folder does not exist"));
         co_return false;
     }
-    const auto info = FocusThemeFolder::readLocalisedInfo(folder, ThemeValueFormat::currentLocaleTag());
+    const auto info = FocusThemeFolder::readLocalisedInfo(folder, BetterI18N::getCurrentLanguage().tag);
     if (!info) {
         qWarning().noquote() << "focus theme: no readable info.json in" << folder;
         Q_EMIT themeLoadFailed(QStringLiteral("the theme has no readable info.json"));
@@ -232,9 +238,7 @@ QCoro::Task<bool> SceneRenderEngineV2::loadTheme() {
 void SceneRenderEngineV2::renderLayout() {
     if (!_themeLoaded)
         return;
-    const bool floating = focusController() &&
-                          focusController()->focusData().value(QStringLiteral("floatingWindow")).toString() ==
-                              QLatin1String("true");
+    const bool floating = isFloating();
     QQuickItem *content = nullptr;
     if (floating) {
         releaseWebView();
@@ -327,8 +331,7 @@ void SceneRenderEngineV2::onTick() {
     const std::string text = payload.dump();
     if (_isDevMode)
         setDevData(QStringLiteral("state"), QString::fromStdString(text));
-    if (focusController() &&
-        focusController()->focusData().value(QStringLiteral("floatingWindow")).toString() == QLatin1String("true"))
+    if (isFloating())
         return;
     if (!_webView || !_pageLoaded)
         return;
@@ -374,6 +377,11 @@ void SceneRenderEngineV2::checkRuntimeVersion() {
     const auto running = ActionHandler::chromiumVersionOf(ThemeWebProfile::profile()->httpUserAgent());
     if (!running)
         return;
-    if (majorVersion(*running) < majorVersion(QString::fromLatin1(qWebEngineChromiumVersion())))
-        Q_EMIT runtimeVersionWarning(*running);
+    if (majorVersion(*running) >= majorVersion(QString::fromLatin1(qWebEngineChromiumVersion())))
+        return;
+    Q_EMIT runtimeVersionWarning(*running);
+    DialogHelper::showAlertDialog(
+        {AlertDialogAction{i18n(QStringLiteral("好的")), [] { AlertDialogAction::back(); }, std::nullopt, true}},
+        i18n(QStringLiteral("当前系统浏览器内核版本过低，可能影响部分功能（如专注主题集市内专注主题、同步功能）无法正常使用。可尝试更新系统浏览器内核版本，或使用更新设备")),
+        i18n(QStringLiteral("系统版本提示")));
 }

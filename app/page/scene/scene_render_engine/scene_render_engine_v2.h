@@ -124,6 +124,7 @@ private:
     void setSceneContent(QQuickItem *item);
     void releaseWebView();
     void checkRuntimeVersion();
+    bool isFloating() const;
 
     Json _infoMap = Json::object();
     QUrl _pageUrl;

@@ -11,11 +11,13 @@
 
 #include "focus_access.h"
 #include "global.h"
-#include "json_variant.h"
+#include "localization/better_i18n.h"
 #include "localization/better_localization.h"
+#include "localization/translation_set.h"
+#include "packages/better_useful_extensions/useful_extensions.h"
 #include "theme_item_store.h"
-#include "theme_value_format.h"
 #include "utils/clock.h"
+#include "utils/format_helper.h"
 #include "utils/settings.h"
 
 using Json = StateBuilder::Json;
@@ -25,21 +27,6 @@ namespace {
 const QString pomodoro = QStringLiteral("番茄计时");
 
 std::string text(const QString &s) { return s.toStdString(); }
-
-QString stringOf(const QVariant &value) {
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return value.toString();
-}
-
-qint64 integerOf(const QVariant &value, qint64 fallback = 0) {
-    bool ok = false;
-    const qint64 v = value.typeId() == QMetaType::QString ? value.toString().trimmed().toLongLong(&ok) : value.toLongLong(&ok);
-    if (ok)
-        return v;
-    const double d = value.toDouble(&ok);
-    return ok ? static_cast<qint64>(d) : fallback;
-}
 
 qint64 integerOfJson(const Json &value, qint64 fallback = 0) {
     if (value.is_number_integer() || value.is_number_unsigned())
@@ -65,11 +52,29 @@ QString stringOfJson(const Json &map, const char *key) {
     return QString::fromStdString(it->dump());
 }
 
+// A stored colour text ("#" and six RGB or eight ARGB digits), or none.
+std::optional<QColor> colourOf(const QString &stored) {
+    try {
+        return BetterStringExtension::toColor(stored);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 // A colour text as #RRGGBBAA; the app's accent colour when the text names
 // no colour, so a theme never gets an unreadable value.
 std::string webColour(const QString &stored) {
-    const auto colour = ThemeValueFormat::toColor(stored);
-    return text(ThemeValueFormat::toWebHex(colour ? *colour : Global::instance()->dynamicColor()));
+    const auto colour = colourOf(stored);
+    return text(BetterColorExtension::toWebHex(colour ? *colour : Global::instance()->dynamicColor()));
+}
+
+QString currentLocaleTag() { return BetterI18N::getCurrentLanguage().tag; }
+
+// A source text in the language `tag` (the fixed sample's language).
+QString translated(const QString &source, const QString &tag) {
+    if (tag.isEmpty())
+        return i18n(source);
+    return BetterLocalizationExtension::translations().lookup(source, tag);
 }
 
 // Box item envelope with its defaults.
@@ -137,7 +142,7 @@ void StateBuilder::loadPreferences() {
     for (const QString &key : preferenceKeys())
         preference[text(key)] = text(Global::settingsStore()->get(key));
     if (preference["locale"].get<std::string>().empty())
-        preference["locale"] = text(ThemeValueFormat::currentLocaleTag());
+        preference["locale"] = text(currentLocaleTag());
 }
 
 void StateBuilder::setIsScreenshotMode(bool on) {
@@ -171,7 +176,7 @@ QString StateBuilder::mottoBaseUrl() {
 }
 
 QCoro::Task<> StateBuilder::fetchMotto() {
-    if (ThemeValueFormat::currentLocaleTag() != QLatin1String("zh-CN"))
+    if (currentLocaleTag() != QLatin1String("zh-CN"))
         co_return;
     if (!_network)
         _network = new QNetworkAccessManager(this);
@@ -270,9 +275,9 @@ QCoro::Task<> StateBuilder::updateScheduleData() {
         const qint64 work = _focus ? _focus->currentTotalTime(process, true) : 0;
         record["statisticData"] = statisticData(work);
         const QString colourText = stringOfJson(inner, "color");
-        const auto colour = ThemeValueFormat::toColor(colourText);
+        const auto colour = colourOf(colourText);
         if (colour) {
-            record["color"] = text(ThemeValueFormat::toWebHex(*colour));
+            record["color"] = text(BetterColorExtension::toWebHex(*colour));
             inner["color"] = record["color"];
             data["data"] = inner;
             record["data"] = data.dump();
@@ -316,28 +321,33 @@ Json StateBuilder::buildStatePayload() const {
         return buildScreenshotMockData();
 
     Json payload = Json::object();
-    const QVariantMap data = _focus ? _focus->focusData() : QVariantMap();
-    const Json dAction = JsonVariant::decodeMaybeText(data.value(QStringLiteral("dAction")));
+    const Json data = _focus ? _focus->focusData() : Json::object();
+    Json dAction = data.is_object() && data.contains("dAction") ? data["dAction"] : Json();
+    if (dAction.is_string())
+        dAction = Json::parse(dAction.get<std::string>(), nullptr, false);
     if (dAction.is_object()) {
         const bool isPomodoro = stringOfJson(dAction, "actionName") == pomodoro;
         payload["focusMode"] = focusModeMember(dAction);
 
-        const qint64 current = integerOf(data.value(isPomodoro ? QStringLiteral("remainTime") : QStringLiteral("pastTime")));
-        Json process = JsonVariant::decodeMaybeText(data.value(QStringLiteral("focusProcess")));
+        const qint64 current = integerOfJson(data.value(isPomodoro ? "remainTime" : "pastTime", Json()), 0);
+        Json process = data.value("focusProcess", Json::array());
+        if (process.is_string())
+            process = Json::parse(process.get<std::string>(), nullptr, false);
         if (!process.is_array())
             process = Json::array();
         Json timer = Json::object();
-        timer["currentRemainOrPastTimeStr"] = text(ThemeValueFormat::clockMillisecondToHourMinuteSecond(std::llabs(current)));
+        timer["currentRemainOrPastTimeStr"] = text(FormatHelper::clockMillisecondToHourMinuteSecond(std::llabs(current)));
         timer["currentRemainOrPastTimeInMillisecond"] = current;
-        timer["repeatCount"] = integerOf(data.value(QStringLiteral("repeat")));
+        timer["repeatCount"] = integerOfJson(data.value("repeat", Json()), 0);
         timer["currentTotalTimeInMillisecond"] = _focus ? _focus->nowTypeTotalTime() : 1;
         timer["focusProcess"] = process;
-        timer["isFinished"] = data.value(QStringLiteral("isFinished")).toBool();
+        const Json finished = data.value("isFinished", Json(false));
+        timer["isFinished"] = finished.is_boolean() ? finished.get<bool>() : finished == "true";
         timer["currentTotalFocusTime"] = _focus ? _focus->currentTotalTime(process, false) : 0;
         payload["timer"] = std::move(timer);
 
         Json status = Json::object();
-        status["focusStatus"] = text(stringOf(data.value(QStringLiteral("nowType"))));
+        status["focusStatus"] = text(stringOfJson(data, "nowType"));
         std::string last;
         if (process.size() > 1) {
             const Json &entry = process[process.size() - 2];
@@ -346,7 +356,7 @@ Json StateBuilder::buildStatePayload() const {
         }
         status["lastFocusStatus"] = last;
         for (const char *flag : {"dnd", "keepScreenOn", "fullscreen", "floatingWindow"}) {
-            const QString value = stringOf(data.value(QString::fromLatin1(flag)));
+            const QString value = stringOfJson(data, flag);
             status[flag] = value.isEmpty() ? "false" : text(value);
         }
         payload["status"] = std::move(status);
@@ -361,7 +371,7 @@ Json StateBuilder::buildStatePayload() const {
     } else {
         device["safeArea"] = Json{{"top", top.value_or(8.0)}, {"bottom", 0.0}, {"left", 0.0}, {"right", 0.0}};
     }
-    device["color"] = text(ThemeValueFormat::toWebHex(Global::instance()->dynamicColor()));
+    device["color"] = text(BetterColorExtension::toWebHex(Global::instance()->dynamicColor()));
     payload["device"] = std::move(device);
     payload["res"] = Json{{"motto", text(motto)}};
     payload["statistic"] = Json{{"todayFocusTime", todayFocusTime}, {"todayFocusRecord", todayFocusRecord}};
@@ -376,8 +386,8 @@ Json StateBuilder::buildScreenshotMockData() const {
     const QDateTime sampleTime(QDate(2018, 12, 2), QTime(8, 0, current.time().second(), current.time().msec()));
 
     Json payload = Json::object();
-    payload["focusMode"] = Json{{"name", text(i18n(QStringLiteral("专注此刻")))},
-                                {"description", text(i18n(QStringLiteral("沉浸享受当下")))},
+    payload["focusMode"] = Json{{"name", text(translated(QStringLiteral("专注此刻"), locale))},
+                                {"description", text(translated(QStringLiteral("沉浸享受当下"), locale))},
                                 {"actionName", text(pomodoro)},
                                 {"workDuration", 25},
                                 {"restDuration", 5},
@@ -402,9 +412,9 @@ Json StateBuilder::buildScreenshotMockData() const {
                             {"focusProcess", Json::array({entry})},
                             {"isFinished", false},
                             {"currentTotalFocusTime", 722000}};
-    payload["res"] = Json{{"motto", text(i18n(QStringLiteral("行到水穷处，\n坐看云起时。")))}};
+    payload["res"] = Json{{"motto", text(translated(QStringLiteral("行到水穷处，\n坐看云起时。"), locale))}};
     const QString sampleData =
-        QString::fromStdString(Json{{"name", text(i18n(QStringLiteral("背单词")))}, {"status", "undone"}}.dump());
+        QString::fromStdString(Json{{"name", text(translated(QStringLiteral("背单词"), locale))}, {"status", "undone"}}.dump());
     payload["statistic"] =
         Json{{"todayFocusTime", 1920000}, {"todayFocusRecord", Json::array({newItem(QStringLiteral("focusRecord"), sampleData)})}};
     payload["schedule"] = Json{{"todayTodo", Json::array({newItem(QStringLiteral("todo"), sampleData)})}};

@@ -115,13 +115,17 @@ BoxData::BoxData(QString uuid, QString type, qint64 changeTime, QString data, QS
 }
 
 BoxData::Json BoxData::decodeMetadata(const QString &metadata) {
-    if (metadata.isEmpty())
+    if (metadata.isEmpty() || metadata == QLatin1String("{}"))
         return Json::object();
-    if (metadata == QLatin1String("{}"))
+    return decodeMetadataUtf8(metadata.toUtf8());
+}
+
+BoxData::Json BoxData::decodeMetadataUtf8(QByteArrayView metadata) {
+    if (metadata.isEmpty() || metadata == "{}")
         return Json::object();
     Json decoded;
     try {
-        decoded = Json::parse(toStdUtf8(metadata));
+        decoded = Json::parse(metadata.begin(), metadata.end());
     } catch (const Json::exception &error) {
         throw BoxDataError(std::string("metadata is not JSON: ") + error.what());
     }

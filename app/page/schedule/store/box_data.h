@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -82,6 +83,8 @@ public:
     // "" -> empty object; otherwise the text must be a JSON object.
     // Throws BoxDataError.
     static Json decodeMetadata(const QString &metadata);
+    // The same from UTF-8 bytes.
+    static Json decodeMetadataUtf8(QByteArrayView metadata);
 
     // The plain text test the store uses for soft-deleted rows.
     bool hasDeletedMark() const { return metadata.contains(QLatin1String(deletedMark)); }

@@ -38,9 +38,9 @@ QCoro::Task<> failedWrite(const char *operation, std::exception_ptr error) {
     return failed(error);
 }
 
-// uuid -> JSON text in list order; a later item of the same uuid replaces
-// the earlier one's text in its place.
-YjsSyncManager::ItemMap itemMap(const QList<BoxData> &items) {
+} // namespace
+
+YjsSyncManager::ItemMap BoxDataTool::jsonMap(const QList<BoxData> &items) {
     YjsSyncManager::ItemMap map;
     QHash<QString, qsizetype> position;
     map.reserve(items.size());
@@ -57,23 +57,12 @@ YjsSyncManager::ItemMap itemMap(const QList<BoxData> &items) {
     return map;
 }
 
+namespace {
+
 void markDeleted(BoxData &item) {
     Json metadata = BoxData::decodeMetadata(item.metadata);
     metadata[BoxData::deletedMark] = true;
     item.metadata = fromStdUtf8(metadata.dump());
-}
-
-// set() without the task: throws.
-void setNow(BoxData &item, qint64 storedId) {
-    item.id = storedId;
-    if (BoxDataTool::SyncHandOver &handOver = customHandOver(); handOver || YjsSyncManager::instance()->isRunning()) {
-        YjsSyncManager::ItemMap map{{item.uuid, fromStdUtf8(item.toJsonText())}};
-        if (handOver)
-            handOver(map);
-        else
-            YjsSyncManager::instance()->syncSetMany(std::move(map));
-    }
-    helper()._put(item);
 }
 
 } // namespace
@@ -89,8 +78,47 @@ void BoxDataTool::handOver(const YjsSyncManager::ItemMap &items) {
         YjsSyncManager::instance()->syncSetMany(items);
 }
 
+void BoxDataTool::setNow(BoxData &item, qint64 storedId) {
+    item.id = storedId;
+    if (syncWanted())
+        handOver({{item.uuid, fromStdUtf8(item.toJsonText())}});
+    helper()._put(item);
+}
+
 qint64 BoxDataTool::storedIdOf(const QString &uuid) {
     return helper()._query<BoxData>(BoxData_::uuid.equals(uuid)).findFirstId().value_or(0);
+}
+
+// The first stored row's id of each uuid in one query: for long lists, where
+// a lookup per item would cost more than the writes.
+QHash<QString, qint64> BoxDataTool::storedIdsOf(const QList<BoxData> &items) {
+    nlohmann::json uuids = nlohmann::json::array();
+    for (const BoxData &item : items)
+        uuids.push_back(toStdUtf8(item.uuid));
+    ObjectStore &store = helper().store();
+    ObjectStore::Lease select = store.statement(
+        QStringLiteral("SELECT \"uuid\", min(\"id\") FROM %1 WHERE \"uuid\" IN (SELECT value FROM json_each(?)) "
+                       "GROUP BY \"uuid\"")
+            .arg(store.entitySql(BoxModel::boxDataEntity).table));
+    select->bindUtf8(1, QByteArray::fromStdString(uuids.dump()));
+    QHash<QString, qint64> ids;
+    ids.reserve(items.size());
+    while (select->step())
+        ids.insert(select->text(0), select->int64(1));
+    return ids;
+}
+
+void BoxDataTool::assignStoredIds(QList<BoxData> &items, bool onlyNew) {
+    if (items.size() < 32) {
+        for (BoxData &item : items)
+            if (!onlyNew || item.id == 0)
+                item.id = storedIdOf(item.uuid);
+        return;
+    }
+    const QHash<QString, qint64> ids = storedIdsOf(items);
+    for (BoxData &item : items)
+        if (!onlyNew || item.id == 0)
+            item.id = ids.value(item.uuid, 0);
 }
 
 std::optional<BoxData> BoxDataTool::get(const QString &uuid, bool includeDeleted) {
@@ -128,13 +156,16 @@ QCoro::Task<> BoxDataTool::set(BoxData &item) {
     return completed();
 }
 
+void BoxDataTool::setManyNow(QList<BoxData> &items, bool needSync) {
+    assignStoredIds(items, false);
+    if (needSync && syncWanted() && !items.isEmpty())
+        handOver(jsonMap(items));
+    helper()._putMany(items);
+}
+
 QCoro::Task<> BoxDataTool::setMany(QList<BoxData> &items, bool needSync) {
     try {
-        for (BoxData &item : items)
-            item.id = storedIdOf(item.uuid);
-        if (needSync && syncWanted() && !items.isEmpty())
-            handOver(itemMap(items));
-        helper()._putMany(items);
+        setManyNow(items, needSync);
     } catch (...) {
         return failedWrite("setMany", std::current_exception());
     }
@@ -159,11 +190,9 @@ QCoro::Task<> BoxDataTool::delMany(QList<BoxData> &items) {
             markDeleted(item);
         // An item that never got its row's id is found by its uuid, so the
         // mark lands on the stored row instead of a second one.
-        for (BoxData &item : items)
-            if (item.id == 0)
-                item.id = storedIdOf(item.uuid);
+        assignStoredIds(items, true);
         if (syncWanted() && !items.isEmpty())
-            handOver(itemMap(items));
+            handOver(jsonMap(items));
         helper()._putMany(items);
     } catch (...) {
         return failedWrite("delMany", std::current_exception());
@@ -232,9 +261,11 @@ void BoxDataTool::clearDuplicateUuidData() {
 }
 
 void BoxDataTool::syncImportAllBoxData() {
-    if (!syncWanted())
+    if (!customHandOver()) {
+        YjsSyncManager::instance()->syncImportAllBoxData();
         return;
+    }
     const QList<BoxData> items = getAll(true);
     if (!items.isEmpty())
-        handOver(itemMap(items));
+        handOver(jsonMap(items));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -58,6 +59,11 @@ public:
     static void clearDuplicateUuidData();
     // Hands every item (deleted ones included) to the sync bridge in one map.
     static void syncImportAllBoxData();
+    // uuid -> compact JSON text of each item, in list order; a later item of
+    // a uuid replaces the earlier one's text in its place.
+    static YjsSyncManager::ItemMap jsonMap(const QList<BoxData> &items);
+    // setMany() without the task: throws on failure.
+    static void setManyNow(QList<BoxData> &items, bool needSync);
 
     // Where hand-overs go. The default passes them to
     // YjsSyncManager::syncSetMany (and builds nothing while no sync page
@@ -69,5 +75,9 @@ public:
 private:
     static bool syncWanted();
     static void handOver(const YjsSyncManager::ItemMap &items);
+    // set() without the task: throws.
+    static void setNow(BoxData &item, qint64 storedId);
     static qint64 storedIdOf(const QString &uuid);
+    static QHash<QString, qint64> storedIdsOf(const QList<BoxData> &items);
+    static void assignStoredIds(QList<BoxData> &items, bool onlyNew);
 };

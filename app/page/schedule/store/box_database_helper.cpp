@@ -7,6 +7,10 @@
 #include "global.h"
 #include "localization/better_localization.h"
 #include "page/schedule/store/box_month_data_set.h"
+#include "page/schedule/store/box_focus_record_store.h"
+#include "page/schedule/store/box_sync_item_store.h"
+#include "page/schedule/store/box_theme_item_store.h"
+#include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "page/schedule/store/box_reminder_pusher.h"
 #include "page/schedule/store/box_reminder_text.h"
 #include "utils/clock.h"
@@ -82,6 +86,11 @@ std::unique_ptr<ObjectStore> BoxDatabaseHelper::openStore(const QString &directo
 QCoro::Task<> BoxDatabaseHelper::init() {
     const QString root = getBoxRootPath();
     bindStore(openStore(root));
+    // The sync bridge, version-2 themes and the focus record reach items
+    // through the gateway.
+    YjsSyncManager::instance()->setItemStore(BoxSyncItemStore::instance());
+    ThemeItemStore::setInstance(BoxThemeItemStore::instance());
+    FocusRecordStore::setInstance(BoxFocusRecordStore::instance());
     Settings *settings = Global::instance()->settings();
     if (settings->get(QStringLiteral("hasImportV3")) == QLatin1String("false")) {
         // The first start over an older settings database ends its login;
@@ -162,10 +171,10 @@ QCoro::Task<> BoxDatabaseHelper::importFocusMode(bool cleanFirst) {
 void BoxDatabaseHelper::bindStore(std::unique_ptr<ObjectStore> store) {
     close();
     _store = std::move(store);
-    _boxDataBox = std::make_unique<ObjectBox<BoxData>>(_store.get());
-    _timelapseBox = std::make_unique<ObjectBox<Timelapse>>(_store.get());
-    _vectorDataBox = std::make_unique<ObjectBox<VectorData>>(_store.get());
-    _changelogDataBox = std::make_unique<ObjectBox<Changelog>>(_store.get());
+    _boxDataBox = std::make_unique<ObjectCollection<BoxData>>(_store.get());
+    _timelapseBox = std::make_unique<ObjectCollection<Timelapse>>(_store.get());
+    _vectorDataBox = std::make_unique<ObjectCollection<VectorData>>(_store.get());
+    _changelogDataBox = std::make_unique<ObjectCollection<Changelog>>(_store.get());
     connect(_store.get(), &ObjectStore::committed, this, [this](int entityId) {
         if (entityId == BoxModel::boxDataEntity)
             Q_EMIT boxDataCommitted();
@@ -189,28 +198,28 @@ ObjectStore &BoxDatabaseHelper::store() const {
     return *_store;
 }
 
-ObjectBox<BoxData> &BoxDatabaseHelper::boxDataBox() const {
+ObjectCollection<BoxData> &BoxDatabaseHelper::boxDataBox() const {
     store();
     return *_boxDataBox;
 }
 
-ObjectBox<Timelapse> &BoxDatabaseHelper::timelapseBox() const {
+ObjectCollection<Timelapse> &BoxDatabaseHelper::timelapseBox() const {
     store();
     return *_timelapseBox;
 }
 
-ObjectBox<VectorData> &BoxDatabaseHelper::vectorDataBox() const {
+ObjectCollection<VectorData> &BoxDatabaseHelper::vectorDataBox() const {
     store();
     return *_vectorDataBox;
 }
 
-ObjectBox<Changelog> &BoxDatabaseHelper::changelogBox() const {
+ObjectCollection<Changelog> &BoxDatabaseHelper::changelogBox() const {
     store();
     return *_changelogDataBox;
 }
 
 void BoxDatabaseHelper::_put(BoxData &item) {
-    ObjectBox<BoxData> &box = boxDataBox();
+    ObjectCollection<BoxData> &box = boxDataBox();
     const std::optional<BoxData> old = _query<BoxData>(BoxData_::uuid.equals(item.uuid)).findFirst();
     Json metadata = BoxData::decodeMetadata(item.metadata);
 

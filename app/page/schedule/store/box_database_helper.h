@@ -6,7 +6,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-#include "page/schedule/store/object_box.h"
+#include "page/schedule/store/object_collection.h"
 #include "page/schedule/store/old_data_import.h"
 
 // Owns the object store of box items: opens it in the box root, binds the
@@ -41,10 +41,10 @@ public:
 
     // Each throws ObjectStoreError while no store is open.
     ObjectStore &store() const;
-    ObjectBox<BoxData> &boxDataBox() const;
-    ObjectBox<Timelapse> &timelapseBox() const;
-    ObjectBox<VectorData> &vectorDataBox() const;
-    ObjectBox<Changelog> &changelogBox() const;
+    ObjectCollection<BoxData> &boxDataBox() const;
+    ObjectCollection<Timelapse> &timelapseBox() const;
+    ObjectCollection<VectorData> &vectorDataBox() const;
+    ObjectCollection<Changelog> &changelogBox() const;
 
     // A query over one entity's collection.
     template <class T> ObjectQuery<T> _query(const QueryCondition &condition = {}) const {
@@ -88,8 +88,8 @@ private:
     void importAtStartUp();
 
     std::unique_ptr<ObjectStore> _store;
-    std::unique_ptr<ObjectBox<BoxData>> _boxDataBox;
-    std::unique_ptr<ObjectBox<Timelapse>> _timelapseBox;
-    std::unique_ptr<ObjectBox<VectorData>> _vectorDataBox;
-    std::unique_ptr<ObjectBox<Changelog>> _changelogDataBox;
+    std::unique_ptr<ObjectCollection<BoxData>> _boxDataBox;
+    std::unique_ptr<ObjectCollection<Timelapse>> _timelapseBox;
+    std::unique_ptr<ObjectCollection<VectorData>> _vectorDataBox;
+    std::unique_ptr<ObjectCollection<Changelog>> _changelogDataBox;
 };

@@ -18,6 +18,38 @@ std::optional<qint64> readOptional(const SqlStatement &statement, int column) {
     return statement.int64(column);
 }
 
+// Texts that repeat across rows (kind names, the empty metadata object) are
+// shared instead of being decoded into a new string for every row.
+class SharedTexts {
+public:
+    QString get(const SqlStatement &statement, int column) {
+        const QByteArrayView bytes = statement.utf8View(column);
+        for (const auto &[utf8, text] : _entries)
+            if (utf8 == bytes)
+                return text;
+        QString text = QString::fromUtf8(bytes);
+        if (_entries.size() < 16)
+            _entries.emplace_back(bytes.toByteArray(), text);
+        return text;
+    }
+
+private:
+    std::vector<std::pair<QByteArray, QString>> _entries;
+};
+
+SharedTexts &typeTexts() {
+    static SharedTexts texts;
+    return texts;
+}
+
+QString metadataText(const SqlStatement &statement, int column) {
+    static const QString emptyObject = QStringLiteral("{}");
+    const QByteArrayView bytes = statement.utf8View(column);
+    if (bytes == "{}")
+        return emptyObject;
+    return QString::fromUtf8(bytes);
+}
+
 } // namespace
 
 QByteArray encodeTextList(const QStringList &list) {
@@ -101,13 +133,17 @@ BoxData EntityBinding<BoxData>::read(const SqlStatement &s, const ObjectStore::E
     BoxData o;
     o.id = s.int64(0);
     int column = 1;
+    int metadataColumn = -1;
     for (const PropertyDef *property : sql.valueProperties) {
         switch (property->id) {
         case P::uuid: o.uuid = s.text(column); break;
         case P::timelapseId: o.timelapseId = decodeTextList(s, column); break;
         case P::data: o.data = s.text(column); break;
-        case P::type: o.type = s.text(column); break;
-        case P::metadata: o.metadata = s.text(column); break;
+        case P::type: o.type = typeTexts().get(s, column); break;
+        case P::metadata:
+            o.metadata = metadataText(s, column);
+            metadataColumn = column;
+            break;
         case P::startTime: o.startTime = readOptional(s, column); break;
         case P::endTime: o.endTime = readOptional(s, column); break;
         case P::changeTime: o.changeTime = s.isNull(column) ? 0 : s.int64(column); break;
@@ -121,8 +157,10 @@ BoxData EntityBinding<BoxData>::read(const SqlStatement &s, const ObjectStore::E
         }
         ++column;
     }
-    // As the constructor does: the metadata must decode.
-    o.metadataMap = BoxData::decodeMetadata(o.metadata);
+    // As the constructor does: the metadata must decode (an empty text or
+    // object keeps the empty map the item starts with).
+    if (metadataColumn >= 0 && !o.metadata.isEmpty() && o.metadata != QLatin1String("{}"))
+        o.metadataMap = BoxData::decodeMetadataUtf8(s.utf8View(metadataColumn));
     return o;
 }
 

@@ -9,7 +9,8 @@
 // checks them at every open, so a store folder always opens under the same
 // schema (a renamed property keeps its uid and its data).
 
-enum class PropertyType { Long = 6, Text = 9, Date = 10, TextList = 30, FloatVector = 28 };
+// Stored in the schema tables by number.
+enum class PropertyType { Long = 1, Text = 2, Date = 3, TextList = 4, FloatVector = 5 };
 
 // Flag values of the property table.
 namespace PropertyFlags {

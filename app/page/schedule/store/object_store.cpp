@@ -77,7 +77,9 @@ std::unique_ptr<ObjectStore> ObjectStore::open(const QString &directory, const O
     std::unique_ptr<ObjectStore> store(new ObjectStore(QDir(directory).absolutePath(), model));
     const QByteArray path = QDir(directory).filePath(QString::fromLatin1(fileName)).toUtf8();
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One connection used by one thread: no locking inside SQLite.
+    const int rc = sqlite3_open_v2(path.constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
@@ -95,6 +97,11 @@ std::unique_ptr<ObjectStore> ObjectStore::open(const QString &directory, const O
     // Every commit is synced to the disk before the write returns.
     execSql(db, QStringLiteral("PRAGMA synchronous=FULL"));
     execSql(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
+    // Lists of tens of thousands of items are read from memory, not through
+    // a read call per page.
+    execSql(db, QStringLiteral("PRAGMA cache_size=-32768"));
+    execSql(db, QStringLiteral("PRAGMA mmap_size=268435456"));
+    execSql(db, QStringLiteral("PRAGMA temp_store=MEMORY"));
     store->bindSchema();
     return store;
 }

@@ -80,13 +80,19 @@ qint64 SqlStatement::int64(int column) const { return sqlite3_column_int64(_stmt
 QString SqlStatement::text(int column) const {
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(_stmt, column));
     const int bytes = sqlite3_column_bytes(_stmt, column);
-    return data ? QString::fromUtf8(data, bytes) : QString();
+    return data && bytes ? QString::fromUtf8(data, bytes) : QString();
 }
 
 QByteArray SqlStatement::utf8(int column) const {
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(_stmt, column));
     const int bytes = sqlite3_column_bytes(_stmt, column);
     return data ? QByteArray(data, bytes) : QByteArray();
+}
+
+QByteArrayView SqlStatement::utf8View(int column) const {
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(_stmt, column));
+    const int bytes = sqlite3_column_bytes(_stmt, column);
+    return data ? QByteArrayView(data, bytes) : QByteArrayView();
 }
 
 const void *SqlStatement::blob(int column, int *bytes) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <stdexcept>
 #include <variant>
@@ -47,6 +48,8 @@ public:
     qint64 int64(int column) const;
     QString text(int column) const;
     QByteArray utf8(int column) const;
+    // The column's UTF-8 bytes, valid until the next step or reset.
+    QByteArrayView utf8View(int column) const;
     const void *blob(int column, int *bytes) const;
 
     bool inUse() const { return _inUse; }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <any>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 // What the sync bridge needs of the local item store: decode an item that
 // arrived from the sync document, look up the stored item of a uuid, store
@@ -29,8 +30,9 @@ public:
     // The compact JSON text of an item's envelope.
     virtual QString encode(const Item &item) = 0;
     // Stores received items in one batch, keeping their changeTime and
-    // without handing them to the sync bridge again.
-    virtual void storeReceived(const QList<Item> &items) = 0;
+    // without handing them to the sync bridge again. A failed write fails
+    // the task.
+    virtual QCoro::Task<> storeReceived(QList<Item> items) = 0;
     // Every stored item (soft-deleted ones included) as uuid -> JSON text,
     // in id order.
     virtual ItemMap everything() = 0;

@@ -2,6 +2,10 @@
 
 #include <QUrl>
 
+#include "global.h"
+#include "page/setting/api_provider/api_endpoints.h"
+#include "utils/settings.h"
+
 namespace SyncServiceUrl {
 
 namespace {
@@ -44,10 +48,10 @@ QString resolve(const QString &syncOverride, const QString &apiBase) {
 }
 
 QString current() {
-    const QString apiBase = qEnvironmentVariableIsEmpty("TARVO_API_BASE")
-                                ? QString::fromLatin1(kDefaultApiBase)
-                                : qEnvironmentVariable("TARVO_API_BASE");
-    return resolve(qEnvironmentVariable("TARVO_SYNC_URL"), apiBase);
+    QString syncOverride = qEnvironmentVariable("TARVO_SYNC_URL").trimmed();
+    if (syncOverride.isEmpty())
+        syncOverride = Global::instance()->settings()->map()->value(QStringLiteral("syncServiceUrl")).toString();
+    return resolve(syncOverride, ApiEndpoints::apiBase().toString());
 }
 
 } // namespace SyncServiceUrl

@@ -1,6 +1,8 @@
 #include "yjs_sync_manager.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -12,8 +14,13 @@
 #include <utility>
 
 #include "app_host.h"
-#include "gzip_text.h"
+#include "box_data_sync_store.h"
+#include "global.h"
+#include "page/me/account_manager.h"
+#include "plugin_registry.h"
+#include "utils/database_helper.h"
 #include "localization/better_localization.h"
+#include "packages/better_useful_extensions/date_format.h"
 #include "script_literal.h"
 #include "sync_service_url.h"
 #include "sync_web_page.h"
@@ -22,8 +29,6 @@
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-const QString kTitlePattern = QStringLiteral("Y年n月j日 H:i");
 
 bool isNone(const QVariant &value) { return !value.isValid() || value.typeId() == QMetaType::Nullptr; }
 
@@ -98,7 +103,22 @@ YjsSyncManager::~YjsSyncManager() {
 }
 
 YjsSyncManager *YjsSyncManager::instance() {
-    static YjsSyncManager *manager = new YjsSyncManager();
+    static YjsSyncManager *manager = [] {
+        auto *created = new YjsSyncManager();
+        static BoxDataSyncStore store;
+        created->setItemStore(&store);
+        created->setAccountSource([]() -> std::optional<Account> {
+            const User *user = Global::instance()->accountManager()->user();
+            if (!user)
+                return std::nullopt;
+            return Account{user->basicInfo().id, user->token()};
+        });
+        created->setDeviceIdSource([]() -> QCoro::Task<QString> {
+            const DeviceInfo info = co_await Global::getDeviceInfo();
+            co_return info.deviceId;
+        });
+        return created;
+    }();
     return manager;
 }
 
@@ -109,39 +129,20 @@ YjsSyncManager *YjsSyncManager::create(QQmlEngine *, QJSEngine *) {
 }
 
 bool YjsSyncManager::webEngineUsable() {
-    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    // The web engine cannot start without its helper program; the host's
+    // web-view plug-in reports whether it is there.
+    if (const PlatformService *webView = PluginRegistry::instance()->service(QStringLiteral("web_view")))
+        return webView->available();
+    const QString helper = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+    return QFileInfo::exists(helper.isEmpty() ? QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) +
+                                                    QStringLiteral("/QtWebEngineProcess")
+                                              : helper);
 }
 
-QString YjsSyncManager::formatPageTitle(const QDateTime &time, const QString &pattern) {
-    const QDate date = time.date();
-    const QTime clock = time.time();
-    auto two = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
-    QString out;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < pattern.size()) {
-            out += pattern.at(++i);
-            continue;
-        }
-        switch (c.unicode()) {
-        case 'Y': out += QString::number(date.year()); break;
-        case 'y': out += two(date.year() % 100); break;
-        case 'n': out += QString::number(date.month()); break;
-        case 'm': out += two(date.month()); break;
-        case 'j': out += QString::number(date.day()); break;
-        case 'd': out += two(date.day()); break;
-        case 'G': out += QString::number(clock.hour()); break;
-        case 'H': out += two(clock.hour()); break;
-        case 'g': out += QString::number(clock.hour() % 12 == 0 ? 12 : clock.hour() % 12); break;
-        case 'h': out += two(clock.hour() % 12 == 0 ? 12 : clock.hour() % 12); break;
-        case 'i': out += two(clock.minute()); break;
-        case 's': out += two(clock.second()); break;
-        case 'A': out += clock.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"); break;
-        case 'a': out += clock.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"); break;
-        default: out += c;
-        }
-    }
-    return out;
+QString YjsSyncManager::pageTitle(const QDateTime &time) {
+    return DateFormat::format(time, i18n(QStringLiteral("Y年n月j日 H:i")));
 }
 
 QUrl YjsSyncManager::pageUrl() const {
@@ -221,7 +222,7 @@ QCoro::Task<> YjsSyncManager::initialisePage(quint64 generation) {
             co_await evaluate(QStringLiteral("window.syncInterface.init(%1);").arg(ScriptLiteral::of(options)));
         if (generation != _generation)
             co_return;
-        const QString title = formatPageTitle(Clock::instance()->now(), i18n(kTitlePattern));
+        const QString title = pageTitle(Clock::instance()->now());
         co_await evaluate(QStringLiteral("document.title = %1;").arg(ScriptLiteral::of(title)));
         if (generation != _generation)
             co_return;
@@ -238,9 +239,17 @@ QCoro::Task<QVariant> YjsSyncManager::evaluate(const QString &script) {
     auto pending = std::make_shared<PendingScript>();
     _pendingScripts.append(pending);
     std::weak_ptr<PendingScript> weak = pending;
+    // The waiting coroutine resumes from the event loop, not inside the web
+    // engine's callback: a script started from within that callback waits
+    // for the engine's next round, which made each call in a loop slow.
     _page->runJavaScript(script, QWebEngineScript::MainWorld, [weak](const QVariant &result) {
-        if (auto alive = weak.lock())
-            alive->finish(result);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, result] {
+                if (auto alive = weak.lock())
+                    alive->finish(result);
+            },
+            Qt::QueuedConnection);
     });
     QVariant result = co_await ScriptAwaiter{pending};
     _pendingScripts.removeOne(pending);
@@ -274,7 +283,7 @@ QCoro::Task<> YjsSyncManager::syncSetMany(ItemMap items) {
             first = false;
             script += ScriptLiteral::of(uuid);
             script += QLatin1Char(':');
-            script += ScriptLiteral::of(GzipText::encode(json));
+            script += ScriptLiteral::of(DatabaseHelper::gzipEncode(json));
         }
         script += QStringLiteral("});");
     } catch (const std::exception &e) {
@@ -300,7 +309,7 @@ QCoro::Task<std::optional<QString>> YjsSyncManager::syncGet(const QString &key) 
     const std::optional<QString> text = textOrNone(result);
     if (!text)
         co_return std::nullopt;
-    co_return GzipText::decode(*text);
+    co_return DatabaseHelper::gzipDecode(*text);
 }
 
 QCoro::Task<std::optional<QString>> YjsSyncManager::syncToJson(SyncTable table) {
@@ -465,7 +474,7 @@ QCoro::Task<> YjsSyncManager::handle(Message message) {
                 continue;
             }
             try {
-                values.insert(name, GzipText::decode(QString::fromStdString(value.get<std::string>())));
+                values.insert(name, DatabaseHelper::gzipDecode(QString::fromStdString(value.get<std::string>())));
             } catch (const std::exception &e) {
                 qWarning("sync bridge: skipped a status value: %s", e.what());
             }
@@ -499,19 +508,60 @@ QCoro::Task<> YjsSyncManager::handle(Message message) {
 
     ReceivedMap values;
     values.reserve(message.transaction.size());
-    for (const QString &key : std::as_const(message.transaction)) {
-        std::optional<QString> value;
-        try {
-            value = co_await syncGet(key);
-        } catch (const std::exception &e) {
-            qWarning("sync bridge: skipped a received item: %s", e.what());
-            continue;
-        }
+    for (qsizetype start = 0; start < message.transaction.size(); start += kReadChunk) {
+        const QStringList keys = message.transaction.mid(start, kReadChunk);
+        std::optional<ReceivedMap> chunk = co_await readMany(keys);
         if (generation != _generation)
             co_return;
-        values.append({key, std::move(value)});
+        if (!chunk) {
+            // The batch read failed: read key by key instead.
+            chunk.emplace();
+            for (const QString &key : keys) {
+                try {
+                    chunk->append({key, co_await syncGet(key)});
+                } catch (const std::exception &e) {
+                    qWarning("sync bridge: skipped a received item: %s", e.what());
+                }
+                if (generation != _generation)
+                    co_return;
+            }
+        }
+        values.append(*chunk);
     }
     co_await saveToLocal(std::move(values), false, false);
+}
+
+QCoro::Task<std::optional<YjsSyncManager::ReceivedMap>> YjsSyncManager::readMany(QStringList keys) {
+    Json list = Json::array();
+    for (const QString &key : std::as_const(keys))
+        list.push_back(key.toStdString());
+    const QVariant result = co_await evaluate(
+        QStringLiteral("window.syncInterface.boxDataMap.getMany(%1);").arg(ScriptLiteral::of(list)));
+    const std::optional<QString> text = textOrNone(result);
+    if (!text)
+        co_return std::nullopt;
+    const Json json = Json::parse(text->toStdString(), nullptr, false);
+    if (json.is_discarded() || !json.is_array() || json.size() != size_t(keys.size()))
+        co_return std::nullopt;
+    ReceivedMap values;
+    values.reserve(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const Json &value = json[size_t(i)];
+        if (value.is_null()) {
+            values.append({keys.at(i), std::nullopt});
+            continue;
+        }
+        if (!value.is_string()) {
+            qWarning("sync bridge: skipped an item value that is not text");
+            continue;
+        }
+        try {
+            values.append({keys.at(i), DatabaseHelper::gzipDecode(QString::fromStdString(value.get<std::string>()))});
+        } catch (const std::exception &e) {
+            qWarning("sync bridge: skipped a received item: %s", e.what());
+        }
+    }
+    co_return values;
 }
 
 QCoro::Task<> YjsSyncManager::saveToLocal(ReceivedMap values, bool needGzipDecode, bool fullLoad) {
@@ -534,7 +584,7 @@ QCoro::Task<> YjsSyncManager::saveToLocal(ReceivedMap values, bool needGzipDecod
             continue;
         }
         try {
-            const QString text = needGzipDecode ? GzipText::decode(*value) : *value;
+            const QString text = needGzipDecode ? DatabaseHelper::gzipDecode(*value) : *value;
             SyncItemStore::Item item = _store->decode(text);
             if (fullLoad) {
                 // A newer local item stays and goes back to the document.
@@ -550,9 +600,10 @@ QCoro::Task<> YjsSyncManager::saveToLocal(ReceivedMap values, bool needGzipDecod
         }
     }
     if (!items.isEmpty()) {
+        const int count = int(items.size());
         try {
-            _store->storeReceived(items);
-            Q_EMIT itemsStored(int(items.size()));
+            co_await _store->storeReceived(std::move(items));
+            Q_EMIT itemsStored(count);
         } catch (const std::exception &e) {
             qWarning("sync bridge: storing received items failed: %s", e.what());
         }

@@ -65,9 +65,9 @@ public:
 
     // Whether a web engine can run here at all (a GUI application exists).
     static bool webEngineUsable();
-    // The page title: the local time by the letter-code pattern
-    // "Y年n月j日 H:i" (looked up for the current language).
-    static QString formatPageTitle(const QDateTime &time, const QString &pattern);
+    // The page title: the local time by the pattern "Y年n月j日 H:i" as
+    // looked up for the current language.
+    static QString pageTitle(const QDateTime &time);
 
     // Who is signed in (none while nobody is) and this machine's device id;
     // read each time the page is initialised.
@@ -152,6 +152,10 @@ private:
     QCoro::Task<> processMessages();
     QCoro::Task<> handle(Message message);
     QCoro::Task<> initialisePage(quint64 generation);
+    // Decoded values of many keys in one page call; none when the call fails.
+    QCoro::Task<std::optional<ReceivedMap>> readMany(QStringList keys);
+    // Keys read per page call when a change names many of them.
+    static constexpr qsizetype kReadChunk = 500;
     void onLoadFinished(bool ok);
     void resolvePending();
 

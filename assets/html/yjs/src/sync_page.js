@@ -97,6 +97,17 @@ window.syncInterface = {
       const value = map ? map.get(String(key)) : undefined
       return typeof value === 'string' ? value : null
     },
+    // The values of many keys at once, as the JSON text of an array in key
+    // order (null where there is no text), so a large change is read in a
+    // few calls instead of one call per key.
+    getMany (keys) {
+      const map = boxDataMap()
+      const list = Array.isArray(keys) ? keys : []
+      return JSON.stringify(list.map(key => {
+        const value = map ? map.get(String(key)) : undefined
+        return typeof value === 'string' ? value : null
+      }))
+    },
     toJson: () => mapToJson(boxDataMap()),
     clear () {
       const map = boxDataMap()

@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Layouts
+import Tarvo
+
+// The home of the app root (route "/"): the window's own title bar with the
+// caption buttons, the compact navigation pane and the page area with the
+// four home pages, kept alive, the floating-button slot, the focusing bubble
+// and the slot-change toast of the accent colour.
+Item {
+    id: root
+    objectName: "myHomePage"
+
+    // Given by the route that shows the page.
+    property string routeName
+    property var routeArguments: ({})
+
+    readonly property alias homeState: shellState
+    readonly property color barColor: shellState.isDeviceInfoLoaded ? AppTheme.windowBarColor : "transparent"
+
+    MyHomePageState {
+        id: shellState
+        // Only the home is shown while no page route lies over it.
+        fullyVisible: RouteManager.stack.filter(name => name.startsWith("/")).length <= 1
+    }
+
+    Component.onCompleted: {
+        shellState.start()
+        shellState.updateWindowSize(width, height)
+    }
+    onWidthChanged: shellState.updateWindowSize(width, height)
+    onHeightChanged: shellState.updateWindowSize(width, height)
+
+    // The first-frame actions, once.
+    property bool _firstFrameDone: false
+    function _firstFrame() {
+        if (_firstFrameDone)
+            return
+        _firstFrameDone = true
+        shellState.onFirstFrame()
+    }
+    Connections {
+        target: root.Window.window
+        function onFrameSwapped() { root._firstFrame() }
+    }
+    Timer {
+        // Without a window that draws (hidden, or under a test) the actions
+        // still run once the home is built.
+        interval: 500
+        running: !root._firstFrameDone
+        onTriggered: root._firstFrame()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.barColor
+        Behavior on color { ColorAnimation { duration: 200 } }
+    }
+
+    HomeTitleBar {
+        id: titleBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        homeState: root.homeState
+    }
+
+    HomeNavigationPane {
+        id: pane
+        anchors.left: parent.left
+        anchors.top: titleBar.bottom
+        anchors.bottom: parent.bottom
+        homeState: root.homeState
+    }
+
+    // The page area.
+    Item {
+        id: pageArea
+        objectName: "pageArea"
+        anchors.left: pane.right
+        anchors.right: parent.right
+        anchors.top: titleBar.bottom
+        anchors.bottom: parent.bottom
+        clip: true
+
+        Rectangle {
+            id: pageBackground
+            anchors.fill: parent
+            color: AppTheme.scaffoldBackground
+            radius: 8
+            // Only the top-left corner is round: cover the other three.
+            Rectangle { anchors.right: parent.right; anchors.top: parent.top; width: 8; height: 8; color: parent.color }
+            Rectangle { anchors.left: parent.left; anchors.bottom: parent.bottom; width: 8; height: 8; color: parent.color }
+            Rectangle { anchors.right: parent.right; anchors.bottom: parent.bottom; width: 8; height: 8; color: parent.color }
+        }
+
+        // 1. The accent gradient (or the plain page background).
+        Rectangle {
+            id: accentGradient
+            objectName: "accentGradient"
+            anchors.fill: parent
+            radius: 8
+            readonly property bool plain: Global.settings.map.revision >= 0
+                                          && Global.settings.get("overrideHomePageBackgroundColor") === "true"
+            readonly property color accent: Global.dynamicColor
+            opacity: plain ? 0 : 1
+            Behavior on opacity { NumberAnimation { duration: 200 } }
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: Qt.rgba(accentGradient.accent.r, accentGradient.accent.g, accentGradient.accent.b, 0.3) }
+                GradientStop { position: 0.25; color: Qt.rgba(accentGradient.accent.r, accentGradient.accent.g, accentGradient.accent.b, 0.1) }
+                GradientStop { position: 0.5; color: Qt.rgba(accentGradient.accent.r, accentGradient.accent.g, accentGradient.accent.b, 0) }
+                GradientStop { position: 1.0; color: Qt.rgba(accentGradient.accent.r, accentGradient.accent.g, accentGradient.accent.b, 0) }
+            }
+        }
+
+        // A tap on the empty parts takes the keyboard away from text fields.
+        MouseArea {
+            anchors.fill: parent
+            onPressed: mouse => { pageArea.forceActiveFocus(); mouse.accepted = false }
+        }
+
+        // 2. The four home pages, all kept alive.
+        StackLayout {
+            id: pages
+            objectName: "homePages"
+            anchors.fill: parent
+            currentIndex: shellState.stackIndex
+            ScenePage { pageState: root.homeState.started ? root.homeState.pageState("scene") : null }
+            SchedulePage { pageState: root.homeState.started ? root.homeState.pageState("schedule") : null }
+            StatisticPage { pageState: root.homeState.started ? root.homeState.pageState("statistic") : null }
+            MePage {
+                pageState: root.homeState.started ? root.homeState.pageState("me") : null
+                homeState: root.homeState
+            }
+        }
+
+        // 3. The floating-button slot along the bottom edge.
+        Loader {
+            id: floatingSlot
+            objectName: "floatingSlot"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: shellState.wideLayout ? 312 : 0
+            height: item ? item.implicitHeight : 0
+            sourceComponent: Global.homeFloatingActionButton
+        }
+
+        // 4. The focusing bubble.
+        HomeFocusingBubble {
+            anchors.fill: parent
+        }
+    }
+
+    HomeSlotToast {
+        anchors.fill: parent
+    }
+}

@@ -1,0 +1,66 @@
+#include "app_link_actions.h"
+
+#include <QDebug>
+#include <nlohmann/json.hpp>
+
+#include "focus_state.h"
+#include "global.h"
+#include "page/schedule/store/box_data_tool.h"
+#include "pages/scene_page_state.h"
+
+namespace {
+
+// The app's own actions: the focus state, the scene page and the item store.
+class AppActions : public AppLinkActions {
+public:
+    bool isFocusing() const override {
+        return FocusState::instance()->isFocusing() || Global::instance()->isFocusing();
+    }
+
+    void joinFocusTogether(const QString &code) override { ScenePageState::joinFocusTogether(code); }
+
+    std::optional<Item> findItem(const QString &uuid) const override {
+        try {
+            if (const std::optional<BoxData> item = BoxDataTool::get(uuid))
+                return Item{item->uuid, item->type, item->data};
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "app link: the item store cannot be read:" << e.what();
+        }
+        return std::nullopt;
+    }
+
+    // Items open through the item dialogs, which come with the box-item
+    // pages; until then a link names the item and nothing opens.
+    void openItem(const Item &item) override {
+        qInfo().noquote() << "app link: no item view to open" << item.uuid;
+    }
+
+    // Reads the stored todo again, sets its "status" and stores it (not
+    // awaited); the change reaches the sync bridge like any edit.
+    void setTodoStatus(const Item &link, bool done) override {
+        try {
+            std::optional<BoxData> item = BoxDataTool::get(link.uuid);
+            if (!item)
+                return;
+            auto data = nlohmann::ordered_json::parse(toStdUtf8(item->data));
+            data["status"] = done ? "done" : "undone";
+            item->data = fromStdUtf8(data.dump());
+            [](BoxData todo) -> QCoro::Task<> {
+                try {
+                    co_await BoxDataTool::set(todo);
+                } catch (const std::exception &e) {
+                    qWarning().noquote() << "app link: storing the todo failed:" << e.what();
+                }
+            }(*item);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "app link: the todo cannot be changed:" << e.what();
+        }
+    }
+};
+
+} // namespace
+
+AppLinkActions *AppLinkActions::app() {
+    static AppActions actions;
+    return &actions;
+}

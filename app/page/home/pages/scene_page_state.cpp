@@ -1,0 +1,40 @@
+#include "scene_page_state.h"
+
+#include "global.h"
+#include "localization/better_localization.h"
+#include "utils/ui_bridge.h"
+
+ScenePageState::ScenePageState(QObject *parent)
+    : HomePageState(QStringLiteral("scene"), parent), _sceneData(new ObservableMap(this)) {}
+
+void ScenePageState::setSelectedScene(const QVariant &scene) {
+    if (_selectedScene == scene && _selectedScene.isValid() == scene.isValid())
+        return;
+    _selectedScene = scene;
+    Q_EMIT selectedSceneChanged();
+}
+
+void ScenePageState::setSceneColor(const QColor &color) {
+    if (_sceneColor == color)
+        return;
+    _sceneColor = color;
+    Q_EMIT sceneColorChanged();
+}
+
+void ScenePageState::resetToAllScenes() {
+    setSelectedScene(QVariant());
+    _sceneData->clear();
+    clearSceneColor();
+}
+
+void ScenePageState::joinFocusTogether(const QString &code) {
+    if (code.size() != 6) {
+        UiBridge::instance()->toast(i18n(QStringLiteral("邀请码格式错误")));
+        return;
+    }
+    UiBridge::instance()->toast(i18n(QStringLiteral("加入中...")));
+    if (auto *scene = qobject_cast<ScenePageState *>(HomePageState::of(QStringLiteral("scene"))))
+        Q_EMIT scene->joinRequested(code);
+}
+
+void ScenePageState::quickFocus(const QString &kind, int minutes) { Global::startQuickFocus(kind, minutes); }

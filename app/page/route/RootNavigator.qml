@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Controls
+import Tarvo
+
+// The root navigator: one stack of routes, pages (CardRoute) and dialogs,
+// menus and pickers alike, so that closing "the top route" closes whatever
+// is on top. Every route animates itself: the stack changes at once (so it
+// never ignores input while a route animates) and a popped route plays its
+// exit animation above the stack before it is destroyed. Routes below an
+// opaque route that has fully entered are hidden but stay alive. It carries
+// out what UiBridge asks for.
+StackView {
+    id: nav
+    readonly property bool isRootNavigator: true
+    focus: true
+
+    pushEnter: Transition {}
+    pushExit: Transition {}
+    popEnter: Transition {}
+    popExit: Transition {}
+    replaceEnter: Transition {}
+    replaceExit: Transition {}
+
+    Component { id: cardRoute; CardRoute {} }
+    Component { id: bottomDialogRoute; BottomDialogRoute {} }
+    Component { id: editTextDialogRoute; EditTextDialogRoute {} }
+    Component { id: alertDialogRoute; AlertDialogRoute {} }
+    Component { id: popupMenuRoute; PopupMenuRoute {} }
+    Component { id: colorPickerRoute; ColorPickerRoute {} }
+
+    // Pushes a named route; names outside the table push nothing.
+    function pushNamed(name, args, immediate) {
+        const url = RouteManager.pageUrl(name)
+        if (!url) {
+            console.warn("no route named", name)
+            return null
+        }
+        return pushRoute(cardRoute, { routeName: name, routeArguments: args || {}, pageUrl: url, immediate: !!immediate })
+    }
+    // Pushes a page by URL as a CardRoute (pages that are pushed directly).
+    function pushPage(url, name, args) {
+        return pushRoute(cardRoute, { routeName: name || "", routeArguments: args || {}, pageUrl: url })
+    }
+    function pushRoute(component, properties) {
+        properties.navigator = nav
+        // The navigator creates the route itself, so that a popped route
+        // outlives its place in the stack for its exit animation.
+        const item = component.createObject(nav, properties)
+        if (!item) {
+            console.warn(component.errorString())
+            return null
+        }
+        nav.push(item, {}, StackView.Immediate)
+        updateCoverage()
+        return item
+    }
+    // Closes the top route.
+    function popRoute() {
+        if (nav.depth <= 1)
+            return
+        const top = nav.currentItem
+        top.closing = true
+        nav.pop(StackView.Immediate)
+        updateCoverage()
+        // A route below that was closed meanwhile goes too.
+        if (nav.currentItem && nav.currentItem.closing && nav.depth > 1)
+            popRoute()
+    }
+    // Closes a given route; one under others is hidden at once and leaves
+    // the stack when it comes to the top.
+    function closeRoute(layer) {
+        if (!layer || layer.closing)
+            return
+        if (layer === nav.currentItem) {
+            popRoute()
+            return
+        }
+        layer.closing = true
+        layer.visible = false
+        layer._finish()
+    }
+    function updateCoverage() {
+        let topOpaque = 0
+        for (let i = nav.depth - 1; i >= 0; --i) {
+            const it = nav.get(i, StackView.DontLoad)
+            if (it && it.opaque && it.entered && !it.closing) {
+                topOpaque = i
+                break
+            }
+        }
+        const names = []
+        for (let i = 0; i < nav.depth; ++i) {
+            const it = nav.get(i, StackView.DontLoad)
+            if (!it)
+                continue
+            it.covered = i < topOpaque
+            if (!it.closing)
+                names.push(it.routeLabel)
+        }
+        RouteManager.reportStack(names)
+    }
+    onDepthChanged: Qt.callLater(updateCoverage)
+    onCurrentItemChanged: if (currentItem && currentItem.takeFocus !== false) currentItem.forceActiveFocus()
+
+    Component.onCompleted: pushNamed("/", {}, true)
+
+    Connections {
+        target: UiBridge
+        function onPushRequested(name, args) { nav.pushNamed(name, args) }
+        function onPopRequested() { nav.popRoute() }
+        function onBottomDialogRequested(requestId, options) {
+            nav.pushRoute(bottomDialogRoute, { requestId: requestId, options: options })
+        }
+        function onEditTextDialogRequested(requestId, options) {
+            nav.pushRoute(editTextDialogRoute, { requestId: requestId, editOptions: options })
+        }
+        function onAlertDialogRequested(requestId, actions, content, title, extra) {
+            nav.pushRoute(alertDialogRoute, { requestId: requestId, actions: actions, content: content,
+                                              title: title, extra: extra || {} })
+        }
+        function onPopupMenuRequested(requestId, entries, anchor, requestFocus) {
+            nav.pushRoute(popupMenuRoute, { requestId: requestId, entries: entries, anchor: anchor,
+                                            takeFocus: requestFocus })
+        }
+        function onColorPickerRequested(requestId, initial) {
+            nav.pushRoute(colorPickerRoute, { requestId: requestId, initialColor: initial })
+        }
+    }
+}

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import Tarvo
+
+// One route of the root navigator: a page (CardRoute) or a dialog, menu or
+// picker. A route animates its own entrance and exit; `close()` closes it by
+// whatever means (button, barrier, Escape). When it has gone, the request
+// that opened it (if any) is reported closed.
+FocusScope {
+    id: layer
+    readonly property bool isRouteLayer: true
+    property var navigator: null
+    // Opaque routes hide the routes below once they have entered.
+    property bool opaque: false
+    property bool entered: false
+    property bool closing: false
+    // Hidden by an opaque route above it (set by the navigator).
+    property bool covered: false
+    property int requestId: 0
+    property string routeLabel: "dialog"
+    property bool closed: false
+    // Milliseconds the exit animation needs (the navigator keeps the route
+    // alive that long).
+    property int exitDuration: 300
+    // Whether the route takes the keyboard focus when it opens.
+    property bool takeFocus: true
+    // Called once when the route has gone, before the request is reported closed.
+    property var dismissCallback: null
+
+    StackView.visible: closing || !covered
+
+    function close() {
+        if (navigator)
+            navigator.closeRoute(layer)
+    }
+
+    function _finish() {
+        if (closed)
+            return
+        closed = true
+        if (typeof dismissCallback === "function")
+            dismissCallback()
+        if (requestId > 0)
+            UiBridge.reportClosed(requestId)
+    }
+    // Off the stack: report the close at once, play the exit animation above
+    // the routes that remain, then go.
+    StackView.onRemoved: {
+        _finish()
+        z = 1
+        Qt.callLater(() => { layer.visible = true })
+        exitTimer.start()
+    }
+    Component.onDestruction: _finish()
+    Timer {
+        id: exitTimer
+        interval: layer.exitDuration + 30
+        onTriggered: layer.destroy()
+    }
+}

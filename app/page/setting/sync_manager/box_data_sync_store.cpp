@@ -1,0 +1,55 @@
+#include "box_data_sync_store.h"
+
+#include <QHash>
+
+#include "page/schedule/store/box_data.h"
+#include "page/schedule/store/box_data_tool.h"
+
+namespace {
+SyncItemStore::Item wrap(BoxData item) {
+    SyncItemStore::Item wrapped{item.uuid, item.changeTime, {}};
+    wrapped.value = std::move(item);
+    return wrapped;
+}
+} // namespace
+
+SyncItemStore::Item BoxDataSyncStore::decode(const QString &jsonText) {
+    return wrap(BoxData::fromJson(BoxData::Json::parse(toStdUtf8(jsonText))));
+}
+
+std::optional<SyncItemStore::Item> BoxDataSyncStore::find(const QString &uuid) {
+    std::optional<BoxData> item = BoxDataTool::get(uuid, true);
+    if (!item)
+        return std::nullopt;
+    return wrap(std::move(*item));
+}
+
+QString BoxDataSyncStore::encode(const Item &item) {
+    return fromStdUtf8(std::any_cast<const BoxData &>(item.value).toJsonText());
+}
+
+QCoro::Task<> BoxDataSyncStore::storeReceived(QList<Item> items) {
+    QList<BoxData> boxes;
+    boxes.reserve(items.size());
+    for (Item &item : items)
+        boxes.append(std::any_cast<BoxData>(std::move(item.value)));
+    co_await BoxDataTool::setMany(boxes, false);
+}
+
+SyncItemStore::ItemMap BoxDataSyncStore::everything() {
+    ItemMap map;
+    QHash<QString, qsizetype> position;
+    const QList<BoxData> items = BoxDataTool::getAll(true);
+    map.reserve(items.size());
+    for (const BoxData &item : items) {
+        QString text = fromStdUtf8(item.toJsonText());
+        auto it = position.constFind(item.uuid);
+        if (it != position.constEnd()) {
+            map[*it].second = std::move(text);
+        } else {
+            position.insert(item.uuid, map.size());
+            map.append({item.uuid, std::move(text)});
+        }
+    }
+    return map;
+}

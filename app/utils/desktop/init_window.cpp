@@ -1,0 +1,38 @@
+#include "init_window.h"
+
+#include <QPointer>
+
+#include "hot_key_service.h"
+#include "page/home/my_home_page_state.h"
+#include "plugin_registry.h"
+#include "window_effects_service.h"
+#include "window_manager_service.h"
+
+QCoro::Task<> initWindow() {
+    PluginRegistry *registry = PluginRegistry::instance();
+    if (auto *hotKeys = registry->find<HotKeyService>())
+        hotKeys->unregisterAll();
+    if (auto *effects = registry->find<WindowEffectsService>()) {
+        effects->initialize();
+        effects->hideWindowControls();
+    }
+    auto *window = registry->find<WindowManagerService>();
+    if (!window)
+        co_return;
+    window->setSize(QSizeF(820, 600));
+    window->setTitleBarStyle(WindowManagerService::TitleBarStyle::hidden, false);
+    window->show(true);
+    window->setPreventClose(true);
+    // The home shell answers close requests by hiding the window; until it
+    // is up (or when it is not there at all) the window hides all the same,
+    // so a close never leaves a window that does not react.
+    static QPointer<WindowManagerService> guarded;
+    if (guarded != window) {
+        guarded = window;
+        QObject::connect(window, &WindowManagerService::closeRequested, window, [window] {
+            if (!MyHomePageState::current())
+                window->hide();
+        });
+    }
+    co_return;
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import Tarvo
+
+// A segmented choice: `options` is a list of {value, text} (or plain texts,
+// whose value is the text); the option equal to `value` is fully opaque,
+// the others at 0.2. A tap reports the option through `selected(value)`
+// (also for the selected one); the owner sets `value`.
+Flow {
+    id: root
+    property var value
+    property var options: []
+    property color textColor: AppTheme.bodyTextColor
+    signal selected(var option)
+
+    spacing: 0
+    Repeater {
+        model: root.options
+        delegate: Row {
+            id: cell
+            required property var modelData
+            required property int index
+            readonly property var optionValue: typeof modelData === "object" && modelData !== null ? modelData.value : modelData
+            spacing: 0
+            height: label.implicitHeight + 4
+            Rectangle {
+                visible: cell.index > 0
+                width: 2
+                height: 8
+                radius: 2
+                anchors.verticalCenter: parent.verticalCenter
+                color: ColorHelper.withAlpha(root.textColor, 0.08)
+            }
+            Interact {
+                width: label.implicitWidth + 16
+                height: label.implicitHeight + 4
+                opacity: cell.optionValue === root.value ? 1 : 0.2
+                Behavior on opacity { NumberAnimation { duration: 300 } }
+                onTap: root.selected(cell.optionValue)
+                Label {
+                    id: label
+                    x: 8
+                    y: 2
+                    text: typeof cell.modelData === "object" && cell.modelData !== null ? cell.modelData.text : String(cell.modelData)
+                    color: root.textColor
+                    font.pixelSize: 12 * AppTheme.textScale
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,43 @@
+import QtQuick
+import Tarvo
+
+// The desktop-style on/off switch: shows `value`, reports a flip through
+// `toggled(newValue)`; the owner stores the new value.
+Item {
+    id: root
+    property bool value: false
+    property bool interactive: true
+    signal toggled(bool newValue)
+
+    implicitWidth: 40
+    implicitHeight: 20
+    opacity: interactive ? 1 : 0.4
+
+    Rectangle {
+        id: track
+        anchors.fill: parent
+        radius: height / 2
+        color: root.value ? AppTheme.accent : "transparent"
+        border.width: root.value ? 0 : 1
+        border.color: ColorHelper.withAlpha(AppTheme.onSurface, 0.6)
+        Behavior on color { ColorAnimation { duration: 150 } }
+    }
+    Rectangle {
+        id: knob
+        width: area.pressed ? 14 : 12
+        height: 12
+        radius: 6
+        anchors.verticalCenter: parent.verticalCenter
+        x: root.value ? root.width - width - 4 : 4
+        color: root.value ? "white" : ColorHelper.withAlpha(AppTheme.onSurface, 0.8)
+        Behavior on x { NumberAnimation { duration: 150; easing.type: Easing.Bezier; easing.bezierCurve: AppTheme.standardCurve } }
+        Behavior on width { NumberAnimation { duration: 100 } }
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        enabled: root.interactive
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.toggled(!root.value)
+    }
+}

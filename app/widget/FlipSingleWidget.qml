@@ -1,0 +1,111 @@
+import QtQuick
+import Tarvo
+
+// One split-flap card: flips once, 500 ms, from `previous` to `currentValue`
+// when they differ. Drawn as a still lower half, a still upper half and,
+// while flipping, the moving flap swinging down over the hinge.
+Item {
+    id: card
+    property string currentValue
+    property string previous
+    property color textColor: AppTheme.bodyTextColor
+    property string fontFamily: AppTheme.songFontFamily
+    property color cardColor: AppTheme.cardColor
+    property color borderColor: "transparent"
+    property real borderWidth: 0
+    property real radius: 8
+    property real boxWidth: width
+    property real angle: 0
+    property bool isFlipping: false
+    readonly property real progress: angle / Math.PI
+
+    NumberAnimation {
+        id: flip
+        target: card
+        property: "angle"
+        from: 0
+        to: Math.PI
+        duration: 500
+        easing.type: Easing.Bezier
+        easing.bezierCurve: AppTheme.standardCurve
+        onFinished: card.isFlipping = false
+    }
+    function startFlip() {
+        isFlipping = true
+        flip.restart()
+    }
+    Component.onCompleted: if (currentValue !== previous) startFlip()
+    onCurrentValueChanged: if (!isFlipping) startFlip()
+
+    component CardBox: Rectangle {
+        property string character
+        width: card.boxWidth
+        height: card.height
+        color: card.cardColor
+        border.color: card.borderColor
+        border.width: card.borderWidth
+        radius: card.radius
+        Text {
+            anchors.fill: parent
+            anchors.topMargin: 16
+            text: parent.character
+            color: card.textColor
+            font.family: card.fontFamily
+            font.pixelSize: 144
+            minimumPixelSize: 14
+            fontSizeMode: Text.Fit
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            scale: 1.5
+        }
+    }
+    // Keeps one half of the card box.
+    component Half: Item {
+        property bool topHalf: true
+        property string character
+        width: card.boxWidth
+        height: card.height / 2
+        y: topHalf ? 0 : card.height / 2
+        clip: true
+        CardBox {
+            y: parent.topHalf ? 0 : -card.height / 2
+            character: parent.character
+        }
+    }
+
+    Half {
+        topHalf: false
+        character: card.progress >= 1 ? card.currentValue : card.previous
+    }
+    Half {
+        topHalf: true
+        character: card.progress < 0.5 ? card.previous : card.currentValue
+    }
+    // The moving flap: an upper half turned by -angle about the hinge; from
+    // half-way its content is turned back so the new character reads upright.
+    Item {
+        visible: card.isFlipping
+        width: card.boxWidth
+        height: card.height
+        transform: Rotation {
+            origin.x: card.boxWidth / 2
+            origin.y: card.height / 2
+            axis { x: 1; y: 0; z: 0 }
+            angle: -card.angle * 180 / Math.PI
+        }
+        Item {
+            width: card.boxWidth
+            height: card.height / 2
+            clip: true
+            CardBox {
+                character: card.progress < 0.5 ? card.previous : card.currentValue
+                transform: Rotation {
+                    origin.x: card.boxWidth / 2
+                    origin.y: card.height / 2
+                    axis { x: 1; y: 0; z: 0 }
+                    angle: card.progress >= 0.5 ? card.angle * 180 / Math.PI : 0
+                }
+            }
+        }
+    }
+}

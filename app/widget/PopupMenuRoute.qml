@@ -1,0 +1,186 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Tarvo
+
+// A pull-down menu anchored to a rectangle of the window: below it when it
+// fits (or there is more room below), else above. A tap outside dismisses
+// it; picking an item closes it and runs that item's action.
+RouteLayer {
+    id: menu
+    objectName: "popupMenu"
+    routeLabel: "popupMenu"
+    exitDuration: 150
+
+    property var entries: []
+    property rect anchor
+    property int highlighted: -1
+    property real progress: 0
+
+    readonly property point position: PopupMenuHelper.placement(anchor, Qt.size(card.width, card.height),
+                                                                Qt.size(width, height))
+
+    function pick(index) {
+        const entry = entries[index]
+        if (!entry || entry.enabled === false || (entry.type && entry.type !== "item"))
+            return
+        close()
+        if (typeof entry.onTap === "function")
+            entry.onTap()
+        UiBridge.reportEvent(menu.requestId, "action", index)
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onPressed: menu.close()
+    }
+
+    RectangularGlow {
+        anchors.fill: card
+        visible: AppTheme.effects
+        opacity: menu.progress
+        glowRadius: 12
+        spread: 0
+        cornerRadius: card.radius + glowRadius
+        color: Qt.rgba(0, 0, 0, 0.12)
+    }
+    Rectangle {
+        id: card
+        objectName: "menuCard"
+        x: menu.position.x
+        y: menu.position.y
+        width: Math.max(160, Math.min(320, list.implicitWidth))
+        height: Math.min(list.implicitHeight + 12, menu.height - 16)
+        radius: 12
+        color: AppTheme.cardColor
+        border.width: 1
+        border.color: ColorHelper.withAlpha(AppTheme.onSurface, 0.06)
+        opacity: menu.progress
+        clip: true
+
+        Flickable {
+            anchors.fill: parent
+            anchors.topMargin: 6
+            anchors.bottomMargin: 6
+            contentHeight: list.implicitHeight
+            interactive: contentHeight > height
+            Column {
+                id: list
+                width: card.width
+                Repeater {
+                    model: menu.entries
+                    delegate: Loader {
+                        required property var modelData
+                        required property int index
+                        width: list.width
+                        sourceComponent: modelData.type === "divider" ? divider
+                                       : modelData.type === "section" ? section : itemComponent
+                        property var entry: modelData
+                        property int entryIndex: index
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: divider
+        Item {
+            implicitWidth: 160
+            implicitHeight: 9
+            Rectangle {
+                anchors.centerIn: parent
+                width: parent.width - 16
+                height: 1
+                color: ColorHelper.withAlpha(AppTheme.onSurface, 0.1)
+            }
+        }
+    }
+    Component {
+        id: section
+        Label {
+            leftPadding: 16
+            rightPadding: 16
+            topPadding: 6
+            bottomPadding: 4
+            text: entry.title || ""
+            color: ColorHelper.withAlpha(AppTheme.onSurface, 0.5)
+            font.pixelSize: 12 * AppTheme.textScale
+        }
+    }
+    Component {
+        id: itemComponent
+        Rectangle {
+            id: row
+            objectName: "menuItem" + entryIndex
+            readonly property bool enabledEntry: entry.enabled !== false
+            implicitWidth: itemRow.implicitWidth + 32
+            implicitHeight: 36
+            color: menu.highlighted === entryIndex || area.containsMouse ? ColorHelper.withAlpha(AppTheme.onSurface, 0.06) : "transparent"
+            opacity: enabledEntry ? 1 : 0.4
+            Row {
+                id: itemRow
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 12
+                MaterialIcon {
+                    visible: !!entry.icon
+                    anchors.verticalCenter: parent.verticalCenter
+                    glyph: entry.icon || ""
+                }
+                Label {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: entry.title || ""
+                    color: AppTheme.bodyTextColor
+                }
+            }
+            MouseArea {
+                id: area
+                anchors.fill: parent
+                hoverEnabled: true
+                enabled: row.enabledEntry
+                cursorShape: Qt.PointingHandCursor
+                onClicked: menu.pick(entryIndex)
+            }
+        }
+    }
+
+    // Keyboard, when the menu took the focus.
+    function move(step) {
+        const n = entries ? entries.length : 0
+        for (let i = 1; i <= n; ++i) {
+            const k = ((highlighted < 0 ? (step > 0 ? -1 : 0) : highlighted) + step * i + n * 2) % n
+            const e = entries[k]
+            if ((!e.type || e.type === "item") && e.enabled !== false) {
+                highlighted = k
+                return
+            }
+        }
+    }
+    Keys.onUpPressed: move(-1)
+    Keys.onDownPressed: move(1)
+    Keys.onReturnPressed: if (highlighted >= 0) pick(highlighted)
+    Keys.onEnterPressed: if (highlighted >= 0) pick(highlighted)
+    Keys.onEscapePressed: close()
+
+    Component.onCompleted: enter.start()
+    NumberAnimation {
+        id: enter
+        target: menu
+        property: "progress"
+        to: 1
+        duration: 150
+        easing.type: Easing.Bezier
+        easing.bezierCurve: AppTheme.standardCurve
+        onFinished: menu.entered = true
+    }
+    NumberAnimation {
+        id: leave
+        target: menu
+        property: "progress"
+        to: 0
+        duration: 150
+    }
+    onClosingChanged: if (closing) { enter.stop(); leave.start() }
+}

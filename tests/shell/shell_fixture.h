@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTest>
+#include <memory>
+
+#include "fake_clock.h"
+#include "fake_platform.h"
+#include "global.h"
+#include "page/home/home_page_state.h"
+#include "page/home/home_routes.h"
+#include "page/home/my_home_page_state.h"
+#include "recording_ui_bridge.h"
+#include "utils/database_helper.h"
+#include "utils/secret_store.h"
+#include "utils/settings.h"
+#include "wait_task.h"
+
+// Epoch milliseconds of a local date and time (the tests run in Asia/Shanghai).
+inline qint64 localMs(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms)).toMSecsSinceEpoch();
+}
+
+// One started home shell over fake platform services, a fake clock, a
+// recording UI bridge and a fresh settings database. The pushes of the shell
+// are recorded in `pushes`.
+struct ShellFixture {
+    struct Push {
+        QString route;
+        QVariantMap arguments;
+        HomeRoutes::Transition transition;
+    };
+
+    explicit ShellFixture(qint64 nowMs = localMs(2025, 3, 14, 10, 30), bool start = true)
+        : clock(nowMs) {
+        SecretStore::setBackend(SecretStore::Backend::File);
+        if (!waitTask(DatabaseHelper::initDatabase()))
+            qFatal("settings database did not open");
+        waitTask(Global::settingsStore()->init());
+        Global::instance()->setPage(QStringLiteral("scene"));
+        Global::instance()->currentTimeType = -1;
+        Global::instance()->setIsDeviceInfoLoaded(false);
+        QObject::connect(HomeRoutes::instance(), &HomeRoutes::pushRequested, &receiver,
+                         [this](const QString &route, const QVariantMap &arguments, HomeRoutes::Transition t) {
+                             pushes.append({route, arguments, t});
+                         });
+        shell = std::make_unique<MyHomePageState>();
+        if (start) {
+            shell->start();
+            clock.advance(0);
+        }
+    }
+
+    ~ShellFixture() {
+        shell.reset();
+        DatabaseHelper::close();
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QDir(documents).removeRecursively();
+        QDir().mkpath(documents);
+    }
+
+    Settings *settings() const { return Global::settingsStore(); }
+    void set(const QString &key, const QString &value) { waitTask(settings()->set(key, value)); }
+    HomePageState *page(const QString &name) const { return HomePageState::of(name); }
+    QStringList toastTexts() const {
+        QStringList texts;
+        for (const auto &t : ui.toasts)
+            texts << t.first;
+        return texts;
+    }
+
+    FakeClock clock;
+    FakePlatform platform;
+    RecordingUiBridge ui;
+    QObject receiver;
+    QList<Push> pushes;
+    std::unique_ptr<MyHomePageState> shell;
+};

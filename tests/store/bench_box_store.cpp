@@ -1,0 +1,221 @@
+// Item store benchmark (not part of the test run). Run:
+//   build/tests/store/bench_box_store [stored items, default 100000]
+// It works in a temporary folder and prints the figures.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
+#include <cstdio>
+#include <sqlite3.h>
+
+#include "page/schedule/store/box_data_tool.h"
+#include "page/schedule/store/box_database_helper.h"
+#include "wait_task.h"
+
+namespace {
+
+constexpr qint64 kYearStart = 1735660800000;  // 2025-01-01
+constexpr qint64 kDay = 86400000;
+
+// A store as years of use leave it: mostly focus records, then todos, a few
+// of the other kinds; half the items carry their own metadata.
+QString kindOf(int n) {
+    const int slot = n % 100;
+    if (slot < 60)
+        return QStringLiteral("focusRecord");
+    if (slot < 85)
+        return QStringLiteral("todo");
+    if (slot < 90)
+        return QStringLiteral("countdown");
+    if (slot < 94)
+        return QStringLiteral("anniversary");
+    if (slot < 97)
+        return QStringLiteral("focusMode");
+    if (slot < 99)
+        return QStringLiteral("scene");
+    return QStringLiteral("appData");
+}
+
+BoxData sampleItem(const QString &prefix, int n) {
+    const qint64 start = kYearStart + (qint64(n) * 7919 % 365) * kDay + (n % 1440) * 60000;
+    const QString metadata = n % 2 ? QStringLiteral("{}")
+                                   : QStringLiteral("{\"color\":\"#%1\",\"note\":\"第%2条\",\"sticky_on_top\":\"false\"}")
+                                         .arg(n * 2654435761u % 0xffffff, 6, 16, QLatin1Char('0'))
+                                         .arg(n);
+    BoxData item(QStringLiteral("%1-%2").arg(prefix).arg(n), kindOf(n), start,
+                 QStringLiteral("{\"content\":\"条目 %1 的内容\",\"status\":\"undone\",\"priority\":%2}").arg(n).arg(n % 4),
+                 metadata, start, start + 3600000);
+    return item;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[std::min(values.size() - 1, size_t(p * values.size()))];
+}
+
+// The same rows with a prepared INSERT in one transaction, on a copy of the
+// store's file (same schema, indexes and stored rows).
+double bareInsertMs(const QString &file, const QList<BoxData> &rows) {
+    sqlite3 *db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    // The store's own settings, so only the work per row differs.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-32768; PRAGMA mmap_size=268435456;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO \"BoxData\"(\"uuid\", \"timelapseId\", \"data\", \"type\", \"metadata\", \"startTime\", "
+                       "\"endTime\", \"changeTime\", \"timelineTime\", \"vid\", \"location\") VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &insert, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (const BoxData &row : rows) {
+        const QByteArray uuid = row.uuid.toUtf8(), data = row.data.toUtf8(), type = row.type.toUtf8(),
+                         metadata = row.metadata.toUtf8();
+        sqlite3_bind_text(insert, 1, uuid.constData(), int(uuid.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, "[]", 2, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 3, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, type.constData(), int(type.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 5, metadata.constData(), int(metadata.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 6, *row.startTime);
+        sqlite3_bind_int64(insert, 7, *row.endTime);
+        sqlite3_bind_int64(insert, 8, row.changeTime);
+        sqlite3_bind_null(insert, 9);
+        sqlite3_bind_text(insert, 10, "[]", 2, SQLITE_STATIC);
+        sqlite3_bind_null(insert, 11);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const int stored = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    QTemporaryDir dir;
+    BoxDatabaseHelper *helper = BoxDatabaseHelper::instance();
+    helper->bindStore(BoxDatabaseHelper::openStore(dir.filePath("store")));
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int first = 0; first < stored; first += 10000) {
+        QList<BoxData> batch;
+        for (int n = first; n < std::min(stored, first + 10000); ++n)
+            batch << sampleItem("seed", n);
+        waitTask(BoxDataTool::setMany(batch, false));
+    }
+    std::printf("stored items: %d (filled in %.0f ms)\n", stored, timer.nsecsElapsed() / 1e6);
+
+    // Single set: new items and updates of stored ones.
+    std::vector<double> setUs;
+    for (int i = 0; i < 400; ++i) {
+        BoxData item = i % 2 ? sampleItem("single", i) : sampleItem("seed", i * 97 % stored);
+        timer.restart();
+        waitTask(BoxDataTool::set(item));
+        setUs.push_back(timer.nsecsElapsed() / 1e3);
+    }
+    std::printf("set (one item, synced to disk): median %.0f us, p95 %.0f us\n", median(setUs), percentile(setUs, 0.95));
+
+    // Reads.
+    const qsizetype total = BoxDataTool::getAll(true).size();
+    const auto timeRead = [&](const char *label, const std::function<qsizetype()> &read) {
+        std::vector<double> ms;
+        qsizetype count = 0;
+        for (int i = 0; i < 21; ++i) {
+            timer.restart();
+            count = read();
+            ms.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::printf("%s: %lld items, median %.1f ms (%.2f us per item)\n", label, static_cast<long long>(count),
+                    median(ms), count ? median(ms) * 1000 / double(count) : 0.0);
+    };
+    std::printf("reads over %lld stored items:\n", static_cast<long long>(total));
+    timeRead("  getType(countdown)", [] { return BoxDataTool::getType(BoxDataType::countdown).size(); });
+    timeRead("  getType(focusMode)", [] { return BoxDataTool::getType(BoxDataType::focusMode).size(); });
+    timeRead("  getType(todo)", [] { return BoxDataTool::getType(BoxDataType::todo).size(); });
+    const qint64 may = kYearStart + 120 * kDay;
+    timeRead("  startTime range, one week", [may] {
+        return BoxDataTool::getMany(BoxData_::startTime.between(may, may + 7 * kDay - 1)).size();
+    });
+    timeRead("  startTime range, one month", [may] {
+        return BoxDataTool::getMany(BoxData_::startTime.between(may, may + 31 * kDay - 1)).size();
+    });
+    timeRead("  getAll", [] { return BoxDataTool::getAll().size(); });
+
+    // Watch: from the write's return (committed) to the listener's call.
+    QObject owner;
+    BoxDataWatch *watch = BoxDataTool::watch(BoxData_::type.equals("todo"), &owner);
+    QEventLoop loop;
+    qint64 notifiedAt = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(watch, &BoxDataWatch::changed, &loop, [&] {
+        notifiedAt = clock.nsecsElapsed();
+        loop.quit();
+    });
+    loop.exec();  // the first event, on subscription
+    std::vector<double> watchUs;
+    for (int i = 0; i < 200; ++i) {
+        BoxData item = sampleItem("watched", i);
+        waitTask(BoxDataTool::set(item));
+        const qint64 committedAt = clock.nsecsElapsed();
+        loop.exec();
+        watchUs.push_back((notifiedAt - committedAt) / 1e3);
+    }
+    std::printf("watch notification after a commit: median %.0f us, p95 %.0f us\n", median(watchUs),
+                percentile(watchUs, 0.95));
+    // setMany of 10,000 new items against a bare insert loop of the same
+    // rows, three rounds each, alternating.
+    helper->close();
+    const QString bareFile = dir.filePath("bare.db");
+    QFile::copy(dir.filePath("store/objects.db"), bareFile);
+    helper->bindStore(BoxDatabaseHelper::openStore(dir.filePath("store")));
+    std::vector<double> bareMs, quietMs, syncedMs;
+    qsizetype handedOver = 0;
+    for (int round = 0; round < 3; ++round) {
+        QList<BoxData> many;
+        for (int n = 0; n < 10000; ++n)
+            many << sampleItem(QStringLiteral("many%1").arg(round), n);
+        bareMs.push_back(bareInsertMs(bareFile, many));
+
+        QList<BoxData> quiet = many;
+        timer.restart();
+        waitTask(BoxDataTool::setMany(quiet));
+        quietMs.push_back(timer.nsecsElapsed() / 1e6);
+
+        // With a sync page running every item's JSON text is built too.
+        QList<BoxData> synced;
+        for (int n = 0; n < 10000; ++n)
+            synced << sampleItem(QStringLiteral("synced%1").arg(round), n);
+        BoxDataTool::setSyncHandOver([&](const YjsSyncManager::ItemMap &map) { handedOver += map.size(); });
+        timer.restart();
+        waitTask(BoxDataTool::setMany(synced));
+        syncedMs.push_back(timer.nsecsElapsed() / 1e6);
+        BoxDataTool::setSyncHandOver({});
+    }
+    const double bare = median(bareMs), quiet = median(quietMs), synced = median(syncedMs);
+    std::printf("bare prepared INSERT, 10000 rows, one transaction: median %.1f ms (%.0f rows/s)\n", bare,
+                10000 / bare * 1000);
+    std::printf("setMany, 10000 items, no sync page: median %.1f ms (%.0f items/s, %.2f of the bare rate)\n", quiet,
+                10000 / quiet * 1000, bare / quiet);
+    std::printf("setMany, 10000 items, handed to sync (%lld texts per call): median %.1f ms (%.0f items/s, %.2f of the bare "
+                "rate)\n",
+                static_cast<long long>(handedOver / 3), synced, 10000 / synced * 1000, bare / synced);
+
+    helper->close();
+    return 0;
+}

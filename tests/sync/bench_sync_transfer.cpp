@@ -1,0 +1,192 @@
+// Benchmark of the sync bridge (not part of the ctest run):
+//   1. N items (default 10,000) written on one bridge until the other bridge
+//      has stored all of them, through a local Yjs websocket service;
+//   2. a bridge that starts on a document already holding the N items, until
+//      its first full load is stored;
+//   3. CPU of this process and its web engine processes while one page sits
+//      connected and idle.
+// Usage: bench_sync_transfer [items] [idle seconds]
+// Run it with the test environment (offscreen, TARVO_DATA_DIR, ...), e.g.
+// through ctest's environment: see tests/sync/CMakeLists.txt.
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+#include <unistd.h>
+
+#include "fake_item_store.h"
+#include "node_helper.h"
+#include "page/setting/sync_manager/yjs_sync_manager.h"
+
+namespace {
+
+// Runs the event loop until done() holds, checking every 5 ms. (QTest::qWait
+// sleeps between event rounds, which would add its own delay to every
+// script call and distort the figures.)
+bool waitUntil(const std::function<bool()> &done, int timeoutMs) {
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QDeadlineTimer deadline(timeoutMs);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+    return done();
+}
+
+bool startBridge(YjsSyncManager &manager, qint64 user, FakeItemStore *store) {
+    manager.setItemStore(store);
+    manager.setAccountSource([user] { return YjsSyncManager::Account{user, QStringLiteral("bench")}; });
+    QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
+    if (!QCoro::waitFor(manager.init()))
+        return false;
+    // The page loads 1 s after creation and is initialised 1 s after loading.
+    return waitUntil(
+        [&] {
+            for (const auto &args : handled)
+                if (args.at(0).toString() == QLatin1String("boxDataMap") && args.at(1).toBool())
+                    return true;
+            return false;
+        },
+        30000);
+}
+
+// utime + stime, in clock ticks, of one process.
+qint64 cpuTicks(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = file.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    // After the name: state(0) ppid(1) ... utime(11) stime(12).
+    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : 0;
+}
+
+qint64 parentOf(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = file.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() : -1;
+}
+
+QString commandOf(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/comm").arg(pid));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+}
+
+// This process and its web engine helper processes (the node service is
+// left out: it is not part of the app).
+QList<qint64> appProcesses() {
+    const qint64 self = getpid();
+    QList<qint64> result{self};
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool ok = false;
+            const qint64 pid = entry.toLongLong(&ok);
+            if (!ok || result.contains(pid) || !result.contains(parentOf(pid)))
+                continue;
+            if (commandOf(pid).startsWith(QLatin1String("node")))
+                continue;
+            result.append(pid);
+            grew = true;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+    const int idleSeconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 30;
+
+    YjsTestServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "could not start the local Yjs service: %s\n", qPrintable(server.errors()));
+        return 1;
+    }
+    qputenv("TARVO_SYNC_URL", server.url().toUtf8());
+
+    YjsSyncManager::ItemMap items;
+    items.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString uuid = QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+        const QString data =
+            QStringLiteral("{\"title\":\"整理第 %1 周的计划\",\"done\":false,\"priority\":%2}").arg(i).arg(i % 4);
+        items.append({uuid, FakeItemStore::itemJson(uuid, 1'700'000'000'000 + i, data)});
+    }
+
+    FakeItemStore senderStore;
+    FakeItemStore receiverStore;
+    YjsSyncManager sender;
+    YjsSyncManager receiver;
+    if (!startBridge(sender, 1, &senderStore) || !startBridge(receiver, 1, &receiverStore)) {
+        std::fprintf(stderr, "bridges did not start\n");
+        return 1;
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 1000; ++i)
+        QCoro::waitFor(sender.evaluate(QStringLiteral("1+%1").arg(i)));
+    std::printf("script round trip: %.3f ms per call (1,000 calls)\n", double(timer.elapsed()) / 1000.0);
+
+    timer.restart();
+    sender.syncSetMany(items);
+    const bool arrived = waitUntil([&] { return receiverStore.items.size() >= count; }, 600000);
+    const qint64 transferMs = timer.elapsed();
+    const bool echoDone = waitUntil([&] { return sender.sentCache().isEmpty(); }, 600000);
+    const qint64 echoMs = timer.elapsed();
+    std::printf("live transfer: %d items stored on the other bridge in %lld ms (%s); sender's echo consumed after %lld ms (%s)\n",
+                count, transferMs, arrived ? "complete" : "TIMED OUT", echoMs, echoDone ? "complete" : "TIMED OUT");
+
+    FakeItemStore lateStore;
+    YjsSyncManager late;
+    timer.restart();
+    const bool lateStarted = startBridge(late, 1, &lateStore);
+    const qint64 startMs = timer.elapsed();
+    std::printf("full load: a new bridge stored %lld of %d items %lld ms after init (%s; includes the 2 s start delays)\n",
+                qint64(lateStore.items.size()), count, startMs, lateStarted ? "complete" : "TIMED OUT");
+
+    late.dispose();
+    sender.dispose();
+    // Let the disposed pages go, then measure with one connected, idle page.
+    QElapsedTimer settle;
+    settle.start();
+    waitUntil([&] { return settle.elapsed() >= 3000; }, 4000);
+    const QList<qint64> pids = appProcesses();
+    qint64 before = 0;
+    for (qint64 pid : pids)
+        before += cpuTicks(pid);
+    timer.restart();
+    {
+        // No polling here: the loop sleeps until the one timer fires.
+        QEventLoop idle;
+        QTimer::singleShot(idleSeconds * 1000, &idle, &QEventLoop::quit);
+        idle.exec();
+    }
+    qint64 after = 0;
+    for (qint64 pid : pids)
+        after += cpuTicks(pid);
+    const double seconds = double(timer.elapsed()) / 1000.0;
+    const double cpuSeconds = double(after - before) / double(sysconf(_SC_CLK_TCK));
+    std::printf("idle: %.2f %% of one core over %.0f s with one connected sync page (%lld processes: app and web engine)\n",
+                100.0 * cpuSeconds / seconds, seconds, qint64(pids.size()));
+    return arrived && echoDone && lateStarted ? 0 : 1;
+}

@@ -1,0 +1,88 @@
+#include <QSignalSpy>
+#include <QtTest>
+#include <qcoro/qcorotask.h>
+
+#include "../store/store_test_support.h"
+#include "page/scene/scene_render_engine/action_handler.h"
+#include "page/scene/scene_render_engine/box_data_theme_store.h"
+#include "page/scene/scene_render_engine/scene_render_engine_v2.h"
+#include "recording_ui_bridge.h"
+#include "theme_test_support.h"
+
+// The engine on the app's real item store: app data and todos go through
+// BoxDataTool, and its watch reaches the engine.
+class TestThemeItemStore : public QObject {
+    Q_OBJECT
+
+    static Json call(SceneRenderEngineV2 &engine, const Json &list) {
+        const ActionHandler::Answer answer = QCoro::waitFor(engine.actionHandler()->handleAction(list));
+        return answer.ok ? answer.value : Json("refused: " + answer.error.toStdString());
+    }
+
+private Q_SLOTS:
+    void appDataLooksUpExactGroupAndKey() {
+        TemporaryItemStore items;
+        RecordingSync sync;
+        RecordingUiBridge ui;
+        BoxDataThemeStore store;
+        ThemeItemStore::setInstance(&store);
+        FakeFocusAccess focus;
+        SceneRenderEngineV2 a(nullptr, &focus, QStringLiteral("A"), std::nullopt);
+        SceneRenderEngineV2 b(nullptr, &focus, QStringLiteral("B"), std::nullopt);
+
+        // Theme A stores a key that contains theme B's prefix for key "b".
+        QVERIFY(call(a, Json::array({"data", "setAppData", Json::array({"a]<B>[b", "mine"})})).is_null());
+        QVERIFY(call(b, Json::array({"data", "getAppData", "b"})).is_null());
+        QVERIFY(call(b, Json::array({"data", "setAppData", Json::array({"b", "theirs"})})).is_null());
+        QCOMPARE(call(a, Json::array({"data", "getAppData", "a]<B>[b"})), "mine");
+        QCOMPARE(call(b, Json::array({"data", "getAppData", "b"})), "theirs");
+        QCOMPARE(BoxDataTool::getType(BoxDataType::appData).size(), 2);
+        QVERIFY(!sync.handOvers.isEmpty());
+
+        // Delete marks the item deleted; a later set makes a new item.
+        const auto ofB = [] {
+            QList<BoxData> found;
+            for (const BoxData &item : BoxDataTool::getType(BoxDataType::appData))
+                if (item.data.startsWith(QStringLiteral("<B>[b]")))
+                    found.append(item);
+            return found;
+        };
+        QCOMPARE(ofB().size(), 1);
+        const QString firstUuid = ofB().first().uuid;
+        QVERIFY(call(b, Json::array({"data", "deleteAppData", "b"})).is_null());
+        QVERIFY(call(b, Json::array({"data", "getAppData", "b"})).is_null());
+        QVERIFY(call(b, Json::array({"data", "setAppData", Json::array({"b", 42})})).is_null());
+        QCOMPARE(call(b, Json::array({"data", "getAppData", "b"})), "42");
+        const QList<BoxData> live = ofB();
+        QCOMPARE(live.size(), 1);
+        QVERIFY(live.first().uuid != firstUuid);
+        ThemeItemStore::setInstance(nullptr);
+    }
+
+    void todoToggleAndWatch() {
+        TemporaryItemStore items;
+        RecordingSync sync;
+        RecordingUiBridge ui;
+        BoxDataThemeStore store;
+        ThemeItemStore::setInstance(&store);
+        BoxData todo(QStringLiteral("todo-1"), QStringLiteral("todo"), QDateTime::currentMSecsSinceEpoch(),
+                     QStringLiteral("{\"content\":\"Read\",\"status\":\"undone\"}"));
+        QCoro::waitFor(BoxDataTool::set(todo));
+        BoxData scene(QStringLiteral("scene-1"), QStringLiteral("scene"), QDateTime::currentMSecsSinceEpoch(),
+                      QStringLiteral("{\"name\":\"Home\"}"));
+        QCoro::waitFor(BoxDataTool::set(scene));
+
+        FakeFocusAccess focus;
+        SceneRenderEngineV2 engine(nullptr, &focus, QStringLiteral("T"), std::nullopt);
+        QSignalSpy changed(&store, &ThemeItemStore::changed);
+        QVERIFY(call(engine, Json::array({"schedule", "toggleTodoStatus", "todo-1"})).is_null());
+        QCOMPARE(Json::parse(BoxDataTool::get(QStringLiteral("todo-1"))->data.toStdString())["status"], "done");
+        QTRY_VERIFY(changed.count() >= 1);
+        QVERIFY(call(engine, Json::array({"schedule", "toggleTodoStatus", "scene-1"})).is_null());
+        QCOMPARE(BoxDataTool::get(QStringLiteral("scene-1"))->data, QStringLiteral("{\"name\":\"Home\"}"));
+        ThemeItemStore::setInstance(nullptr);
+    }
+};
+
+QTEST_MAIN(TestThemeItemStore)
+#include "tst_theme_item_store.moc"

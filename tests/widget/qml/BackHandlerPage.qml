@@ -1,0 +1,9 @@
+import QtQuick
+import Tarvo
+
+PageStructure {
+    property int backs: 0
+    title: "onBack"
+    onBack: backs += 1
+    Item { width: 10; height: 10 }
+}

@@ -1,0 +1,12 @@
+import QtQuick
+import Tarvo
+
+PageStructure {
+    title: "输入"
+    property alias field: field
+    BetterTextField {
+        id: field
+        objectName: "field"
+        width: parent.width
+    }
+}
