@@ -70,6 +70,8 @@ class TestToolkitViews : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // The home shell's first-frame actions stay quiet: welcome page already seen.
+        Global::instance()->settings()->setValue(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
         QQuickStyle::setStyle(QStringLiteral("Material"));
         view = new QQuickView();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
