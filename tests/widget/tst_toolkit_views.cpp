@@ -9,6 +9,7 @@
 #include <QQuickView>
 #include <QtTest>
 
+#include "fake_platform.h"
 #include "fake_reference_source.h"
 #include "global.h"
 #include "packages/better_page_structure/better_theme.h"
@@ -72,6 +73,10 @@ private Q_SLOTS:
     void initTestCase() {
         // The home shell's first-frame actions stay quiet: welcome page already seen.
         Global::instance()->settings()->setValue(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
+        // A web engine that can start: without one the shell pushes its
+        // "未安装必要组件" alert 1 s after start, over whatever route a test
+        // has open then.
+        PluginRegistry::instance()->replaceService(new FakeWebView(true));
         QQuickStyle::setStyle(QStringLiteral("Material"));
         view = new QQuickView();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
