@@ -360,14 +360,16 @@ void ActionHandler::toggleFloating() {
     FocusAccess *focus = _engine->focusController();
     if (!focus)
         return;
-    const bool floating = focus->focusData().value("floatingWindow", Json()) == "true";
+    const bool floating =
+        focus->focusData().value(QStringLiteral("floatingWindow")).toString() == QLatin1String("true");
     focus->setFocusValue(QStringLiteral("floatingWindow"), floating ? QStringLiteral("false") : QStringLiteral("true"));
     applyFloatingWindowConfig();
 }
 
 void ActionHandler::applyFloatingWindowConfig() {
     FocusAccess *focus = _engine->focusController();
-    const bool floating = focus && focus->focusData().value("floatingWindow", Json()) == "true";
+    const bool floating =
+        focus && focus->focusData().value(QStringLiteral("floatingWindow")).toString() == QLatin1String("true");
     if (WindowManagerService *window = PluginRegistry::instance()->find<WindowManagerService>()) {
         if (floating &&
             Global::settingsStore()->get(QStringLiteral("useSmallerFocusFloatingWindow")) == QLatin1String("false")) {
