@@ -11,7 +11,6 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
-#include "page/scene/focus/focus_json.h"
 #include "utils/clock.h"
 
 bool writeZip(const QString &path, const QList<ZipEntry> &entries) {
@@ -96,8 +95,6 @@ QQuickItem *FakeFocusPage::createFloatingFocusWidget(const QColor &color, const 
     item->setObjectName(QStringLiteral("floatingFocusWidget"));
     return item;
 }
-
-QVariantMap FakeFocusAccess::focusData() const { return FocusJson::toVariant(data).toMap(); }
 
 qint64 FakeFocusAccess::currentTotalTime(const Json &process, bool excludeRunning) const {
     qint64 total = 0;

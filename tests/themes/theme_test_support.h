@@ -93,7 +93,7 @@ private:
 // The running focus as the engines see it: a data map the test fills.
 class FakeFocusAccess : public FocusAccess {
 public:
-    QVariantMap focusData() const override;
+    Json focusData() const override { return data; }
     void setFocusValue(const QString &key, const QVariant &value) override {
         data[key.toStdString()] = value.toString().toStdString();
     }

@@ -94,7 +94,7 @@ class TestThemeBridge : public QObject {
         session->page.window()->show();
         SceneRenderEngine::Arguments arguments;
         arguments.focusPageState = &session->page;
-        arguments.focusController = &session->focus;
+        arguments.focusAccess = &session->focus;
         if (!develop)
             arguments.themeId = id;
         arguments.develop = develop;
@@ -157,7 +157,7 @@ private Q_SLOTS:
         FakeFocusAccess focus;
         SceneRenderEngine::Arguments arguments;
         arguments.focusPageState = &page;
-        arguments.focusController = &focus;
+        arguments.focusAccess = &focus;
         arguments.themeId = themeId;
         std::unique_ptr<SceneRenderEngine> engine(SceneRenderEngine::create(arguments));
         QVERIFY(qobject_cast<SceneRenderEngineV2 *>(engine.get()));

@@ -4,7 +4,7 @@
 
 #include "../store/store_test_support.h"
 #include "page/scene/scene_render_engine/action_handler.h"
-#include "page/schedule/store/box_theme_item_store.h"
+#include "page/scene/scene_render_engine/box_data_theme_store.h"
 #include "page/scene/scene_render_engine/scene_render_engine_v2.h"
 #include "recording_ui_bridge.h"
 #include "theme_test_support.h"
@@ -24,7 +24,7 @@ private Q_SLOTS:
         TemporaryItemStore items;
         RecordingSync sync;
         RecordingUiBridge ui;
-        BoxThemeItemStore store;
+        BoxDataThemeStore store;
         ThemeItemStore::setInstance(&store);
         FakeFocusAccess focus;
         SceneRenderEngineV2 a(nullptr, &focus, QStringLiteral("A"), std::nullopt);
@@ -63,7 +63,7 @@ private Q_SLOTS:
         TemporaryItemStore items;
         RecordingSync sync;
         RecordingUiBridge ui;
-        BoxThemeItemStore store;
+        BoxDataThemeStore store;
         ThemeItemStore::setInstance(&store);
         BoxData todo(QStringLiteral("todo-1"), QStringLiteral("todo"), QDateTime::currentMSecsSinceEpoch(),
                      QStringLiteral("{\"content\":\"Read\",\"status\":\"undone\"}"));

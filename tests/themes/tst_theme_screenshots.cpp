@@ -99,7 +99,7 @@ class TestThemeScreenshots : public QObject {
         page.window()->show();
         SceneRenderEngine::Arguments arguments;
         arguments.focusPageState = &page;
-        arguments.focusController = &focus;
+        arguments.focusAccess = &focus;
         arguments.themeId = id;
         std::unique_ptr<SceneRenderEngine> made(SceneRenderEngine::create(arguments));
         auto *engine = qobject_cast<SceneRenderEngineV2 *>(made.get());

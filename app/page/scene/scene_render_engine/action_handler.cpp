@@ -360,16 +360,14 @@ void ActionHandler::toggleFloating() {
     FocusAccess *focus = _engine->focusController();
     if (!focus)
         return;
-    const bool floating =
-        focus->focusData().value(QStringLiteral("floatingWindow")).toString() == QLatin1String("true");
+    const bool floating = focus->focusData().value("floatingWindow", Json()) == "true";
     focus->setFocusValue(QStringLiteral("floatingWindow"), floating ? QStringLiteral("false") : QStringLiteral("true"));
     applyFloatingWindowConfig();
 }
 
 void ActionHandler::applyFloatingWindowConfig() {
     FocusAccess *focus = _engine->focusController();
-    const bool floating =
-        focus && focus->focusData().value(QStringLiteral("floatingWindow")).toString() == QLatin1String("true");
+    const bool floating = focus && focus->focusData().value("floatingWindow", Json()) == "true";
     if (WindowManagerService *window = PluginRegistry::instance()->find<WindowManagerService>()) {
         if (floating &&
             Global::settingsStore()->get(QStringLiteral("useSmallerFocusFloatingWindow")) == QLatin1String("false")) {

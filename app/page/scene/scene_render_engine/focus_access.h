@@ -3,13 +3,11 @@
 #include <QColor>
 #include <QString>
 #include <QVariant>
-#include <QVariantMap>
 #include <nlohmann/json.hpp>
 
 // What the engines need of the running focus: the focus controller
 // (`FocusController`) and the observable focus state (the "data" map of the
-// focus state). The focus page's FocusControllerAccess is the app's form;
-// tests use fakes.
+// focus state). FocusControllerAccess is the app's form; tests use fakes.
 class FocusAccess {
 public:
     using Json = nlohmann::ordered_json;
@@ -18,8 +16,8 @@ public:
 
     // The focus state's "data" map: "dAction", "remainTime", "pastTime",
     // "repeat", "nowType", "isFinished", "dnd", "keepScreenOn", "fullscreen",
-    // "floatingWindow", "focusProcess" (a list or its JSON text), ...
-    virtual QVariantMap focusData() const = 0;
+    // "floatingWindow", "focusProcess" (a list), ...
+    virtual Json focusData() const = 0;
     // Writes one key of the focus state's data ("floatingWindow").
     virtual void setFocusValue(const QString &key, const QVariant &value) = 0;
     // True while a focus runs.

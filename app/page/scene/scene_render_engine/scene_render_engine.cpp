@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include "focus_controller_access.h"
 #include "focus_page_interface.h"
 #include "focus_theme_folder.h"
 #include "scene_actions.h"
@@ -59,5 +60,14 @@ SceneRenderEngine *SceneRenderEngine::create(const Arguments &arguments) {
         qWarning() << "no focus-theme engine of version" << version << "is available";
         return nullptr;
     }
-    return (*it)(arguments);
+    Arguments resolved = arguments;
+    std::unique_ptr<FocusAccess> owned;
+    if (!resolved.focusAccess && resolved.focusController) {
+        owned = std::make_unique<FocusControllerAccess>(resolved.focusController);
+        resolved.focusAccess = owned.get();
+    }
+    SceneRenderEngine *engine = (*it)(resolved);
+    if (engine && owned)
+        engine->_ownedFocusAccess = std::move(owned);
+    return engine;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class FocusAccess;
+class FocusController;
 class FocusPageInterface;
 class SceneActions;
 
@@ -30,8 +31,10 @@ public:
     // The page's arguments for an engine.
     struct Arguments {
         FocusPageInterface *focusPageState = nullptr;
-        // The running focus: the page's controller and the focus state.
-        FocusAccess *focusController = nullptr;
+        FocusController *focusController = nullptr;
+        // The running focus as the engine reads it; made from
+        // focusController when not given (tests give their own).
+        FocusAccess *focusAccess = nullptr;
         std::optional<QString> themeId;  // none: developer mode
         std::optional<QString> develop;  // project folder ending in "/" (developer mode)
         std::optional<double> top;       // the page's top inset (version 2 only)
@@ -75,6 +78,7 @@ protected:
     void setDevelop(const std::optional<QString> &develop) { _develop = develop; }
 
 private:
+    std::unique_ptr<FocusAccess> _ownedFocusAccess;
     std::unique_ptr<SceneActions> _sceneUniversalTools;
     FocusAccess *_focusController;
     FocusPageInterface *_focusPageState;

@@ -46,7 +46,7 @@ int majorVersion(const QString &version) {
 // Registers the engine for themes whose info asks for version 2.
 const bool registered = [] {
     SceneRenderEngine::registerEngine(2, [](const SceneRenderEngine::Arguments &a) -> SceneRenderEngine * {
-        return new SceneRenderEngineV2(a.focusPageState, a.focusController, a.themeId, a.develop, a.top);
+        return new SceneRenderEngineV2(a.focusPageState, a.focusAccess, a.themeId, a.develop, a.top);
     });
     return true;
 }();
@@ -117,12 +117,12 @@ void SceneRenderEngineV2::initBattery() {
 }
 
 bool SceneRenderEngineV2::isFloating() const {
-    return focusController() &&
-           focusController()->focusData().value(QStringLiteral("floatingWindow")).toString() == QLatin1String("true");
+    return focusController() && focusController()->focusData().value("floatingWindow", Json()) == "true";
 }
 
 void SceneRenderEngineV2::initTarvoState() {
     _stateBuilder->fetchMotto();
+    _store->watch();
     connect(_store, &ThemeItemStore::changed, this, [this] { onItemsChanged(); });
     onItemsChanged();
 }

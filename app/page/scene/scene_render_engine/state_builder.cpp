@@ -10,7 +10,6 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include "focus_access.h"
-#include "page/scene/focus/focus_json.h"
 #include "global.h"
 #include "localization/better_i18n.h"
 #include "localization/better_localization.h"
@@ -107,27 +106,6 @@ Json statisticData(qint64 work) {
     Json data = Json::object();
     data["time"] = work;
     return data;
-}
-
-// Timeline entries with their keys in the stored order (type, time, data,
-// then any other), whatever map form the focus state kept them in.
-Json timelineInEntryOrder(const Json &process) {
-    Json ordered = Json::array();
-    for (const Json &entry : process) {
-        if (!entry.is_object()) {
-            ordered.push_back(entry);
-            continue;
-        }
-        Json copy = Json::object();
-        for (const char *key : {"type", "time", "data"})
-            if (entry.contains(key))
-                copy[key] = entry[key];
-        for (auto it = entry.begin(); it != entry.end(); ++it)
-            if (!copy.contains(it.key()))
-                copy[it.key()] = it.value();
-        ordered.push_back(std::move(copy));
-    }
-    return ordered;
 }
 
 std::optional<qint64> timeOf(const Json &item, const char *key) {
@@ -343,7 +321,7 @@ Json StateBuilder::buildStatePayload() const {
         return buildScreenshotMockData();
 
     Json payload = Json::object();
-    const Json data = _focus ? FocusJson::fromVariant(_focus->focusData()) : Json::object();
+    const Json data = _focus ? _focus->focusData() : Json::object();
     Json dAction = data.is_object() && data.contains("dAction") ? data["dAction"] : Json();
     if (dAction.is_string())
         dAction = Json::parse(dAction.get<std::string>(), nullptr, false);
@@ -357,7 +335,6 @@ Json StateBuilder::buildStatePayload() const {
             process = Json::parse(process.get<std::string>(), nullptr, false);
         if (!process.is_array())
             process = Json::array();
-        process = timelineInEntryOrder(process);
         Json timer = Json::object();
         timer["currentRemainOrPastTimeStr"] = text(FormatHelper::clockMillisecondToHourMinuteSecond(std::llabs(current)));
         timer["currentRemainOrPastTimeInMillisecond"] = current;

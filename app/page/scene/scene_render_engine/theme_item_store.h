@@ -19,10 +19,13 @@ public:
 
     explicit ThemeItemStore(QObject *parent = nullptr) : QObject(parent) {}
 
-    // The process store: the app's item store once BoxDatabaseHelper::init
-    // has installed it; tests install their own (not owned).
+    // The process store (the app's item store); tests install their own
+    // (not owned).
     static ThemeItemStore *instance();
     static void setInstance(ThemeItemStore *store);
+
+    // Starts the watch: `changed` fires after every later commit.
+    virtual void watch() {}
 
     // `BoxDataTool::get`
     virtual QCoro::Task<std::optional<Item>> get(QString uuid) = 0;

@@ -1,0 +1,41 @@
+#include "focus_controller_access.h"
+
+#include "page/scene/focus/focus_controller.h"
+#include "page/scene/focus/focus_json.h"
+#include "page/scene/focus/focus_state.h"
+#include "page/scene/focus/focus_timeline.h"
+#include "utils/observable_map.h"
+
+FocusControllerAccess::FocusControllerAccess(FocusController *controller) : _controller(controller) {}
+
+FocusAccess::Json FocusControllerAccess::focusData() const {
+    FocusState *state = FocusState::instance();
+    Json data = Json::object();
+    const QVariantMap values = state->data()->toVariantMap();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it.key() == QLatin1String("focusProcess"))
+            continue;
+        data[it.key().toStdString()] = state->json(it.key());
+    }
+    data["focusProcess"] = FocusTimelineCodec::toJson(state->timeline());
+    return data;
+}
+
+void FocusControllerAccess::setFocusValue(const QString &key, const QVariant &value) {
+    FocusState::instance()->set(key, value);
+}
+
+bool FocusControllerAccess::isFocusing() const { return FocusState::instance()->isFocusing(); }
+
+QColor FocusControllerAccess::color() const { return _controller ? _controller->color() : QColor(Qt::transparent); }
+
+qint64 FocusControllerAccess::nowTypeTotalTime() const { return FocusController::getNowTypeTotalTime(); }
+
+qint64 FocusControllerAccess::currentTotalTime(const Json &process, bool excludeRunning) const {
+    return FocusController::getCurrentTotalTime(FocusTimelineCodec::fromAny(process), excludeRunning);
+}
+
+void FocusControllerAccess::finish() {
+    if (_controller)
+        _controller->startFinish();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPointer>
+
+#include "focus_access.h"
+
+class FocusController;
+
+// The running focus as the app keeps it: the page's FocusController and the
+// process focus state (FocusState).
+class FocusControllerAccess : public FocusAccess {
+public:
+    explicit FocusControllerAccess(FocusController *controller);
+
+    Json focusData() const override;
+    void setFocusValue(const QString &key, const QVariant &value) override;
+    bool isFocusing() const override;
+    QColor color() const override;
+    qint64 nowTypeTotalTime() const override;
+    qint64 currentTotalTime(const Json &process, bool excludeRunning) const override;
+    void finish() override;
+
+private:
+    QPointer<FocusController> _controller;
+};
