@@ -53,24 +53,42 @@ QCoro::Task<QVariant> UiBridge::closed(int requestId) { co_return co_await Close
 
 void UiBridge::toast(const QString &text, int durationMs) { Q_EMIT toastRequested(text, durationMs); }
 
+void UiBridge::setPresenter(QObject *presenter) { _presenter = presenter; }
+
+bool UiBridge::refuseWithoutPresenter(int requestId, const char *what) {
+    if (presents())
+        return false;
+    qWarning("no root navigator to show the %s on", what);
+    QMetaObject::invokeMethod(
+        UiRequests::instance(), [requestId] { UiRequests::instance()->close(requestId, {}); }, Qt::QueuedConnection);
+    return true;
+}
+
 void UiBridge::showBottomDialog(int requestId, const QVariant &options) {
-    Q_EMIT bottomDialogRequested(requestId, options);
+    if (!refuseWithoutPresenter(requestId, "bottom dialog"))
+        Q_EMIT bottomDialogRequested(requestId, options);
 }
 
 void UiBridge::showEditTextDialog(int requestId, const QVariant &options) {
-    Q_EMIT editTextDialogRequested(requestId, options);
+    if (!refuseWithoutPresenter(requestId, "text-entry dialog"))
+        Q_EMIT editTextDialogRequested(requestId, options);
 }
 
 void UiBridge::showAlertDialog(int requestId, const QVariantList &actions, const QString &content,
                                const QString &title, const QVariant &extra) {
-    Q_EMIT alertDialogRequested(requestId, actions, content, title, extra);
+    if (!refuseWithoutPresenter(requestId, "alert dialog"))
+        Q_EMIT alertDialogRequested(requestId, actions, content, title, extra);
 }
 
 void UiBridge::showPopupMenu(int requestId, const QVariant &entries, const QRectF &anchor, bool requestFocus) {
-    Q_EMIT popupMenuRequested(requestId, entries, anchor, requestFocus);
+    if (!refuseWithoutPresenter(requestId, "pop-up menu"))
+        Q_EMIT popupMenuRequested(requestId, entries, anchor, requestFocus);
 }
 
-void UiBridge::showColorPicker(int requestId, const QColor &initial) { Q_EMIT colorPickerRequested(requestId, initial); }
+void UiBridge::showColorPicker(int requestId, const QColor &initial) {
+    if (!refuseWithoutPresenter(requestId, "colour picker"))
+        Q_EMIT colorPickerRequested(requestId, initial);
+}
 
 void UiBridge::push(const QString &routeName, const QVariantMap &arguments) { Q_EMIT pushRequested(routeName, arguments); }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -66,6 +67,13 @@ public:
     // Closes the top route of the root navigator (page, dialog or menu).
     virtual void pop();
 
+    // The root navigator that shows what is asked for registers itself;
+    // without one nothing can be shown: toasts are dropped, and dialogs,
+    // menus and pickers close at once (with a warning) so that code awaiting
+    // them goes on.
+    Q_INVOKABLE void setPresenter(QObject *presenter);
+    virtual bool presents() const { return _presenter != nullptr; }
+
     // From the QML side.
     Q_INVOKABLE void reportEvent(int requestId, const QString &event, int index = -1, const QVariant &value = {});
     Q_INVOKABLE void reportClosed(int requestId, const QVariant &result = {});
@@ -85,6 +93,11 @@ Q_SIGNALS:
     void colorPickerRequested(int requestId, const QColor &initial);
     void pushRequested(const QString &routeName, const QVariantMap &arguments);
     void popRequested();
+
+private:
+    // Closes a request that cannot be shown.
+    bool refuseWithoutPresenter(int requestId, const char *what);
+    QPointer<QObject> _presenter;
 };
 
 // Process-wide table of open requests; emits when one closes.

@@ -24,10 +24,12 @@ RouteLayer {
         const entry = entries[index]
         if (!entry || entry.enabled === false || (entry.type && entry.type !== "item"))
             return
-        close()
+        // The action runs while the request is still open, then the menu goes
+        // (under whatever the action opened, if anything).
         if (typeof entry.onTap === "function")
             entry.onTap()
         UiBridge.reportEvent(menu.requestId, "action", index)
+        close()
     }
 
     MouseArea {

@@ -1,5 +1,7 @@
 #include "better_text_span.h"
 
+#include "box_data_reference_source.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -12,8 +14,9 @@ BoxReferenceSource::~BoxReferenceSource() {
 }
 
 BoxReferenceSource *BoxReferenceSource::instance() {
-    static BoxReferenceSource *empty = new BoxReferenceSource();
-    return g_source ? g_source : empty;
+    // The item store's source unless another one is installed.
+    static BoxReferenceSource *store = new BoxDataReferenceSource();
+    return g_source ? g_source : store;
 }
 
 void BoxReferenceSource::setInstance(BoxReferenceSource *source) {

@@ -19,9 +19,9 @@ struct ReferencedItem {
     QColor color;  // the type's colour
 };
 
-// Where item references ("<" uuid ">") are looked up and acted on. The item
-// store installs its own source; until then nothing resolves and every
-// reference shows as typed. Soft-deleted items must not resolve.
+// Where item references ("<" uuid ">") are looked up and acted on. The
+// process source reads the item store (BoxDataReferenceSource); tests
+// install their own. Soft-deleted items must not resolve.
 class BoxReferenceSource : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +29,7 @@ public:
     ~BoxReferenceSource() override;
 
     static BoxReferenceSource *instance();
-    // Installs `source` (not owned); nullptr restores the empty one.
+    // Installs `source` (not owned); nullptr restores the item store's.
     static void setInstance(BoxReferenceSource *source);
 
     virtual std::optional<ReferencedItem> lookup(const QString &uuid) const;

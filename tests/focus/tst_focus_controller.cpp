@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "focus_test_env.h"
+#include "page/scene/scene_render_engine/focus_controller_access.h"
 #include "page/scene/focus/focus_snapshot.h"
 
 namespace {
@@ -309,6 +310,24 @@ private Q_SLOTS:
         auto t = c->finish();
         QCOMPARE(env.fakes.mute->isMuted(), mutedBefore);
         QVERIFY(!env.fakes.keepScreenOn->isKeepScreenOn());
+    }
+
+    void themeEnginesSeeTheFocusThroughTheAccess() {
+        FocusTestEnv env;
+        auto *c = startFocus(env, startArgs(focusMode(FocusKind::pomodoro)));
+        FocusControllerAccess access(c);
+        env.clock.advance(60100);
+        QVERIFY(access.isFocusing());
+        QCOMPARE(access.color(), QColor(0x4C, 0xAF, 0x50));
+        QCOMPARE(access.nowTypeTotalTime(), kWork);
+        QCOMPARE(access.focusData()["pastTime"].get<qint64>(), 59900); // as the last tick left it
+        access.setFocusValue(QStringLiteral("floatingWindow"), QStringLiteral("true"));
+        QCOMPARE(state()->text("floatingWindow"), QStringLiteral("true"));
+        const Json process = FocusTimelineCodec::toJson(state()->timeline());
+        QCOMPARE(access.currentTotalTime(process, true), qint64(0));
+        QCOMPARE(access.currentTotalTime(process, false), qint64(60000));
+        access.finish();
+        QVERIFY(state()->data()->value("isFinished").toBool());
     }
 
     void noServicesRegisteredStillRuns() {

@@ -259,6 +259,25 @@ private Q_SLOTS:
         QCOMPARE(alerts.first().title, QStringLiteral("结束专注？"));
     }
 
+    // A web theme whose language copy of its info cannot be read gives up
+    // when it loads; the page then says so as well.
+    void unreadableLanguageInfoIsReported() {
+        FocusPageTestEnv env;
+        const QString folder = installTheme(QStringLiteral("t"), themeInfo(QStringLiteral("t"), 2));
+        QDir().mkpath(folder + QStringLiteral("/lang/zh-CN"));
+        QFile broken(folder + QStringLiteral("/lang/zh-CN/info.json"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("{broken");
+        broken.close();
+        PageUnderTest p({{QStringLiteral("action"),
+                          focusModeMap(QStringLiteral("番茄计时"), 1500000, 300000, 1, QStringLiteral("阅读"),
+                                       QStringLiteral("t"))}});
+        QCOMPARE(p.page.engineVersion(), 2);
+        QVERIFY(p.page.failureText().isEmpty());
+        QTRY_VERIFY(!p.page.failureText().isEmpty());
+        QCOMPARE(p.page.contentOpacity(), 1.0);
+    }
+
     // The page opened with nothing to show says so and leaves at once on back.
     void emptyMapWithNothingToShowCanBeLeft() {
         FocusPageTestEnv env;

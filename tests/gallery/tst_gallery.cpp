@@ -119,7 +119,7 @@ private Q_SLOTS:
         top()->property("page").value<QObject *>()->setProperty("todoUuid", kTodo);
         top()->property("page").value<QObject *>()->setProperty("countdownUuid", kCountdown);
         top()->property("page").value<QObject *>()->setProperty("flipText", QStringLiteral("12:31"));
-        QTest::qWait(110); // flip under way
+        QTest::qWait(200); // flip under way
         shot(QStringLiteral("widgets_flipping"));
         QTest::qWait(550);
         shot(QStringLiteral("widgets"));

@@ -99,6 +99,10 @@ private Q_SLOTS:
         View v(f, "light");
         QVERIFY(v.root);
         QCOMPARE(v.item("homePages")->property("currentIndex").toInt(), 0);
+        // Global::pageList holds the four page views.
+        for (const char *name : {"scene", "schedule", "statistic", "me"})
+            QCOMPARE(Global::instance()->pageList.value(name).data(),
+                     v.item(QString::fromLatin1(name) + QStringLiteral("Page")));
 
         click(&v.window, v.item("paneItem_statistic"));
         QCOMPARE(Global::instance()->page(), QStringLiteral("statistic"));

@@ -29,6 +29,8 @@ public:
         if (UiBridge::instance() == this)
             UiBridge::setInstance(nullptr);
     }
+    // It stands in for the root navigator.
+    bool presents() const override { return true; }
     void toast(const QString &text, int durationMs = 2000) override {
         toasts.append({text, durationMs});
         UiBridge::toast(text, durationMs);

@@ -215,6 +215,18 @@ private Q_SLOTS:
         QCOMPARE(PopupMenuHelper::placement(anchor, QSizeF(200, 200), QSizeF(800, 600)), topLeft);
     }
 
+    // Without a root navigator nothing shows, and awaiting code goes on.
+    void noNavigatorClosesAtOnce() {
+        QVERIFY(!UiBridge::instance()->presents());
+        bool done = false;
+        int dismissed = 0;
+        BottomDialogOptions options;
+        options.onDismiss = [&dismissed] { ++dismissed; };
+        auto task = flagWhenDone(DialogHelper::showBottomDialog(options), &done);
+        QTRY_VERIFY(done);
+        QCOMPARE(dismissed, 1);
+    }
+
     void insertCardAppendsReferences() {
         QCOMPARE(DialogHelper::appendReferences(QStringLiteral("abc"), {QStringLiteral("u1")}),
                  QStringLiteral("abc<u1>"));

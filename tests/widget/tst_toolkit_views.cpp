@@ -16,6 +16,7 @@
 #include "page/route/route_manager.h"
 #include "recording_ui_bridge.h"
 #include "utils/dialog_helper.h"
+#include "utils/popup_menu_helper.h"
 #include "utils/settings.h"
 #include "utils/toast.h"
 
@@ -69,6 +70,8 @@ class TestToolkitViews : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // The home shell's first-frame actions stay quiet: welcome page already seen.
+        Global::instance()->settings()->setValue(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
         QQuickStyle::setStyle(QStringLiteral("Material"));
         view = new QQuickView();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -365,6 +368,34 @@ private Q_SLOTS:
         type("<x");
         QTRY_COMPARE(field->property("text").toString(), QStringLiteral("Buy <x today"));
         QCOMPARE(field->property("chipCount").toInt(), 0);
+    }
+
+    // A menu opened without taking the focus leaves it in the text field;
+    // picking an entry runs its action and closes the menu; a tap outside
+    // runs nothing.
+    void menuKeepsFocusAndRunsPickedEntry() {
+        QQuickItem *page = pushPage(QStringLiteral("FieldPage.qml"));
+        QQuickItem *field = findItem(page, "field");
+        QMetaObject::invokeMethod(field, "forceInputFocus");
+        QTRY_VERIFY(field->property("focused").toBool());
+        QStringList ran;
+        QList<PopupMenuEntry> entries;
+        entries << PopupMenuEntry{PopupMenuEntry::Item, QStringLiteral("每天"), {}, true, [&] { ran << "daily"; }};
+        entries << PopupMenuEntry{PopupMenuEntry::Item, QStringLiteral("每周"), {}, true, [&] { ran << "weekly"; }};
+        auto menu = PopupMenuHelper::show(QRectF(40, 140, 100, 30), entries, false);
+        QVERIFY(waitEntered());
+        QVERIFY(field->property("focused").toBool());
+        QQuickItem *menuRoute = top();
+        QVERIFY(findItem(menuRoute, "menuCard")->y() >= 170); // opens below the anchor
+        click(findItem(menuRoute, "menuItem1"));
+        QTRY_COMPARE(ran, QStringList{"weekly"});
+        QTRY_COMPARE(depth(), 2);
+
+        auto again = PopupMenuHelper::show(QRectF(40, 140, 100, 30), entries, true);
+        QVERIFY(waitEntered());
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(700, 500));
+        QTRY_COMPARE(depth(), 2);
+        QCOMPARE(ran, QStringList{"weekly"});
     }
 
     void descriptionTapCopies() {

@@ -124,12 +124,22 @@ Item {
             objectName: "homePages"
             anchors.fill: parent
             currentIndex: shellState.stackIndex
-            ScenePage { pageState: root.homeState.started ? root.homeState.pageState("scene") : null }
-            SchedulePage { pageState: root.homeState.started ? root.homeState.pageState("schedule") : null }
-            StatisticPage { pageState: root.homeState.started ? root.homeState.pageState("statistic") : null }
+            ScenePage {
+                pageState: root.homeState.started ? root.homeState.pageState("scene") : null
+                Component.onCompleted: root.homeState.registerPageItem("scene", this)
+            }
+            SchedulePage {
+                pageState: root.homeState.started ? root.homeState.pageState("schedule") : null
+                Component.onCompleted: root.homeState.registerPageItem("schedule", this)
+            }
+            StatisticPage {
+                pageState: root.homeState.started ? root.homeState.pageState("statistic") : null
+                Component.onCompleted: root.homeState.registerPageItem("statistic", this)
+            }
             MePage {
                 pageState: root.homeState.started ? root.homeState.pageState("me") : null
                 homeState: root.homeState
+                Component.onCompleted: root.homeState.registerPageItem("me", this)
             }
         }
 

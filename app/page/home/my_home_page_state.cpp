@@ -133,6 +133,10 @@ void MyHomePageState::loadNavigationBarItem() {
 
 HomePageState *MyHomePageState::pageState(const QString &name) const { return HomePageState::of(name); }
 
+void MyHomePageState::registerPageItem(const QString &name, QObject *item) {
+    Global::instance()->pageList.insert(name, item);
+}
+
 void MyHomePageState::selectNavigationItem(int position) { Global::changePage(Global::findPageName(position)); }
 
 void MyHomePageState::selectAccount() { Global::changePage(QStringLiteral("me")); }
@@ -269,7 +273,7 @@ void MyHomePageState::showWebEngineAlert() {
     install.isHighlight = true;
     DialogHelper::showAlertDialog(
         {cancel, install},
-        i18n(QStringLiteral("由于在Windows10及以下系统中，系统可能不含WebView2组件，而该组件为运行云同步、增强专注主题等"
-                            "功能所必需。因此，强烈建议安装该组件")),
+        i18n(QStringLiteral(
+            "由于在Windows10及以下系统中，系统可能不含WebView2组件，而该组件为运行云同步、增强专注主题等功能所必需。因此，强烈建议安装该组件")),
         i18n(QStringLiteral("未安装必要组件")));
 }

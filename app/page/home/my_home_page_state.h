@@ -53,6 +53,8 @@ public:
     Q_INVOKABLE void loadNavigationBarItem();
 
     Q_INVOKABLE HomePageState *pageState(const QString &name) const;
+    // The view of a home page (Global::pageList), given by the shell's view.
+    Q_INVOKABLE void registerPageItem(const QString &name, QObject *item);
     Q_INVOKABLE void selectNavigationItem(int position);
     Q_INVOKABLE void selectAccount();
     // The window's size, for the wide layout and the bottom bar's height.

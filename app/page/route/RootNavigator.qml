@@ -50,7 +50,11 @@ StackView {
             console.warn(component.errorString())
             return null
         }
+        // A route that does not take the focus leaves it where it was.
+        const focused = nav.Window.activeFocusItem
         nav.push(item, {}, StackView.Immediate)
+        if (item.takeFocus === false && focused)
+            focused.forceActiveFocus()
         updateCoverage()
         return item
     }
@@ -102,7 +106,11 @@ StackView {
     onDepthChanged: Qt.callLater(updateCoverage)
     onCurrentItemChanged: if (currentItem && currentItem.takeFocus !== false) currentItem.forceActiveFocus()
 
-    Component.onCompleted: pushNamed("/", {}, true)
+    Component.onCompleted: {
+        UiBridge.setPresenter(nav)
+        pushNamed("/", {}, true)
+    }
+    Component.onDestruction: UiBridge.setPresenter(null)
 
     Connections {
         target: UiBridge

@@ -6,28 +6,40 @@
 
 #include "app_host.h"
 #include "global.h"
+#include "page/me/backpack_manager.h"
+#include "page/setting/task_manager.h"
+#include "page/scene/focus/daily_focus_rewards.h"
 #include "page/scene/focus/daily_focus_time.h"
 #include "page/scene/focus/received_item_cards.h"
 #include "page/me/account_manager.h"
 
 namespace {
 
-// The signed-in account of the account manager, today's minutes from the
-// stored records and the received-item cards. The claim itself goes through
-// the task endpoints, which the task manager supplies (setClaim).
+// The signed-in account of the account manager, the claim on the task
+// endpoints, today's minutes from the stored records, and the received-item
+// cards named from the backpack manager's catalogue.
 class AppRewardProvider : public FocusRewardProvider {
 public:
     bool isLoggedIn() override { return Global::instance()->accountManager()->isSignedIn(); }
     QCoro::Task<QList<Item>> getRewards(const QStringList &kinds) override {
-        if (!FocusRewards::claim())
-            co_return {};
-        auto task = FocusRewards::claim()(kinds);
+        auto task = DailyFocusRewards::getRewards(kinds);
         QList<Item> items = co_await std::move(task);
         co_return items;
     }
     int dailyFocusTimeInMinutes() override { return DailyFocusTime::getDailyFocusTimeInMinutes(); }
-    int highestDailyFocusTimeThreshold() override { return 90; }
-    void onGetItems(const QList<Item> &items) override { ReceivedItemCards::instance()->onGetItems(items); }
+    int highestDailyFocusTimeThreshold() override {
+        const QList<int> &thresholds = Global::instance()->taskManager()->dailyFocusTimeThresholds();
+        return thresholds.isEmpty() ? 90 : thresholds.last();
+    }
+    void onGetItems(const QList<Item> &items) override {
+        ReceivedItemCards *cards = ReceivedItemCards::instance();
+        cards->setDescribe([](int id) {
+            const BackpackManager *backpack = Global::instance()->backpackManager();
+            const ItemInfo info = backpack->itemInfoOrPlaceholder(id);
+            return std::make_pair(info.name, backpack->starColor().value(info.star, backpack->starColor().value(1)));
+        });
+        cards->onGetItems(items);
+    }
 };
 
 FocusRewardProvider *g_provider = nullptr;
@@ -104,11 +116,6 @@ void FocusCelebration::close() {
 }
 
 namespace FocusRewards {
-
-Claim &claim() {
-    static Claim c;
-    return c;
-}
 
 void checkAndShowRewards() {
     if (!FocusRewardProvider::instance()->isLoggedIn())

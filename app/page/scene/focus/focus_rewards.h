@@ -62,11 +62,6 @@ private:
 };
 
 namespace FocusRewards {
-// TaskManager::getRewards: claims the rewards of the given kinds ("dailyFocusTime")
-// and completes with the items granted. Installed by the task manager; while
-// none is installed nothing is claimed.
-using Claim = std::function<QCoro::Task<QList<Item>>(const QStringList &kinds)>;
-Claim &claim();
 
 // After a saved focus: while signed in, on the next turn of the event loop
 // claim today's focus-time rewards, show them and celebrate when the list is

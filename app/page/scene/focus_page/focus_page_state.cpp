@@ -15,6 +15,7 @@
 #include "page/scene/focus/focus_state.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "page/scene/scene_render_engine/scene_render_engine.h"
+#include "page/scene/scene_render_engine/scene_render_engine_v2.h"
 #include "packages/better_useful_extensions/useful_extensions.h"
 #include "scene_universal_tools.h"
 #include "utils/clock.h"
@@ -328,7 +329,8 @@ void FocusPageState::loadQvk() {
     const int version = FocusThemeFolder::sceneRenderVersion(folder);
     SceneRenderEngine::Arguments arguments;
     arguments.focusPageState = this;
-    arguments.focusController = &_access;
+    arguments.focusController = _access.controller();
+    arguments.focusAccess = &_access;
     arguments.themeId = _themeId;
     arguments.develop = _develop;
     arguments.top = _top;
@@ -340,6 +342,12 @@ void FocusPageState::loadQvk() {
     }
     engine->setParent(this);
     _renderEngine = engine;
+    // A web theme whose language copy of its info cannot be read gives up
+    // later, when it loads: the page says so then.
+    if (auto *web = qobject_cast<SceneRenderEngineV2 *>(engine))
+        connect(web, &SceneRenderEngineV2::themeLoadFailed, this, [this] {
+            setFailure(i18n(QStringLiteral("无法读取这个专注主题，请重新安装或更换主题")));
+        });
     _engineVersion = version;
     _ownTools.reset();
     Q_EMIT engineChanged();

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "focus_controller_access.h"
+#include "page/scene/scene_render_engine/focus_controller_access.h"
 #include "focus_overlay_scroll.h"
 #include "object/d_action.h"
 #include "page/scene/focus/focus_controller.h"

@@ -8,6 +8,10 @@
 
 FocusControllerAccess::FocusControllerAccess(FocusController *controller) : _controller(controller) {}
 
+void FocusControllerAccess::setController(FocusController *controller) { _controller = controller; }
+
+FocusController *FocusControllerAccess::controller() const { return _controller; }
+
 FocusAccess::Json FocusControllerAccess::focusData() const {
     FocusState *state = FocusState::instance();
     Json data = Json::object();

@@ -10,7 +10,10 @@ class FocusController;
 // process focus state (FocusState).
 class FocusControllerAccess : public FocusAccess {
 public:
-    explicit FocusControllerAccess(FocusController *controller);
+    explicit FocusControllerAccess(FocusController *controller = nullptr);
+
+    void setController(FocusController *controller);
+    FocusController *controller() const;
 
     Json focusData() const override;
     void setFocusValue(const QString &key, const QVariant &value) override;

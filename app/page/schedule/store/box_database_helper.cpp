@@ -7,9 +7,6 @@
 #include "global.h"
 #include "localization/better_localization.h"
 #include "page/schedule/store/box_month_data_set.h"
-#include "page/schedule/store/box_focus_record_store.h"
-#include "page/schedule/store/box_sync_item_store.h"
-#include "page/schedule/store/box_theme_item_store.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "page/schedule/store/box_reminder_pusher.h"
 #include "page/schedule/store/box_reminder_text.h"
@@ -86,11 +83,6 @@ std::unique_ptr<ObjectStore> BoxDatabaseHelper::openStore(const QString &directo
 QCoro::Task<> BoxDatabaseHelper::init() {
     const QString root = getBoxRootPath();
     bindStore(openStore(root));
-    // The sync bridge, version-2 themes and the focus record reach items
-    // through the gateway.
-    YjsSyncManager::instance()->setItemStore(BoxSyncItemStore::instance());
-    ThemeItemStore::setInstance(BoxThemeItemStore::instance());
-    FocusRecordStore::setInstance(BoxFocusRecordStore::instance());
     Settings *settings = Global::instance()->settings();
     if (settings->get(QStringLiteral("hasImportV3")) == QLatin1String("false")) {
         // The first start over an older settings database ends its login;

@@ -174,9 +174,9 @@ QCoro::Task<bool> YjsSyncManager::init() {
     }
     const quint64 generation = ++_generation;
     _page = new SyncWebPage(_profile, pageUrl(), this);
-    _handler = new SyncScriptHandler(_page);
-    _page->installHandler(_handler);
-    connect(_handler, &SyncScriptHandler::messageReceived, this, [this, generation](const QString &message) {
+    auto *handler = new SyncScriptHandler(_page);
+    _page->installHandler(handler);
+    connect(handler, &SyncScriptHandler::messageReceived, this, [this, generation](const QString &message) {
         if (generation == _generation)
             onMessage(message);
     });
@@ -370,7 +370,6 @@ void YjsSyncManager::dispose() {
     ++_generation;
     _messages.clear();
     SyncWebPage *page = std::exchange(_page, nullptr);
-    _handler = nullptr;
     page->disconnect(this);
     // Waiting calls end with none, after this call has returned.
     QList<std::coroutine_handle<>> waiting;

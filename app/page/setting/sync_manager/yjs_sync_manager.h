@@ -21,7 +21,6 @@
 #include "utils/observable_map.h"
 
 class QWebEngineProfile;
-class SyncScriptHandler;
 class SyncWebPage;
 
 // The one bridge between the item store and the cloud sync document. A
@@ -161,7 +160,6 @@ private:
 
     QWebEngineProfile *_profile = nullptr;
     SyncWebPage *_page = nullptr;
-    SyncScriptHandler *_handler = nullptr;
     quint64 _generation = 0;
     QList<std::shared_ptr<PendingScript>> _pendingScripts;
 

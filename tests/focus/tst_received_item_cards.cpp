@@ -101,4 +101,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestFocusCards)
-#include "tst_focus_cards.moc"
+#include "tst_received_item_cards.moc"
