@@ -69,6 +69,11 @@ class TestToolkitViews : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // The home page's first-frame actions (the welcome page of a first
+        // start, the version bookkeeping) are not part of these views.
+        Settings *settings = Global::settingsStore();
+        settings->map()->set(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
+        settings->map()->set(QStringLiteral("lastAppVersion"), QString::number(TARVO_BUILD_NUMBER));
         QQuickStyle::setStyle(QStringLiteral("Material"));
         view = new QQuickView();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
