@@ -71,8 +71,11 @@ class TestToolkitViews : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        // The home shell's first-frame actions stay quiet: welcome page already seen.
-        Global::instance()->settings()->setValue(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
+        // The home page's first-frame actions (the welcome page of a first
+        // start, the version bookkeeping) are not part of these views.
+        Settings *settings = Global::settingsStore();
+        settings->map()->set(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
+        settings->map()->set(QStringLiteral("lastAppVersion"), QString::number(TARVO_BUILD_NUMBER));
         // A web engine that can start: without one the shell pushes its
         // "未安装必要组件" alert 1 s after start, over whatever route a test
         // has open then.
