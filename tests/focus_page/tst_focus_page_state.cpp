@@ -336,6 +336,27 @@ private Q_SLOTS:
         QVERIFY(p.page.showStartNextButton());
         QVERIFY(p.page.startNextIsWork());
         QVERIFY(!p.page.showSkipRestButton());
+
+        // Ended while it waits: the ended focus offers no button.
+        p.page.focusController()->startFinish();
+        QTRY_VERIFY(state()->data()->value(QStringLiteral("isFinished")).toBool());
+        QVERIFY(!p.page.showStartNextButton());
+    }
+
+    // A focus ended during a rest keeps "rest" as its last period, but has
+    // nothing to skip.
+    void endedFocusOffersNoSkip() {
+        FocusPageTestEnv env;
+        settings()->setValue(QStringLiteral("skip_last_rest"), QStringLiteral("false"));
+        PageUnderTest p({{QStringLiteral("action"), focusModeMap(QStringLiteral("番茄计时"), 60000, 60000, 1)}});
+        env.clock.advance(62000);
+        QCOMPARE(state()->text(QStringLiteral("nowType")), QStringLiteral("rest"));
+        QVERIFY(p.page.showSkipRestButton());
+        p.page.focusController()->startFinish();
+        QTRY_VERIFY(state()->data()->value(QStringLiteral("isFinished")).toBool());
+        QCOMPARE(state()->text(QStringLiteral("nowType")), QStringLiteral("rest"));
+        QVERIFY(!p.page.showSkipRestButton());
+        QVERIFY(!p.page.showStartNextButton());
     }
 
     // A count-up focus never offers the start button.

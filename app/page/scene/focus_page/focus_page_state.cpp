@@ -79,7 +79,7 @@ const QString kDevelopColour = QStringLiteral("#ff9800");
 
 FocusPageState::FocusPageState(QObject *parent) : QObject(parent), _overlay(new FocusOverlayScroll(this)) {
     connect(state()->data(), &ObservableMap::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("nowType") || key == QLatin1String("dAction"))
+        if (key == QLatin1String("nowType") || key == QLatin1String("dAction") || key == QLatin1String("isFinished"))
             Q_EMIT periodButtonsChanged();
         else if (key == QLatin1String("floatingWindow"))
             Q_EMIT floatingWindowChanged();
@@ -472,10 +472,14 @@ void FocusPageState::requestBack() {
 
 void FocusPageState::showInstantRecordDialog() { tools()->showInstantRecordDialog(); }
 
+// An ended focus keeps the type of its last period; it has no period to
+// start or skip.
+bool FocusPageState::isEnded() { return state()->data()->value(QStringLiteral("isFinished")).toBool(); }
+
 bool FocusPageState::showStartNextButton() const {
     const QString kind =
         state()->data()->value(QStringLiteral("dAction")).toMap().value(QStringLiteral("actionName")).toString();
-    return kind == FocusKind::pomodoro && _focusController && _focusController->waitingOnNextPeriod();
+    return kind == FocusKind::pomodoro && _focusController && _focusController->waitingOnNextPeriod() && !isEnded();
 }
 
 bool FocusPageState::startNextIsWork() const {
@@ -484,7 +488,7 @@ bool FocusPageState::startNextIsWork() const {
 
 bool FocusPageState::showSkipRestButton() const {
     return state()->text(QStringLiteral("nowType")) == QLatin1String("rest") && _focusController &&
-           !_focusController->waitingOnNextPeriod();
+           !_focusController->waitingOnNextPeriod() && !isEnded();
 }
 
 bool FocusPageState::floatingWindow() const {

@@ -173,6 +173,7 @@ private:
     FocusController::TickCallback tickCallback();
     static std::optional<QString> themeIdFor(const DAction &action);
     static QColor colourOfStyle(const Json &style);
+    static bool isEnded();
 
     QPointer<QQuickItem> _pageItem;
     QPointer<FocusController> _focusController;
