@@ -3,6 +3,7 @@
 #include <QUuid>
 
 #include "page/scene/focus/focus_record_store.h"
+#include "utils/uuid_helper.h"
 
 using FocusJson::Json;
 
@@ -34,7 +35,7 @@ Json itemData(const Input &input, const Json &record) {
 QString recordUuid(const Json &item, qint64 nowMs) {
     const QByteArray name = QByteArrayLiteral("focusRecord ") + QByteArray::fromStdString(item.dump()) + ' ' +
                             QByteArray::number(nowMs);
-    return QUuid::createUuidV5(QUuid(QString::fromLatin1(kUuidNamespace)), name).toString(QUuid::WithoutBraces);
+    return UuidHelper::v5(QString::fromUtf8(name));
 }
 
 Json actionRecordRow(const Input &input, const Json &record) {

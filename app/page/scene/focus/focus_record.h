@@ -11,7 +11,6 @@
 // twice in one millisecond stays one item.
 namespace FocusRecord {
 
-inline const char *kUuidNamespace = "8b7a4f6f-5835-4ce6-9eed-bf54881e820a";
 
 struct Input {
     FocusMode action;
