@@ -160,7 +160,7 @@ QVariantMap AccountManager::headTapAction(const QString &tag) const {
 void AccountManager::onHeadTapped(const QString &tag) {
     const QVariantMap action = headTapAction(tag);
     if (action.contains(QStringLiteral("page")))
-        Global::instance()->setPage(action.value(QStringLiteral("page")).toString());
+        Global::changePage(action.value(QStringLiteral("page")).toString());
     else
         UiBridge::instance()->push(action.value(QStringLiteral("push")).toString(),
                                    action.value(QStringLiteral("arguments")).toMap());

@@ -1,5 +1,7 @@
 #include "page/scene/focus/focus_platform.h"
 
+#include "global.h"
+
 #include "keep_screen_on_service.h"
 #include "notification_service.h"
 #include "plugin_registry.h"
@@ -39,13 +41,7 @@ void setTrayToolTip(const QString &toolTip) {
         s->setToolTip(toolTip);
 }
 
-void resetSystemTrayIcon() {
-    if (auto *s = service<SystemTrayService>()) {
-        s->setIcon(QString::fromLatin1(kTrayLogoAsset));
-        s->setTitle(QString());
-        s->setToolTip(QString());
-    }
-}
+void resetSystemTrayIcon() { Global::resetSystemTrayIcon(); }
 
 void setProgressBar(double progress) {
     if (auto *s = service<WindowManagerService>())

@@ -22,7 +22,6 @@ void setTrayTitle(const QString &title);
 void setTrayToolTip(const QString &toolTip);
 // The normal icon with an empty title and tooltip.
 void resetSystemTrayIcon();
-inline constexpr const char *kTrayLogoAsset = "assets/image/tray_icon/logo.ico";
 
 // Negative removes the progress.
 void setProgressBar(double progress);
