@@ -34,6 +34,12 @@ Control {
             id: navigator
             anchors.fill: parent
         }
+        ReceivedItemCard {
+            anchors.fill: parent
+        }
+        FocusCelebrationLayer {
+            anchors.fill: parent
+        }
         ToastOverlay {
             anchors.fill: parent
             z: 1000

@@ -8,6 +8,7 @@
 #include <QQuickStyle>
 
 #include "app_export.h"
+#include "page/scene/focus/focus_engine.h"
 #include "app_host.h"
 #include "engine_entry.h"
 #include "global.h"
@@ -62,6 +63,7 @@ QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
     try {
         co_await BetterLocalizationExtension::load();
         GlobalErrorHook::install();
+        installFocusEngine();
         Global *global = Global::instance();
         const bool started = co_await global->init();
         if (!started) {

@@ -134,8 +134,8 @@ int main(int argc, char **argv) {
 
     FakeItemStore senderStore;
     FakeItemStore receiverStore;
-    YjsSyncManager sender;
-    YjsSyncManager receiver;
+    YjsSyncManager sender(nullptr);
+    YjsSyncManager receiver(nullptr);
     if (!startBridge(sender, 1, &senderStore) || !startBridge(receiver, 1, &receiverStore)) {
         std::fprintf(stderr, "bridges did not start\n");
         return 1;
@@ -157,7 +157,7 @@ int main(int argc, char **argv) {
                 count, transferMs, arrived ? "complete" : "TIMED OUT", echoMs, echoDone ? "complete" : "TIMED OUT");
 
     FakeItemStore lateStore;
-    YjsSyncManager late;
+    YjsSyncManager late(nullptr);
     timer.restart();
     const bool lateStarted = startBridge(late, 1, &lateStore);
     const qint64 startMs = timer.elapsed();

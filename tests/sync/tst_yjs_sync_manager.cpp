@@ -169,7 +169,7 @@ private Q_SLOTS:
     // --- without a page ---------------------------------------------------
 
     void everythingIsANoOpWithoutPage() {
-        YjsSyncManager manager;
+        YjsSyncManager manager(nullptr);
         FakeItemStore store;
         manager.setItemStore(&store);
         QVERIFY(!manager.isRunning());
@@ -198,7 +198,7 @@ private Q_SLOTS:
             MissingWebView() : PlatformService(QStringLiteral("web_view")) {}
         };
         PluginRegistry::instance()->replaceService(new MissingWebView);
-        YjsSyncManager manager;
+        YjsSyncManager manager(nullptr);
         QVERIFY(!YjsSyncManager::webEngineUsable());
         QVERIFY(!QCoro::waitFor(manager.init()));
         QVERIFY(!manager.isRunning());
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QFETCH(bool, valueIsEntry);
         QFETCH(bool, stored);
         QFETCH(bool, entryLeft);
-        YjsSyncManager manager;
+        YjsSyncManager manager(nullptr);
         FakeItemStore store;
         manager.setItemStore(&store);
         const QString key = QStringLiteral("k1");
@@ -250,7 +250,7 @@ private Q_SLOTS:
     // One bad value costs only itself; the rest of the update is stored in
     // one batch.
     void malformedValueSkippedAlone() {
-        YjsSyncManager manager;
+        YjsSyncManager manager(nullptr);
         FakeItemStore store;
         manager.setItemStore(&store);
         QCoro::waitFor(manager.saveToLocal(
@@ -266,7 +266,7 @@ private Q_SLOTS:
     // --- with the page and the local service --------------------------------
 
     void pageStartsAfterItsDelaysAndPassesCheck() {
-        YjsSyncManager manager;
+        YjsSyncManager manager(nullptr);
         FakeItemStore store;
         const qint64 user = _nextUser++;
         manager.setItemStore(&store);
@@ -299,7 +299,7 @@ private Q_SLOTS:
     }
 
     void withoutSignedInUserThePageStaysUninitialised() {
-        YjsSyncManager manager;
+        YjsSyncManager manager(nullptr);
         manager.setAccountSource([] { return std::nullopt; });
         QSignalSpy loaded(&manager, &YjsSyncManager::pageLoaded);
         QSignalSpy initialised(&manager, &YjsSyncManager::pageInitialised);
@@ -318,7 +318,7 @@ private Q_SLOTS:
     }
 
     void wrongTokenIsRefusedByTheService() {
-        YjsSyncManager manager;
+        YjsSyncManager manager(nullptr);
         FakeItemStore store;
         const qint64 user = _nextUser++;
         manager.setItemStore(&store);
@@ -341,7 +341,7 @@ private Q_SLOTS:
     // recognised, consumes the cache entry and is not stored. A later change
     // of the same item by the other device is stored.
     void localWriteReachesPeerAndItsEchoIsSkipped() {
-        YjsSyncManager manager;
+        YjsSyncManager manager(nullptr);
         FakeItemStore store;
         const qint64 user = _nextUser++;
         QVERIFY(startBridge(manager, user, &store));
@@ -368,7 +368,7 @@ private Q_SLOTS:
     // A change from another device is stored once, in one batch, and is not
     // handed back to the document.
     void remoteChangeIsStoredOnceAndNotSentBack() {
-        YjsSyncManager manager;
+        YjsSyncManager manager(nullptr);
         FakeItemStore store;
         const qint64 user = _nextUser++;
         QVERIFY(startBridge(manager, user, &store));
@@ -400,7 +400,7 @@ private Q_SLOTS:
     // When the page cannot answer a batch read, the keys are read one by one
     // with the same result.
     void batchReadFallsBackToKeyByKey() {
-        YjsSyncManager manager;
+        YjsSyncManager manager(nullptr);
         FakeItemStore store;
         const qint64 user = _nextUser++;
         QVERIFY(startBridge(manager, user, &store));
@@ -439,7 +439,7 @@ private Q_SLOTS:
         store.items.insert("older-in-cloud", nlohmann::ordered_json::parse(localNewer.toStdString()));
         store.items.insert("newer-in-cloud",
                            nlohmann::ordered_json::parse(FakeItemStore::itemJson("newer-in-cloud", 400, "local").toStdString()));
-        YjsSyncManager manager;
+        YjsSyncManager manager(nullptr);
         QVERIFY(startBridge(manager, user, &store));
         QCOMPARE(store.batches.size(), 1);
         QCOMPARE(store.batches.first(), (QStringList{"newer-in-cloud", "only-in-cloud"}));
@@ -455,7 +455,7 @@ private Q_SLOTS:
     // statusValues mirrors the document's status map, decoded; keys deleted
     // there disappear; syncDelete removes this device's focus status.
     void statusMapUpdates() {
-        YjsSyncManager manager;
+        YjsSyncManager manager(nullptr);
         FakeItemStore store;
         const qint64 user = _nextUser++;
         YjsPeer peer;
@@ -490,8 +490,8 @@ private Q_SLOTS:
     // stores; neither stores its own writes nor keeps cache entries.
     void twoBridgesConverge() {
         const qint64 user = _nextUser++;
-        YjsSyncManager first;
-        YjsSyncManager second;
+        YjsSyncManager first(nullptr);
+        YjsSyncManager second(nullptr);
         FakeItemStore firstStore;
         FakeItemStore secondStore;
         QVERIFY(startBridge(first, user, &firstStore));
@@ -578,7 +578,7 @@ private Q_SLOTS:
 
     // Keys and values from another device are data in every script.
     void hostileKeysStayData() {
-        YjsSyncManager manager;
+        YjsSyncManager manager(nullptr);
         FakeItemStore store;
         const qint64 user = _nextUser++;
         QVERIFY(startBridge(manager, user, &store));
@@ -603,7 +603,7 @@ private Q_SLOTS:
     // flight end with none, later calls do nothing, check fails, and a new
     // init starts afresh with the whole document.
     void reloadAndDispose() {
-        YjsSyncManager manager;
+        YjsSyncManager manager(nullptr);
         FakeItemStore store;
         const qint64 user = _nextUser++;
         QVERIFY(startBridge(manager, user, &store));

@@ -9,6 +9,7 @@
 #include <QQuickView>
 #include <QtTest>
 
+#include "fake_platform.h"
 #include "fake_reference_source.h"
 #include "global.h"
 #include "packages/better_page_structure/better_theme.h"
@@ -70,6 +71,15 @@ class TestToolkitViews : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // The home page's first-frame actions (the welcome page of a first
+        // start, the version bookkeeping) are not part of these views.
+        Settings *settings = Global::settingsStore();
+        settings->map()->set(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
+        settings->map()->set(QStringLiteral("lastAppVersion"), QString::number(TARVO_BUILD_NUMBER));
+        // A web engine that can start: without one the shell pushes its
+        // "未安装必要组件" alert 1 s after start, over whatever route a test
+        // has open then.
+        PluginRegistry::instance()->replaceService(new FakeWebView(true));
         QQuickStyle::setStyle(QStringLiteral("Material"));
         view = new QQuickView();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));

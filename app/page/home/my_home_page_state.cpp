@@ -245,7 +245,11 @@ QString MyHomePageState::webEngineDownloadUrl() {
 
 void MyHomePageState::checkWebEngine() {
     auto *web = PluginRegistry::instance()->find<WebViewService>();
-    if (!web || !web->canStart()) {
+    // Without a web-view plug-in at all (the app run without its host)
+    // there is nothing to check.
+    if (!web)
+        return;
+    if (!web->canStart()) {
         Clock::singleShot(kAlertDelayMs, this, [this] { showWebEngineAlert(); });
         return;
     }
@@ -273,7 +277,6 @@ void MyHomePageState::showWebEngineAlert() {
     install.isHighlight = true;
     DialogHelper::showAlertDialog(
         {cancel, install},
-        i18n(QStringLiteral("由于在Windows10及以下系统中，系统可能不含WebView2组件，而该组件为运行云同步、增强专注主题等"
-                            "功能所必需。因此，强烈建议安装该组件")),
+        i18n(QStringLiteral("由于在Windows10及以下系统中，系统可能不含WebView2组件，而该组件为运行云同步、增强专注主题等功能所必需。因此，强烈建议安装该组件")),
         i18n(QStringLiteral("未安装必要组件")));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "object/item.h"
+
 #include <QColor>
 #include <QMap>
 #include <QObject>
@@ -21,6 +23,8 @@ public:
     void setCatalogue(QMap<int, CategoryInfo> categories, QMap<int, ItemInfo> items);
     // The definition of an item kind, or the placeholder when the catalogue lacks it.
     ItemInfo itemInfoOrPlaceholder(int id) const;
+    // Shows the "获得物品" cards for items the user just received.
+    static void onGetItems(const QList<Item> &items);
 
     // Rarity colour by star, 1 to 5 (Material shade 400).
     const QMap<int, QColor> &starColor() const { return _starColor; }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+#include "object/item.h"
+
 #include <QList>
 #include <QObject>
 
@@ -18,6 +23,11 @@ public:
 
     // 10, 30, 60 and 90 minutes, in this order: entry i is task i + 1 of group 1.
     const QList<int> &dailyFocusTimeThresholds() const { return _dailyFocusTimeThresholds; }
+    // Claims the rewards of the given kinds ("dailyFocusTime": today's focus
+    // thresholds) and returns the granted items, equal items merged.
+    static QCoro::Task<QList<Item>> getRewards(QStringList kinds);
+    // Today's focus time in minutes, by focus day.
+    static int getDailyFocusTimeInMinutes();
 
 Q_SIGNALS:
     void taskListChanged();

@@ -104,7 +104,7 @@ YjsSyncManager::~YjsSyncManager() {
 
 YjsSyncManager *YjsSyncManager::instance() {
     static YjsSyncManager *manager = [] {
-        auto *created = new YjsSyncManager();
+        auto *created = new YjsSyncManager(nullptr);
         static BoxDataSyncStore store;
         created->setItemStore(&store);
         created->setAccountSource([]() -> std::optional<Account> {

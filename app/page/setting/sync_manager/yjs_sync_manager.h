@@ -59,7 +59,8 @@ public:
     static YjsSyncManager *instance();
     static YjsSyncManager *create(class QQmlEngine *, class QJSEngine *);
 
-    explicit YjsSyncManager(QObject *parent = nullptr);
+    // No default: QML must take the process instance through create().
+    explicit YjsSyncManager(QObject *parent);
     ~YjsSyncManager() override;
 
     // Whether a web engine can run here at all (a GUI application exists).
