@@ -222,6 +222,11 @@ private Q_SLOTS:
         QVERIFY(view->rootObject()->findChild<QQuickItem *>(QStringLiteral("overlay"))->property("active").toBool());
         shot(QStringLiteral("focus_page_overlay_cards"));
 
+        // A tap beside the cards closes the overlay.
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(10, 300));
+        env.clock.advance(320);
+        QCOMPARE(pageState()->overlay()->offset(), 0.0);
+
         pageState()->overlayScreenScrollTo(-440);
         env.clock.advance(320);
         settle(env);

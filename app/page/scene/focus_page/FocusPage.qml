@@ -246,6 +246,12 @@ Item {
                         contentHeight: cards.height + 64
                         boundsBehavior: Flickable.DragAndOvershootBounds
                         flickableDirection: Flickable.VerticalFlick
+                        // Taps between and around the cards close the overlay.
+                        MouseArea {
+                            width: parent.width
+                            height: Math.max(parent.height, cards.height + 64)
+                            onClicked: st.overlayScreenScrollTo(0, true)
+                        }
                         Column {
                             id: cards
                             x: 24
