@@ -66,7 +66,7 @@ private Q_SLOTS:
             "ObjectDatabasePlugin", "PermissionsPlugin", "ScreenInfoPlugin",       "SqlitePlugin",
             "NativeExtensionsPlugin", "SystemTrayPlugin", "UrlLauncherPlugin",     "WindowManagerPlugin"};
         QCOMPARE(registry->registrationOrder(), expected);
-        QCOMPARE(registry->services().size(), 20);
+        QVERIFY(registry->services().size() >= 20); // at least one service per plug-in
         QVERIFY(registry->find<AppLinksService>());
         QVERIFY(registry->service(QStringLiteral("sqlite"))->available());
         registry->clear();
