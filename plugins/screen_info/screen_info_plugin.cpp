@@ -7,6 +7,7 @@
 
 #include "plugin_registry.h"
 #include "screen_info_service.h"
+#include "screen_saver_keep_screen_on.h"
 
 namespace {
 
@@ -60,4 +61,6 @@ void RegisterScreenInfoPlugin(PluginRegistrar *registrar) {
         registrar->addService(new ScreenInfoPluginService(registrar->window()));
     else
         registrar->addService(new ScreenInfoService());
+    // Keeping the screen on is the screen saver's business, asked over the session bus.
+    registrar->addService(new ScreenSaverKeepScreenOn());
 }

@@ -3,6 +3,7 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 
+#include "pactl_system_mute.h"
 #include "plugin_registry.h"
 
 namespace {
@@ -18,4 +19,8 @@ public:
 
 } // namespace
 
-void RegisterSystemVolumePlugin(PluginRegistrar *registrar) { registrar->addService(new SystemVolumeService()); }
+void RegisterSystemVolumePlugin(PluginRegistrar *registrar) {
+    registrar->addService(new SystemVolumeService());
+    // Do-not-disturb mutes the default output through pactl when the system has it.
+    registrar->addService(new PactlSystemMute());
+}
