@@ -8,6 +8,7 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <memory>
 
+#include "battery_service.h"
 #include "global.h"
 #include "page/scene/scene_render_engine/action_handler.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
@@ -24,6 +25,22 @@
 #include "web_page_probe.h"
 
 namespace {
+
+// A battery the test sets by hand.
+class SettableBattery : public BatteryService {
+public:
+    int level() const override { return _level; }
+    State state() const override { return _state; }
+    void setLevelAndState(int level, State state) {
+        _level = level;
+        _state = state;
+        Q_EMIT changed();
+    }
+
+private:
+    int _level = -1;
+    State _state = State::unavailable;
+};
 
 // A theme page that counts the pushes it gets and keeps the last state.
 const QByteArray testPage = R"(<!DOCTYPE html>
@@ -254,6 +271,31 @@ private Q_SLOTS:
         QSignalSpy info(&engine, &SceneRenderEngineV2::infoMapChanged);
         QVERIFY(info.wait(5000));
         QCOMPARE(engine.showSystemBars(), shown);
+    }
+
+    // The payload's battery comes from the battery service and follows its
+    // changes; without a service the level counts as full, state unknown.
+    void batteryFromTheService() {
+        FakeFocusPage page;
+        FakeFocusAccess focus;
+        {
+            SceneRenderEngineV2 engine(&page, &focus, themeId, std::nullopt);
+            QCOMPARE(engine.stateBuilder()->batteryLevel, 100);
+            QCOMPARE(engine.stateBuilder()->batteryStatus, QStringLiteral("unknown"));
+        }
+        auto *battery = new SettableBattery;
+        battery->setLevelAndState(42, BatteryService::State::discharging);
+        PluginRegistry::instance()->addService(battery);
+        SceneRenderEngineV2 engine(&page, &focus, themeId, std::nullopt);
+        QCOMPARE(engine.stateBuilder()->batteryLevel, 42);
+        QCOMPARE(engine.stateBuilder()->batteryStatus, QStringLiteral("discharging"));
+        battery->setLevelAndState(43, BatteryService::State::charging);
+        QCOMPARE(engine.stateBuilder()->batteryLevel, 43);
+        QCOMPARE(engine.stateBuilder()->batteryStatus, QStringLiteral("charging"));
+        // A battery that cannot tell its level leaves it counted as full.
+        battery->setLevelAndState(-1, BatteryService::State::unavailable);
+        QCOMPARE(engine.stateBuilder()->batteryLevel, 100);
+        QCOMPARE(engine.stateBuilder()->batteryStatus, QStringLiteral("unknown"));
     }
 
     // The language copy of the info replaces it whole for this engine.

@@ -12,6 +12,7 @@
 
 #include "action_handler.h"
 #include "app_host.h"
+#include "battery_service.h"
 #include "bridge_script.h"
 #include "focus_access.h"
 #include "focus_page_interface.h"
@@ -19,6 +20,7 @@
 #include "localization/better_i18n.h"
 #include "page/scene/focus/focus_json.h"
 #include "localization/better_localization.h"
+#include "plugin_registry.h"
 #include "state_builder.h"
 #include "tarvo_handler_endpoint.h"
 #include "theme_item_store.h"
@@ -50,6 +52,18 @@ const bool registered = [] {
     });
     return true;
 }();
+
+// The battery service's state as the payload names it.
+StateBuilder::BatteryState batteryStateFor(BatteryService::State state) {
+    switch (state) {
+    case BatteryService::State::charging: return StateBuilder::BatteryState::charging;
+    case BatteryService::State::discharging: return StateBuilder::BatteryState::discharging;
+    case BatteryService::State::full: return StateBuilder::BatteryState::full;
+    case BatteryService::State::connectedNotCharging: return StateBuilder::BatteryState::connectedNotCharging;
+    case BatteryService::State::unavailable: break;
+    }
+    return StateBuilder::BatteryState::unavailable;
+}
 
 } // namespace
 
@@ -110,10 +124,23 @@ QCoro::Task<> SceneRenderEngineV2::initialize() {
 }
 
 void SceneRenderEngineV2::initBattery() {
-    // No battery service reports to the app on this desktop build: the state
-    // is unknown and the level counts as full.
+    // Without a battery service (or while it cannot tell) the state is
+    // unknown and the level counts as full.
     _stateBuilder->updateBatteryState(StateBuilder::BatteryState::unavailable);
     _stateBuilder->batteryLevel = 100;
+    BatteryService *battery = PluginRegistry::instance()->find<BatteryService>();
+    if (!battery)
+        return;
+    QPointer<BatteryService> source(battery);
+    auto read = [this, source] {
+        if (!source)
+            return;
+        const int level = source->level();
+        _stateBuilder->batteryLevel = level < 0 ? 100 : level;
+        _stateBuilder->updateBatteryState(batteryStateFor(source->state()));
+    };
+    connect(battery, &BatteryService::changed, this, read);
+    read();
 }
 
 bool SceneRenderEngineV2::isFloating() const {
