@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <nlohmann/json.hpp>
 
-#include "focus_state.h"
 #include "global.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "pages/scene_page_state.h"
@@ -13,9 +12,7 @@ namespace {
 // The app's own actions: the focus state, the scene page and the item store.
 class AppActions : public AppLinkActions {
 public:
-    bool isFocusing() const override {
-        return FocusState::instance()->isFocusing() || Global::instance()->isFocusing();
-    }
+    bool isFocusing() const override { return Global::instance()->isFocusing(); }
 
     void joinFocusTogether(const QString &code) override { ScenePageState::joinFocusTogether(code); }
 

@@ -20,12 +20,12 @@ QVariantMap mapOf(const QString &key) { return FocusState::instance()->data()->v
 FocusBubble::FocusBubble(QObject *parent) : QObject(parent) {
     FocusState *state = FocusState::instance();
     connect(state->data(), &ObservableMap::revisionChanged, this, &FocusBubble::changed);
-    connect(state, &FocusState::isFocusingMinimizingChanged, this, &FocusBubble::changed);
+    // FocusState's flags are Global's: one signal source.
     connect(Global::instance(), &Global::isFocusingMinimizingChanged, this, &FocusBubble::changed);
 }
 
 bool FocusBubble::active() const {
-    return FocusState::instance()->isFocusingMinimizing() || Global::instance()->isFocusingMinimizing();
+    return Global::instance()->isFocusingMinimizing();
 }
 
 double FocusBubble::luminance(const QColor &color) {
