@@ -20,10 +20,10 @@ PKGS=(
   qml6-module-qtcore qml6-module-qt-labs-qmlmodels qml6-module-qtquick-particles
   qml6-module-qt-labs-lottieqt
   qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev zlib1g-dev libquazip1-qt6-dev
-  libqrencode-dev libhnswlib-dev qtkeychain-qt6-dev
+  libqrencode-dev libhnswlib-dev qtkeychain-qt6-dev libzip-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libxcb1-dev libgl1-mesa-dri libegl1 xvfb xauth dbus-x11
-  fonts-noto-cjk fonts-material-design-icons-iconfont fonts-noto-color-emoji
+  fonts-noto-cjk fonts-material-design-icons-iconfont fonts-noto-color-emoji fonts-lxgw-wenkai
 )
 command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || PKGS+=(nodejs npm)
 
