@@ -15,6 +15,7 @@
 #include "global_error_hook.h"
 #include "localization/better_localization.h"
 #include "page/route/self_test.h"
+#include "utils/qml_component.h"
 #include "utils/redaction.h"
 #include "utils/settings.h"
 
@@ -94,6 +95,7 @@ extern "C" TARVO_APP_EXPORT int tarvo_app_main(TarvoAppLaunch *launch) {
     if (!launch || launch->version != 1 || !launch->engine || !launch->view)
         return 1;
     AppHost::set(*launch);
+    QmlComponent::addImportPath(launch->engine);
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     if (AppHost::arguments().contains(QStringLiteral("--self-test")))

@@ -27,8 +27,8 @@ struct AlertDialogAction {
     static void back();
 };
 
-// The settings of a bottom dialog, for C++ callers. Components are QML type
-// names of the module (e.g. "SettingItemGroupWidget") or URLs; their
+// The settings of a bottom dialog, for C++ callers. Components are URLs,
+// e.g. QmlComponent::url("Tarvo.Widget", "SettingItemGroupWidget"); their
 // initial properties go in the matching *Properties map.
 struct BottomDialogOptions {
     QString title;

@@ -74,7 +74,7 @@ private Q_SLOTS:
 
     void qmlReachesTheSharedState() {
         QQmlComponent component(&_engine);
-        component.setData("import QtQuick\nimport Tarvo\nQtObject {\n"
+        component.setData("import QtQuick\nimport Tarvo.Core\nimport Tarvo.Extensions\nQtObject {\n"
                           "  property string minutes: FormatHelper.minuteToHourMinute(90)\n"
                           "  property string hex: BetterExtensions.toHex(\"#1a2b3c\")\n"
                           "  property string page: Global.page\n"

@@ -43,13 +43,15 @@ class TestHomePageView : public QObject {
         explicit View(ShellFixture &f, const QString &mode) {
             AppTheme::installFonts();
             AppTheme::instance()->setMode(mode);
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
             // As the app root holds it: Material style in the theme's mode.
             QQmlComponent component(&engine);
             component.setData(R"(
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tarvo
+import Tarvo.Route
+import Tarvo.Home
 Control {
     padding: 0
     font: AppTheme.font
@@ -59,8 +61,7 @@ Control {
     Material.foreground: AppTheme.bodyTextColor
     contentItem: MyHomePage { objectName: "myHomePage" }
 })",
-                              // In the module's folder, so the module's QML types resolve by name.
-                              QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/TestHomeRoot.qml")));
+                              QUrl(QStringLiteral("qrc:/test/TestHomeRoot.qml")));
             if (component.isError())
                 qWarning().noquote() << component.errorString();
             frame = qobject_cast<QQuickItem *>(component.create());
@@ -87,7 +88,7 @@ private Q_SLOTS:
     void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
 
     void init() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Tarvo/")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/(qt/qml/Tarvo|test)/")));
         FocusState::instance()->data()->clear();
         FocusState::instance()->setIsFocusingMinimizing(false);
     }

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QUuid>
 
-#include "focus_json.h"
-#include "focus_mode.h"
+#include "page/scene/focus/focus_json.h"
+#include "page/scene/focus/focus_mode.h"
 #include "global.h"
 #include "home_page_state.h"
 #include "home_routes.h"

@@ -14,6 +14,7 @@
 #include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "utils/clock.h"
 #include "utils/online_config.h"
+#include "utils/qml_component.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 
@@ -170,7 +171,7 @@ QQuickItem *AccountManager::getHeadWidget(QQuickItem *parent, const QString &tag
     QQmlEngine *engine = parent ? qmlEngine(parent) : nullptr;
     if (!engine)
         return nullptr;
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/AccountHeadWidget.qml")));
+    QQmlComponent component(engine, QUrl(QmlComponent::url(QStringLiteral("Tarvo.Me"), QStringLiteral("AccountHeadWidget"))));
     if (!component.isReady()) {
         qWarning() << "account: avatar component not loaded:" << component.errorString();
         return nullptr;

@@ -20,6 +20,7 @@
 #include "scene_universal_tools.h"
 #include "utils/clock.h"
 #include "utils/observable_map.h"
+#include "utils/qml_component.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 
@@ -424,7 +425,7 @@ QQuickItem *FocusPageState::createFloatingFocusWidget(const QColor &color, const
     actions.onExitFocus = callbacks.exit;
     actions.onApplyWindowConfig = callbacks.applyWindowConfig;
     auto *widgetState = new FloatingFocusWidgetState(color, std::move(actions));
-    QQmlComponent component(qml, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/FloatingFocusWidget.qml")));
+    QQmlComponent component(qml, QUrl(QmlComponent::url(QStringLiteral("Tarvo.FocusPage"), QStringLiteral("FloatingFocusWidget"))));
     QObject *object =
         component.createWithInitialProperties({{QStringLiteral("widgetState"), QVariant::fromValue<QObject *>(widgetState)}});
     auto *item = qobject_cast<QQuickItem *>(object);

@@ -20,6 +20,7 @@
 #include "utils/clock.h"
 #include "utils/dialog_helper.h"
 #include "utils/observable_map.h"
+#include "utils/qml_component.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 #include "white_noise_presets.h"
@@ -207,7 +208,7 @@ QCoro::Task<> SceneUniversalTools::showEventDialogAsync() {
     options.allowFullscreen = false;
     options.showActionBar = false;
     options.backButtonType = BackButtonType::Done;
-    options.bodyComponent = QStringLiteral("FocusEventSheetBody");
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.FocusPage"), QStringLiteral("FocusEventSheetBody"));
     options.bodyProperties.insert(QStringLiteral("sheetHeight"),
                                   _focusPageState ? _focusPageState->pageHeight() * 0.8 : 480.0);
     co_await DialogHelper::showBottomDialog(std::move(options));
@@ -222,7 +223,7 @@ void SceneUniversalTools::showWhiteNoiseDialog() {
     options.backgroundColor = AppTheme::instance()->cardColor();
     options.backButtonType = BackButtonType::Done;
     options.animatedChildren = {QStringLiteral("WhiteNoisePresetList")};
-    options.bottomComponent = QStringLiteral("WhiteNoiseBottomBar");
+    options.bottomComponent = QmlComponent::url(QStringLiteral("Tarvo.FocusPage"), QStringLiteral("WhiteNoiseBottomBar"));
     options.bottomHeight = 100;
     detach(DialogHelper::showBottomDialog(std::move(options)), "white-noise sheet");
 }

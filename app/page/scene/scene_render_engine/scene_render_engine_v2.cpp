@@ -28,13 +28,12 @@
 #include "theme_web_profile.h"
 #include "utils/clock.h"
 #include "utils/dialog_helper.h"
+#include "utils/qml_component.h"
 #include "utils/ui_bridge.h"
 
 using Json = SceneRenderEngineV2::Json;
 
 namespace {
-
-const char *webViewComponent = "qrc:/qt/qml/Tarvo/ThemeWebView.qml";
 
 // Web view load states (WebEngineView.LoadStatus).
 enum LoadStatus { loadStarted = 0, loadStopped = 1, loadSucceeded = 2, loadFailed = 3 };
@@ -314,7 +313,7 @@ QQuickItem *SceneRenderEngineV2::buildWebViewContent() {
         qWarning() << "focus theme: no QML engine to build the theme's web view";
         return nullptr;
     }
-    QQmlComponent component(qml, QUrl(QString::fromLatin1(webViewComponent)));
+    QQmlComponent component(qml, QUrl(QmlComponent::url(QStringLiteral("Tarvo.Themes"), QStringLiteral("ThemeWebView"))));
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("engine"), QVariant::fromValue<QObject *>(this)},
          {QStringLiteral("webProfile"), QVariant::fromValue<QObject *>(ThemeWebProfile::profile())}});
