@@ -20,7 +20,7 @@
 struct AlertDialogAction {
     QString text;
     std::function<void()> onPressed;
-    std::optional<QColor> color; // label colour in the Material style
+    std::optional<QColor> color = {}; // label colour in the Material style
     bool isHighlight = false;    // the main button
 
     // Closes the top route of the root navigator.

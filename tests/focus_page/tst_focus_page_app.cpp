@@ -19,7 +19,7 @@
 #include "page/scene/focus_page/scene_universal_tools.h"
 #include "page/scene/scene_render_engine/scene_render_engine_v2.h"
 #include "plugin_registry.h"
-#include "wait_task.h"
+#include "wait_for.h"
 #include "web_view_service.h"
 #include "window_grab.h"
 
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(stack(), QStringList{QStringLiteral("/")});
 
         // Quick focus from the home shell: 25 minutes of pomodoro.
-        QVERIFY(waitTask(Global::startQuickFocus(QStringLiteral("番茄计时"), 25, std::nullopt)));
+        QVERIFY(Tests::waitFor(Global::startQuickFocus(QStringLiteral("番茄计时"), 25, std::nullopt)));
         QTRY_COMPARE(stack(), (QStringList{QStringLiteral("/"), QStringLiteral("/scene/focus")}));
         FocusPageState *page = pageState();
         QVERIFY(page);

@@ -14,6 +14,7 @@
 #include "utils/secret_store.h"
 #include "utils/settings.h"
 #include "window_grab.h"
+#include "wait_for.h"
 
 extern "C" int tarvo_app_main(TarvoAppLaunch *launch);
 
@@ -62,7 +63,7 @@ private Q_SLOTS:
     }
 
     void startsIntoTheRootPageWithTheThemeModeOfTheSetting() {
-        QVERIFY(QCoro::waitFor(DatabaseHelper::initDatabase()));
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
         DatabaseHelper::insert("Config", {{"key", "darkMode"}, {"value", "sepia"}});
         DatabaseHelper::close();
         QCOMPARE(launch(), 0);

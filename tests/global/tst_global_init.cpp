@@ -13,7 +13,7 @@
 #include "utils/database_helper.h"
 #include "utils/secret_store.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ QString documents() { return QStandardPaths::writableLocation(QStandardPaths::Do
 
 // What an earlier run of the program left behind.
 void storeSettings(const QList<QPair<QString, QString>> &values) {
-    QVERIFY(waitTask(DatabaseHelper::initDatabase()));
+    QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
     for (const auto &[key, value] : values)
         DatabaseHelper::insert("Config", {{"key", key.toStdString()}, {"value", value.toStdString()}});
     DatabaseHelper::close();
@@ -58,7 +58,7 @@ private Q_SLOTS:
 
     void runsTheStepsInOrderAwaitingOnlyTheAwaitedOnes() {
         storeSettings({{"lastHomeOpenPage", "statistic"}, {"autoBackupToCloudWeeklyLastTime", "0"}});
-        waitTask(SecretStore::write("token", "stored-token"));
+        Tests::waitFor(SecretStore::write("token", "stored-token"));
         FakeClock clock(1700000000000);
         Global *global = Global::instance();
         QStringList steps;
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(!task.isReady());
         clock.advance(20);
         QVERIFY(task.isReady());
-        QVERIFY(waitTask(task));
+        QVERIFY(Tests::waitFor(task));
         QCOMPARE(steps.last(), QStringLiteral("audio:done"));
         QVERIFY(!steps.contains("themes:done"));
         QCOMPARE(global->audioHandler(), &audioHandler);
@@ -119,7 +119,7 @@ private Q_SLOTS:
     void emptyTokenSignsNothingIn() {
         Global *global = Global::instance();
         QSignalSpy login(global->accountManager(), &AccountManager::loginRequested);
-        QVERIFY(waitTask(global->init()));
+        QVERIFY(Tests::waitFor(global->init()));
         QCOMPARE(login.count(), 0);
         QVERIFY(!global->accountManager()->user());
         QCOMPARE(global->page(), QStringLiteral("scene"));
@@ -152,7 +152,7 @@ private Q_SLOTS:
             calls << showToast;
             co_return;
         };
-        QVERIFY(waitTask(Global::instance()->init()));
+        QVERIFY(Tests::waitFor(Global::instance()->init()));
         QCOMPARE(calls, reinstalled ? QList<bool>{false} : QList<bool>{});
     }
 
@@ -173,7 +173,7 @@ private Q_SLOTS:
         auto task = Global::instance()->init();
         clock.advance(2000);
         QVERIFY(task.isReady());
-        QVERIFY(!waitTask(task));
+        QVERIFY(!Tests::waitFor(task));
         QVERIFY(Global::instance()->startupError().contains(DatabaseHelper::getDatabasePath()));
         QVERIFY(!itemStoreOpened);
         QCOMPARE(login.count(), 0);
@@ -182,13 +182,13 @@ private Q_SLOTS:
     void appLinksReachTheGlobalStream() {
         auto *links = new FakeAppLinks;
         PluginRegistry::instance()->replaceService(links);
-        QVERIFY(waitTask(Global::instance()->init()));
+        QVERIFY(Tests::waitFor(Global::instance()->init()));
         QSignalSpy received(Global::instance(), &Global::appLinkReceived);
         links->deliver("tarvo://box/open_boxdata?uuid=1");
         QCOMPARE(received.count(), 1);
         QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("tarvo://box/open_boxdata?uuid=1"));
         // A second start-up does not subscribe twice.
-        QVERIFY(waitTask(Global::instance()->init()));
+        QVERIFY(Tests::waitFor(Global::instance()->init()));
         links->deliver("x");
         QCOMPARE(received.count(), 2);
     }

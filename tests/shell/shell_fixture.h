@@ -16,7 +16,7 @@
 #include "utils/database_helper.h"
 #include "utils/secret_store.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 // Epoch milliseconds of a local date and time (the tests run in Asia/Shanghai).
 inline qint64 localMs(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
@@ -36,9 +36,9 @@ struct ShellFixture {
     explicit ShellFixture(qint64 nowMs = localMs(2025, 3, 14, 10, 30), bool start = true)
         : clock(nowMs) {
         SecretStore::setBackend(SecretStore::Backend::File);
-        if (!waitTask(DatabaseHelper::initDatabase()))
+        if (!Tests::waitFor(DatabaseHelper::initDatabase()))
             qFatal("settings database did not open");
-        waitTask(Global::settingsStore()->init());
+        Tests::waitFor(Global::settingsStore()->init());
         Global::instance()->setPage(QStringLiteral("scene"));
         Global::instance()->currentTimeType = -1;
         Global::instance()->setIsDeviceInfoLoaded(false);
@@ -62,7 +62,7 @@ struct ShellFixture {
     }
 
     Settings *settings() const { return Global::settingsStore(); }
-    void set(const QString &key, const QString &value) { waitTask(settings()->set(key, value)); }
+    void set(const QString &key, const QString &value) { Tests::waitFor(settings()->set(key, value)); }
     HomePageState *page(const QString &name) const { return HomePageState::of(name); }
     QStringList toastTexts() const {
         QStringList texts;

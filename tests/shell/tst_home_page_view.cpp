@@ -72,7 +72,7 @@ Control {
                 frame->setSize(QSizeF(820, 600));
             }
             window.show();
-            QTest::qWaitForWindowExposed(&window);
+            exposed = QTest::qWaitForWindowExposed(&window);
             f.clock.advance(0);
         }
         ~View() { delete frame; }
@@ -82,6 +82,7 @@ Control {
         QQuickWindow window;
         QQuickItem *frame = nullptr;
         QQuickItem *root = nullptr;
+        bool exposed = false;
     };
 
 private Q_SLOTS:
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void paneAndFloatingButton() {
         ShellFixture f(localMs(2025, 3, 14, 10, 30), false);
         View v(f, "light");
+        QVERIFY(v.exposed);
         QVERIFY(v.root);
         QCOMPARE(v.item("homePages")->property("currentIndex").toInt(), 0);
         // Global::pageList holds the four page views.
@@ -187,8 +189,9 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         ShellFixture f(localMs(2025, 3, 14, 10, 30), false);
         View v(f, mode);
+        QVERIFY(v.exposed);
         Global::updateDynamicColor(false);
-        for (const QString &page : {"scene", "schedule", "statistic", "me"}) {
+        for (const QString &page : QStringList{"scene", "schedule", "statistic", "me"}) {
             Global::changePage(page);
             f.clock.advance(0);
             QTest::qWait(600); // the indicator's slide

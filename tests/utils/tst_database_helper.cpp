@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QStandardPaths>
 #include <QTest>
-#include "wait_task.h"
+#include "wait_for.h"
 
 #include "fake_clock.h"
 #include "utils/database_helper.h"
@@ -16,7 +16,7 @@ namespace {
 
 QString documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
-bool openDatabase() { return waitTask(DatabaseHelper::initDatabase()); }
+bool openDatabase() { return Tests::waitFor(DatabaseHelper::initDatabase()); }
 
 // A file as an older build left it: the tables of its version, the rows
 // given, and user_version set.
@@ -189,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(!task.isReady());
         clock.advance(1);
         QVERIFY(task.isReady());
-        QVERIFY(!waitTask(task));
+        QVERIFY(!Tests::waitFor(task));
         QVERIFY(!DatabaseHelper::isInitialized());
         QVERIFY(!DatabaseHelper::lastOpenError().isEmpty());
         QVERIFY_THROWS_EXCEPTION(DatabaseError, DatabaseHelper::query("Config"));
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(documents() + "/database"));
         clock.advance(100);
         QVERIFY(task.isReady());
-        QVERIFY(waitTask(task));
+        QVERIFY(Tests::waitFor(task));
         QVERIFY(DatabaseHelper::isInitialized());
     }
 
@@ -266,10 +266,10 @@ private Q_SLOTS:
         QCOMPARE(DatabaseHelper::gzipDecode(QStringLiteral("H4sIAAAAAAACA3uyd8HTpXt1FEISi8ryFT7M720FAGMKnLASAAAA")),
                  QStringLiteral("你好, Tarvo 🍅"));
         // The same value in the standard alphabet.
-        const QString encoded = DatabaseHelper::gzipEncode(QStringLiteral("??>>~~ 专注"));
+        const QString encoded = DatabaseHelper::gzipEncode(QStringLiteral("\?\?>>~~ 专注"));
         QString standard = encoded;
         standard.replace('-', '+').replace('_', '/');
-        QCOMPARE(DatabaseHelper::gzipDecode(standard), QStringLiteral("??>>~~ 专注"));
+        QCOMPARE(DatabaseHelper::gzipDecode(standard), QStringLiteral("\?\?>>~~ 专注"));
         QCOMPARE(DatabaseHelper::gzipDecode(std::optional<QString>()), std::optional<QString>());
     }
 
