@@ -8,6 +8,7 @@
 #include <QQuickStyle>
 
 #include "app_export.h"
+#include "core_log.h"
 #include "page/scene/focus/focus_engine.h"
 #include "app_host.h"
 #include "engine_entry.h"
@@ -25,7 +26,7 @@ QQuickItem *createItem(QQmlEngine *engine, QQuickItem *view, QQmlComponent &comp
     QObject *root = component.create();
     auto *item = qobject_cast<QQuickItem *>(root);
     if (!item) {
-        qWarning().noquote() << component.errorString();
+        qCWarning(lcCore).noquote() << component.errorString();
         delete root;
         return nullptr;
     }

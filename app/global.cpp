@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 
 #include "app_links_service.h"
+#include "core_log.h"
 #include "localization/better_localization.h"
 #include "page/me/account_manager.h"
 #include "page/me/backpack_manager.h"
@@ -121,7 +122,7 @@ QCoro::Task<bool> Global::initSettingsDatabase() {
         co_return true;
     _startupError = i18n(QStringLiteral("无法打开设置数据库：")) + DatabaseHelper::getDatabasePath() +
                     QLatin1Char('\n') + DatabaseHelper::lastOpenError();
-    qWarning().noquote() << _startupError;
+    qCWarning(lcCore).noquote() << _startupError;
     co_return false;
 }
 
@@ -149,7 +150,7 @@ void Global::initFocusThemeFolder() {
     if (!reinstall)
         return;
     if (!startupHooks().installBuiltInThemes) {
-        qInfo() << "built-in themes are due for installation, but no theme installer is present";
+        qCInfo(lcCore) << "built-in themes are due for installation, but no theme installer is present";
         return;
     }
     // Not awaited: start-up goes on while the themes unpack.
@@ -157,7 +158,7 @@ void Global::initFocusThemeFolder() {
         try {
             co_await install(false);
         } catch (const std::exception &e) {
-            qWarning().noquote() << "installing the built-in themes failed:" << e.what();
+            qCWarning(lcCore).noquote() << "installing the built-in themes failed:" << e.what();
         }
     }(startupHooks().installBuiltInThemes);
 }
@@ -196,7 +197,7 @@ QCoro::Task<> Global::initAudio() {
     try {
         _audioHandler = co_await startupHooks().initAudio();
     } catch (const std::exception &e) {
-        qWarning().noquote() << "the audio service did not start:" << e.what();
+        qCWarning(lcCore).noquote() << "the audio service did not start:" << e.what();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 
 #include "localization/better_localization.h"
+#include "page/route/route_log.h"
 #include "utils/qml_component.h"
 #include "utils/ui_bridge.h"
 
@@ -81,7 +82,7 @@ QString RouteManager::routeTitle(const QString &name) {
 
 void RouteManager::push(const QString &name, const QVariantMap &arguments) {
     if (!contains(name)) {
-        qWarning().noquote() << "no route named" << name;
+        qCWarning(lcRoute).noquote() << "no route named" << name;
         return;
     }
     UiBridge::instance()->push(name, arguments);

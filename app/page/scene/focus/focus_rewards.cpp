@@ -7,6 +7,7 @@
 #include "app_host.h"
 #include "global.h"
 #include "page/me/backpack_manager.h"
+#include "page/scene/focus/focus_log.h"
 #include "page/setting/task_manager.h"
 #include "page/scene/focus/daily_focus_rewards.h"
 #include "page/scene/focus/daily_focus_time.h"
@@ -55,7 +56,7 @@ QCoro::Task<> claimAndShow() {
         if (!items.isEmpty() && provider->dailyFocusTimeInMinutes() >= provider->highestDailyFocusTimeThreshold())
             FocusCelebration::instance()->schedule();
     } catch (const std::exception &e) {
-        qWarning("focus rewards not claimed: %s", e.what());
+        qCWarning(lcFocus, "focus rewards not claimed: %s", e.what());
     }
 }
 

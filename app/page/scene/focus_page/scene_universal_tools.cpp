@@ -13,6 +13,7 @@
 #include "page/scene/focus/focus_json.h"
 #include "page/scene/focus/focus_snapshot.h"
 #include "page/scene/focus/focus_state.h"
+#include "page/scene/focus_page/focus_page_log.h"
 #include "page/scene/scene_render_engine/scene_render_engine.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/setting/api_provider/focus_together_provider.h"
@@ -280,7 +281,7 @@ std::optional<BoxData> findRecord(const QString &uuid) {
     try {
         return BoxDataTool::get(uuid);
     } catch (const std::exception &e) {
-        qWarning("focus record not read: %s", e.what());
+        qCWarning(lcFocusPage, "focus record not read: %s", e.what());
         return std::nullopt;
     }
 }

@@ -14,6 +14,7 @@
 #include "global.h"
 #include "localization/better_localization.h"
 #include "page/me/account_manager.h"
+#include "page/setting/api_provider/network_log.h"
 #include "utils/redaction.h"
 #include "utils/clock.h"
 #include "utils/ui_bridge.h"
@@ -267,7 +268,7 @@ QCoro::Task<ApiReply> HttpApi::request(QString path, HttpApiOptions options) {
 
     result.errorText = describe(result.error, method, shownPath, result.status,
                                 result.error == ApiReply::Error::BadResponse ? QString() : raw->errorString());
-    qWarning().noquote() << "API request failed:" << result.errorText;
+    qCWarning(lcNetwork).noquote() << "API request failed:" << result.errorText;
 
     // The error interceptor: nothing for a connection time-out or status 422.
     if (interceptorInstalled && result.error != ApiReply::Error::ConnectionTimeout && result.status != 422)
