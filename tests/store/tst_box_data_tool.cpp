@@ -196,7 +196,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(BoxDataError, BoxDataTool::del(bad));
         QList<BoxData> items{makeItem("a"), bad};
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::delMany failed"));
-        QVERIFY_THROWS_EXCEPTION(BoxDataError, Tests::waitFor(BoxDataTool::delMany(items)));
+        QVERIFY(!Tests::waitForException<BoxDataError>(BoxDataTool::delMany(items)).isNull());
         QCOMPARE(uuidsOf(BoxDataTool::getAll()), (QStringList{"a", "b"}));
         QVERIFY(_sync->handOvers.isEmpty());
     }
@@ -405,7 +405,7 @@ private Q_SLOTS:
         BoxData item = makeItem("u");
         item.metadata = QStringLiteral("nope");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::set failed: metadata is not JSON"));
-        QVERIFY_THROWS_EXCEPTION(BoxDataError, Tests::waitFor(BoxDataTool::set(item)));
+        QVERIFY(!Tests::waitForException<BoxDataError>(BoxDataTool::set(item)).isNull());
         QCOMPARE(rowCount(), 0);
         QCOMPARE(_sync->handOvers.size(), 1);
     }
@@ -415,9 +415,9 @@ private Q_SLOTS:
         BoxData item = makeItem("u");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::set failed: the item store is not open"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::clear failed: the item store is not open"));
-        QVERIFY_THROWS_EXCEPTION(ObjectStoreError, Tests::waitFor(BoxDataTool::set(item)));
+        QVERIFY(!Tests::waitForException<ObjectStoreError>(BoxDataTool::set(item)).isNull());
         QVERIFY_THROWS_EXCEPTION(ObjectStoreError, BoxDataTool::get("u"));
-        QVERIFY_THROWS_EXCEPTION(ObjectStoreError, Tests::waitFor(BoxDataTool::clear()));
+        QVERIFY(!Tests::waitForException<ObjectStoreError>(BoxDataTool::clear()).isNull());
         QVERIFY(_sync->handOvers.isEmpty());
     }
 

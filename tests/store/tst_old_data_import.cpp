@@ -244,7 +244,7 @@ private Q_SLOTS:
         QCoro::Task<> import = table == "ActionRecord" ? helper.importFocusRecord(true)
                              : table == "Event"        ? helper.importTodo(true)
                                                        : helper.importFocusMode(true);
-        QVERIFY_THROWS_EXCEPTION(std::exception, Tests::waitFor(std::move(import)));
+        QVERIFY(!Tests::waitForException<std::exception>(std::move(import)).isNull());
         QVERIFY(importedUuids(type).isEmpty());
         // The other tables go on.
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("importing the older table " + table + " failed"));

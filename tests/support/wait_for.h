@@ -5,8 +5,9 @@
 // that has not completed within the time-out (real time; fake-clock timers
 // do not run by themselves), fails the running test at the caller's line
 // with the exception's text, and waitFor returns a default value so that the
-// test can end. Tests::waitForException(task) is the opposite: the text of
-// the exception the task ends with, failing the test when it ends normally.
+// test can end. Tests::waitForException<E>(task) is the opposite: the text
+// of the exception of type E the task ends with, failing the test (and null)
+// when it ends normally or with another exception.
 // (The namespace keeps QCoro::waitFor, found through the task's type, out of
 // the call.)
 
@@ -106,7 +107,10 @@ T waitFor(QCoro::Task<T> &task, int timeoutMs = kWaitForTimeoutMs,
     return Tests::waitFor(std::move(task), timeoutMs, where);
 }
 
-template <typename T>
+// The text of the exception of type E that `task` ends with. A task that
+// ends normally, throws another kind of exception or hangs fails the test;
+// the text is null then.
+template <typename E = std::exception, typename T>
 QString waitForException(QCoro::Task<T> &&task, int timeoutMs = kWaitForTimeoutMs,
                          std::source_location where = std::source_location::current()) {
     const auto state = WaitForDetail::run(std::move(task), timeoutMs);
@@ -118,13 +122,22 @@ QString waitForException(QCoro::Task<T> &&task, int timeoutMs = kWaitForTimeoutM
         WaitForDetail::fail(QStringLiteral("the task completed without the expected exception"), where);
         return {};
     }
-    return WaitForDetail::describe(state->error);
+    try {
+        std::rethrow_exception(state->error);
+    } catch (const E &) {
+        const QString text = WaitForDetail::describe(state->error);
+        return text.isNull() ? QString(QLatin1String("")) : text;
+    } catch (...) {
+    }
+    WaitForDetail::fail(QStringLiteral("the task threw another kind of exception: ") +
+                            WaitForDetail::describe(state->error), where);
+    return {};
 }
 
-template <typename T>
+template <typename E = std::exception, typename T>
 QString waitForException(QCoro::Task<T> &task, int timeoutMs = kWaitForTimeoutMs,
                          std::source_location where = std::source_location::current()) {
-    return Tests::waitForException(std::move(task), timeoutMs, where);
+    return Tests::waitForException<E>(std::move(task), timeoutMs, where);
 }
 
 } // namespace Tests

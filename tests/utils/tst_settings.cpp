@@ -170,7 +170,7 @@ private Q_SLOTS:
         auto settings = startSettings();
         DatabaseHelper::close();
         auto task = settings->set("showLunar", "false");
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, Tests::waitFor(task));
+        QVERIFY(!Tests::waitForException<DatabaseError>(task).isNull());
         QCOMPARE(settings->get("showLunar"), QStringLiteral("false"));
         // The fire-and-forget form only logs.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("storing showLunar failed"));
