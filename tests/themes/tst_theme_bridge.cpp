@@ -221,7 +221,8 @@ private Q_SLOTS:
         QCOMPARE(engine.webView(), view.data());
         QCOMPARE(page.sceneWidget.data(), view.data());
         QCOMPARE(probe.evaluate(QStringLiteral("window.marker")).toString(), QStringLiteral("kept"));
-        QVERIFY(page.sceneWidgetChanges >= changes);
+        // Each render hands the page its content again: the same view, twice.
+        QCOMPARE(page.sceneWidgetChanges, changes + 2);
         QCOMPARE(loaded.count(), 1);
         QCOMPARE(parse(probe.evaluate(QStringLiteral("JSON.stringify(tarvo.state.device.safeArea)")).toString())["top"],
                  12.0);
