@@ -4,7 +4,7 @@
 #include "fake_api.h"
 #include "fake_clock.h"
 #include "fake_server.h"
-#include "page/scene/focus/daily_focus_rewards.h"
+#include "page/setting/daily_focus_rewards.h"
 #include "page/setting/api_provider/http_api.h"
 #include "page/setting/api_provider/user_provider.h"
 #include "recording_ui_bridge.h"
@@ -82,7 +82,7 @@ private Q_SLOTS:
     void failedClaimFailsTheRun() {
         FakeClock clock(QDateTime::currentMSecsSinceEpoch());
         server.failNext(QStringLiteral("/task/update_status"), 500);
-        QVERIFY(!Tests::waitForException(drive(clock, DailyFocusRewards::getDailyFocusTimeRewards(95))).isEmpty());
+        QVERIFY(!Tests::waitForException(drive(clock, DailyFocusRewards::getDailyFocusTimeRewards(95))).isNull());
         // The remaining thresholds were not claimed.
         QCOMPARE(claimedTasks(), QList<int>{1});
     }

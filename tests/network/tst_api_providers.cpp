@@ -2,6 +2,7 @@
 // in order, body and content type) and the success mark its callers read,
 // plus the flows that need several calls.
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 #include <qcoro/qcorotask.h>
@@ -319,8 +320,10 @@ private Q_SLOTS:
     }
 
     void itemStoreRemindersGoOutInOrder() {
+        ApiBoxReminderPusher apiPusher;
+        BoxReminderPusher::setInstance(&apiPusher);
+        auto restore = qScopeGuard([] { BoxReminderPusher::setInstance(nullptr); });
         BoxReminderPusher *pusher = BoxReminderPusher::instance();
-        QVERIFY(dynamic_cast<ApiBoxReminderPusher *>(pusher)); // installed by HttpApi::init
         actAs(QStringLiteral("token-user-1"));
         pusher->schedule(1700000000, QStringLiteral("买牛奶"), QStringLiteral("Tarvo 通知提醒"), QStringLiteral("u-9"));
         QTRY_VERIFY(api.account(1)->reminders.contains("u-9"));
@@ -330,7 +333,7 @@ private Q_SLOTS:
         server.delayNext(QStringLiteral("/notification/umeng/cancel"), 200);
         pusher->cancel(QStringLiteral("u-9"));
         pusher->schedule(1700000600, QStringLiteral("买牛奶"), QStringLiteral("Tarvo 通知提醒"), QStringLiteral("u-9"));
-        auto *api_pusher = static_cast<ApiBoxReminderPusher *>(pusher);
+        ApiBoxReminderPusher *api_pusher = &apiPusher;
         // While the cancel is unanswered the new push waits its turn.
         QTRY_COMPARE(server.log().size(), 1);
         QCOMPARE(api_pusher->pendingCount(), 2);

@@ -237,14 +237,36 @@ private Q_SLOTS:
         QTRY_VERIFY(QFileInfo::exists(root() + FocusThemeFolder::defaultThemeId() + QStringLiteral("/info.json")));
         QVERIFY(!Installer::builtInThemesNeedInstall());
 
-        QDir(root() + QStringLiteral("a0b66d35-8048-46c8-8627-ac8d89a80ce9")).removeRecursively();
-        QVERIFY(Installer::builtInThemesNeedInstall());
-        QVERIFY(Tests::waitFor(Installer::initFocusTheme(false)).ok);
+    }
 
-        for (const QString &stored : {QStringLiteral("14"), QStringLiteral(""), QStringLiteral("abc")}) {
-            Global::settingsStore()->setValue(QStringLiteral("qvkInstalledVersion"), stored);
-            QVERIFY2(Installer::builtInThemesNeedInstall(), qPrintable(stored));
-        }
+    // The start-up rule: the built-in themes are installed again when the
+    // folder of a version-1 built-in theme or of the default theme is
+    // missing, or the stored version is below this build's.
+    void builtInThemesNeedInstall_data() {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("needed");
+        const QString defaultTheme = FocusThemeFolder::defaultThemeId();
+        const QStringList both{"7b1639ec-c792-466a-ab07-ade761d84584", "a0b66d35-8048-46c8-8627-ac8d89a80ce9"};
+        const QStringList all = both + QStringList{defaultTheme};
+        QTest::newRow("all present, version 15") << all << "15" << false;
+        QTest::newRow("all present, version 16") << all << "16" << false;
+        QTest::newRow("one missing") << QStringList{both.first(), defaultTheme} << "15" << true;
+        QTest::newRow("other missing") << QStringList{both.last(), defaultTheme} << "15" << true;
+        QTest::newRow("default theme missing") << both << "15" << true;
+        QTest::newRow("all present, version 14") << all << "14" << true;
+        QTest::newRow("all present, no version") << all << "" << true;
+        QTest::newRow("all present, version not a number") << all << "abc" << true;
+        QTest::newRow("fresh") << QStringList{} << "" << true;
+    }
+    void builtInThemesNeedInstall() {
+        QFETCH(QStringList, present);
+        QFETCH(QString, version);
+        QFETCH(bool, needed);
+        for (const QString &id : present)
+            QVERIFY(QDir().mkpath(root() + id));
+        Global::settingsStore()->setValue(QStringLiteral("qvkInstalledVersion"), version);
+        QCOMPARE(Installer::builtInThemesNeedInstall(), needed);
     }
 
     // The focus page makes an engine only for version 1 or 2.

@@ -41,11 +41,7 @@ AppLinkHandler *&processHandler() {
     return handler;
 }
 
-void installUrlSchemeHook() { Global::startupHooks().registerUrlScheme = [] { AppLinkHandler::install(); }; }
-
 } // namespace
-
-Q_CONSTRUCTOR_FUNCTION(installUrlSchemeHook)
 
 AppLinkHandler::AppLinkHandler(AppLinkActions *actions, QObject *parent) : QObject(parent), _actions(actions) {}
 

@@ -34,16 +34,6 @@ void removeStaleStaging(const QString &folder) {
         QDir(dir.filePath(name)).removeRecursively();
 }
 
-// Start-up installs the built-in themes through this installer.
-const bool startupHookInstalled = [] {
-    Global::startupHooks().installBuiltInThemes = [](bool showToast) -> QCoro::Task<> {
-        const FocusThemeInstaller::Result result = co_await FocusThemeInstaller::initFocusTheme(showToast);
-        if (!result.ok)
-            throw std::runtime_error(result.error.toStdString());
-    };
-    return true;
-}();
-
 bool removeEntry(const QString &path) {
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink())
@@ -186,7 +176,6 @@ QCoro::Task<FocusThemeInstaller::Result> FocusThemeInstaller::initFocusTheme(boo
 }
 
 bool FocusThemeInstaller::builtInThemesNeedInstall() {
-    Q_UNUSED(startupHookInstalled);
     const QString root = FocusThemeFolder::themesRoot();
     for (const QString &id : {QStringLiteral("7b1639ec-c792-466a-ab07-ade761d84584"),
                               QStringLiteral("a0b66d35-8048-46c8-8627-ac8d89a80ce9"), FocusThemeFolder::defaultThemeId()}) {
@@ -202,9 +191,14 @@ void FocusThemeInstaller::initFocusThemeAtStartup() {
     QDir().mkpath(FocusThemeFolder::themesRoot());
     if (!builtInThemesNeedInstall())
         return;
-    [](bool) -> QCoro::Task<> {
-        const Result result = co_await initFocusTheme(false);
-        if (!result.ok)
-            qCWarning(lcThemes).noquote() << "built-in focus themes not installed:" << result.error;
-    }(false);
+    // Not awaited: start-up goes on while the themes unpack.
+    []() -> QCoro::Task<> {
+        try {
+            const Result result = co_await initFocusTheme(false);
+            if (!result.ok)
+                qCWarning(lcThemes).noquote() << "built-in focus themes not installed:" << result.error;
+        } catch (const std::exception &e) {
+            qCWarning(lcThemes).noquote() << "installing the built-in themes failed:" << e.what();
+        }
+    }();
 }

@@ -277,9 +277,3 @@ QCoro::Task<> BoxDatabaseHelper::_removeMany(const QList<BoxData> &items) {
         ids.append(item.id);
     return boxDataBox().removeManyInBackground(std::move(ids));
 }
-
-// Start-up opens the item store at its step of Global::init.
-static void installItemStoreStartupStep() {
-    Global::startupHooks().initItemStore = [] { return BoxDatabaseHelper::instance()->init(); };
-}
-Q_CONSTRUCTOR_FUNCTION(installItemStoreStartupStep)

@@ -9,7 +9,6 @@
 #include <memory>
 #include <qcoro/qcoronetworkreply.h>
 
-#include "api_box_reminder_pusher.h"
 #include "api_endpoints.h"
 #include "global.h"
 #include "localization/better_localization.h"
@@ -117,11 +116,7 @@ QString describe(ApiReply::Error kind, const QByteArray &method, const QString &
 }
 } // namespace
 
-void HttpApi::init() {
-    interceptorInstalled = true;
-    // The item store's reminder pushes go to the server from now on.
-    ApiBoxReminderPusher::install();
-}
+void HttpApi::init() { interceptorInstalled = true; }
 
 bool HttpApi::hasSignedInUser() { return signedInUserToken().has_value(); }
 
