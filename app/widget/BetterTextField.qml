@@ -147,11 +147,10 @@ Item {
                     event.accepted = true
                     root.submitted(root.text)
                 } else if ((event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) && root._lines === 1) {
-                    // A one-line field hands the focus on instead of taking a tab.
+                    // A one-line field hands the focus on (within its route)
+                    // instead of taking a tab.
                     event.accepted = true
-                    const next = textInput.nextItemInFocusChain(event.key === Qt.Key_Tab)
-                    if (next)
-                        next.forceActiveFocus(event.key === Qt.Key_Tab ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                    FocusChain.move(textInput, event.key === Qt.Key_Tab)
                 }
             }
             onTextChanged: Qt.callLater(root._sync)
@@ -213,6 +212,8 @@ Item {
             root.text = value
         }
         onAccepted: root.submitted(root.text)
+        Keys.onTabPressed: event => { event.accepted = FocusChain.move(passwordInput, true) }
+        Keys.onBacktabPressed: event => { event.accepted = FocusChain.move(passwordInput, false) }
     }
     Interact {
         id: eye

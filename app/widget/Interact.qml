@@ -29,6 +29,9 @@ Item {
     implicitHeight: holder.childrenRect.height
     activeFocusOnTab: focusable
 
+    // Tab stays inside the route (a dialog keeps the keyboard).
+    Keys.onTabPressed: event => { event.accepted = root.focusable && FocusChain.move(root, true) }
+    Keys.onBacktabPressed: event => { event.accepted = root.focusable && FocusChain.move(root, false) }
     Keys.onPressed: event => {
         if (!root.focusable || !feedback.enabled)
             return

@@ -20,9 +20,12 @@ Row {
     }
     Text {
         anchors.verticalCenter: parent.verticalCenter
+        width: root.width - 18 - root.spacing
+        wrapMode: Text.Wrap
         textFormat: Text.StyledText
         linkColor: "#FFC107"
         color: ColorHelper.withAlpha(AppTheme.onSurface, 0.6)
+        font.family: AppTheme.fontFamily
         font.pixelSize: 13 * AppTheme.textScale
         text: qsTr("我已阅读并同意") + "<a href=\"agreement\">" + qsTr("《用户协议》") + "</a>" + qsTr("和")
               + "<a href=\"privacy\">" + qsTr("《隐私政策》") + "</a>"

@@ -157,6 +157,7 @@ PageStructure {
                         onSubmitted: st.submitPhone()
                     }
                     LoginAgreementRow {
+                        width: parent.width
                         checked: st.agreementChecked
                         onToggled: st.agreementChecked = !st.agreementChecked
                     }
@@ -233,6 +234,7 @@ PageStructure {
                         onSubmitted: st.submitPassword()
                     }
                     LoginAgreementRow {
+                        width: parent.width
                         checked: st.agreementChecked
                         onToggled: st.agreementChecked = !st.agreementChecked
                     }

@@ -13,7 +13,6 @@ FocusScope {
 
     implicitWidth: boxes.implicitWidth
     implicitHeight: 52
-    activeFocusOnTab: true
 
     function clear() { input.text = "" }
     Component.onCompleted: input.forceActiveFocus()
@@ -25,10 +24,13 @@ FocusScope {
         width: 1
         height: 1
         opacity: 0
+        activeFocusOnTab: true
         maximumLength: root.length
         inputMethodHints: Qt.ImhDigitsOnly
         validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
         onTextEdited: if (text.length === root.length) root.completed(text)
+        Keys.onTabPressed: event => { event.accepted = FocusChain.move(input, true) }
+        Keys.onBacktabPressed: event => { event.accepted = FocusChain.move(input, false) }
     }
 
     Row {

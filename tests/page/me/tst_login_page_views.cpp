@@ -87,7 +87,9 @@ class TestLoginPageViews : public QObject {
         RouteManager::push(QStringLiteral("/me/login"));
         QTRY_COMPARE(stack().last(), QStringLiteral("/me/login"));
         QTRY_VERIFY(pageState());
-        settle();
+        // In place once the slide has run.
+        QTRY_COMPARE(top()->property("slide").toReal(), 0.0);
+        settle(200);
     }
     void closeToHome() {
         UiBridge::instance()->popToHome();
@@ -193,8 +195,14 @@ private Q_SLOTS:
         key(Qt::Key_Return);
         QTRY_COMPARE(stack().last(), QStringLiteral("alertDialog"));
         settle(300);
+        // The keyboard stays in the dialog: "拒绝", "同意", round again.
         key(Qt::Key_Tab);
+        QVERIFY(focusIn(QStringLiteral("alertButton0")));
         key(Qt::Key_Tab);
+        QVERIFY(focusIn(QStringLiteral("alertButton1")));
+        key(Qt::Key_Tab);
+        QVERIFY(focusIn(QStringLiteral("alertButton0")));
+        key(Qt::Key_Backtab);
         QVERIFY(focusIn(QStringLiteral("alertButton1")));
         key(Qt::Key_Return);
         QTRY_VERIFY(Global::instance()->accountManager()->user());
