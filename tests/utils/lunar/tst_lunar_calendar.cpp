@@ -4,10 +4,11 @@
 #include "app_host.h"
 #include "utils/lunar/lunar_calendar.h"
 
-// Expected values are taken from published calendars (the Hong Kong
-// Observatory's Gregorian-lunar conversion tables, the State Council's
-// holiday notices for 2015, 2024 and 2025, and the well-known stem-branch
-// days such as 1949-10-01 甲子).
+// Expected values are those published for these days: the State Council's
+// holiday notice for 2025 (26 January and 8 February worked, 4 April off),
+// almanac pages (2022-10-01 is 壬寅年己酉月丁亥日, 农历九月初六; the 2025
+// leap sixth month begins on 25 July), and the widely printed new years,
+// festivals, solar terms and leap months of the other rows.
 class TestLunarCalendar : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -36,6 +37,8 @@ private Q_SLOTS:
             << QDate(2023, 3, 22) << "二〇二三年闰二月初一" << "癸卯" << "乙卯" << "己卯" << "" << QStringList{};
         QTest::newRow("month after the 2023 leap month")
             << QDate(2023, 4, 20) << "二〇二三年三月初一" << "癸卯" << "丙辰" << "戊申" << "谷雨" << QStringList{};
+        QTest::newRow("national day 2022 in an almanac")
+            << QDate(2022, 10, 1) << "二〇二二年九月初六" << "壬寅" << "己酉" << "丁亥" << "" << QStringList{"国庆节"};
         QTest::newRow("winter solstice 2024")
             << QDate(2024, 12, 21) << "二〇二四年冬月廿一" << "甲辰" << "丙子" << "己未" << "冬至" << QStringList{};
         QTest::newRow("eve of 2025 (a short twelfth month)")
