@@ -257,20 +257,21 @@ private Q_SLOTS:
         shot(QStringLiteral("phone_") + tag);
         st->setTexts(QStringLiteral("13812345678"), {}, {}, {}, {});
         st->setLayout(LoginPageLayout::verificationCode);
-        settle();
+        settle(150);
         shot(QStringLiteral("code_") + tag);
         st->setLayout(LoginPageLayout::passwordLogin);
-        settle();
+        settle(150);
         shot(QStringLiteral("password_") + tag);
         st->setLayout(LoginPageLayout::register_);
-        settle();
+        settle(150);
         shot(QStringLiteral("register_") + tag);
         st->setLayout(LoginPageLayout::phoneLogin);
         settle(200);
 
         auto dialog = [&](const QString &name, const std::function<void()> &open) {
             open();
-            settle(500);
+            QTRY_VERIFY(stack().last() != QLatin1String("/me/login"));
+            QTRY_VERIFY(top()->property("entered").toBool());
             shot(name + QLatin1Char('_') + tag);
             UiBridge::instance()->pop();
             QTRY_COMPARE(stack().last(), QStringLiteral("/me/login"));
@@ -292,13 +293,13 @@ private Q_SLOTS:
         UserDialog::lastStep()->setText(QStringLiteral("new@tarvo.example"));
         UserDialog::lastStep()->submit();
         QTRY_VERIFY(item(QStringLiteral("codeHeading")));
-        settle(500);
+        QTRY_VERIFY(top()->property("entered").toBool());
         shot(QStringLiteral("email_code_") + tag);
         UiBridge::instance()->pop();
         settle(350);
         LoginPageState::signInWithQRCode();
         QTRY_VERIFY(item(QStringLiteral("qrCode")));
-        settle(500);
+        QTRY_VERIFY(top()->property("entered").toBool());
         QVERIFY(item(QStringLiteral("qrCode"))->property("moduleCount").toInt() >= 21);
         shot(QStringLiteral("qr_") + tag);
         UiBridge::instance()->pop();
