@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "page/scene/focus/focus_json.h"
+#include "page/scene/focus_page/focus_page_log.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "utils/clock.h"
 
@@ -16,7 +17,7 @@ FocusTodayTodoState::FocusTodayTodoState(QObject *parent) : QObject(parent) {
         _watch = BoxDataTool::watch(BoxData_::type.equals(QStringLiteral("todo")), this);
         connect(_watch, &BoxDataWatch::changed, this, &FocusTodayTodoState::reload);
     } catch (const std::exception &e) {
-        qWarning("today's todos not watched: %s", e.what());
+        qCWarning(lcFocusPage, "today's todos not watched: %s", e.what());
     }
     reload();
 }
@@ -26,7 +27,7 @@ void FocusTodayTodoState::reload() {
     try {
         todos = BoxDataTool::getType(BoxDataType::todo);
     } catch (const std::exception &e) {
-        qWarning("today's todos not read: %s", e.what());
+        qCWarning(lcFocusPage, "today's todos not read: %s", e.what());
     }
     QVariantList undone;
     QVariantList done;
