@@ -1,5 +1,7 @@
 #include "color_helper.h"
 
+#include <QRandomGenerator>
+
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -193,4 +195,22 @@ QVariantList ColorHelper::swatches() const {
                            {QStringLiteral("shades"), shadeList}};
     }
     return out;
+}
+
+const QList<QColor> &ColorHelper::randomColorChoices() {
+    static const QList<QColor> choices = [] {
+        QList<QColor> out;
+        for (const char *name : {"red", "pink", "purple", "deepPurple", "indigo", "blue", "lightBlue", "cyan", "teal",
+                                 "green", "lightGreen", "lime", "amber", "orange", "deepOrange", "brown"})
+            for (const Swatch &s : materialSwatches())
+                if (s.name == QLatin1String(name))
+                    out << QColor::fromRgb(s.primary());
+        return out;
+    }();
+    return choices;
+}
+
+QColor ColorHelper::getRandomColor() {
+    const QList<QColor> &choices = randomColorChoices();
+    return choices.at(int(QRandomGenerator::global()->bounded(quint32(choices.size()))));
 }

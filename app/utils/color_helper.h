@@ -42,6 +42,13 @@ public:
     // Index of the swatch that holds the colour (primary or a shade), or -1.
     static int swatchIndexOf(const QColor &color);
 
+    // The colours a new todo may get by chance: the primary (500) shades of
+    // red, pink, purple, deep purple, indigo, blue, light blue, cyan, teal,
+    // green, light green, lime, amber, orange, deep orange and brown.
+    static const QList<QColor> &randomColorChoices();
+    // One of randomColorChoices(), drawn from an unseeded generator.
+    static QColor getRandomColor();
+
     // A colour at CIE L* tone (0..100) with the hue and chroma of `seed`
     // (chroma reduced until it fits sRGB; `chroma` < 0 keeps the seed's).
     static QColor tone(const QColor &seed, double tone, double chroma = -1, double hueShift = 0);

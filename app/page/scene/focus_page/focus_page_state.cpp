@@ -1,4 +1,5 @@
 #include "focus_page_state.h"
+#include "page/scene/focus/focus_state_keys.h"
 
 #include <QFileInfo>
 #include <QQmlComponent>
@@ -81,9 +82,9 @@ const QString kDevelopColour = QStringLiteral("#ff9800");
 
 FocusPageState::FocusPageState(QObject *parent) : QObject(parent), _overlay(new FocusOverlayScroll(this)) {
     connect(state()->data(), &ObservableMap::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("nowType") || key == QLatin1String("dAction") || key == QLatin1String("isFinished"))
+        if (key == QLatin1String(FocusStateKey::nowType) || key == QLatin1String(FocusStateKey::dAction) || key == QLatin1String(FocusStateKey::isFinished))
             Q_EMIT periodButtonsChanged();
-        else if (key == QLatin1String("floatingWindow"))
+        else if (key == QLatin1String(FocusStateKey::floatingWindow))
             Q_EMIT floatingWindowChanged();
     });
     connect(state()->data(), &ObservableMap::reset, this, [this] {
@@ -287,11 +288,11 @@ void FocusPageState::setUpNewFocus(const Json &arguments) {
 
 void FocusPageState::reopenRunningFocus() {
     try {
-        _action = DAction::mapToDAction(state()->json(QStringLiteral("dAction")));
+        _action = DAction::mapToDAction(state()->json(FocusStateKey::dAction));
     } catch (const std::exception &e) {
         qCWarning(lcFocusPage, "focus page: the running focus mode is not readable: %s", e.what());
     }
-    _boxData = boxDataOf(state()->json(QStringLiteral("boxData")));
+    _boxData = boxDataOf(state()->json(FocusStateKey::boxData));
     _themeId = themeIdFor(_action);
     _color = colourOfStyle(state()->json(QStringLiteral("style")));
     _focusController = running();
@@ -476,25 +477,25 @@ void FocusPageState::showInstantRecordDialog() { tools()->showInstantRecordDialo
 
 // An ended focus keeps the type of its last period; it has no period to
 // start or skip.
-bool FocusPageState::isEnded() { return state()->data()->value(QStringLiteral("isFinished")).toBool(); }
+bool FocusPageState::isEnded() { return state()->data()->value(FocusStateKey::isFinished).toBool(); }
 
 bool FocusPageState::showStartNextButton() const {
     const QString kind =
-        state()->data()->value(QStringLiteral("dAction")).toMap().value(QStringLiteral("actionName")).toString();
+        state()->data()->value(FocusStateKey::dAction).toMap().value(QStringLiteral("actionName")).toString();
     return kind == FocusKind::pomodoro && _focusController && _focusController->waitingOnNextPeriod() && !isEnded();
 }
 
 bool FocusPageState::startNextIsWork() const {
-    return state()->text(QStringLiteral("nowType")) == QLatin1String("rest");
+    return state()->text(FocusStateKey::nowType) == QLatin1String("rest");
 }
 
 bool FocusPageState::showSkipRestButton() const {
-    return state()->text(QStringLiteral("nowType")) == QLatin1String("rest") && _focusController &&
+    return state()->text(FocusStateKey::nowType) == QLatin1String("rest") && _focusController &&
            !_focusController->waitingOnNextPeriod() && !isEnded();
 }
 
 bool FocusPageState::floatingWindow() const {
-    return state()->text(QStringLiteral("floatingWindow")) == QLatin1String("true");
+    return state()->text(FocusStateKey::floatingWindow) == QLatin1String("true");
 }
 
 void FocusPageState::startNextPeriod() {

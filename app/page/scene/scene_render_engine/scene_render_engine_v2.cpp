@@ -1,4 +1,5 @@
 #include "scene_render_engine_v2.h"
+#include "page/scene/focus/focus_state_keys.h"
 
 #include <QDebug>
 #include <QDir>
@@ -144,7 +145,7 @@ void SceneRenderEngineV2::initBattery() {
 }
 
 bool SceneRenderEngineV2::isFloating() const {
-    return focusController() && focusController()->focusData().value("floatingWindow", Json()) == "true";
+    return focusController() && focusController()->focusData().value(FocusStateKey::floatingWindow, Json()) == "true";
 }
 
 void SceneRenderEngineV2::initTarvoState() {
