@@ -363,7 +363,15 @@ QList<BoxData> ScheduleDataHelper::periodCopiesOrSelf(const BoxData &item) {
 
 ScheduleData ScheduleDataHelper::getData(CalendarViewMode mode, const QDate &focusedDay, MonthViewMode monthViewMode,
                                          WeekViewMode weekViewMode, const QStringList &eventCalendarShowTypeList) {
-    const qint64 nowMs = Clock::instance()->nowMs();
+    return buildData(BoxDataTool::getMany(BoxData_::type.oneOf({kTodo, kFocusRecord, kCountdown})), &getRepeatSources,
+                     mode, focusedDay, monthViewMode, weekViewMode, eventCalendarShowTypeList,
+                     Clock::instance()->nowMs());
+}
+
+ScheduleData ScheduleDataHelper::buildData(QList<BoxData> items, const std::function<QList<BoxData>()> &repeatSources,
+                                           CalendarViewMode mode, const QDate &focusedDay, MonthViewMode monthViewMode,
+                                           WeekViewMode weekViewMode, const QStringList &eventCalendarShowTypeList,
+                                           qint64 nowMs) {
     const QDate today = dateOf(nowMs);
     const bool calendarMode = (mode == CalendarViewMode::month && monthViewMode == MonthViewMode::calendar) ||
                               (mode == CalendarViewMode::week && weekViewMode == WeekViewMode::calendar);
@@ -371,7 +379,10 @@ ScheduleData ScheduleDataHelper::getData(CalendarViewMode mode, const QDate &foc
     const QStringList &shown = eventCalendarShowTypeList;
     const bool showRepeats = monthEvent && shown.contains(QStringLiteral("todoRepeat"));
 
-    QList<BoxData> items = BoxDataTool::getMany(BoxData_::type.oneOf({kTodo, kFocusRecord, kCountdown}));
+    // Only the three kinds are filed.
+    items.removeIf([](const BoxData &item) {
+        return (item.type != kTodo && item.type != kFocusRecord && item.type != kCountdown) || item.hasDeletedMark();
+    });
     // The items are visited in sorted order through their positions and
     // moved once, into the day map.
     const QList<qsizetype> order = endStartChangeOrder(items);
@@ -451,7 +462,7 @@ ScheduleData ScheduleDataHelper::getData(CalendarViewMode mode, const QDate &foc
         if (showRepeats) {
             const QDate first(focusedDay.year(), focusedDay.month(), 1);
             const QDate gridStart = first.addDays(1 - first.dayOfWeek());
-            const QList<BoxData> sources = getRepeatSources();
+            const QList<BoxData> sources = repeatSources();
             QList<BoxData> copies =
                 expand(sources, {.firstDay = gridStart, .lastDay = gridStart.addDays(41)}, known, nowMs, localDays);
             QHash<QDate, QList<BoxData>> byDay;
@@ -476,7 +487,7 @@ ScheduleData ScheduleDataHelper::getData(CalendarViewMode mode, const QDate &foc
         for (const ScheduleDayGroups *groups : daysOf[1])
             todayKnown += groups->undone + groups->done + groups->countdown;
         const QList<BoxData> copies =
-            getVirtualBoxDataList({.firstDay = today, .lastDay = today}, todayKnown);
+            expandRepeats(repeatSources(), {.firstDay = today, .lastDay = today}, todayKnown, nowMs);
         out.displayDataList = QList<QList<BoxData>>(5);
         for (int index = 0; index < 5; ++index) {
             const auto &groups = daysOf[size_t(index)];

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "page/schedule/helpers/schedule_enums.h"
 #include "page/schedule/store/box_data.h"
@@ -157,6 +158,15 @@ public:
                                 MonthViewMode monthViewMode = MonthViewMode::calendar,
                                 WeekViewMode weekViewMode = WeekViewMode::calendar,
                                 const QStringList &eventCalendarShowTypeList = {});
+
+    // getData over items the caller has read, at `nowMs`: `items` are taken
+    // in any order (kinds other than todo, focusRecord and countdown, and
+    // soft-deleted items, are left out); `repeatSources` is called when the mode needs repeat copies (see
+    // getRepeatSources). Reads nothing else. For stores other than the app's.
+    static ScheduleData buildData(QList<BoxData> items, const std::function<QList<BoxData>()> &repeatSources,
+                                  CalendarViewMode mode, const QDate &focusedDay, MonthViewMode monthViewMode,
+                                  WeekViewMode weekViewMode, const QStringList &eventCalendarShowTypeList,
+                                  qint64 nowMs);
 
     // The period copies of a focus record whose data holds a non-empty
     // `periodTag` list (one per tag, in tag order: the record with the tag's
