@@ -63,6 +63,36 @@ private Q_SLOTS:
         QCOMPARE(TodayTodo::build(_today).size(), 5);
     }
 
+    // The stored view mode read when the schedule starts.
+    void storedViewMode_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<CalendarViewMode>("mode");
+        QTest::addColumn<double>("height"); // -1: left as it is
+        QTest::addColumn<bool>("refreshAgain");
+        QTest::newRow("none: month folded") << "none" << CalendarViewMode::month << 0.0 << false;
+        QTest::newRow("week") << "week" << CalendarViewMode::week << 68.0 << false;
+        QTest::newRow("month") << "month" << CalendarViewMode::month << 306.0 << false;
+        QTest::newRow("day") << "day" << CalendarViewMode::day << -1.0 << false;
+        QTest::newRow("four_quadrant") << "four_quadrant" << CalendarViewMode::fourQuadrant << -1.0 << false;
+        QTest::newRow("lite") << "lite" << CalendarViewMode::lite << -1.0 << true;
+        QTest::newRow("unknown") << "fourQuadrant" << CalendarViewMode::month << -1.0 << false;
+    }
+    void storedViewMode() {
+        QFETCH(QString, stored);
+        QFETCH(CalendarViewMode, mode);
+        QFETCH(double, height);
+        QFETCH(bool, refreshAgain);
+        const auto read = ScheduleModes::calendarViewModeFromSetting(stored);
+        QCOMPARE(read.mode, mode);
+        QCOMPARE(read.calendarHeight.value_or(-1), height);
+        QCOMPARE(read.refreshAgainAfterStart, refreshAgain);
+        if (stored != QLatin1String("unknown") && stored != QLatin1String("none") && stored != QLatin1String("fourQuadrant"))
+            QCOMPARE(ScheduleModes::calendarViewModeSettingValue(mode), stored);
+        QCOMPARE(ScheduleModes::toString(CalendarViewMode::fourQuadrant), QStringLiteral("CalendarViewMode.fourQuadrant"));
+        QCOMPARE(ScheduleModes::monthViewModeFromName("event"), std::optional(MonthViewMode::event));
+        QVERIFY(!ScheduleModes::weekViewModeFromName("timeline"));
+    }
+
     void closestAnchor_data() {
         QTest::addColumn<double>("height");
         QTest::addColumn<double>("anchor");
