@@ -33,10 +33,12 @@ QCoro::Task<QList<ThemeItemStore::Item>> ThemeItemStore::getTodaySchedule() {
             // An envelope this version cannot read is no schedule item.
         }
     }
+    // Repeat sources of the kinds the schedule does not file.
     const auto sources = [&items] {
         QList<BoxData> found;
         for (const BoxData &item : items)
-            if (item.metadata.contains(QLatin1String("event_repeat")))
+            if (item.type != QLatin1String("todo") && item.type != QLatin1String("focusRecord") &&
+                item.type != QLatin1String("countdown") && item.metadata.contains(QLatin1String("event_repeat")))
                 found.append(item);
         return found;
     };

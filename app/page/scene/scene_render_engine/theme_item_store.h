@@ -42,7 +42,7 @@ public:
     // The schedule's today list: list 1 of ScheduleDataHelper's month
     // calendar (countdowns, undone todos, today's repeat copies, done todos).
     // By default built by ScheduleDataHelper::buildData over getByTypes of
-    // every kind; the app's store asks ScheduleDataHelper::getData.
+    // every known kind; the app's store asks ScheduleDataHelper::getData.
     virtual QCoro::Task<QList<Item>> getTodaySchedule();
 
 Q_SIGNALS:

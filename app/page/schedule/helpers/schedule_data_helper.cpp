@@ -363,12 +363,19 @@ QList<BoxData> ScheduleDataHelper::periodCopiesOrSelf(const BoxData &item) {
 
 ScheduleData ScheduleDataHelper::getData(CalendarViewMode mode, const QDate &focusedDay, MonthViewMode monthViewMode,
                                          WeekViewMode weekViewMode, const QStringList &eventCalendarShowTypeList) {
-    return buildData(BoxDataTool::getMany(BoxData_::type.oneOf({kTodo, kFocusRecord, kCountdown})), &getRepeatSources,
+    // Repeat sources among the three kinds come with the items; only those
+    // of other kinds need a query of their own (normally none match).
+    const auto otherSources = [] {
+        return BoxDataTool::getMany(BoxData_::metadata.contains(QStringLiteral("event_repeat")) &
+                                    BoxData_::type.notEquals(kTodo) & BoxData_::type.notEquals(kFocusRecord) &
+                                    BoxData_::type.notEquals(kCountdown));
+    };
+    return buildData(BoxDataTool::getMany(BoxData_::type.oneOf({kTodo, kFocusRecord, kCountdown})), otherSources,
                      mode, focusedDay, monthViewMode, weekViewMode, eventCalendarShowTypeList,
                      Clock::instance()->nowMs());
 }
 
-ScheduleData ScheduleDataHelper::buildData(QList<BoxData> items, const std::function<QList<BoxData>()> &repeatSources,
+ScheduleData ScheduleDataHelper::buildData(QList<BoxData> items, const std::function<QList<BoxData>()> &otherRepeatSources,
                                            CalendarViewMode mode, const QDate &focusedDay, MonthViewMode monthViewMode,
                                            WeekViewMode weekViewMode, const QStringList &eventCalendarShowTypeList,
                                            qint64 nowMs) {
@@ -383,6 +390,32 @@ ScheduleData ScheduleDataHelper::buildData(QList<BoxData> items, const std::func
     items.removeIf([](const BoxData &item) {
         return (item.type != kTodo && item.type != kFocusRecord && item.type != kCountdown) || item.hasDeletedMark();
     });
+    // The repeat expansion's sources: the items with rules, in the order
+    // given, and those of other kinds, in store order.
+    std::optional<QList<BoxData>> sourceList;
+    const auto repeatSources = [&]() -> const QList<BoxData> & {
+        if (!sourceList) {
+            sourceList = otherRepeatSources ? otherRepeatSources() : QList<BoxData>();
+            std::stable_sort(sourceList->begin(), sourceList->end(),
+                             [](const BoxData &a, const BoxData &b) { return a.id < b.id; });
+            QList<BoxData> merged;
+            qsizetype other = 0;
+            for (const BoxData &item : items) {
+                if (!item.metadataMap.contains(BoxRecords::kEventRepeat))
+                    continue;
+                while (other < sourceList->size() && (*sourceList)[other].id < item.id)
+                    merged.append((*sourceList)[other++]);
+                merged.append(item);
+            }
+            while (other < sourceList->size())
+                merged.append((*sourceList)[other++]);
+            sourceList = std::move(merged);
+        }
+        return *sourceList;
+    };
+    if (calendarMode || showRepeats)
+        repeatSources();
+
     // The items are visited in sorted order through their positions and
     // moved once, into the day map.
     const QList<qsizetype> order = endStartChangeOrder(items);
@@ -462,7 +495,7 @@ ScheduleData ScheduleDataHelper::buildData(QList<BoxData> items, const std::func
         if (showRepeats) {
             const QDate first(focusedDay.year(), focusedDay.month(), 1);
             const QDate gridStart = first.addDays(1 - first.dayOfWeek());
-            const QList<BoxData> sources = repeatSources();
+            const QList<BoxData> &sources = repeatSources();
             QList<BoxData> copies =
                 expand(sources, {.firstDay = gridStart, .lastDay = gridStart.addDays(41)}, known, nowMs, localDays);
             QHash<QDate, QList<BoxData>> byDay;

@@ -159,11 +159,13 @@ public:
                                 WeekViewMode weekViewMode = WeekViewMode::calendar,
                                 const QStringList &eventCalendarShowTypeList = {});
 
-    // getData over items the caller has read, at `nowMs`: `items` are taken
-    // in any order (kinds other than todo, focusRecord and countdown, and
-    // soft-deleted items, are left out); `repeatSources` is called when the mode needs repeat copies (see
-    // getRepeatSources). Reads nothing else. For stores other than the app's.
-    static ScheduleData buildData(QList<BoxData> items, const std::function<QList<BoxData>()> &repeatSources,
+    // getData over items the caller has read, at `nowMs`: `items` in store
+    // order (kinds other than todo, focusRecord and countdown, and
+    // soft-deleted items, are left out; the repeat sources among them are
+    // used); `otherRepeatSources`, called when the mode needs repeat copies,
+    // gives the items with repeat rules of any other kind. Reads nothing
+    // else. For stores other than the app's.
+    static ScheduleData buildData(QList<BoxData> items, const std::function<QList<BoxData>()> &otherRepeatSources,
                                   CalendarViewMode mode, const QDate &focusedDay, MonthViewMode monthViewMode,
                                   WeekViewMode weekViewMode, const QStringList &eventCalendarShowTypeList,
                                   qint64 nowMs);
