@@ -166,6 +166,10 @@ private Q_SLOTS:
         _store->put(BoxData("record", "focusRecord", 1000, "{\"name\":\"r\",\"data\":{}}", "{}", ms(at(2025, 3, 12, 8)),
                             ms(at(2025, 3, 12, 9))));
         _store->put(todoItem("weekly", "w", std::nullopt, at(2025, 3, 5), {"weekly"}));
+        // Rules on an item of another kind repeat too, after the todo (store order).
+        BoxData mode("mode", "focusMode", 1000, "{\"name\":\"m\"}", "{\"event_repeat\":[\"{\\\"mode\\\":\\\"weekly\\\"}\"]}");
+        mode.endTime = ms(at(2025, 3, 5, 20));
+        _store->put(mode);
 
         const QStringList all{"todo", "todoRepeat", "focusRecord", "countdown"};
         ScheduleData data = get(CalendarViewMode::month, MonthViewMode::event, WeekViewMode::calendar, {"todo", "focusRecord", "countdown"});
@@ -180,11 +184,15 @@ private Q_SLOTS:
         QCOMPARE(data.monthEventMap.size(), 43);
         QCOMPARE(data.monthEventMap.days().first(), QDate(2025, 3, 12));
         QVERIFY(data.monthEventMap.contains(QDate(2025, 2, 24)) && data.monthEventMap.contains(QDate(2025, 4, 7)));
-        QCOMPARE(data.monthEventMap.value(QDate(2025, 3, 19)).size(), 1);
-        QCOMPARE(data.monthEventMap.value(QDate(2025, 3, 19)).first().metadataMap["event_repeat_original_uuid"], "weekly");
+        const QList<BoxData> wednesday = data.monthEventMap.value(QDate(2025, 3, 19));
+        QCOMPARE(wednesday.size(), 2);
+        QCOMPARE(wednesday[0].metadataMap["event_repeat_original_uuid"], "weekly");
+        QCOMPARE(wednesday[1].metadataMap["event_repeat_original_uuid"], "mode");
+        QCOMPARE(wednesday[1].type, QStringLiteral("focusMode"));
+        QCOMPARE(wednesday[1].data, QStringLiteral("{\"name\":\"m\"}"));
         // The grid's last copy day is grid start + 41 days (6 April); 7 April
         // is present but holds none.
-        QCOMPARE(data.monthEventMap.value(QDate(2025, 4, 2)).size(), 1);
+        QCOMPARE(data.monthEventMap.value(QDate(2025, 4, 2)).size(), 2);
         QVERIFY(data.monthEventMap.value(QDate(2025, 4, 7)).isEmpty());
     }
 
