@@ -121,11 +121,12 @@ namespace TodoListActions {
 // "标为已完成": from the top, every todo and repeat copy before the first
 // done item gets status "done" and is stored, one at a time. Countdowns
 // have no status and are left untouched. Returns how many were stored.
+// Throws BoxDataError at an item whose data is not a JSON object.
 int markDoneUntilFirstDone(QList<BoxData> &list);
 
 // "删除已完成任务": the done items that neither repeat nor are repeat copies
-// (soft-deleted in one write), and how many done items were kept because
-// they repeat.
+// (the caller soft-deletes them with one BoxDataTool::delMany and toasts
+// deleteDoneToast), and how many done items were kept because they repeat.
 struct DoneDeletion {
     QList<BoxData> deleted;
     int keptRepeating = 0;
