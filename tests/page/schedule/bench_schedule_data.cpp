@@ -207,6 +207,11 @@ int main(int argc, char **argv) {
                return n;
            }),
            "-");
+    report("  of which the overdue list", measure(runs, [&] { return ScheduleReload::liteOverdue(today).size(); }), "-");
+    report("  of which the in-progress list", measure(runs, [&] { return ScheduleReload::liteInProgress(today).size(); }),
+           "-");
+    report("  of which the repeat sources", measure(runs, [&] { return ScheduleDataHelper::getRepeatSources().size(); }),
+           "-");
     report("  of which the store read of getData", measure(runs, [&] {
                return BoxDataTool::getMany(BoxData_::type.oneOf({"todo", "focusRecord", "countdown"})).size();
            }),

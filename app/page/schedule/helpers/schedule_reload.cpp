@@ -1,5 +1,7 @@
 #include "schedule_reload.h"
 
+#include <algorithm>
+
 #include "global.h"
 #include "page/box/box_records.h"
 #include "page/box/boxdata_helper.h"
@@ -119,24 +121,44 @@ QList<BoxData> liteInProgress(const QDate &today) {
 
 namespace {
 
-QList<BoxData> dayPage(const ScheduleDayMap &dayMap, const QDate &day, const QList<BoxData> *repeatSources,
-                       qint64 nowMs) {
-    const ScheduleDayGroups *groups = dayMap.find(day);
-    if (!groups)
-        return repeatSources ? ScheduleDataHelper::expandRepeats(*repeatSources, {.firstDay = day, .lastDay = day}, {}, nowMs)
-                             : QList<BoxData>();
-    QList<BoxData> page = groups->undone + groups->done;
-    if (repeatSources)
-        page += ScheduleDataHelper::expandRepeats(*repeatSources, {.firstDay = day, .lastDay = day}, page, nowMs);
-    page += groups->countdown;
-    return page;
+// The lite day pages of `days`: each day's undone and done todos, its
+// repeat copies (when `repeatSources` is given) and its countdowns. The
+// copies of all pages come from one expansion over the pages' span, each
+// filed under its day; a stored copy stands only for its own day, so the
+// pages' items together serve as the known items.
+QMap<QDate, QList<BoxData>> dayPages(const ScheduleDayMap &dayMap, const QList<QDate> &days,
+                                     const QList<BoxData> *repeatSources, qint64 nowMs) {
+    QMap<QDate, QList<BoxData>> pages;
+    QList<BoxData> known;
+    for (const QDate &day : days) {
+        const ScheduleDayGroups *groups = dayMap.find(day);
+        QList<BoxData> &page = pages[day];
+        if (groups) {
+            page = groups->undone + groups->done;
+            known += page;
+        }
+    }
+    QHash<QDate, QList<BoxData>> copiesOf;
+    if (repeatSources && !days.isEmpty()) {
+        const auto [first, last] = std::minmax_element(days.begin(), days.end());
+        for (BoxData &copy : ScheduleDataHelper::expandRepeats(*repeatSources, {.firstDay = *first, .lastDay = *last},
+                                                               known, nowMs))
+            copiesOf[ScheduleDates::dateOf(*copy.endTime)].append(std::move(copy));
+    }
+    for (const QDate &day : days) {
+        QList<BoxData> &page = pages[day];
+        page += copiesOf.value(day);
+        if (const ScheduleDayGroups *groups = dayMap.find(day))
+            page += groups->countdown;
+    }
+    return pages;
 }
 
 } // namespace
 
 QList<BoxData> liteDayPage(const ScheduleDayMap &dayMap, const QDate &day, bool showRepeat) {
     const QList<BoxData> sources = showRepeat ? ScheduleDataHelper::getRepeatSources() : QList<BoxData>();
-    return dayPage(dayMap, day, showRepeat ? &sources : nullptr, Clock::instance()->nowMs());
+    return dayPages(dayMap, {day}, showRepeat ? &sources : nullptr, Clock::instance()->nowMs()).value(day);
 }
 
 ScheduleReloadOutcome run(const ScheduleReloadRequest &request, ScheduleLists &lists) {
@@ -200,9 +222,8 @@ ScheduleReloadOutcome run(const ScheduleReloadRequest &request, ScheduleLists &l
         const QList<BoxData> sources =
             request.liteShowRepeat && !lists.liteDayDataMap.isEmpty() ? ScheduleDataHelper::getRepeatSources()
                                                                       : QList<BoxData>();
-        const qint64 nowMs = Clock::instance()->nowMs();
-        for (auto it = lists.liteDayDataMap.begin(); it != lists.liteDayDataMap.end(); ++it)
-            it.value() = dayPage(lists.oriDataMap, it.key(), request.liteShowRepeat ? &sources : nullptr, nowMs);
+        lists.liteDayDataMap = dayPages(lists.oriDataMap, lists.liteDayDataMap.keys(),
+                                        request.liteShowRepeat ? &sources : nullptr, Clock::instance()->nowMs());
         lists.fourQuadrantDataList = std::move(data.fourQuadrantDataList);
         if (lists.liteLastDay != today) {
             outcome.reloadLitePages = true;
