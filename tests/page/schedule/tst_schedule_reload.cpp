@@ -214,6 +214,25 @@ private Q_SLOTS:
                  (QStringList{"undone-1", "undone-2", "done", "cd"}));
     }
 
+    // Every loaded page gets its own day's copies; a stored copy stands
+    // only for its own day, and a page without items still gets copies.
+    void litePagesWithAGap() {
+        _store->put(todoItem("daily", "d", std::nullopt, at(2025, 3, 1), {"daily"}));
+        _store->put(todoItem("stored", "d", std::nullopt, at(2025, 3, 13), {},
+                             {{"event_repeat_original_uuid", "daily"}, {"virtual_boxdata", "true"}}, true));
+        ScheduleLists lists;
+        for (const QDate &day : {QDate(2025, 3, 13), QDate(2025, 3, 15), QDate(2025, 3, 16)})
+            lists.liteDayDataMap.insert(day, {});
+        ScheduleReload::run(request(CalendarViewMode::lite), lists);
+        QCOMPARE(uuidsOf(lists.liteDayDataMap.value(QDate(2025, 3, 13))), QStringList{"stored"});
+        for (const QDate &day : {QDate(2025, 3, 15), QDate(2025, 3, 16)}) {
+            const QList<BoxData> page = lists.liteDayDataMap.value(day);
+            QCOMPARE(page.size(), 1);
+            QCOMPARE(page.first().endDateTime(), QDateTime(day, QTime(0, 0)));
+        }
+        QCOMPARE(lists.liteDayDataMap.size(), 3);
+    }
+
     // A lite run on a new day asks the page to reload its day pages once.
     void liteNewDay() {
         ScheduleLists lists;
