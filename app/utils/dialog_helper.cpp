@@ -3,6 +3,7 @@
 #include <QJSEngine>
 #include <QPointer>
 
+#include "core_log.h"
 #include "utils/ui_bridge.h"
 
 QStringList DialogHelper::openedDialogTagList;
@@ -27,7 +28,7 @@ void callJs(QJSValue fn, const QJSValueList &args = {}) {
         return;
     const QJSValue result = fn.call(args);
     if (result.isError())
-        qWarning().noquote() << "dialog callback:" << result.toString();
+        qCWarning(lcCore).noquote() << "dialog callback:" << result.toString();
 }
 } // namespace
 

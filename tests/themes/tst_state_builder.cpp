@@ -12,6 +12,7 @@
 #include "page/scene/scene_render_engine/state_builder.h"
 #include "theme_test_support.h"
 #include "utils/settings.h"
+#include "wait_for.h"
 
 // 2024-03-05 10:00 in Asia/Shanghai (the tests' zone).
 constexpr qint64 kNow = 1'709'604'000'000;
@@ -271,7 +272,7 @@ private Q_SLOTS:
         store.put(MemoryItemStore::makeItem("focusRecord", "old", Json{{"name", "x"}, {"data", Json::object()}}, yesterday));
 
         StateBuilder builder(nullptr, false, std::nullopt, &_focus, &store);
-        QCoro::waitFor(builder.updateScheduleData());
+        Tests::waitFor(builder.updateScheduleData());
         QStringList uuids;
         for (const Json &item : builder.todayTodo)
             uuids << QString::fromStdString(item["uuid"].get<std::string>());
@@ -304,23 +305,23 @@ private Q_SLOTS:
         qputenv("TARVO_POETRY_BASE", server.baseUrl().toString().toUtf8());
 
         StateBuilder english(nullptr, false, std::nullopt, &_focus, nullptr);
-        QCoro::waitFor(english.fetchMotto());
+        Tests::waitFor(english.fetchMotto());
         QCOMPARE(replies, 0);
         QCOMPARE(english.motto, QString());
 
         Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         StateBuilder chinese(nullptr, false, std::nullopt, &_focus, nullptr);
-        QCoro::waitFor(chinese.fetchMotto());
+        Tests::waitFor(chinese.fetchMotto());
         QCOMPARE(replies, 1);
         QCOMPARE(chinese.motto, QStringLiteral("绿树阴浓夏日长"));
         QCOMPARE(chinese.buildStatePayload()["res"]["motto"], "绿树阴浓夏日长");
 
         server.failNext(QStringLiteral("/siji/xiatian"), 500);
         StateBuilder failed(nullptr, false, std::nullopt, &_focus, nullptr);
-        QCoro::waitFor(failed.fetchMotto());
+        Tests::waitFor(failed.fetchMotto());
         QCOMPARE(failed.motto, QString());
         server.on("GET", "/siji/xiatian", [](const FakeServer::Request &) { return FakeServer::Reply{200, "{\"content\":5}"}; });
-        QCoro::waitFor(failed.fetchMotto());
+        Tests::waitFor(failed.fetchMotto());
         QCOMPARE(failed.motto, QString());
         qunsetenv("TARVO_POETRY_BASE");
     }

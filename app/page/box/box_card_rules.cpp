@@ -6,13 +6,22 @@
 #include "global.h"
 #include "localization/better_localization.h"
 #include "packages/better_useful_extensions/useful_extensions.h"
-#include "page/schedule/helpers/schedule_dates.h"
 #include "utils/clock.h"
 #include "utils/format_helper.h"
 #include "utils/settings.h"
 #include "utils/uuid_helper.h"
 
 using Json = BoxRecords::Json;
+
+namespace {
+
+// The instant is the first moment of its local day: a stored time that
+// stands for the whole day.
+bool isWholeDay(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms).date().startOfDay().toMSecsSinceEpoch() == ms;
+}
+
+} // namespace
 
 // ---- Countdown card ----------------------------------------------------------------
 
@@ -52,8 +61,8 @@ TodoDueState todoDueState(const BoxData &todo, const QDateTime &now) {
     if (!todo.endTime || BoxRecords::isTodoDone(todo))
         return TodoDueState::done;
     const qint64 end = *todo.endTime;
-    if (ScheduleDates::isDayStart(end)) {
-        const QDate day = ScheduleDates::dateOf(end);
+    if (isWholeDay(end)) {
+        const QDate day = QDateTime::fromMSecsSinceEpoch(end).date();
         if (day < now.date())
             return TodoDueState::expired;
         return day == now.date() ? TodoDueState::today : TodoDueState::future;
@@ -75,7 +84,7 @@ QString todoDateTagText(const BoxData &todo, bool mini, bool ignoreOnlyDate, Tod
                     : i18n(QStringLiteral("{date} 开始")).replace(QStringLiteral("{date}"), friendly(*todo.startTime));
     if (!todo.endTime)
         return QString();
-    if (!mini && ignoreOnlyDate && ScheduleDates::isDayStart(*todo.endTime) && state != TodoDueState::expired)
+    if (!mini && ignoreOnlyDate && isWholeDay(*todo.endTime) && state != TodoDueState::expired)
         return QString();
     return mini ? friendly(*todo.endTime) + QLatin1Char(' ') + i18n(QStringLiteral("截止"))
                 : i18n(QStringLiteral("{date} 截止")).replace(QStringLiteral("{date}"), friendly(*todo.endTime));

@@ -1,7 +1,6 @@
 #include "box_records.h"
 
 #include "packages/better_useful_extensions/useful_extensions.h"
-#include "page/schedule/helpers/schedule_dates.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "global.h"
 #include "utils/clock.h"
@@ -168,7 +167,9 @@ bool toggleStep(Json &data, int index) {
     return true;
 }
 
-void postponeToToday(BoxData &todo) { todo.endTime = ScheduleDates::dayStartMs(ScheduleDates::today()); }
+void postponeToToday(BoxData &todo) {
+    todo.endTime = Clock::instance()->now().date().startOfDay().toMSecsSinceEpoch();
+}
 
 // ---- Repeat rules -----------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "box_log.h"
 #include "box_records.h"
 #include "box_type.h"
 #include "global.h"
@@ -58,7 +59,7 @@ void deleteLater(BoxData item, qint64 delayMs) {
             if (BoxDataTool::del(item))
                 UiBridge::instance()->toast(i18n(QStringLiteral("已删除")));
         } catch (const std::exception &e) {
-            qWarning("deleting %s failed: %s", qPrintable(item.uuid), e.what());
+            qCWarning(lcBox, "deleting %s failed: %s", qPrintable(item.uuid), e.what());
         }
     });
 }

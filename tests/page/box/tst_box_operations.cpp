@@ -6,7 +6,7 @@
 #include "page/box/box_records.h"
 #include "page/box/boxdata_helper.h"
 #include "recording_ui_bridge.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -42,7 +42,7 @@ private Q_SLOTS:
     // delay, then the toast.
     void todoDeletedAfterTheDelay() {
         _store->put(todoItem("t", "a", std::nullopt, at(2025, 3, 12)));
-        QVERIFY(waitTask(BoxDataHelper::deleteBoxData(*BoxDataTool::get("t"), true, 400)));
+        QVERIFY(Tests::waitFor(BoxDataHelper::deleteBoxData(*BoxDataTool::get("t"), true, 400)));
         QVERIFY(_ui->requests.isEmpty());
         _clock->advance(399);
         QVERIFY(BoxDataTool::get("t"));
@@ -66,20 +66,20 @@ private Q_SLOTS:
         QCOMPARE(alert.actions.size(), 2);
         QCOMPARE(alert.actions[1].toMap().value("isHighlight").toBool(), true);
         press(0);
-        QVERIFY(!waitTask(std::move(cancelled)));
+        QVERIFY(!Tests::waitFor(std::move(cancelled)));
         _clock->advance(1000);
         QVERIFY(BoxDataTool::get("cd"));
 
         auto confirmed = BoxDataHelper::deleteBoxData(countdown, true, 0);
         press(1);
-        QVERIFY(waitTask(std::move(confirmed)));
+        QVERIFY(Tests::waitFor(std::move(confirmed)));
         QVERIFY(BoxDataTool::get("cd")); // the delay's timer has not run yet
         _clock->advance(0);
         QVERIFY(!BoxDataTool::get("cd"));
 
         _store->put(countdownItem("cd2", at(2025, 3, 20)));
         const int alerts = int(_ui->ofKind(QStringLiteral("alert")).size());
-        QVERIFY(waitTask(BoxDataHelper::deleteBoxData(*BoxDataTool::get("cd2"), false)));
+        QVERIFY(Tests::waitFor(BoxDataHelper::deleteBoxData(*BoxDataTool::get("cd2"), false)));
         QCOMPARE(_ui->ofKind(QStringLiteral("alert")).size(), alerts);
         _clock->advance(0);
         QVERIFY(!BoxDataTool::get("cd2"));
@@ -90,13 +90,13 @@ private Q_SLOTS:
         _store->put(countdownItem("cd", at(2025, 3, 20)));
         auto task = BoxDataHelper::deleteBoxData(*BoxDataTool::get("cd"));
         _ui->pop();
-        QVERIFY(!waitTask(std::move(task)));
+        QVERIFY(!Tests::waitFor(std::move(task)));
     }
 
     // Deleting an item that is not stored shows no toast; the answer is
     // still true.
     void deletingAMissingItem() {
-        QVERIFY(waitTask(BoxDataHelper::deleteBoxData(todoItem("nowhere", "a", std::nullopt, std::nullopt), true, 10)));
+        QVERIFY(Tests::waitFor(BoxDataHelper::deleteBoxData(todoItem("nowhere", "a", std::nullopt, std::nullopt), true, 10)));
         _clock->advance(10);
         QVERIFY(_ui->toasts.isEmpty());
     }
@@ -118,9 +118,9 @@ private Q_SLOTS:
 
     void archive() {
         BoxData mode("m", "focusMode", 1000, "{\"name\":\"Deep\"}", "{\"position\":1}");
-        waitTask(BoxDataHelper::archiveBoxData(mode, true));
+        Tests::waitFor(BoxDataHelper::archiveBoxData(mode, true));
         QCOMPARE(BoxDataTool::get("m")->metadata, QStringLiteral("{\"position\":1,\"archive\":true}"));
-        waitTask(BoxDataHelper::archiveBoxData(mode, false));
+        Tests::waitFor(BoxDataHelper::archiveBoxData(mode, false));
         QCOMPARE(BoxDataTool::get("m")->metadataMap["archive"], false);
     }
 

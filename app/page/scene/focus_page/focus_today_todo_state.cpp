@@ -1,6 +1,7 @@
 #include "focus_today_todo_state.h"
 
 #include "page/box/box_records.h"
+#include "page/scene/focus_page/focus_page_log.h"
 #include "page/schedule/helpers/schedule_view_rules.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "utils/clock.h"
@@ -10,7 +11,7 @@ FocusTodayTodoState::FocusTodayTodoState(QObject *parent) : QObject(parent), _da
         _watch = BoxDataTool::watch(TodayTodo::condition(_day), this);
         connect(_watch, &BoxDataWatch::changed, this, &FocusTodayTodoState::reload);
     } catch (const std::exception &e) {
-        qWarning("today's todos not watched: %s", e.what());
+        qCWarning(lcFocusPage, "today's todos not watched: %s", e.what());
     }
     reload();
 }
@@ -20,7 +21,7 @@ void FocusTodayTodoState::reload() {
     try {
         todos = TodayTodo::build(_day);
     } catch (const std::exception &e) {
-        qWarning("today's todos not read: %s", e.what());
+        qCWarning(lcFocusPage, "today's todos not read: %s", e.what());
     }
     QVariantList rows;
     for (const BoxData &item : todos) {

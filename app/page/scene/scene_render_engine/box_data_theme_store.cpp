@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "page/scene/scene_render_engine/themes_log.h"
 #include "page/schedule/helpers/schedule_data_helper.h"
 #include "page/schedule/helpers/schedule_dates.h"
 #include "page/schedule/store/box_data.h"
@@ -23,7 +24,7 @@ template <typename Fn> QList<ThemeItemStore::Item> readSafely(Fn &&read) {
     try {
         return toItems(read());
     } catch (const std::exception &e) {
-        qWarning().noquote() << "focus theme: item store read failed:" << e.what();
+        qCWarning(lcThemes).noquote() << "focus theme: item store read failed:" << e.what();
         return {};
     }
 }
@@ -46,7 +47,7 @@ QCoro::Task<std::optional<ThemeItemStore::Item>> BoxDataThemeStore::get(QString 
         if (row)
             co_return row->toJson();
     } catch (const std::exception &e) {
-        qWarning().noquote() << "focus theme: item store read failed:" << e.what();
+        qCWarning(lcThemes).noquote() << "focus theme: item store read failed:" << e.what();
     }
     co_return std::nullopt;
 }
