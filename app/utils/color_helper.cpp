@@ -101,18 +101,6 @@ QColor ColorHelper::blendWithBackground(const QColor &color, const QColor &backg
                   mix(color.blue(), background.blue()), 255);
 }
 
-QColor ColorHelper::getRandomColor() {
-    static const QList<QRgb> primaries = [] {
-        QList<QRgb> list;
-        for (const Swatch &swatch : materialSwatches())
-            if (swatch.name != QLatin1String("brown") && swatch.name != QLatin1String("grey") &&
-                swatch.name != QLatin1String("blueGrey"))
-                list << swatch.primary();
-        return list;
-    }();
-    return QColor::fromRgb(primaries.at(int(QRandomGenerator::global()->bounded(quint32(primaries.size())))));
-}
-
 const QList<ColorHelper::Swatch> &ColorHelper::materialSwatches() {
     static const QList<Swatch> list = {
         {QStringLiteral("red"), shades({0xFFEBEE, 0xFFCDD2, 0xEF9A9A, 0xE57373, 0xEF5350, 0xF44336, 0xE53935, 0xD32F2F,

@@ -78,7 +78,6 @@ private Q_SLOTS:
         QCOMPARE(ColorHelper::swatchIndexOf(QColor(0xFF123456)), -1);
     }
 
-    // The generated tones keep the asked lightness and the seed's hue.
     // Sixteen primaries in their order; every draw is one of them and, over
     // many draws, each of them comes up.
     void randomColor() {
@@ -98,6 +97,7 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), expected.size());
     }
 
+    // The generated tones keep the asked lightness and the seed's hue.
     void tones() {
         const QColor seed(0xFF2196F3);
         for (double t : {10.0, 40.0, 80.0, 90.0}) {
