@@ -1,4 +1,5 @@
 #include "my_home_page_state.h"
+#include "utils/desktop/init_window.h"
 
 #include "app_link_handler.h"
 #include "device_info.h"
@@ -240,10 +241,7 @@ void MyHomePageState::moveWindowBy(double dx, double dy) {
 
 bool MyHomePageState::windowMaximized() const { return _window && _window->isMaximized(); }
 
-void MyHomePageState::onWindowClose() {
-    if (_window)
-        _window->hide();
-}
+void MyHomePageState::onWindowClose() { answerCloseRequest(_window); }
 
 QString MyHomePageState::webEngineDownloadUrl() {
     return QStringLiteral("https://packages.debian.org/bookworm/libqt6webenginecore6");
