@@ -2,6 +2,9 @@
 #include "page/scene/focus/focus_state_keys.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQuickWindow>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QUuid>
@@ -25,6 +28,8 @@
 #include "utils/qml_component.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
+#include "plugin_registry.h"
+#include "window_manager_service.h"
 
 using FocusJson::Json;
 
@@ -104,8 +109,72 @@ void FocusPageState::setRunningController(FocusController *controller) { running
 void FocusPageState::setPageItem(QQuickItem *item) {
     if (_pageItem == item)
         return;
+    if (!_pageItem && item)
+        qApp->installEventFilter(this);
+    else if (!item)
+        qApp->removeEventFilter(this);
     _pageItem = item;
     Q_EMIT pageItemChanged();
+}
+
+bool FocusPageState::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress || !_pageItem || watched != _pageItem->window())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    if (key->key() != Qt::Key_Escape && key->key() != Qt::Key_F11 && key->key() != Qt::Key_Space)
+        return false;
+    // Only while the keyboard is inside this page: a dialog above it keeps
+    // its own keys.
+    QQuickItem *focused = _pageItem->window()->activeFocusItem();
+    if (!focused || (focused != _pageItem && !_pageItem->isAncestorOf(focused)))
+        return false;
+    // A text field (a web view showing one included) keeps its spaces.
+    if (key->key() == Qt::Key_Space && focused->flags().testFlag(QQuickItem::ItemAcceptsInputMethod))
+        return false;
+    if (key->isAutoRepeat())
+        return true; // a held key acts once
+    return handleKey(key->key());
+}
+
+namespace {
+bool windowIsFullScreen() {
+    if (auto *wm = PluginRegistry::instance()->find<WindowManagerService>())
+        return wm->isFullScreen();
+    if (QWindow *window = AppHost::window())
+        return window->visibility() == QWindow::FullScreen;
+    return false;
+}
+} // namespace
+
+bool FocusPageState::handleKey(int key) {
+    try {
+        switch (key) {
+        case Qt::Key_Escape:
+            if (!_isEmpty && !_isOnlyRender && windowIsFullScreen()) {
+                tools()->toggleFullscreen();
+                return true;
+            }
+            requestBack();
+            return true;
+        case Qt::Key_F11:
+            if (_isEmpty || _isOnlyRender)
+                return false;
+            tools()->toggleFullscreen();
+            return true;
+        case Qt::Key_Space:
+            if (_isEmpty || _isOnlyRender || !_focusController || isEnded())
+                return false;
+            tools()->togglePause();
+            return true;
+        default:
+            return false;
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcFocusPage, "focus page: key %d failed: %s", key, e.what());
+        return true;
+    }
 }
 
 // ---- first build --------------------------------------------------------------
@@ -539,6 +608,7 @@ void FocusPageState::appLifecycleChanged(int appState) {
 }
 
 void FocusPageState::dispose() {
+    qApp->removeEventFilter(this);
     if (_isOnlyRender && _focusController)
         _focusController->startFinish();
     // The engine stops its listeners with it; the running controller goes on.
