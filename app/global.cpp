@@ -392,13 +392,6 @@ void Global::setBottomNavigationBarHeight(double height) {
     Q_EMIT bottomNavigationBarHeightChanged();
 }
 
-void Global::setIsBoxDataDragging(bool dragging) {
-    if (_isBoxDataDragging == dragging)
-        return;
-    _isBoxDataDragging = dragging;
-    Q_EMIT isBoxDataDraggingChanged();
-}
-
 void Global::setLargeTitle(const QString &title) {
     if (_largeTitle == title)
         return;

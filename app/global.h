@@ -68,8 +68,6 @@ class Global : public QObject {
     Q_PROPERTY(QObject *homeFloatingActionButton READ homeFloatingActionButton WRITE setHomeFloatingActionButton NOTIFY homeFloatingActionButtonChanged)
     Q_PROPERTY(double bottomNavigationBarHeight READ bottomNavigationBarHeight WRITE setBottomNavigationBarHeight NOTIFY bottomNavigationBarHeightChanged)
     Q_PROPERTY(QString largeTitle READ largeTitle WRITE setLargeTitle NOTIFY largeTitleChanged)
-    // True while a todo card is being dragged (drop targets for todos show).
-    Q_PROPERTY(bool isBoxDataDragging READ isBoxDataDragging WRITE setIsBoxDataDragging NOTIFY isBoxDataDraggingChanged)
     Q_PROPERTY(double audioVolume READ audioVolume WRITE setAudioVolume NOTIFY audioVolumeChanged)
     // {"id": ..., "title": ...} of what the audio handler plays.
     Q_PROPERTY(QVariantMap audioMediaItem READ audioMediaItem WRITE setAudioMediaItem NOTIFY audioMediaItemChanged)
@@ -184,8 +182,6 @@ public:
     void setBottomNavigationBarHeight(double height);
     QString largeTitle() const { return _largeTitle; }
     void setLargeTitle(const QString &title);
-    bool isBoxDataDragging() const { return _isBoxDataDragging; }
-    void setIsBoxDataDragging(bool dragging);
     double audioVolume() const { return _audioVolume; }
     void setAudioVolume(double volume);
     QVariantMap audioMediaItem() const;
@@ -243,7 +239,6 @@ Q_SIGNALS:
     void homeFloatingActionButtonChanged();
     void bottomNavigationBarHeightChanged();
     void largeTitleChanged();
-    void isBoxDataDraggingChanged();
     void audioVolumeChanged();
     void audioMediaItemChanged();
     void isDeviceInfoLoadedChanged();
@@ -301,7 +296,6 @@ private:
     QPointer<QObject> _homeFloatingActionButton;
     double _bottomNavigationBarHeight = 72;
     QString _largeTitle;
-    bool _isBoxDataDragging = false;
     double _audioVolume = 30;
     QVariantMap _audioMediaItem;
     bool _isDeviceInfoLoaded = false;

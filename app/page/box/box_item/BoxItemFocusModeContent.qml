@@ -98,22 +98,24 @@ Rectangle {
     }
 
     // Tint 1: a bar in the mode colour with its glow at the tile's foot.
-    Rectangle {
+    Item {
         visible: root.content.glowBar ?? false
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         width: 36
         height: 4
-        radius: 2
-        color: root.content.modeColor ?? AppTheme.accent
         Rectangle {
             anchors.centerIn: parent
             anchors.verticalCenterOffset: -4
             width: parent.width + 16
-            height: parent.height + 12
-            radius: height / 2
-            z: -1
-            color: ColorHelper.withAlpha(root.content.modeColor ?? AppTheme.accent, 0.25)
+            height: 8
+            radius: 4
+            color: ColorHelper.withAlpha(root.content.modeColor ?? AppTheme.accent, 0.2)
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 2
+            color: root.content.modeColor ?? AppTheme.accent
         }
     }
 }

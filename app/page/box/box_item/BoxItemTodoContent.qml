@@ -85,6 +85,7 @@ Item {
                     }
                     // The strike line over a done todo's first line.
                     Rectangle {
+                        objectName: "strikeLine"
                         visible: root.done
                         y: Math.min(todoText.implicitHeight, todoText.font.pixelSize * 1.4) / 2
                         width: Math.min(parent.width, todoText.implicitWidth)

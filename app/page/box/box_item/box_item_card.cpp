@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "box_item_actions.h"
+#include "box_item_drop.h"
 #include "global.h"
 #include "localization/better_localization.h"
 #include "packages/better_useful_extensions/date_format.h"
@@ -586,7 +587,7 @@ void BoxItemCard::statusBarTap() {
 
 void BoxItemCard::updateDraggingState(bool dragging) {
     if (_item && _item->type == QLatin1String("todo"))
-        Global::instance()->setIsBoxDataDragging(dragging);
+        BoxItemDrop::instance()->setIsBoxDataDragging(dragging);
     if (_isDragging != dragging) {
         _isDragging = dragging;
         Q_EMIT isDraggingChanged();

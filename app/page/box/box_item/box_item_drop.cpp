@@ -1,5 +1,7 @@
 #include "box_item_drop.h"
 
+#include <QJSEngine>
+
 #include "global.h"
 #include "page/scene/focus/focus_json.h"
 
@@ -24,4 +26,20 @@ void BoxItemDrop::reportHandled() { Global::instance()->dropEventStatus = Global
 QVariantMap BoxItemDrop::localItem(const QVariant &localData) const {
     const auto item = readLocalData(localData);
     return item ? FocusJson::toVariant(item->toJson()).toMap() : QVariantMap();
+}
+
+BoxItemDrop *BoxItemDrop::instance() {
+    static BoxItemDrop *drop = [] {
+        auto *d = new BoxItemDrop();
+        QJSEngine::setObjectOwnership(d, QJSEngine::CppOwnership);
+        return d;
+    }();
+    return drop;
+}
+
+void BoxItemDrop::setIsBoxDataDragging(bool dragging) {
+    if (_isBoxDataDragging == dragging)
+        return;
+    _isBoxDataDragging = dragging;
+    Q_EMIT isBoxDataDraggingChanged();
 }

@@ -18,11 +18,17 @@ class BoxItemDrop : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // True while a todo card is being dragged (targets for todos show).
+    Q_PROPERTY(bool isBoxDataDragging READ isBoxDataDragging NOTIFY isBoxDataDraggingChanged)
 public:
     // Longest text a drop from another program may bring in.
     static constexpr qsizetype kMaxExternalText = 10000;
 
-    using QObject::QObject;
+    static BoxItemDrop *instance();
+    static BoxItemDrop *create(class QQmlEngine *, class QJSEngine *) { return instance(); }
+
+    bool isBoxDataDragging() const { return _isBoxDataDragging; }
+    void setIsBoxDataDragging(bool dragging);
 
     // The item a card's local data stands for; none for anything else.
     static std::optional<BoxData> readLocalData(const QVariant &localData);
@@ -39,4 +45,11 @@ public:
         return readExternalText(formats, text);
     }
     Q_INVOKABLE void handled() const { reportHandled(); }
+
+Q_SIGNALS:
+    void isBoxDataDraggingChanged();
+
+private:
+    using QObject::QObject;
+    bool _isBoxDataDragging = false;
 };

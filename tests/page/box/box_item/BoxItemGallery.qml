@@ -42,7 +42,8 @@ Rectangle {
                     BoxItemListWidget {
                         objectName: "entry" + index
                         boxData: modelData.boxData
-                        offset: modelData.offset ?? 0
+                        // Shown swiped open (after the item has been handed in).
+                        Component.onCompleted: offset = modelData.offset ?? 0
                     }
                 }
             }

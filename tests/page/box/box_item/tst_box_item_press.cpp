@@ -43,7 +43,7 @@ private Q_SLOTS:
         _ui = std::make_unique<RecordingUiBridge>();
         _sheets = std::make_unique<RecordingBoxItemActions>();
         Global::instance()->dropEventStatus = Global::DropEventStatus::none;
-        Global::instance()->setIsBoxDataDragging(false);
+        BoxItemDrop::instance()->setIsBoxDataDragging(false);
     }
     void cleanup() {
         _sheets.reset();
@@ -146,13 +146,13 @@ private Q_SLOTS:
         card.pointerDown(Qt::LeftButton);
         card.updateDraggingState(true);
         QVERIFY(card.isDragging());
-        QVERIFY(Global::instance()->isBoxDataDragging());
+        QVERIFY(BoxItemDrop::instance()->isBoxDataDragging());
         QCOMPARE(status(), Global::DropEventStatus::dragging);
         if (targetReports)
             BoxItemDrop::reportHandled();
         card.updateDraggingState(false);
         QVERIFY(!card.isDragging());
-        QVERIFY(!Global::instance()->isBoxDataDragging());
+        QVERIFY(!BoxItemDrop::instance()->isBoxDataDragging());
         QCOMPARE(fading.size(), 2);
         QTEST(_sheets->menus(), "menus");
         QTEST(status(), "after");
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(*dropped, item);
         // Dragging a countdown leaves the todo flag alone.
         card.updateDraggingState(true);
-        QVERIFY(!Global::instance()->isBoxDataDragging());
+        QVERIFY(!BoxItemDrop::instance()->isBoxDataDragging());
         card.updateDraggingState(false);
         QVERIFY(!BoxItemDrop::readLocalData(QVariant(QStringLiteral("tarvo://c-9/"))));
         QVERIFY(!BoxItemDrop::readLocalData(QVariantMap{{"uuid", 3}}));

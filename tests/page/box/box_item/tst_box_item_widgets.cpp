@@ -133,6 +133,14 @@ private Q_SLOTS:
         QCOMPARE(broken->property("card").value<BoxItemCard *>()->kind(), QStringLiteral("error"));
         QVERIFY(findIn(broken, QStringLiteral("errorContent")));
         QVERIFY(find(QStringLiteral("card0"))->height() > 40);
+        // A done todo's text is struck through.
+        QQuickItem *strike = findIn(find(QStringLiteral("card2")), QStringLiteral("strikeLine"));
+        QVERIFY(strike);
+        QVERIFY(strike->isVisible());
+        QVERIFY2(strike->width() > 20, qPrintable(QString::number(strike->width())));
+        // The swiped-open entries show their actions.
+        QVERIFY(findIn(find(QStringLiteral("entry15")), QStringLiteral("swipeStartAction"))->isVisible());
+        QVERIFY(findIn(find(QStringLiteral("entry16")), QStringLiteral("swipeEndAction"))->isVisible());
         QVERIFY(!saveWindowPng(_view, QStringLiteral("box_items_") + mode).isEmpty());
     }
 
