@@ -100,6 +100,7 @@ int main(int argc, char **argv) {
         QElapsedTimer timer;
         const int rounds = 300;
         qint64 total = 0;
+        QList<double> each;
         for (int i = 0; i < rounds; ++i) {
             timer.start();
             QObject *object = component.createWithInitialProperties({{"boxData", maps[i % maps.size()]}});
@@ -110,9 +111,11 @@ int main(int argc, char **argv) {
             }
             (void)card->implicitHeight();
             total += timer.nsecsElapsed();
+            each << timer.nsecsElapsed() / 1e6;
             delete object;
         }
-        std::printf("card build (QML instance): %.3f ms (mean of %d)\n", total / 1e6 / rounds, rounds);
+        std::printf("card build (QML instance): mean %.3f ms, median %.3f ms, p99 %.3f ms (%d cards, the first one "
+                    "loads the types)\n", total / 1e6 / rounds, percentile(each, 0.5), percentile(each, 0.99), rounds);
     }
 
     view.setInitialProperties({{"cards", maps}});
@@ -132,7 +135,6 @@ int main(int argc, char **argv) {
     const int frames = 1200;
     const double step = 24; // px per frame: a brisk scroll
     int frame = -30;        // warm-up frames are not counted
-    QObject::connect(&view, &QQuickWindow::beforeSynchronizing, &view, [&] {}, Qt::DirectConnection);
     QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
         if (frame >= 0 && frameClock.isValid())
             intervals << frameClock.nsecsElapsed() / 1e6;
