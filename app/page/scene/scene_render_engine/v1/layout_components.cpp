@@ -354,8 +354,11 @@ void LayoutImageNode::rebuild(LayoutReads &reads) {
     if (!value.isText())
         fail(QStringLiteral("image must be the text of a file path"));
     QString path = _blank ? QString() : value.text();
+    // Only files inside the theme folder are read; a missing file shows
+    // nothing, without a word.
     if (!path.isEmpty() && !_host->isInsideTheme(path)) {
-        qCWarning(lcLayoutTheme).noquote() << "an image outside the theme folder is not shown:" << path;
+        if (QFileInfo::exists(path))
+            qCWarning(lcLayoutTheme).noquote() << "an image outside the theme folder is not shown:" << path;
         path.clear();
     }
     if (path == _path)
@@ -380,7 +383,7 @@ QSizeF LayoutImageNode::performLayout(const LayoutConstraints &constraints) {
 // ---- icon ------------------------------------------------------------------------------------------
 
 LayoutIconNode::LayoutIconNode(LayoutHost *host, LayoutValue item) : _host(host), _item(std::move(item)) {
-    _view = host->views()->create(QStringLiteral("LayoutIcon"), this);
+    _view = host->views()->create(QStringLiteral("MaterialIcon"), this);
 }
 
 void LayoutIconNode::rebuild(LayoutReads &reads) {

@@ -261,3 +261,28 @@ const char *LayoutValue::kindName(Kind kind) {
     }
     return "value";
 }
+
+int jsonNestingDepth(const QByteArray &json) {
+    int depth = 0, deepest = 0;
+    bool inText = false, escaped = false;
+    for (const char c : json) {
+        if (inText) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inText = false;
+            continue;
+        }
+        switch (c) {
+        case '"': inText = true; break;
+        case '[':
+        case '{': deepest = std::max(deepest, ++depth); break;
+        case ']':
+        case '}': --depth; break;
+        default: break;
+        }
+    }
+    return deepest;
+}

@@ -147,3 +147,8 @@ private:
 // 1e-6 ("1e+21", "1e-7"); "NaN", "Infinity", "-Infinity".
 QString layoutNumberText(double value);
 QString layoutNumberText(qint64 value);
+
+// How deeply the JSON text nests lists and objects (brackets inside texts
+// do not count). Read before a file is parsed, so that a hostile file can
+// be refused before any recursive work on it.
+int jsonNestingDepth(const QByteArray &json);

@@ -49,8 +49,10 @@ const FocusLayoutMode FocusLayoutMode::floating{QStringLiteral("floating")};
 namespace {
 
 const QString kPomodoro = QStringLiteral("番茄计时");
-// Files a theme may hold are read whole; larger ones are refused.
+// Files a theme may hold are read whole; larger ones, and JSON that nests
+// deeper than any layout needs, are refused.
 constexpr qint64 kMaxJsonBytes = 16 * 1024 * 1024;
+constexpr int kMaxJsonDepth = 256;
 constexpr qint64 kMaxFontBytes = 64 * 1024 * 1024;
 
 // What loading reads off the UI thread.
@@ -59,13 +61,18 @@ struct ThemeFiles {
     std::optional<Json> layout;
     std::optional<Json> setting;
     QString error;
+    // The refusal protects the app from the file (too large, too deep).
+    bool hostile = false;
     bool usesRemainTask = false;
 };
 
-std::optional<Json> readJsonObject(const QString &path, QString *error, QByteArray *raw = nullptr) {
+std::optional<Json> readJsonObject(const QString &path, QString *error, QByteArray *raw = nullptr,
+                                   bool *hostile = nullptr) {
     QFile file(path);
     if (file.size() > kMaxJsonBytes) {
         *error = QStringLiteral("%1 is too large").arg(path);
+        if (hostile)
+            *hostile = true;
         return std::nullopt;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -75,6 +82,12 @@ std::optional<Json> readJsonObject(const QString &path, QString *error, QByteArr
     const QByteArray bytes = file.readAll();
     if (raw)
         *raw = bytes;
+    if (jsonNestingDepth(bytes) > kMaxJsonDepth) {
+        *error = QStringLiteral("%1 nests too deeply").arg(path);
+        if (hostile)
+            *hostile = true;
+        return std::nullopt;
+    }
     Json value = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (value.is_discarded() || !value.is_object()) {
         *error = QStringLiteral("%1 is not a JSON object").arg(path);
@@ -85,16 +98,16 @@ std::optional<Json> readJsonObject(const QString &path, QString *error, QByteArr
 
 ThemeFiles readThemeFiles(const QString &folder, const QString &settingFile) {
     ThemeFiles files;
-    files.info = readJsonObject(folder + QStringLiteral("info.json"), &files.error);
+    files.info = readJsonObject(folder + QStringLiteral("info.json"), &files.error, nullptr, &files.hostile);
     if (!files.info)
         return files;
     QByteArray raw;
-    files.layout = readJsonObject(folder + QStringLiteral("layout.json"), &files.error, &raw);
+    files.layout = readJsonObject(folder + QStringLiteral("layout.json"), &files.error, &raw, &files.hostile);
     if (!files.layout)
         return files;
     files.usesRemainTask = raw.contains("remainTask");
     if (!settingFile.isEmpty()) {
-        files.setting = readJsonObject(settingFile, &files.error);
+        files.setting = readJsonObject(settingFile, &files.error, nullptr, &files.hostile);
         if (!files.setting)
             return files;
     }
@@ -414,6 +427,8 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
     }
     if (!files.error.isEmpty()) {
         qCWarning(lcLayoutTheme).noquote() << "the layout theme cannot be loaded:" << files.error;
+        if (files.hostile)
+            reportError(QStringLiteral("loading"), files.error);
         Q_EMIT loaded(false);
         co_return false;
     }
