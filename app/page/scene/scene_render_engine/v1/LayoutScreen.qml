@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import Tarvo
 
 // The screen of a layout theme. Its engine (SceneRenderEngineV1) puts the
 // theme's items into `itemsHost` at each render and the previous screen into
@@ -33,7 +31,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.bottom: devBar.visible ? devBar.top : parent.bottom
+        anchors.bottom: devBar.shown ? devBar.top : parent.bottom
         clip: true
 
         // The items layer inside the burn-in insets of the standby screen.
@@ -56,77 +54,19 @@ Item {
             }
 
             // The period chips, centred 96 above the bottom (at the bottom
-            // over the floating window), absent in standby.
-            Flickable {
-                id: chips
-                objectName: "periodChips"
-                readonly property color tone: screen.engine.focusColor
+            // over the floating window), absent in standby; made when one
+            // first shows.
+            Loader {
+                id: chipsLoader
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: screen.floating ? 0 : 96
-                width: Math.min(196, chipRow.width)
-                height: chipRow.height
-                contentWidth: chipRow.width
-                flickableDirection: Flickable.HorizontalFlick
-                boundsBehavior: Flickable.StopAtBounds
-                clip: true
-                visible: !screen.aod && (screen.engine.showStartNext || screen.engine.showSkipRest || screen.engine.showNote)
-
-                component Chip: Interact {
-                    id: chip
-                    property string glyph
-                    property string label
-                    width: visible ? chipBox.width : 0
-                    height: visible ? chipBox.height + 16 : 0
-                    Rectangle {
-                        id: chipBox
-                        width: chipContent.width + 16
-                        height: chipContent.height + 16
-                        radius: 12
-                        color: AppTheme.cardColor
-                        Row {
-                            id: chipContent
-                            anchors.centerIn: parent
-                            spacing: 4
-                            MaterialIcon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                glyph: chip.glyph
-                                size: 16
-                                color: chips.tone
-                            }
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: chip.label
-                                color: chips.tone
-                                font.pixelSize: 14
-                            }
-                        }
-                    }
-                }
-                Row {
-                    id: chipRow
-                    Chip {
-                        objectName: "startNextChip"
-                        visible: screen.engine.showStartNext
-                        glyph: screen.engine.startNextIsWork ? "\ue425" : "\ue541"
-                        label: screen.engine.startNextIsWork ? qsTr("开始专注") : qsTr("开始休息")
-                        onTap: screen.engine.startNextPeriod()
-                    }
-                    Chip {
-                        objectName: "skipRestChip"
-                        visible: screen.engine.showSkipRest
-                        glyph: "\ue044"
-                        label: "跳过休息"
-                        onTap: screen.engine.skipRest()
-                    }
-                    Chip {
-                        objectName: "noteChip"
-                        visible: screen.engine.showNote
-                        glyph: "\ue3c9"
-                        label: "记录感想"
-                        onTap: screen.engine.recordNote()
-                    }
-                }
+                readonly property bool wanted: screen.engine.showStartNext || screen.engine.showSkipRest
+                                               || screen.engine.showNote
+                visible: !screen.aod && wanted
+                onWantedChanged: if (wanted && status === Loader.Null)
+                                     setSource("LayoutChips.qml", {engine: screen.engine})
+                Component.onCompleted: if (wanted) setSource("LayoutChips.qml", {engine: screen.engine})
             }
         }
 
@@ -177,63 +117,16 @@ Item {
     }
 
     // Developer mode: leave or reload the layout.
-    Rectangle {
+    Loader {
         id: devBar
         objectName: "developerBar"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: visible ? 96 : 0
-        visible: screen.engine.isDevelopMode && !screen.floating
-        color: AppTheme.scaffoldBackground
-
-        component DevCard: Interact {
-            id: card
-            property string glyph
-            property string tip
-            width: 56
-            height: 56
-            Rectangle {
-                anchors.fill: parent
-                radius: 12
-                color: AppTheme.cardColor
-                MaterialIcon {
-                    anchors.centerIn: parent
-                    glyph: card.glyph
-                    size: 24
-                }
-            }
-            ToolTip.visible: hovered
-            ToolTip.text: tip
-        }
-        Column {
-            anchors.fill: parent
-            anchors.margins: 8
-            spacing: 8
-            Text {
-                text: qsTr("开发模式")
-                color: AppTheme.bodyTextColor
-                opacity: 0.6
-                font.pixelSize: 14
-            }
-            Item {
-                width: parent.width
-                height: 56
-                DevCard {
-                    objectName: "developerClose"
-                    anchors.left: parent.left
-                    glyph: "\ue5cd"
-                    tip: qsTr("退出")
-                    onTap: screen.engine.closeDevelop()
-                }
-                DevCard {
-                    objectName: "developerReload"
-                    anchors.right: parent.right
-                    glyph: "\ue5d5"
-                    tip: qsTr("刷新")
-                    onTap: screen.engine.reloadDevelop()
-                }
-            }
-        }
+        // Made (with the controls it needs) only in developer mode.
+        readonly property bool shown: status === Loader.Ready && !screen.floating
+        height: shown ? 96 : 0
+        visible: shown
+        Component.onCompleted: if (screen.engine.isDevelopMode) setSource("LayoutDevBar.qml", {engine: screen.engine})
     }
 }

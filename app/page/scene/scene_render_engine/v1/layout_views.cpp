@@ -1,5 +1,6 @@
 #include "layout_views.h"
 
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -14,12 +15,16 @@ LayoutViews::~LayoutViews() { qDeleteAll(_components); }
 QQuickItem *LayoutViews::create(const QString &name, QQuickItem *parent, const QVariantMap &properties) {
     if (!_engine)
         return nullptr;
+    QElapsedTimer dbg; dbg.start();
     QQmlComponent *component = _components.value(name);
     if (!component) {
         component = new QQmlComponent(_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/%1.qml").arg(name)),
                                       QQmlComponent::PreferSynchronous);
         _components.insert(name, component);
     }
+    static double compileMs = 0, createMs = 0;
+    compileMs += dbg.nsecsElapsed() / 1e6; dbg.restart();
+    struct Later { QElapsedTimer &t; ~Later() { createMs += t.nsecsElapsed() / 1e6; qDebug() << "DBG views" << compileMs << createMs; } } later{dbg};
     if (!component->isReady()) {
         qCWarning(lcLayoutTheme).noquote() << "cannot make the view" << name << component->errorString();
         return nullptr;

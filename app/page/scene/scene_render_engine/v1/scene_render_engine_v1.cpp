@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -850,10 +851,13 @@ void SceneRenderEngineV1::renderLayoutTree() {
             return;
         }
     }
+    QElapsedTimer took;
+    took.start();
     if (!ensureScreen()) {
         qCWarning(lcLayoutTheme) << "the layout screen cannot be made";
         return;
     }
+    qDebug() << "DBG screen" << took.nsecsElapsed() / 1e6;
 
     QPointer<SceneRenderEngineV1> self(this);
     auto *root = new LayoutRootNode(_views.get(), [self](const QString &where, const QString &error) {
@@ -906,6 +910,7 @@ void SceneRenderEngineV1::renderLayoutTree() {
         _builder = nullptr;
     }
 
+    qDebug() << "DBG items" << took.nsecsElapsed() / 1e6;
     applySystemUI(systemUI);
 
     // The old screen fades out over the new one and then goes.
@@ -934,6 +939,7 @@ void SceneRenderEngineV1::renderLayoutTree() {
     }
     _isFirstRender = false;
     updateChips(focusData());
+    _lastRenderMs = took.nsecsElapsed() / 1e6;
     Q_EMIT rendered();
 }
 

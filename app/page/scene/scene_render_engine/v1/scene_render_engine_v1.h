@@ -128,6 +128,8 @@ public:
     QList<LayoutNode *> itemWidgets() const;
     LayoutVariable *variable(const QString &group, const QString &name) const override;
     bool isLoaded() const { return _loaded; }
+    // How long the last render took to build and lay out its screen (ms).
+    double lastRenderMs() const { return _lastRenderMs; }
 
     bool showStartNext() const { return _chips.startNext; }
     bool startNextIsWork() const { return _chips.startNextIsWork; }
@@ -224,6 +226,7 @@ private:
     QString _aodClock;
     Chips _chips;
     qint64 _lastTickMs = 0;
+    double _lastRenderMs = 0;
 
     QHash<QString, QHash<QString, LayoutVariable *>> _variables;
     QHash<QString, QHash<QString, Action>> _actions;
