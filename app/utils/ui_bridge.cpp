@@ -4,6 +4,7 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <coroutine>
+#include "core_log.h"
 
 namespace {
 UiBridge *g_bridge = nullptr;
@@ -58,7 +59,7 @@ void UiBridge::setPresenter(QObject *presenter) { _presenter = presenter; }
 bool UiBridge::refuseWithoutPresenter(int requestId, const char *what) {
     if (presents())
         return false;
-    qWarning("no root navigator to show the %s on", what);
+    qCWarning(lcCore, "no root navigator to show the %s on", what);
     QMetaObject::invokeMethod(
         UiRequests::instance(), [requestId] { UiRequests::instance()->close(requestId, {}); }, Qt::QueuedConnection);
     return true;
@@ -94,6 +95,18 @@ void UiBridge::push(const QString &routeName, const QVariantMap &arguments) { Q_
 
 void UiBridge::pop() { Q_EMIT popRequested(); }
 
+void UiBridge::popToHome() { Q_EMIT popToHomeRequested(); }
+
+void UiBridge::closeRequest(int requestId) {
+    if (!isOpen(requestId))
+        return;
+    if (!presents()) {
+        UiRequests::instance()->close(requestId, {});
+        return;
+    }
+    Q_EMIT closeRequestRequested(requestId);
+}
+
 void UiBridge::reportEvent(int requestId, const QString &event, int index, const QVariant &value) {
     UiRequests::instance()->event(requestId, event, index, value);
 }
@@ -120,7 +133,7 @@ void UiRequests::event(int requestId, const QString &event, int index, const QVa
     try {
         handler(event, index, value);
     } catch (const std::exception &e) {
-        qWarning("UI request %d: %s", requestId, e.what());
+        qCWarning(lcCore, "UI request %d: %s", requestId, e.what());
     }
 }
 
@@ -137,7 +150,7 @@ void UiRequests::close(int requestId, const QVariant &result) {
         try {
             onClosed(result);
         } catch (const std::exception &e) {
-            qWarning("UI request %d: %s", requestId, e.what());
+            qCWarning(lcCore, "UI request %d: %s", requestId, e.what());
         }
     }
     const auto waiters = _waiters.values(requestId);

@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
 // An alert dialog (DialogHelper.showAlertDialog). Up to two buttons: the
 // desktop-style content dialog (at most 368 wide and 756 high, 54 % barrier
 // that does not close it, fading in over 167 ms, the highlighted button
@@ -121,6 +122,8 @@ RouteLayer {
                             required property var modelData
                             required property int index
                             objectName: "alertButton" + index
+                            focusable: true
+                            focusRingRadius: 7
                             width: desktopButtons.buttonWidth
                             height: buttonLabel.implicitHeight + 12 + 2
                             onTap: alert.press(index)
@@ -163,6 +166,8 @@ RouteLayer {
                             required property int index
                             readonly property int actionIndex: alert.actions.length - 1 - index
                             objectName: "alertButton" + actionIndex
+                            focusable: true
+                            focusRingRadius: 20
                             width: textLabel.implicitWidth + 24
                             height: 40
                             onTap: alert.press(actionIndex)

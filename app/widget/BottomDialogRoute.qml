@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
 // A bottom dialog (DialogHelper.showBottomDialog): a panel built on the page
 // frame, floating in the middle of a usable window as a card (scaling in
 // from 0.8 over 300 ms above a 40 % black barrier), or rising from the
@@ -173,6 +175,7 @@ RouteLayer {
         Interact {
             id: right1
             objectName: "right1"
+            focusable: visible
             visible: DialogHelper.showsIconButton(dialog.opt("right1Icon", dialog.opt("right1IconData", "")))
             width: 20 + 16
             height: 20
@@ -198,6 +201,7 @@ RouteLayer {
         Interact {
             id: right2
             objectName: "right2"
+            focusable: visible
             visible: DialogHelper.showsTextButton(dialog.opt("right2Text", ""))
             anchors.verticalCenter: parent.verticalCenter
             width: right2Label.implicitWidth

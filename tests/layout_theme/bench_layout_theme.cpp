@@ -30,7 +30,7 @@
 #include "layout_test_support.h"
 #include "page/scene/scene_render_engine/box_data_theme_store.h"
 #include "utils/database_helper.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void bench(const QString &id, const char *name, int liveSeconds) {
     // The app has its QML module loaded long before a focus starts.
     {
         QQmlComponent warm(qmlEngine(page.pageItem()));
-        warm.setData("import QtQuick\nimport Tarvo\nItem { MaterialIcon { glyph: '\\ue034' }\n"
+        warm.setData("import QtQuick\nimport Tarvo.Widget\nimport Tarvo.Route\nItem { MaterialIcon { glyph: '\\ue034' }\n"
                      "Text { text: '专注中 12:02'; font.family: AppTheme.fontFamily } }", QUrl());
         QObject *ui = warm.create();
         if (!ui)
@@ -151,7 +151,7 @@ void bench(const QString &id, const char *name, int liveSeconds) {
 int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     const int liveSeconds = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
-    if (!waitTask(DatabaseHelper::initDatabase()))
+    if (!Tests::waitFor(DatabaseHelper::initDatabase()))
         return 1;
     TemporaryItemStore items;
     BoxDataThemeStore store;

@@ -13,7 +13,7 @@
 #include "recording_ui_bridge.h"
 #include "utils/database_helper.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 // The layout engine as a whole: loading and its failures, the modes and
 // their timers on the fake clock, the timed renders, hostile layouts, the
@@ -72,7 +72,7 @@ private Q_SLOTS:
     // Stand-ins registered by a test (owned by the registry) go with it.
     void cleanup() { PluginRegistry::instance()->clear(); }
 
-    void initTestCase() { QVERIFY(waitTask(DatabaseHelper::initDatabase())); }
+    void initTestCase() { QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase())); }
 
     void init() {
         Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));

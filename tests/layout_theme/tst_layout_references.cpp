@@ -215,7 +215,7 @@ private Q_SLOTS:
         QList<BoxData> todos{todo("a", "undone"), todo("b", "undone"), todo("c", "undone"),
                              todo("d", "done"),   todo("e", "done"),   todo("f", "undone")};
         for (BoxData &item : todos)
-            QCoro::waitFor(BoxDataTool::set(item));
+            Tests::waitFor(BoxDataTool::set(item));
         BoxData deleted = *BoxDataTool::get(QStringLiteral("f"));
         QVERIFY(BoxDataTool::del(deleted));
         const Json layout{{"normal", modeWith(Json::array({Json{{"type", "text"}, {"text", Json{"event", "remainTask"}}}}))}};
@@ -227,7 +227,7 @@ private Q_SLOTS:
             QCOMPARE(describe(*f.engine, Json{"event", "other"}), "unchanged");
         }
         BoxData broken(QStringLiteral("g"), QStringLiteral("todo"), now, QStringLiteral("[\"not an object\"]"));
-        QCoro::waitFor(BoxDataTool::set(broken));
+        Tests::waitFor(BoxDataTool::set(broken));
         LayoutFixture f(kTheme);
         QVERIFY(f.load());
         QCOMPARE(describe(*f.engine, Json{"event", "remainTask"}), "fails");

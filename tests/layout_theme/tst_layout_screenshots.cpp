@@ -14,8 +14,9 @@
 #include "page/scene/focus/focus_state.h"
 #include "page/scene/focus_page/floating_focus_widget_state.h"
 #include "utils/database_helper.h"
+#include "utils/qml_component.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 #include "window_grab.h"
 
 // Renders both built-in layout themes in the normal, standby, floating and
@@ -41,7 +42,7 @@ public:
         actions.onTogglePause = callbacks.togglePause;
         actions.onExitFocus = callbacks.exit;
         auto *state = new FloatingFocusWidgetState(color, std::move(actions));
-        QQmlComponent component(qmlEngine(pageItem()), QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/FloatingFocusWidget.qml")));
+        QQmlComponent component(qmlEngine(pageItem()), QUrl(QmlComponent::url(QStringLiteral("Tarvo.FocusPage"), QStringLiteral("FloatingFocusWidget"))));
         auto *item = qobject_cast<QQuickItem *>(
             component.createWithInitialProperties({{QStringLiteral("widgetState"), QVariant::fromValue<QObject *>(state)}}));
         if (!item) {
@@ -131,7 +132,7 @@ class TestLayoutScreenshots : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(waitTask(DatabaseHelper::initDatabase()));
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
         _items = std::make_unique<TemporaryItemStore>();
         _store = std::make_unique<BoxDataThemeStore>();
         ThemeItemStore::setInstance(_store.get());
@@ -142,7 +143,7 @@ private Q_SLOTS:
             BoxData todo(QStringLiteral("todo-%1").arg(++n), QStringLiteral("todo"), now,
                          QString::fromStdString(Json{{"content", content}, {"status", status}}.dump()));
             todo.startTime = now;
-            QCoro::waitFor(BoxDataTool::set(todo));
+            Tests::waitFor(BoxDataTool::set(todo));
         }
         QVERIFY(BetterLocalizationExtension::loadFrom(AppHost::assetsDir() + QStringLiteral("/translation")));
         Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
@@ -159,15 +160,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("phase");
         QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("dark");
         for (const auto &[id, name] : {std::pair{kFlip, "flip"}, std::pair{kRing, "ring"}}) {
             for (const char *mode : {"normal", "aod", "floating", "cards"})
                 for (const char *phase : {"work", "rest", "pause"}) {
                     if (QByteArray(mode) == "cards" && QByteArray(phase) != "work")
                         continue;
-                    QTest::addRow("%s-%s-%s", name, mode, phase) << id << mode << phase << QSize(440, 600);
+                    QTest::addRow("%s-%s-%s", name, mode, phase) << id << mode << phase << QSize(440, 600) << false;
                 }
-            QTest::addRow("%s-normal-work-wide", name) << id << "normal" << "work" << QSize(1280, 720);
-            QTest::addRow("%s-aod-work-wide", name) << id << "aod" << "work" << QSize(1280, 720);
+            QTest::addRow("%s-normal-work-wide", name) << id << "normal" << "work" << QSize(1280, 720) << false;
+            QTest::addRow("%s-aod-work-wide", name) << id << "aod" << "work" << QSize(1280, 720) << false;
+            // The app's dark theme: the layouts read its colours.
+            for (const char *mode : {"normal", "floating", "cards"})
+                QTest::addRow("%s-%s-work-dark", name, mode) << id << mode << "work" << QSize(440, 600) << true;
+            QTest::addRow("%s-normal-rest-dark", name) << id << "normal" << "rest" << QSize(440, 600) << true;
         }
     }
 
@@ -176,11 +182,15 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         QFETCH(QString, phase);
         QFETCH(QSize, size);
+        QFETCH(bool, dark);
+        AppTheme::instance()->setMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         const QImage image = render(id, mode, phase, size);
+        AppTheme::instance()->setMode(QStringLiteral("light"));
         QVERIFY(!image.isNull());
-        const QString file = QStringLiteral("layout-%1-%2-%3%4")
+        const QString file = QStringLiteral("layout-%1-%2-%3%4%5")
                                  .arg(id == kFlip ? QStringLiteral("flip") : QStringLiteral("ring"), mode, phase,
-                                      size.width() > size.height() ? QStringLiteral("-wide") : QString());
+                                      size.width() > size.height() ? QStringLiteral("-wide") : QString(),
+                                      dark ? QStringLiteral("-dark") : QString());
         QDir().mkpath(QStringLiteral(TARVO_SCREENSHOT_DIR));
         QVERIFY(image.save(QStringLiteral(TARVO_SCREENSHOT_DIR "/") + file + QStringLiteral(".png")));
         const double ink = inkShare(image);

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
 // One route of the root navigator: a page (CardRoute) or a dialog, menu or
 // picker. A route animates its own entrance and exit; `close()` closes it by
 // whatever means (button, barrier, Escape). When it has gone, the request
@@ -28,6 +28,11 @@ FocusScope {
     property var dismissCallback: null
 
     StackView.visible: closing || !covered
+
+    // With the focus on the route itself, Tab enters its first (or last)
+    // focusable item; it never leaves the route.
+    Keys.onTabPressed: event => { event.accepted = FocusChain.move(layer, true) }
+    Keys.onBacktabPressed: event => { event.accepted = FocusChain.move(layer, false) }
 
     function close() {
         if (navigator)

@@ -1,5 +1,6 @@
 import QtQuick
-import Tarvo
+import Tarvo.Widget
+import Tarvo.FocusPage
 
 // The card wall of a layout theme: the running focus's state card, today's
 // todos and today's focus time, in a column that scrolls.
@@ -19,8 +20,8 @@ BetterSingleChildScrollView {
         Loader {
             width: parent.width
             height: 328
-            Component.onCompleted: setSource(FocusPageHelper.hasComponent("TodayTodoCard")
-                                             ? "TodayTodoCard.qml" : "FocusTodayTodoList.qml")
+            Component.onCompleted: setSource(FocusPageHelper.componentUrl("TodayTodoCard")
+                                             || "FocusTodayTodoList.qml")
         }
         TodayFocusCard { width: parent.width }
     }

@@ -1,5 +1,6 @@
 import QtQuick
-import Tarvo
+import Tarvo.Widget
+import Tarvo.Route
 
 // The period chips of a layout theme's screen: start the next period, skip
 // the rest, note a thought; each takes no space while it is hidden.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
+import Tarvo.Widget
+import Tarvo.Route
 
 // The developer bar under a layout theme's screen in developer mode: leave
 // the focus, or read the layout file again.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
-import Tarvo
+import Tarvo.Route
 
 // The ring of a layout progress ring: the full track and, over it, the arc
 // of the progress from the top, clockwise, with round ends. A ring drawn by

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "layout_host.h"
-#include "layout_logging.h"
+#include "page/scene/scene_render_engine/themes_log.h"
 #include "layout_references.h"
 #include "layout_views.h"
 #include "page/route/app_theme.h"
@@ -358,7 +358,7 @@ void LayoutImageNode::rebuild(LayoutReads &reads) {
     // nothing, without a word.
     if (!path.isEmpty() && !_host->isInsideTheme(path)) {
         if (QFileInfo::exists(path))
-            qCWarning(lcLayoutTheme).noquote() << "an image outside the theme folder is not shown:" << path;
+            qCWarning(lcThemes).noquote() << "an image outside the theme folder is not shown:" << path;
         path.clear();
     }
     if (path == _path)

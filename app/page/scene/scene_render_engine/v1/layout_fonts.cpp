@@ -4,7 +4,7 @@
 #include <QHash>
 #include <QStringList>
 
-#include "layout_logging.h"
+#include "page/scene/scene_render_engine/themes_log.h"
 
 namespace {
 QHash<QString, QString> &families() {
@@ -24,7 +24,7 @@ QString LayoutFonts::registerFont(const QString &key, const QByteArray &bytes, c
         const int id = QFontDatabase::addApplicationFontFromData(bytes);
         const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         if (names.isEmpty()) {
-            qCWarning(lcLayoutTheme).noquote() << "the theme font" << key << "is not a font Qt can use";
+            qCWarning(lcThemes).noquote() << "the theme font" << key << "is not a font Qt can use";
             return {};
         }
         family = names.first();

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "layout_logging.h"
+#include "page/scene/scene_render_engine/themes_log.h"
 #include "layout_views.h"
 
 namespace {

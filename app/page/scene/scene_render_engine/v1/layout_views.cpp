@@ -1,12 +1,12 @@
 #include "layout_views.h"
 
-#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 
-#include "layout_logging.h"
+#include "page/scene/scene_render_engine/themes_log.h"
 #include "page/route/app_theme.h"
+#include "utils/qml_component.h"
 
 LayoutViews::LayoutViews(QQmlEngine *engine) : _engine(engine) {}
 
@@ -15,18 +15,17 @@ LayoutViews::~LayoutViews() { qDeleteAll(_components); }
 QQuickItem *LayoutViews::create(const QString &name, QQuickItem *parent, const QVariantMap &properties) {
     if (!_engine)
         return nullptr;
-    QElapsedTimer dbg; dbg.start();
     QQmlComponent *component = _components.value(name);
     if (!component) {
-        component = new QQmlComponent(_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/%1.qml").arg(name)),
-                                      QQmlComponent::PreferSynchronous);
+        // The engine's own views sit in this area's module; the shared
+        // pieces it shows (flip cards, icons) in the widget module.
+        const QString module = name.startsWith(QLatin1String("Layout")) ? QStringLiteral("Tarvo.Themes")
+                                                                           : QStringLiteral("Tarvo.Widget");
+        component = new QQmlComponent(_engine, QUrl(QmlComponent::url(module, name)), QQmlComponent::PreferSynchronous);
         _components.insert(name, component);
     }
-    static double compileMs = 0, createMs = 0;
-    compileMs += dbg.nsecsElapsed() / 1e6; dbg.restart();
-    struct Later { QElapsedTimer &t; ~Later() { createMs += t.nsecsElapsed() / 1e6; qDebug() << "DBG views" << compileMs << createMs; } } later{dbg};
     if (!component->isReady()) {
-        qCWarning(lcLayoutTheme).noquote() << "cannot make the view" << name << component->errorString();
+        qCWarning(lcThemes).noquote() << "cannot make the view" << name << component->errorString();
         return nullptr;
     }
     QObject *object = properties.isEmpty() ? component->create() : component->createWithInitialProperties(properties);

@@ -25,7 +25,7 @@
 #include "global_error_hook.h"
 #include "layout_builder.h"
 #include "layout_fonts.h"
-#include "layout_logging.h"
+#include "page/scene/scene_render_engine/themes_log.h"
 #include "layout_node.h"
 #include "layout_variable.h"
 #include "layout_views.h"
@@ -346,7 +346,7 @@ QCoro::Task<> SceneRenderEngineV1::fetchMotto() {
     if (!self)
         co_return;
     if (reply->error() != QNetworkReply::NoError) {
-        qCInfo(lcLayoutTheme).noquote() << "no motto:" << reply->errorString();
+        qCInfo(lcThemes).noquote() << "no motto:" << reply->errorString();
         co_return;
     }
     const QByteArray body = reply->readAll();
@@ -355,7 +355,7 @@ QCoro::Task<> SceneRenderEngineV1::fetchMotto() {
     if (answer.is_object() && content != answer.end() && content->is_string())
         setVariable("motto", "motto", QString::fromStdString(content->get<std::string>()));
     else
-        qCInfo(lcLayoutTheme) << "the motto reply holds no content text";
+        qCInfo(lcThemes) << "the motto reply holds no content text";
 }
 
 void SceneRenderEngineV1::setVariable(const char *group, const char *name, const QVariant &value) {
@@ -427,7 +427,7 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
         _layoutFilePath = folder + QStringLiteral("layout.json");
     }
     if (!files.error.isEmpty()) {
-        qCWarning(lcLayoutTheme).noquote() << "the layout theme cannot be loaded:" << files.error;
+        qCWarning(lcThemes).noquote() << "the layout theme cannot be loaded:" << files.error;
         if (files.hostile)
             reportError(QStringLiteral("loading"), files.error);
         Q_EMIT loaded(false);
@@ -445,7 +445,7 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
         _defaults = defaults != _info.end() && defaults->is_object() ? LayoutValue::fromJson(*defaults)
                                                                       : LayoutValue(LayoutValue::Map{});
     } catch (const std::exception &e) {
-        qCWarning(lcLayoutTheme) << "the theme's defaults cannot be used:" << e.what();
+        qCWarning(lcThemes) << "the theme's defaults cannot be used:" << e.what();
         _defaults = LayoutValue(LayoutValue::Map{});
     }
 
@@ -485,19 +485,19 @@ QCoro::Task<bool> SceneRenderEngineV1::loadInfo() {
         const QString name = entry.is_object() ? textOf(entry, "name") : QString();
         const QString path = entry.is_object() ? textOf(entry, "path") : QString();
         if (name.isEmpty() || !entry.contains("name") || !entry["name"].is_string()) {
-            qCWarning(lcLayoutTheme) << "a font entry of the theme has no name";
+            qCWarning(lcThemes) << "a font entry of the theme has no name";
             co_return false;
         }
         const QString file = _themePath + path;
         if (path.isEmpty() || !isInsideTheme(file)) {
-            qCWarning(lcLayoutTheme).noquote() << "the theme font" << path << "is not a file inside the theme folder";
+            qCWarning(lcThemes).noquote() << "the theme font" << path << "is not a file inside the theme folder";
             co_return false;
         }
         FontFile font = co_await QtConcurrent::run(readFontFile, file);
         if (!self)
             co_return false;
         if (!font.error.isEmpty()) {
-            qCWarning(lcLayoutTheme).noquote() << font.error;
+            qCWarning(lcThemes).noquote() << font.error;
             co_return false;
         }
         LayoutFonts::registerFont(LayoutFonts::keyOf(id, name), font.bytes, font.hash);
@@ -824,7 +824,7 @@ void SceneRenderEngineV1::renderLayoutTree() {
     }
     const auto entryIt = _layout.find(_layoutMode.name.toStdString());
     if (entryIt == _layout.end() || !entryIt->is_object()) {
-        qCWarning(lcLayoutTheme).noquote() << "the layout has no entry for the mode" << _layoutMode.name;
+        qCWarning(lcThemes).noquote() << "the layout has no entry for the mode" << _layoutMode.name;
         return;
     }
     const Json &entry = *entryIt;
@@ -834,30 +834,29 @@ void SceneRenderEngineV1::renderLayoutTree() {
     const char *listKey = portrait || !entry.contains("<landscape>layout") ? "layout" : "<landscape>layout";
     const auto list = entry.find(listKey);
     if (!floating && (list == entry.end() || !list->is_array())) {
-        qCWarning(lcLayoutTheme).noquote() << "the mode" << _layoutMode.name << "has no list of items";
+        qCWarning(lcThemes).noquote() << "the mode" << _layoutMode.name << "has no list of items";
         return;
     }
     LayoutValue systemUI(LayoutValue::Map{});
     if (const auto ui = entry.find("systemUI"); ui != entry.end()) {
         if (!ui->is_object()) {
-            qCWarning(lcLayoutTheme).noquote() << "the systemUI of the mode" << _layoutMode.name << "is not an object";
+            qCWarning(lcThemes).noquote() << "the systemUI of the mode" << _layoutMode.name << "is not an object";
             return;
         }
         try {
             systemUI = LayoutValue::fromJson(*ui);
             processDynamicVar(systemUI);
         } catch (const std::exception &e) {
-            qCWarning(lcLayoutTheme) << "the systemUI cannot be resolved:" << e.what();
+            qCWarning(lcThemes) << "the systemUI cannot be resolved:" << e.what();
             return;
         }
     }
     QElapsedTimer took;
     took.start();
     if (!ensureScreen()) {
-        qCWarning(lcLayoutTheme) << "the layout screen cannot be made";
+        qCWarning(lcThemes) << "the layout screen cannot be made";
         return;
     }
-    qDebug() << "DBG screen" << took.nsecsElapsed() / 1e6;
 
     QPointer<SceneRenderEngineV1> self(this);
     auto *root = new LayoutRootNode(_views.get(), [self](const QString &where, const QString &error) {
@@ -900,7 +899,7 @@ void SceneRenderEngineV1::renderLayoutTree() {
                 root->addLayoutChild(builder.getItemWidget(LayoutValue::fromJson(itemJson)));
             } catch (const std::exception &e) {
                 // A failing item is left out; the others still show.
-                qCDebug(lcLayoutTheme) << "an item is left out:" << e.what();
+                qCDebug(lcThemes) << "an item is left out:" << e.what();
                 if (!tooLarge && builder.builtItems() > LayoutBuilder::kMaxItems) {
                     tooLarge = true;
                     reportError(QStringLiteral("render"), QString::fromUtf8(e.what()));
@@ -910,7 +909,6 @@ void SceneRenderEngineV1::renderLayoutTree() {
         _builder = nullptr;
     }
 
-    qDebug() << "DBG items" << took.nsecsElapsed() / 1e6;
     applySystemUI(systemUI);
 
     // The old screen fades out over the new one and then goes.

@@ -1,3 +1,0 @@
-#include "layout_logging.h"
-
-Q_LOGGING_CATEGORY(lcLayoutTheme, "tarvo.theme.layout")
