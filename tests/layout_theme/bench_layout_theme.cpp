@@ -72,10 +72,13 @@ void bench(const QString &id, const char *name, int liveSeconds) {
     focus.nowTypeTotal = 1500000;
     page.window()->show();
     QTest::qWaitForWindowExposed(page.window());
-    // The app has its QML module loaded long before a focus starts.
+    // The engine is made by the focus page, so the modules that page
+    // imports are loaded by then (and the app's fonts are in use).
     {
         QQmlComponent warm(qmlEngine(page.pageItem()));
-        warm.setData("import QtQuick\nimport Tarvo.Widget\nimport Tarvo.Route\nItem { MaterialIcon { glyph: '\\ue034' }\n"
+        warm.setData("import QtQuick\nimport QtQuick.Controls\nimport Qt5Compat.GraphicalEffects\n"
+                     "import Tarvo.Widget\nimport Tarvo.Route\nimport Tarvo.FocusPage\n"
+                     "Item { MaterialIcon { glyph: '\\ue034' }\n"
                      "Text { text: '专注中 12:02'; font.family: AppTheme.fontFamily } }", QUrl());
         QObject *ui = warm.create();
         if (!ui)

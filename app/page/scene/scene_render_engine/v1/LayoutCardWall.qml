@@ -21,7 +21,7 @@ BetterSingleChildScrollView {
             width: parent.width
             height: 328
             Component.onCompleted: setSource(FocusPageHelper.componentUrl("TodayTodoCard")
-                                             || "FocusTodayTodoList.qml")
+                                             || FocusPageHelper.componentUrl("FocusTodayTodoList"))
         }
         TodayFocusCard { width: parent.width }
     }
