@@ -126,6 +126,10 @@ FakeApi::FakeApi(FakeServer *server, QObject *parent) : QObject(parent), _server
         seed();
         return FakeServer::json(QByteArray::fromStdString(ok().dump()));
     });
+    _server->on("GET", QStringLiteral("/poetry/siji/xiatian"), [this](const FakeServer::Request &) {
+        const Json answer{{"status", "success"}, {"content", s(_motto)}, {"author", "高骈"}};
+        return FakeServer::json(QByteArray::fromStdString(answer.dump()));
+    });
     installGoogleOAuth();
     loadConfigFolder(QStringLiteral(TARVO_TEST_FIXTURES "/config"));
     seed();
@@ -134,9 +138,12 @@ FakeApi::FakeApi(FakeServer *server, QObject *parent) : QObject(parent), _server
 QUrl FakeApi::apiBase() const { return QUrl(_server->baseUrl().toString() + QLatin1Char('/')); }
 QUrl FakeApi::configBase() const { return QUrl(_server->baseUrl().toString() + QStringLiteral("/config/")); }
 
+QUrl FakeApi::poetryBase() const { return QUrl(_server->baseUrl().toString() + QStringLiteral("/poetry/")); }
+
 void FakeApi::pointAppHere() const {
     qputenv("TARVO_API_BASE", apiBase().toEncoded());
     qputenv("TARVO_CONFIG_BASE", configBase().toEncoded());
+    qputenv("TARVO_POETRY_BASE", poetryBase().toEncoded());
     HttpApi::reloadBaseUrl();
 }
 

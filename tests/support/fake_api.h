@@ -81,8 +81,13 @@ public:
     FakeServer *server() const { return _server; }
     QUrl apiBase() const;    // ends in "/"
     QUrl configBase() const; // ends in "/config/"
-    // Points the app at this server: TARVO_API_BASE and TARVO_CONFIG_BASE,
-    // and the API client's base URL.
+    // The poetry service (the daily motto of focus themes): GET
+    // <poetryBase>siji/xiatian answers {"content": motto()}.
+    QUrl poetryBase() const; // ends in "/poetry/"
+    void setMotto(const QString &motto) { _motto = motto; }
+    QString motto() const { return _motto; }
+    // Points the app at this server: TARVO_API_BASE, TARVO_CONFIG_BASE and
+    // TARVO_POETRY_BASE, and the API client's base URL.
     void pointAppHere() const;
 
     // Back to the two seeded accounts; rooms, codes and reports cleared.
@@ -190,4 +195,5 @@ private:
     QList<QUrlQuery> _googleAuthorizations;
     int _nextId = 1;
     int _serial = 1;
+    QString _motto = QStringLiteral("绿树阴浓夏日长，楼台倒影入池塘。");
 };
