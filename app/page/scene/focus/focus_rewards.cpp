@@ -31,15 +31,7 @@ public:
         const QList<int> &thresholds = Global::instance()->taskManager()->dailyFocusTimeThresholds();
         return thresholds.isEmpty() ? 90 : thresholds.last();
     }
-    void onGetItems(const QList<Item> &items) override {
-        ReceivedItemCards *cards = ReceivedItemCards::instance();
-        cards->setDescribe([](int id) {
-            const BackpackManager *backpack = Global::instance()->backpackManager();
-            const ItemInfo info = backpack->itemInfoOrPlaceholder(id);
-            return std::make_pair(info.name, backpack->starColor().value(info.star, backpack->starColor().value(1)));
-        });
-        cards->onGetItems(items);
-    }
+    void onGetItems(const QList<Item> &items) override { BackpackManager::onGetItems(items); }
 };
 
 FocusRewardProvider *g_provider = nullptr;

@@ -1,9 +1,7 @@
-// The task and backpack managers' reward operations, carried out by the
-// focus engine's reward code.
-#include "page/me/backpack_manager.h"
+// The task manager's reward operations, carried out by the focus engine's
+// reward code.
 #include "page/scene/focus/daily_focus_rewards.h"
 #include "page/scene/focus/daily_focus_time.h"
-#include "page/scene/focus/received_item_cards.h"
 #include "page/setting/task_manager.h"
 
 QCoro::Task<QList<Item>> TaskManager::getRewards(QStringList kinds) {
@@ -11,5 +9,3 @@ QCoro::Task<QList<Item>> TaskManager::getRewards(QStringList kinds) {
 }
 
 int TaskManager::getDailyFocusTimeInMinutes() { return DailyFocusTime::getDailyFocusTimeInMinutes(); }
-
-void BackpackManager::onGetItems(const QList<Item> &items) { ReceivedItemCards::instance()->onGetItems(items); }
