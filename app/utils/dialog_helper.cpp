@@ -173,6 +173,12 @@ void DialogHelper::showAlertDialog(QList<AlertDialogAction> actions, const QStri
     UiBridge::instance()->showAlertDialog(id, maps, content, title, extra);
 }
 
+int DialogHelper::openCustomDialog(const QString &component, const QVariantMap &properties) {
+    const int id = UiBridge::registerRequest({});
+    UiBridge::instance()->showCustomDialog(id, component, properties);
+    return id;
+}
+
 int DialogHelper::showBottomDialog(const QJSValue &options) {
     const QString tag = options.property(QStringLiteral("tag")).toString();
     const QJSValue again = options.property(QStringLiteral("allowOpenAgain"));

@@ -133,6 +133,9 @@ public:
                                              EditTextDialogOptions options = {});
     static void showAlertDialog(QList<AlertDialogAction> actions, const QString &content, const QString &title,
                                 const QString &contentComponent = {});
+    // A dialog drawn by a component of the module over the whole window
+    // (UiBridge::showCustomDialog); returns the request id.
+    static int openCustomDialog(const QString &component, const QVariantMap &properties);
 
     // QML API. Returns the request id (0 when de-duplication refused).
     Q_INVOKABLE int showBottomDialog(const QJSValue &options);
@@ -142,6 +145,9 @@ public:
     Q_INVOKABLE int showAlertDialog(const QJSValue &actions, const QString &content, const QString &title,
                                     const QJSValue &options = QJSValue());
     Q_INVOKABLE int showColorPicker(const QJSValue &color, const QJSValue &onChanged);
+    Q_INVOKABLE int showCustomDialog(const QString &component, const QVariantMap &properties) {
+        return openCustomDialog(component, properties);
+    }
     // AlertDialogAction::back for QML buttons.
     Q_INVOKABLE void back() { AlertDialogAction::back(); }
 };
