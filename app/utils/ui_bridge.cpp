@@ -99,6 +99,18 @@ void UiBridge::push(const QString &routeName, const QVariantMap &arguments) { Q_
 
 void UiBridge::pop() { Q_EMIT popRequested(); }
 
+void UiBridge::popToHome() { Q_EMIT popToHomeRequested(); }
+
+void UiBridge::closeRequest(int requestId) {
+    if (!isOpen(requestId))
+        return;
+    if (!presents()) {
+        UiRequests::instance()->close(requestId, {});
+        return;
+    }
+    Q_EMIT closeRequestRequested(requestId);
+}
+
 void UiBridge::reportEvent(int requestId, const QString &event, int index, const QVariant &value) {
     UiRequests::instance()->event(requestId, event, index, value);
 }

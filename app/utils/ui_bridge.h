@@ -70,6 +70,11 @@ public:
     virtual void push(const QString &routeName, const QVariantMap &arguments = {});
     // Closes the top route of the root navigator (page, dialog or menu).
     virtual void pop();
+    // Closes every route above the home page (the route named "/").
+    virtual void popToHome();
+    // Closes the dialog, menu or picker of one request, wherever it stands
+    // in the stack (nothing when it has closed already).
+    virtual void closeRequest(int requestId);
 
     // The root navigator that shows what is asked for registers itself;
     // without one nothing can be shown: toasts are dropped, and dialogs,
@@ -98,6 +103,8 @@ Q_SIGNALS:
     void customDialogRequested(int requestId, const QString &component, const QVariantMap &properties);
     void pushRequested(const QString &routeName, const QVariantMap &arguments);
     void popRequested();
+    void popToHomeRequested();
+    void closeRequestRequested(int requestId);
 
 private:
     // Closes a request that cannot be shown.

@@ -121,6 +121,8 @@ RouteLayer {
                             required property var modelData
                             required property int index
                             objectName: "alertButton" + index
+                            focusable: true
+                            focusRingRadius: 7
                             width: desktopButtons.buttonWidth
                             height: buttonLabel.implicitHeight + 12 + 2
                             onTap: alert.press(index)
@@ -163,6 +165,8 @@ RouteLayer {
                             required property int index
                             readonly property int actionIndex: alert.actions.length - 1 - index
                             objectName: "alertButton" + actionIndex
+                            focusable: true
+                            focusRingRadius: 20
                             width: textLabel.implicitWidth + 24
                             height: 40
                             onTap: alert.press(actionIndex)

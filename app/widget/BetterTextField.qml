@@ -30,6 +30,8 @@ Item {
     property string textInputAction: "done"
     property bool upperCase: false
     property bool passwordMode: false
+    // The show/hide button of a password field.
+    property bool showObscureToggle: true
 
     readonly property bool focused: passwordMode ? passwordInput.activeFocus : textInput.activeFocus
     property bool obscured: false
@@ -124,6 +126,7 @@ Item {
             font.family: AppTheme.fontFamily
             font.pixelSize: root.fontSize * AppTheme.textScale
             selectByMouse: true
+            activeFocusOnTab: true
             persistentSelection: false
             inputMethodHints: BetterTextFieldHelper.inputHints(root.keyboardType)
                               | (root.enableSuggestions ? 0 : Qt.ImhNoPredictiveText)
@@ -143,6 +146,11 @@ Item {
                         && (root.textInputAction !== "newline" || root._lines === 1)) {
                     event.accepted = true
                     root.submitted(root.text)
+                } else if ((event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) && root._lines === 1) {
+                    // A one-line field hands the focus on (within its route)
+                    // instead of taking a tab.
+                    event.accepted = true
+                    FocusChain.move(textInput, event.key === Qt.Key_Tab)
                 }
             }
             onTextChanged: Qt.callLater(root._sync)
@@ -184,7 +192,7 @@ Item {
         visible: root.passwordMode
         x: 16
         anchors.verticalCenter: parent.verticalCenter
-        width: root.width - x - eye.width - 8 - 12
+        width: root.width - x - (eye.visible ? eye.width + 8 : 0) - 12
         padding: 0
         background: null
         color: AppTheme.bodyTextColor
@@ -204,10 +212,12 @@ Item {
             root.text = value
         }
         onAccepted: root.submitted(root.text)
+        Keys.onTabPressed: event => { event.accepted = FocusChain.move(passwordInput, true) }
+        Keys.onBacktabPressed: event => { event.accepted = FocusChain.move(passwordInput, false) }
     }
     Interact {
         id: eye
-        visible: root.passwordMode
+        visible: root.passwordMode && root.showObscureToggle
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter

@@ -173,6 +173,7 @@ RouteLayer {
         Interact {
             id: right1
             objectName: "right1"
+            focusable: visible
             visible: DialogHelper.showsIconButton(dialog.opt("right1Icon", dialog.opt("right1IconData", "")))
             width: 20 + 16
             height: 20
@@ -198,6 +199,7 @@ RouteLayer {
         Interact {
             id: right2
             objectName: "right2"
+            focusable: visible
             visible: DialogHelper.showsTextButton(dialog.opt("right2Text", ""))
             anchors.verticalCenter: parent.verticalCenter
             width: right2Label.implicitWidth

@@ -7,11 +7,15 @@ import Tarvo
 // cursor shows, and the content fades to 0.8 while hovered and 0.6 while
 // pressed (and, with useScale, shrinks to 0.92), over 120 ms.
 // `onAnotherTap` takes both the long press and the secondary tap.
+// With `focusable` it also takes the keyboard focus (Tab), shows a focus
+// ring while it has it, and taps on Enter or Space.
 Item {
     id: root
     default property alias content: holder.data
     property bool useOpacity: true
     property bool useScale: false
+    property bool focusable: false
+    property real focusRingRadius: 6
     readonly property alias pressed: feedback.pressed
     readonly property alias hovered: feedback.hovered
 
@@ -23,6 +27,19 @@ Item {
 
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
+    activeFocusOnTab: focusable
+
+    // Tab stays inside the route (a dialog keeps the keyboard).
+    Keys.onTabPressed: event => { event.accepted = root.focusable && FocusChain.move(root, true) }
+    Keys.onBacktabPressed: event => { event.accepted = root.focusable && FocusChain.move(root, false) }
+    Keys.onPressed: event => {
+        if (!root.focusable || !feedback.enabled)
+            return
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            event.accepted = true
+            root.tap()
+        }
+    }
 
     InteractFeedback {
         id: feedback
@@ -96,6 +113,17 @@ Item {
         value: Qt.PointingHandCursor
         when: feedback.handCursor
         restoreMode: Binding.RestoreBindingOrValue
+    }
+
+    Rectangle {
+        objectName: "focusRing"
+        visible: root.focusable && root.activeFocus
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: root.focusRingRadius
+        color: "transparent"
+        border.width: 2
+        border.color: AppTheme.accent
     }
 
     function resetFeedback() { feedback.reset() }

@@ -168,12 +168,19 @@ private Q_SLOTS:
         FakeClock clock;
         api.overrideReply("/account/profile/get", Json{{"code", 500}, {"message", "maintenance"}});
         QSignalSpy wallpaper(manager(), &AccountManager::wallpaperReloadRequested);
+        // The me page's state, as the home shell registers it.
+        QObject mePage;
+        Global::instance()->pageKeyList.insert(QStringLiteral("me"), &mePage);
         waitTask(manager()->loginAndWait(QStringLiteral("token-user-1")));
         QVERIFY(!manager()->user());
         QVERIFY(ui.toasts.isEmpty());
-        clock.advance(AccountManager::wallpaperReloadDelayMs);
+        clock.advance(AccountManager::wallpaperReloadDelayMs - 1);
+        QVERIFY(!mePage.property("reloadWallpaper").toBool());
+        clock.advance(1);
         QCOMPARE(wallpaper.count(), 1);
+        QVERIFY(mePage.property("reloadWallpaper").toBool());
         QCOMPARE(server.log().size(), 1);
+        Global::instance()->pageKeyList.remove(QStringLiteral("me"));
     }
 
     void failedOrMalformedProfileSchedulesNothing_data() {

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QCryptographicHash>
 #include <QUrlQuery>
 
 #include "page/setting/api_provider/http_api.h"
@@ -125,6 +126,7 @@ FakeApi::FakeApi(FakeServer *server, QObject *parent) : QObject(parent), _server
         seed();
         return FakeServer::json(QByteArray::fromStdString(ok().dump()));
     });
+    installGoogleOAuth();
     loadConfigFolder(QStringLiteral(TARVO_TEST_FIXTURES "/config"));
     seed();
 }
@@ -151,6 +153,11 @@ void FakeApi::seed() {
     _overrides.clear();
     _errorReports = Json::array();
     _nextId = 1;
+    _qrScript.clear();
+    _googleAnswer = GoogleAnswer::Grant;
+    _googleCodes.clear();
+    _googleIdTokens.clear();
+    _googleAuthorizations.clear();
 
     Account user;
     user.username = QStringLiteral("Tarvo 用户");
@@ -405,6 +412,8 @@ Json FakeApi::accountRoute(const QString &path, const FakeServer::Request &reque
         out["qrcode_code"] = s(code);
         return out;
     }
+    if (path == QLatin1String("/account/qrcode/check") && !_qrScript.isEmpty())
+        return scriptedQrCheck();
     if (path == QLatin1String("/account/qrcode/check")) {
         const auto it = _qrCodes.constFind(param(request, "qrcode_code"));
         Json out = ok();
@@ -524,8 +533,13 @@ Json FakeApi::thirdPartyRoute(const QString &path, const FakeServer::Request &re
         return out;
     };
 
-    if (path == QLatin1String("/account/google/login"))
-        return login(&Account::google, "google", param(request, "identity_token"));
+    if (path == QLatin1String("/account/google/login")) {
+        // An ID token from this server's Google endpoints names its account.
+        const QString idToken = param(request, "identity_token");
+        const auto issued = _googleIdTokens.constFind(idToken);
+        return login(&Account::google, "google",
+                     issued == _googleIdTokens.constEnd() ? idToken : QStringLiteral("google:") + *issued);
+    }
     if (path == QLatin1String("/account/apple/login"))
         return login(&Account::apple, "apple", param(request, "identity_token"));
     if (path == QLatin1String("/account/qq/login"))
@@ -913,4 +927,113 @@ Json FakeApi::syncRoute(const QString &path, const FakeServer::Request &request)
         return ok();
     }
     return reply(404, "not found");
+}
+
+// --- Sign-in: QR checks and Google's OAuth endpoints.
+
+namespace {
+QString base64Url(const QByteArray &bytes) {
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+FakeServer::Reply oauthError(const char *error, int status = 400) {
+    return FakeServer::json(QByteArray::fromStdString(Json{{"error", error}}.dump()), status);
+}
+} // namespace
+
+void FakeApi::scriptQrChecks(const QStringList &statuses, int accountId) {
+    _qrScript = statuses;
+    _qrScriptAccount = accountId;
+}
+
+Json FakeApi::scriptedQrCheck() {
+    const QString status = _qrScript.takeFirst();
+    Json out = ok();
+    out["status"] = s(status);
+    if (status == QLatin1String("scanned"))
+        out["token"] = s(issueToken(_qrScriptAccount));
+    return out;
+}
+
+void FakeApi::setGoogleAccount(const QString &subject, const QString &email) {
+    _googleSubject = subject;
+    _googleEmail = email;
+}
+
+QUrl FakeApi::googleAuthorizationUrl() const { return QUrl(_server->baseUrl().toString() + QStringLiteral("/oauth/google/authorize")); }
+QUrl FakeApi::googleTokenUrl() const { return QUrl(_server->baseUrl().toString() + QStringLiteral("/oauth/google/token")); }
+
+void FakeApi::pointGoogleHere() const {
+    qputenv("TARVO_GOOGLE_AUTH_URL", googleAuthorizationUrl().toEncoded());
+    qputenv("TARVO_GOOGLE_TOKEN_URL", googleTokenUrl().toEncoded());
+    qputenv("TARVO_GOOGLE_CLIENT_ID", googleClientId().toUtf8());
+}
+
+void FakeApi::installGoogleOAuth() {
+    _server->on("GET", QStringLiteral("/oauth/google/authorize"),
+                [this](const FakeServer::Request &request) { return googleAuthorize(request); });
+    _server->on("POST", QStringLiteral("/oauth/google/token"),
+                [this](const FakeServer::Request &request) { return googleToken(request); });
+}
+
+FakeServer::Reply FakeApi::googleAuthorize(const FakeServer::Request &request) {
+    _googleAuthorizations << request.query;
+    const QUrl redirect(param(request, "redirect_uri"));
+    const QString state = param(request, "state");
+    const QString challenge = param(request, "code_challenge");
+    const bool loopback = redirect.scheme() == QLatin1String("http") &&
+                          (redirect.host() == QLatin1String("127.0.0.1") || redirect.host() == QLatin1String("localhost")) &&
+                          redirect.port() > 0;
+    if (param(request, "response_type") != QLatin1String("code") || param(request, "client_id") != googleClientId() ||
+        !loopback || state.isEmpty() || !param(request, "scope").split(QLatin1Char(' ')).contains(QStringLiteral("openid")) ||
+        param(request, "code_challenge_method") != QLatin1String("S256") || challenge.size() != 43)
+        return oauthError("invalid_request");
+
+    QUrlQuery answer;
+    if (_googleAnswer == GoogleAnswer::Refuse) {
+        answer.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
+    } else {
+        const QString code = QStringLiteral("gcode%1").arg(_serial++);
+        _googleCodes.insert(code, GoogleCode{challenge, redirect.toString(), googleClientId()});
+        answer.addQueryItem(QStringLiteral("code"), code);
+    }
+    answer.addQueryItem(QStringLiteral("state"), state);
+    QUrl target = redirect;
+    target.setQuery(answer);
+    FakeServer::Reply reply{302, QByteArray(), "text/plain"};
+    reply.headers << qMakePair(QByteArray("Location"), target.toEncoded());
+    return reply;
+}
+
+FakeServer::Reply FakeApi::googleToken(const FakeServer::Request &request) {
+    const QUrlQuery form(QString::fromLatin1(request.body));
+    auto field = [&form](const char *key) { return form.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded); };
+    const QString code = field("code");
+    const auto it = _googleCodes.constFind(code);
+    if (field("grant_type") != QLatin1String("authorization_code") || it == _googleCodes.constEnd())
+        return oauthError("invalid_grant");
+    const GoogleCode issued = *it;
+    _googleCodes.remove(code); // a code is good for one exchange
+    const QString verifier = field("code_verifier");
+    if (field("client_id") != issued.clientId || field("redirect_uri") != issued.redirectUri || verifier.isEmpty() ||
+        base64Url(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)) != issued.challenge)
+        return oauthError("invalid_grant");
+
+    Json out{{"access_token", s(QStringLiteral("gaccess%1").arg(_serial++))},
+             {"expires_in", 3599},
+             {"scope", "openid email"},
+             {"token_type", "Bearer"}};
+    if (_googleAnswer != GoogleAnswer::NoIdToken) {
+        const Json header{{"alg", "none"}, {"typ", "JWT"}};
+        const Json claims{{"iss", "https://accounts.google.example"},
+                          {"aud", s(issued.clientId)},
+                          {"sub", s(_googleSubject)},
+                          {"email", s(_googleEmail)},
+                          {"iat", nowSecs()},
+                          {"exp", nowSecs() + 3600}};
+        const QString idToken = base64Url(QByteArray::fromStdString(header.dump())) + QLatin1Char('.') +
+                                base64Url(QByteArray::fromStdString(claims.dump())) + QLatin1Char('.');
+        _googleIdTokens.insert(idToken, _googleSubject);
+        out["id_token"] = s(idToken);
+    }
+    return FakeServer::json(QByteArray::fromStdString(out.dump()));
 }

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -108,6 +109,32 @@ public:
     // the stateful answer: for replies the real server would not give.
     void overrideReply(const QString &path, Json reply, int count = 1);
 
+    // --- Sign-in: QR checks and Google's OAuth endpoints.
+    // The next checks of any QR code answer these statuses in order ("wait",
+    // "expired", "scanned", or anything else); "scanned" comes with a new
+    // token of `accountId`. After the script the stateful answer returns.
+    void scriptQrChecks(const QStringList &statuses, int accountId = 1);
+    // Google's authorisation and token endpoints on this server:
+    //   GET  /oauth/google/authorize  checks client id, loopback redirect,
+    //        scope "openid", state and an S256 code challenge, then
+    //        redirects (302) to the redirect URI with a code and the state,
+    //        or with error=access_denied when the user is set to refuse;
+    //   POST /oauth/google/token      exchanges the code for tokens when the
+    //        code verifier matches the challenge; the ID token (a JWT with
+    //        "sub" and "email", signed by nobody) is what
+    //        /account/google/login then accepts.
+    enum class GoogleAnswer { Grant, Refuse, NoIdToken };
+    void setGoogleAnswer(GoogleAnswer answer) { _googleAnswer = answer; }
+    // The Google account that signs in ("sub" of the ID token).
+    void setGoogleAccount(const QString &subject, const QString &email);
+    QUrl googleAuthorizationUrl() const;
+    QUrl googleTokenUrl() const;
+    static QString googleClientId() { return QStringLiteral("tarvo-test.apps.google.example"); }
+    // Points the app's Google sign-in at these endpoints (environment).
+    void pointGoogleHere() const;
+    // The authorisation requests seen, as their query items.
+    QList<QUrlQuery> googleAuthorizations() const { return _googleAuthorizations; }
+
 private:
     using Query = QUrlQuery;
     Json handle(const QString &path, const FakeServer::Request &request);
@@ -144,6 +171,23 @@ private:
     QHash<QString, QByteArray> _config;
     QHash<QString, QByteArray> _files; // uploaded pictures by path
     QHash<QString, QPair<Json, int>> _overrides;
+
+    // --- Sign-in: QR checks and Google's OAuth endpoints.
+    void installGoogleOAuth();
+    FakeServer::Reply googleAuthorize(const FakeServer::Request &request);
+    FakeServer::Reply googleToken(const FakeServer::Request &request);
+    Json scriptedQrCheck();
+    struct GoogleCode {
+        QString challenge, redirectUri, clientId;
+    };
+    QStringList _qrScript;
+    int _qrScriptAccount = 1;
+    GoogleAnswer _googleAnswer = GoogleAnswer::Grant;
+    QString _googleSubject = QStringLiteral("google-sub-1001");
+    QString _googleEmail = QStringLiteral("someone@gmail.example");
+    QHash<QString, GoogleCode> _googleCodes;
+    QHash<QString, QString> _googleIdTokens; // ID token -> subject
+    QList<QUrlQuery> _googleAuthorizations;
     int _nextId = 1;
     int _serial = 1;
 };

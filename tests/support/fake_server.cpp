@@ -134,8 +134,21 @@ bool FakeServer::handleRequest(const QHttpServerRequest &http, QTcpSocket *socke
     const bool delayed = takeControl(_delay, request.path, delay);
     const Reply reply = dispatch(request);
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(http, socket));
-    auto send = [responder, reply] {
-        responder->write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.status));
+    // A delayed answer may find the client gone (it gave up waiting).
+    QPointer<QTcpSocket> client(socket);
+    auto send = [responder, reply, client] {
+        if (!client || client->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (reply.headers.isEmpty()) {
+            responder->write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.status));
+            return;
+        }
+        responder->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+        responder->writeHeader("Content-Type", reply.contentType);
+        responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        for (const auto &[name, value] : reply.headers)
+            responder->writeHeader(name, value);
+        responder->writeBody(reply.body);
     };
     if (delayed)
         QTimer::singleShot(delay.delayMs, this, send);

@@ -37,6 +37,8 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "application/json";
+        // Further headers (a redirect's "Location", ...).
+        QList<QPair<QByteArray, QByteArray>> headers = {};
     };
     using Handler = std::function<Reply(const Request &)>;
 

@@ -75,6 +75,20 @@ public:
         UiBridge::pop();
     }
 
+    // Closes every open request, as closing all routes above home would.
+    void popToHome() override {
+        ++popsToHome;
+        for (const Request &r : requests)
+            if (UiBridge::isOpen(r.id))
+                reportClosed(r.id);
+        UiBridge::popToHome();
+    }
+    void closeRequest(int requestId) override {
+        closedRequests << requestId;
+        if (UiBridge::isOpen(requestId))
+            reportClosed(requestId);
+    }
+
     // The requests of one kind, oldest first.
     QList<Request> ofKind(const QString &kind) const {
         QList<Request> out;
@@ -88,4 +102,6 @@ public:
     QList<Request> requests;
     QList<QPair<QString, QVariantMap>> pushes;
     int pops = 0;
+    int popsToHome = 0;
+    QList<int> closedRequests;
 };

@@ -90,7 +90,13 @@ QCoro::Task<> AccountManager::loginAndWait(QString token, bool onlyReloadInfo) {
         if (!onlyReloadInfo)
             runFirstLoginSteps();
     }
-    Clock::singleShot(wallpaperReloadDelayMs, this, [this] { Q_EMIT wallpaperReloadRequested(); });
+    Clock::singleShot(wallpaperReloadDelayMs, this, [this] {
+        // The me page reloads its wallpaper at its next refresh; without a
+        // me page nothing happens.
+        if (QObject *mePage = Global::instance()->pageKeyList.value(QStringLiteral("me")))
+            mePage->setProperty("reloadWallpaper", true);
+        Q_EMIT wallpaperReloadRequested();
+    });
 }
 
 QCoro::Task<> AccountManager::loadBackpack() {

@@ -84,6 +84,22 @@ StackView {
         layer.visible = false
         layer._finish()
     }
+    // Closes every route above the home page.
+    function popToHome() {
+        while (nav.depth > 1)
+            popRoute()
+    }
+    // Closes the route that shows a request.
+    function closeRequest(requestId) {
+        for (let i = nav.depth - 1; i > 0; --i) {
+            const it = nav.get(i, StackView.DontLoad)
+            if (it && it.requestId === requestId) {
+                closeRoute(it)
+                return
+            }
+        }
+        UiBridge.reportClosed(requestId)
+    }
     function updateCoverage() {
         let topOpaque = 0
         for (let i = nav.depth - 1; i >= 0; --i) {
@@ -117,6 +133,8 @@ StackView {
         target: UiBridge
         function onPushRequested(name, args) { nav.pushNamed(name, args) }
         function onPopRequested() { nav.popRoute() }
+        function onPopToHomeRequested() { nav.popToHome() }
+        function onCloseRequestRequested(requestId) { nav.closeRequest(requestId) }
         function onBottomDialogRequested(requestId, options) {
             nav.pushRoute(bottomDialogRoute, { requestId: requestId, options: options })
         }

@@ -29,6 +29,11 @@ FocusScope {
 
     StackView.visible: closing || !covered
 
+    // With the focus on the route itself, Tab enters its first (or last)
+    // focusable item; it never leaves the route.
+    Keys.onTabPressed: event => { event.accepted = FocusChain.move(layer, true) }
+    Keys.onBacktabPressed: event => { event.accepted = FocusChain.move(layer, false) }
+
     function close() {
         if (navigator)
             navigator.closeRoute(layer)

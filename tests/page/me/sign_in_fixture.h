@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QTest>
+
+#include "fake_api.h"
+#include "fake_clock.h"
+#include "fake_platform.h"
+#include "fake_server.h"
+#include "global.h"
+#include "localization/better_localization.h"
+#include "page/me/account_manager.h"
+#include "page/setting/api_provider/http_api.h"
+#include "recording_ui_bridge.h"
+#include "utils/database_helper.h"
+#include "utils/secret_store.h"
+#include "utils/settings.h"
+#include "wait_task.h"
+
+// What the sign-in tests share: a fresh settings database, the fake API on
+// a loopback port with the app pointed at it, the recording UI bridge, the
+// fake platform services and the translations.
+struct SignInFixture {
+    FakeServer server;
+    FakeApi api{&server};
+    RecordingUiBridge ui;
+    FakePlatform platform;
+
+    // Once per test executable.
+    void start() {
+        SecretStore::setBackend(SecretStore::Backend::File);
+        QVERIFY(waitTask(DatabaseHelper::initDatabase()));
+        waitTask(settings()->init());
+        QVERIFY(server.start());
+        api.pointAppHere();
+        HttpApi::init();
+        QVERIFY(waitTask(BetterLocalizationExtension::load()));
+        manager()->setSyncSteps(AccountManager::SyncSteps{[] { return false; }, {}, {}, {}});
+    }
+    // Before each test: signed out, seeded server, empty records.
+    void reset() {
+        manager()->setUser(nullptr);
+        settings()->setValue(QStringLiteral("token"), QString());
+        settings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        settings()->setValue(QStringLiteral("acceptAgreement"), QStringLiteral("false"));
+        api.seed();
+        server.resetControls();
+        server.clearLog();
+        ui.toasts.clear();
+        ui.requests.clear();
+        ui.pushes.clear();
+        ui.pops = 0;
+        ui.popsToHome = 0;
+        ui.closedRequests.clear();
+    }
+
+    static AccountManager *manager() { return Global::instance()->accountManager(); }
+    static Settings *settings() { return Global::instance()->settings(); }
+    int count(const QString &path) const { return int(server.requestsTo(path).size()); }
+    QString query(const QString &path, const char *key, int index = -1) const {
+        const auto requests = server.requestsTo(path);
+        if (requests.isEmpty())
+            return {};
+        const auto &request = index < 0 ? requests.last() : requests.at(index);
+        return request.query.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
+    }
+    QStringList toastTexts() const {
+        QStringList out;
+        for (const auto &t : ui.toasts)
+            out << t.first;
+        return out;
+    }
+    QString lastToast() const { return ui.toasts.isEmpty() ? QString() : ui.toasts.last().first; }
+    // The newest request of a kind that is still open.
+    const RecordingUiBridge::Request *open(const QString &kind) const {
+        for (qsizetype i = ui.requests.size() - 1; i >= 0; --i)
+            if (ui.requests[i].kind == kind && UiBridge::isOpen(ui.requests[i].id))
+                return &ui.requests[i];
+        return nullptr;
+    }
+    QString openBody() const {
+        const auto *dialog = open(QStringLiteral("bottomDialog"));
+        return dialog ? dialog->options.toMap().value(QStringLiteral("body")).toString() : QString();
+    }
+    // Answers the open agreement dialog ("同意" or "拒绝"). Not for QTRY_*:
+    // those evaluate their condition once more at the end.
+    bool answerAgreement(bool agree) {
+        const auto *alert = open(QStringLiteral("alert"));
+        if (!alert || alert->title != i18n(QStringLiteral("用户协议及隐私条款")))
+            return false;
+        ui.reportEvent(alert->id, QStringLiteral("action"), agree ? 1 : 0);
+        return true;
+    }
+    bool agreementOpen() const {
+        const auto *alert = open(QStringLiteral("alert"));
+        return alert && alert->title == i18n(QStringLiteral("用户协议及隐私条款"));
+    }
+    // Lets queued replies and callbacks run.
+    static void settle(int ms = 50) { QTest::qWait(ms); }
+};
