@@ -13,7 +13,7 @@ PageStructure {
     title: ""
     bottomHeight: 64
 
-    VorrinStorePageState { id: market }
+    VorrinStorePageState { id: market; objectName: "marketState" }
     Component.onCompleted: market.start()
 
     readonly property bool boldLabels: Global.settings.map.revision >= 0 && Global.settings.get("boldMoreUI") === "true"

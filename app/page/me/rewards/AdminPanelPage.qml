@@ -9,7 +9,7 @@ PageStructure {
     objectName: "adminPanelPage"
     title: "管理员面板" // shown as written
 
-    AdminPanelState { id: admin }
+    AdminPanelState { id: admin; objectName: "adminState" }
 
     SettingItemGroupWidget {
         width: parent.width

@@ -9,7 +9,7 @@ import Tarvo
 FocusScope {
     id: root
     objectName: "checkInCard"
-    readonly property alias state: card
+    readonly property alias cardState: card
     property real cardHeight: 72
 
     implicitWidth: 320
