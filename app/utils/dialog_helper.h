@@ -20,15 +20,15 @@
 struct AlertDialogAction {
     QString text;
     std::function<void()> onPressed;
-    std::optional<QColor> color; // label colour in the Material style
+    std::optional<QColor> color = {}; // label colour in the Material style
     bool isHighlight = false;    // the main button
 
     // Closes the top route of the root navigator.
     static void back();
 };
 
-// The settings of a bottom dialog, for C++ callers. Components are QML type
-// names of the module (e.g. "SettingItemGroupWidget") or URLs; their
+// The settings of a bottom dialog, for C++ callers. Components are URLs,
+// e.g. QmlComponent::url("Tarvo.Widget", "SettingItemGroupWidget"); their
 // initial properties go in the matching *Properties map.
 struct BottomDialogOptions {
     QString title;
@@ -131,10 +131,12 @@ public:
     static QCoro::Task<> showBottomDialog(BottomDialogOptions options);
     static void showBottomDialogWithEditText(std::function<void(const QString &)> confirm, const QString &confirmLabel,
                                              EditTextDialogOptions options = {});
-    static void showAlertDialog(QList<AlertDialogAction> actions, const QString &content, const QString &title,
-                                const QString &contentComponent = {});
+    // Returns the request id (for UiBridge::closed).
+    static int showAlertDialog(QList<AlertDialogAction> actions, const QString &content, const QString &title,
+                               const QString &contentComponent = {});
     // A dialog drawn by a component of the module over the whole window
-    // (UiBridge::showCustomDialog); returns the request id.
+    // (UiBridge::showCustomDialog), named by its URL (QmlComponent::url);
+    // returns the request id.
     static int openCustomDialog(const QString &component, const QVariantMap &properties);
 
     // QML API. Returns the request id (0 when de-duplication refused).
@@ -145,9 +147,9 @@ public:
     Q_INVOKABLE int showAlertDialog(const QJSValue &actions, const QString &content, const QString &title,
                                     const QJSValue &options = QJSValue());
     Q_INVOKABLE int showColorPicker(const QJSValue &color, const QJSValue &onChanged);
-    Q_INVOKABLE int showCustomDialog(const QString &component, const QVariantMap &properties) {
-        return openCustomDialog(component, properties);
-    }
+    // component: a URL, or the bare name of a component of one of the
+    // app's modules (QmlComponent::find).
+    Q_INVOKABLE int showCustomDialog(const QString &component, const QVariantMap &properties);
     // AlertDialogAction::back for QML buttons.
     Q_INVOKABLE void back() { AlertDialogAction::back(); }
 };

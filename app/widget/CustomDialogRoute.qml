@@ -1,5 +1,7 @@
 import QtQuick
-import Tarvo
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
 
 // A dialog drawn by a component of the module (UiBridge.showCustomDialog):
 // the component fills the window and draws its own barrier and card. It is

@@ -8,6 +8,7 @@
 #include "page/scene/focus/received_item_cards.h"
 #include "page/setting/api_provider/api_endpoints.h"
 #include "utils/dialog_helper.h"
+#include "utils/qml_component.h"
 #include "utils/ui_bridge.h"
 
 namespace {
@@ -136,5 +137,5 @@ void BackpackManager::showItemDetailDialog(int id, const std::optional<QVariantM
     QVariantMap properties{{QStringLiteral("itemId"), id}};
     if (buyMap)
         properties.insert(QStringLiteral("buyMap"), *buyMap);
-    DialogHelper::openCustomDialog(QStringLiteral("ItemDetailDialog"), properties);
+    DialogHelper::openCustomDialog(QmlComponent::url(QStringLiteral("Tarvo.Me"), QStringLiteral("ItemDetailDialog")), properties);
 }

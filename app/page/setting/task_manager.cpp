@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "api_provider/task_provider.h"
+#include "daily_focus_rewards.h"
+#include "daily_focus_time.h"
 #include "page/me/json_fields.h"
 #include "utils/clock.h"
 
@@ -112,3 +114,8 @@ QCoro::Task<int> TaskManager::loadContinuousCheckInDays() {
     }
     co_return streak.count();
 }
+QCoro::Task<QList<Item>> TaskManager::getRewards(QStringList kinds) {
+    return DailyFocusRewards::getRewards(std::move(kinds));
+}
+
+int TaskManager::getDailyFocusTimeInMinutes() { return DailyFocusTime::getDailyFocusTimeInMinutes(); }

@@ -1,6 +1,11 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
+import Tarvo.Vorrin
 
 // A button of the theme sheet: filled with the accent colour, or light with
 // accent-coloured text. Enter or Space activates it while focused.

@@ -1,6 +1,11 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
+import Tarvo.Vorrin
 
 // The body of a market theme's detail sheet: the header with the theme's
 // colour tile, name, description and actions ("获取"; "更新"; or "查看" and

@@ -1,7 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
+import Tarvo.Vorrin
 
 // The theme market ("/vorrin/center"): the heading, the banner, the update
 // bar while themes have newer versions, and the grid of featured themes
@@ -85,59 +90,7 @@ PageStructure {
             font.weight: Font.Bold
         }
 
-        // Banner.
-        Rectangle {
-            width: parent.width
-            height: 148
-            radius: 16
-            color: AppTheme.dark ? "#1B3A2A" : "#E8F5E9"
-            clip: true
-            MaterialIcon {
-                anchors.right: parent.right
-                anchors.rightMargin: -12
-                anchors.verticalCenter: parent.verticalCenter
-                glyph: "\ue87a"
-                size: 140
-                opacity: 0.12
-                color: "#2E7D32"
-            }
-            Column {
-                x: 24
-                y: 24
-                spacing: 2
-                Label {
-                    text: qsTr("下一个宝藏主题，")
-                    color: AppTheme.dark ? "#81C784" : "#2E7D32"
-                    font.family: AppTheme.songFontFamily
-                    font.pixelSize: 22 * AppTheme.textScale
-                }
-                Label {
-                    text: qsTr("就在这里。")
-                    font.family: AppTheme.songFontFamily
-                    font.pixelSize: 22 * AppTheme.textScale
-                }
-            }
-            Row {
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.margins: 16
-                spacing: 6
-                opacity: 0.5
-                Image {
-                    anchors.verticalCenter: parent.verticalCenter
-                    source: RewardAssets.url("image/logo/trevane_ai.webp")
-                    width: 18
-                    height: 18
-                    sourceSize.width: 36
-                    sourceSize.height: 36
-                }
-                Label {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Trevane AI"
-                    font.pixelSize: 12 * AppTheme.textScale
-                }
-            }
-        }
+        VorrinBanner { width: parent.width }
 
         // Update bar.
         FocusScope {

@@ -1,6 +1,11 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
+import Tarvo.Vorrin
 
 // One featured theme: the preview, the name and description, the app logo
 // and the status (free or price, updatable, installed). A tap or Enter opens

@@ -1,4 +1,5 @@
 #include "vorrin_store_page_state.h"
+#include "vorrin_log.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -18,6 +19,7 @@
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "utils/database_helper.h"
 #include "utils/dialog_helper.h"
+#include "utils/qml_component.h"
 #include "utils/ui_bridge.h"
 #include "vorrin_market_client.h"
 
@@ -141,7 +143,7 @@ QCoro::Task<> VorrinStorePageState::loadThemeList() {
     if (!self)
         co_return;
     if (!featured || !featured->is_array()) {
-        qWarning().noquote() << "theme market: the feature list did not load:" << (featured ? QStringLiteral("not a list") : error);
+        qCWarning(lcVorrin).noquote() << "theme market: the feature list did not load:" << (featured ? QStringLiteral("not a list") : error);
         UiBridge::instance()->toast(QStringLiteral("加载失败"), 2000); // shown as written
         co_return;
     }
@@ -149,14 +151,14 @@ QCoro::Task<> VorrinStorePageState::loadThemeList() {
         const QString id = entry.is_string() ? QString::fromStdString(entry.get<std::string>()) : QString();
         // The id names files on the server and, once installed, a folder.
         if (!FocusThemeFolder::isValidThemeId(id)) {
-            qWarning().noquote() << "theme market: skipping a featured theme with the id" << QString::fromStdString(entry.dump());
+            qCWarning(lcVorrin).noquote() << "theme market: skipping a featured theme with the id" << QString::fromStdString(entry.dump());
             continue;
         }
         const std::optional<RemoteTheme> theme = co_await fetchRemoteTheme(id, &error);
         if (!self)
             co_return;
         if (!theme) {
-            qWarning().noquote() << "theme market: theme" << id << "did not load:" << error;
+            qCWarning(lcVorrin).noquote() << "theme market: theme" << id << "did not load:" << error;
             UiBridge::instance()->toast(QStringLiteral("加载失败"), 2000);
             co_return;
         }
@@ -173,7 +175,7 @@ QCoro::Task<> VorrinStorePageState::refresh() {
     try {
         co_await loadThemeList();
     } catch (const std::exception &e) {
-        qWarning() << "theme market:" << e.what();
+        qCWarning(lcVorrin) << "theme market:" << e.what();
     }
     if (!self)
         co_return;
@@ -220,7 +222,7 @@ VorrinStorePageState::Versions VorrinStorePageState::scanInstalledVersions() {
             if (!replaced)
                 versions.append({themeId, version->get<int>()});
         } catch (const std::exception &e) {
-            qWarning().noquote() << QStringLiteral("处理文件 ") + path + QStringLiteral(" 时出错: ") + QString::fromUtf8(e.what());
+            qCWarning(lcVorrin).noquote() << QStringLiteral("处理文件 ") + path + QStringLiteral(" 时出错: ") + QString::fromUtf8(e.what());
         }
     }
     return versions;
@@ -323,7 +325,7 @@ QCoro::Task<> VorrinStorePageState::showVorrinInfoDialog(QString id) {
     QDir().mkpath(FocusThemeFolder::themesRoot());
     BottomDialogOptions options;
     options.allowFullscreen = true;
-    options.bodyComponent = QStringLiteral("VorrinInfoSheet");
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Vorrin"), QStringLiteral("VorrinInfoSheet"));
     options.bodyProperties.insert(QStringLiteral("infoText"), QString::fromStdString(theme->info.dump()));
     options.bodyProperties.insert(QStringLiteral("preview"), theme->preview);
     co_await DialogHelper::showBottomDialog(std::move(options));

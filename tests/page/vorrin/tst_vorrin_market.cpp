@@ -93,7 +93,7 @@ private Q_SLOTS:
         install(QStringLiteral("alpha"), themeInfo(QStringLiteral("alpha"), QStringLiteral("Alpha"), 3));
         install(QStringLiteral("gamma"), themeInfo(QStringLiteral("gamma"), QStringLiteral("Gamma"), 3));
         VorrinStorePageState market;
-        waitTask(market.refresh());
+        Tests::waitFor(market.refresh());
         const QVariantList themes = market.themeList();
         QCOMPARE(names(themes, "name"), (QStringList{"阿尔法", "Beta", "Gamma"}));
         QVERIFY(themes.at(0).toMap().value("preview").toString().endsWith(QLatin1String("/focus_theme/alpha/zh-CN/preview.png")));
@@ -126,15 +126,15 @@ private Q_SLOTS:
         publish();
         f.api.setFeaturedThemes({QStringLiteral("../x"), QStringLiteral("alpha")});
         VorrinStorePageState market;
-        waitTask(market.refresh());
+        Tests::waitFor(market.refresh());
         QCOMPARE(names(market.themeList(), "id"), QStringList{QStringLiteral("alpha")});
-        waitTask(VorrinStorePageState::showVorrinInfoDialog(QStringLiteral("../x")));
+        Tests::waitFor(VorrinStorePageState::showVorrinInfoDialog(QStringLiteral("../x")));
         QCOMPARE(f.toastTexts(), QStringList{QStringLiteral("未找到该专注主题 或 网络连接异常")});
 
         // A served info that names "../x": its package is never fetched.
         VorrinInfoSheetState sheet;
         sheet.setInfoText(QString::fromStdString(themeInfo(QStringLiteral("../x"), QStringLiteral("X"), 1).dump()));
-        waitTask(sheet.getThemeAndWait());
+        Tests::waitFor(sheet.getThemeAndWait());
         QVERIFY(f.toastTexts().last().startsWith(QStringLiteral("下载失败: ")));
         QVERIFY(!anyRequestLeaves());
         QCOMPARE(QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
@@ -149,13 +149,13 @@ private Q_SLOTS:
         QCOMPARE(beta.action(), QStringLiteral("get"));
         QCOMPARE(beta.installedVersion(), -1);
         QVERIFY(!beta.canView());
-        waitTask(beta.getThemeAndWait());
+        Tests::waitFor(beta.getThemeAndWait());
         QCOMPARE(f.toastTexts(), (QStringList{"下载完成", "导入成功"}));
         QVERIFY(QFileInfo::exists(root() + QStringLiteral("beta/main.html")));
         QVERIFY(QFileInfo::exists(DatabaseHelper::getCachePath() + QStringLiteral("download.qvk")));
         QCOMPARE(beta.action(), QStringLiteral("installed"));
         QCOMPARE(beta.installedVersion(), 2);
-        waitTask(beta.removeAndWait());
+        Tests::waitFor(beta.removeAndWait());
         QCOMPARE(f.toastTexts().last(), QStringLiteral("删除成功"));
         QCOMPARE(beta.action(), QStringLiteral("get"));
 
@@ -163,7 +163,7 @@ private Q_SLOTS:
         VorrinInfoSheetState gamma;
         gamma.setInfoText(QString::fromStdString(themeInfo(QStringLiteral("gamma"), QStringLiteral("Gamma"), 4).dump()));
         QCOMPARE(gamma.action(), QStringLiteral("update"));
-        waitTask(gamma.getThemeAndWait());
+        Tests::waitFor(gamma.getThemeAndWait());
         QCOMPARE(gamma.installedVersion(), 4);
         QCOMPARE(gamma.action(), QStringLiteral("installed"));
     }
@@ -174,7 +174,7 @@ private Q_SLOTS:
         f.server.failNext(QStringLiteral("/config/focus_theme/gamma/gamma.qvk"), 500);
         VorrinInfoSheetState gamma;
         gamma.setInfoText(QString::fromStdString(themeInfo(QStringLiteral("gamma"), QStringLiteral("Gamma"), 4).dump()));
-        waitTask(gamma.getThemeAndWait());
+        Tests::waitFor(gamma.getThemeAndWait());
         QCOMPARE(f.toastTexts(), QStringList{QStringLiteral("下载失败: HTTP 500")});
         QCOMPARE(gamma.installedVersion(), 3);
     }
@@ -200,12 +200,12 @@ private Q_SLOTS:
         install(QStringLiteral("gamma"), themeInfo(QStringLiteral("gamma"), QStringLiteral("Gamma"), 3));
         install(QStringLiteral("eps"), themeInfo(QStringLiteral("eps"), QStringLiteral("Eps"), 1));
         VorrinStorePageState market;
-        waitTask(market.refresh());
+        Tests::waitFor(market.refresh());
         QStringList updatable = market.updatableIds();
         updatable.sort();
         QCOMPARE(updatable, (QStringList{"eps", "gamma"}));
         f.server.clearLog();
-        waitTask(market.upgradeAllFocusTheme());
+        Tests::waitFor(market.upgradeAllFocusTheme());
         QVERIFY(f.toastTexts().contains(QStringLiteral("更新 eps 失败: HTTP 404")));
         QVERIFY(f.toastTexts().contains(QStringLiteral("导入成功")));
         QCOMPARE(market.updatableIds(), QStringList{QStringLiteral("eps")});
@@ -220,14 +220,14 @@ private Q_SLOTS:
         publish();
         f.api.removeConfigFile(QStringLiteral("focus_theme/gamma/info.json"));
         VorrinStorePageState market;
-        waitTask(market.refresh());
+        Tests::waitFor(market.refresh());
         QCOMPARE(names(market.themeList(), "id"), (QStringList{"alpha", "beta"})); // loaded before the failure stay
         QCOMPARE(f.toastTexts(), QStringList{QStringLiteral("加载失败")});
 
         f.ui.toasts.clear();
         f.api.removeConfigFile(QStringLiteral("feature_focus_theme.json"));
         install(QStringLiteral("alpha"), themeInfo(QStringLiteral("alpha"), QStringLiteral("Alpha"), 3));
-        waitTask(market.refresh());
+        Tests::waitFor(market.refresh());
         QVERIFY(market.themeList().isEmpty());
         QCOMPARE(f.toastTexts(), QStringList{QStringLiteral("加载失败")});
         QCOMPARE(market.localVersionsMap().value(QStringLiteral("alpha")).toInt(), 3); // installed versions still load

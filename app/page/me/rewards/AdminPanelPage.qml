@@ -1,6 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 
 // The developer panel ("/adminPanel", reached only by its route name): item
 // grants and the switch to the production API address.

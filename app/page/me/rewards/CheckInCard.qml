@@ -1,6 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 
 // The daily check-in card. Self-contained: it makes its own state and asks
 // nothing until it is tapped (or Enter is pressed while it has the focus).

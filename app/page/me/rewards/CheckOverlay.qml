@@ -1,5 +1,9 @@
 import QtQuick
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 
 // A check mark over a reward tile that is already received; it takes no taps.
 Rectangle {

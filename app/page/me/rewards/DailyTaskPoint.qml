@@ -1,6 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 
 // A point on the daily progress bar: a check mark in an amber frame once
 // task `pointIndex` + 1 of the daily group is done, else a gift. A tap (or

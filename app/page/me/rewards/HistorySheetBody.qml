@@ -1,6 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 
 // The body of a "记录" sheet: the history rows, newest first, each a
 // one-row form (the item tile or a check mark, the title and the time).

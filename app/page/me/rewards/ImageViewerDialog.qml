@@ -1,6 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 
 // A full-window viewer of one picture over a black backdrop, with a close
 // control "关闭"; Escape or a tap on the backdrop also closes it.

@@ -1,6 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 
 // A currency chip: the kind's icon and the user's count of its item
 // ("-" while loading or signed out). A tap (or Enter) opens the item's sheet.

@@ -1,7 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 
 // The item detail sheet (BackpackManager::showItemDetailDialog): a card
 // that slides up with a rarity-coloured panel shrinking to a band with the

@@ -1,5 +1,9 @@
 import QtQuick
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 
 // The picture of an item kind from the configuration endpoint (disk
 // cached); the fallback picture (item 0) whenever it cannot be loaded.

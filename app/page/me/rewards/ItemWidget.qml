@@ -1,6 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 
 // The square item tile: the item's picture on a tint of its rarity colour,
 // the amount badge at the bottom right (when `showAmount` and the amount is

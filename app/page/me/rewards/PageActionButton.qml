@@ -1,6 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 
 // A button of a page's title bar: a text in the accent colour, or an icon
 // with its tooltip (`tip`). Enter or Space activates it while focused.

@@ -1,6 +1,10 @@
 import QtQuick
 import QtQuick.Shapes
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 
 // A filled box with its own radius at each corner (0 for a square corner).
 Shape {

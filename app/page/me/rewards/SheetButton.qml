@@ -1,6 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 
 // The round action button under an item or theme card: 144 × 52, filled,
 // with a 2 px border in the card colour, white label and icon. Enter or

@@ -1,6 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 
 // The bulb shop ("/me/store"): a row of section tabs over a pager with one
 // page per section; each page lists the offered items with their price. A

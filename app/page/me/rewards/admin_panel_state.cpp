@@ -7,6 +7,7 @@
 #include "page/setting/api_provider/admin_provider.h"
 #include "reward_async.h"
 #include "utils/dialog_helper.h"
+#include "utils/qml_component.h"
 #include "utils/ui_bridge.h"
 
 AdminPanelState::AdminPanelState(QObject *parent) : QObject(parent) {}
@@ -23,7 +24,7 @@ std::optional<int> AdminPanelState::parseDecimal(const QString &text) {
 void AdminPanelState::showGrantDialog() {
     BottomDialogOptions options;
     options.title = i18n(QStringLiteral("发放物品"));
-    options.bodyComponent = QStringLiteral("AdminGrantSheet");
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Me"), QStringLiteral("AdminGrantSheet"));
     options.bodyProperties.insert(QStringLiteral("panel"), QVariant::fromValue(static_cast<QObject *>(this)));
     startRewardFlow(DialogHelper::showBottomDialog(std::move(options)), "grant sheet");
 }

@@ -1,4 +1,5 @@
 #include "backpack_page_state.h"
+#include "page/me/me_log.h"
 
 #include <QPointer>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "page/setting/api_provider/backpack_provider.h"
 #include "reward_async.h"
 #include "utils/dialog_helper.h"
+#include "utils/qml_component.h"
 #include "utils/ui_bridge.h"
 
 namespace {
@@ -114,7 +116,7 @@ QCoro::Task<> BackpackPageState::load() {
         }
     } catch (const std::exception &e) {
         // One unreadable entry ends the load: nothing is grouped or handed on.
-        qWarning() << "backpack entry not read:" << e.what();
+        qCWarning(lcMe) << "backpack entry not read:" << e.what();
         co_return;
     }
     _itemList = items;
@@ -129,7 +131,7 @@ void BackpackPageState::showHistory() {
     BottomDialogOptions options;
     options.title = i18n(QStringLiteral("记录"));
     options.allowFullscreen = false;
-    options.bodyComponent = QStringLiteral("HistorySheetBody");
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Me"), QStringLiteral("HistorySheetBody"));
     options.bodyProperties.insert(QStringLiteral("historyKind"), QStringLiteral("backpack"));
     startRewardFlow(DialogHelper::showBottomDialog(std::move(options)), "backpack history");
 }

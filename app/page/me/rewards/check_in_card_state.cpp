@@ -1,4 +1,5 @@
 #include "check_in_card_state.h"
+#include "page/me/me_log.h"
 
 #include <QDateTime>
 #include <QJSEngine>
@@ -118,7 +119,7 @@ QCoro::Task<> CheckInCardState::tapAndWait() {
         co_await loadContinuousCheckInDays();
     } catch (const std::exception &e) {
         // A failed history request: the API client has shown it.
-        qWarning() << "check-in: streak not read:" << e.what();
+        qCWarning(lcMe) << "check-in: streak not read:" << e.what();
         co_return;
     }
     if (!self)
@@ -147,7 +148,7 @@ QCoro::Task<> CheckInCardState::tapAndWait() {
     try {
         days = co_await loadContinuousCheckInDays();
     } catch (const std::exception &e) {
-        qWarning() << "check-in: streak not read after the check-in:" << e.what();
+        qCWarning(lcMe) << "check-in: streak not read after the check-in:" << e.what();
         co_return;
     }
     if (!self)

@@ -1,4 +1,5 @@
 #include "store_page_state.h"
+#include "page/me/me_log.h"
 
 #include <QDebug>
 
@@ -23,7 +24,7 @@ QVariantList StorePageState::readSections(const QVariantList &shopList) {
         bool ok = false;
         const uint codePoint = section.value(QStringLiteral("icon")).toString().toUInt(&ok, 10);
         if (!ok || codePoint == 0 || codePoint > 0x10FFFF) {
-            qWarning() << "bulb shop: section" << section.value(QStringLiteral("name")).toString()
+            qCWarning(lcMe) << "bulb shop: section" << section.value(QStringLiteral("name")).toString()
                        << "has no decimal icon code point";
             continue;
         }

@@ -1,4 +1,5 @@
 #include "task_page_state.h"
+#include "page/me/me_log.h"
 
 #include <QPointer>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "page/setting/task_manager.h"
 #include "reward_async.h"
 #include "utils/dialog_helper.h"
+#include "utils/qml_component.h"
 #include "utils/ui_bridge.h"
 
 namespace {
@@ -141,7 +143,7 @@ QCoro::Task<> TaskPageState::refreshAndWait(bool tryGetRewards) {
             items = co_await TaskManager::getRewards(kinds);
         } catch (const std::exception &e) {
             // A failed claim ends the refresh; the API client has said why.
-            qWarning() << "task page: focus-time rewards not claimed:" << e.what();
+            qCWarning(lcMe) << "task page: focus-time rewards not claimed:" << e.what();
             co_return;
         }
         BackpackManager::onGetItems(items);
@@ -187,7 +189,7 @@ void TaskPageState::showHistory() {
     BottomDialogOptions options;
     options.title = i18n(QStringLiteral("记录"));
     options.allowFullscreen = false;
-    options.bodyComponent = QStringLiteral("HistorySheetBody");
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Me"), QStringLiteral("HistorySheetBody"));
     options.bodyProperties.insert(QStringLiteral("historyKind"), QStringLiteral("task"));
     startRewardFlow(DialogHelper::showBottomDialog(std::move(options)), "task history");
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
+import Tarvo.PageStructure
+import Tarvo.Me
 
 // The check-in card on its own page, as another page would place it.
 PageStructure {

@@ -18,7 +18,7 @@
 #include "utils/online_config.h"
 #include "utils/secret_store.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 // What the reward tests share: a fresh settings database, the fake API with
 // the app pointed at it and its catalogue and tasks loaded through the online
@@ -34,15 +34,15 @@ struct RewardsFixture {
     // Once per test executable.
     void start() {
         SecretStore::setBackend(SecretStore::Backend::File);
-        QVERIFY(waitTask(DatabaseHelper::initDatabase()));
-        waitTask(settings()->init());
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(settings()->init());
         QVERIFY(server.start());
         api.pointAppHere();
         HttpApi::init();
-        QVERIFY(waitTask(BetterLocalizationExtension::load()));
+        QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
         settings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         accounts()->setSyncSteps(AccountManager::SyncSteps{[] { return false; }, {}, {}, {}});
-        QVERIFY(waitTask(OnlineConfig::load(true)));
+        QVERIFY(Tests::waitFor(OnlineConfig::load(true)));
     }
     // Before each test: the seeded server, nobody signed in, nothing recorded.
     void reset() {
@@ -56,7 +56,7 @@ struct RewardsFixture {
         ui.pops = 0;
     }
     void signIn(const QString &token = QStringLiteral("token-user-1")) {
-        waitTask(accounts()->loginAndWait(token, true));
+        Tests::waitFor(accounts()->loginAndWait(token, true));
         QVERIFY(accounts()->isSignedIn());
         // The login reads the backpack on its own: let that finish first.
         QTRY_COMPARE(server.requestsTo(QStringLiteral("/backpack/get_backpack")).size(), 1);
@@ -92,7 +92,7 @@ struct RewardsFixture {
         }
         if (!task.isReady())
             throw std::logic_error("the task did not finish");
-        return waitTask(std::move(task));
+        return Tests::waitFor(std::move(task));
     }
 
     // A history entry of the task history at a local date and time.

@@ -52,7 +52,7 @@ class TestRewardFlows : public QObject {
         BoxData record(QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("focusRecord"), end,
                        QString::fromStdString(data.dump()));
         record.startTime = start;
-        waitTask(BoxDataTool::set(record));
+        Tests::waitFor(BoxDataTool::set(record));
     }
 
 private Q_SLOTS:
@@ -84,7 +84,7 @@ private Q_SLOTS:
                                                            Json{{"item_type", 5}, {"count", 1}, {"expires", "-1"}, {"data", "{}"}},
                                                            Json{{"item_type", 77}, {"count", 2}, {"expires", "-1"}, {"data", "{}"}}})}});
         BackpackPageState page;
-        waitTask(page.load());
+        Tests::waitFor(page.load());
         QCOMPARE(page.itemsByCategory().size(), 1);
         QCOMPARE(page.itemsByCategory().at(0).name, QStringLiteral("货币"));
         QCOMPARE(itemIds(page.itemsByCategory().at(0).items), (QStringList{"17", "18"}));
@@ -99,7 +99,7 @@ private Q_SLOTS:
         const QList<Item> before = f.accounts()->user()->items();
         f.api.overrideReply(QStringLiteral("/backpack/get_backpack"), Json{{"code", 500}, {"message", "busy"}});
         BackpackPageState page;
-        waitTask(page.load());
+        Tests::waitFor(page.load());
         QVERIFY(page.itemsByCategory().isEmpty());
         QCOMPARE(f.toastTexts(), QStringList{QStringLiteral("网络异常")});
         QCOMPARE(f.accounts()->user()->items(), before);
@@ -114,7 +114,7 @@ private Q_SLOTS:
         account->backpackHistory[1] = Json{{"item_type", 999}, {"count", 2}, {"time", "1700000000"}};
         BackpackHistoryModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        waitTask(model.loadMore());
+        Tests::waitFor(model.loadMore());
         QCOMPARE(model.rowCount(), 10);
         QVERIFY(!model.exhausted());
         QCOMPARE(model.rows().at(0).title, QStringLiteral("灯泡 - 3"));
@@ -122,11 +122,11 @@ private Q_SLOTS:
         QCOMPARE(model.rows().at(2).title, QStringLiteral("灯泡 + 5"));
         QCOMPARE(model.rows().at(0).timeMs, 1700000000500LL);
         QCOMPARE(model.rows().at(0).subtitle, QDateTime::fromMSecsSinceEpoch(1700000000500LL).toString("yyyy-MM-dd HH:mm:ss"));
-        waitTask(model.loadMore());
+        Tests::waitFor(model.loadMore());
         QCOMPARE(model.rowCount(), 12);
         QVERIFY(model.exhausted());
         QCOMPARE(f.query(QStringLiteral("/backpack/history"), "start"), QStringLiteral("10"));
-        waitTask(model.loadMore()); // the history has ended: nothing more is asked
+        Tests::waitFor(model.loadMore()); // the history has ended: nothing more is asked
         QCOMPARE(f.count(QStringLiteral("/backpack/history")), 2);
     }
 
@@ -224,7 +224,7 @@ private Q_SLOTS:
                                             Json{{"task_group_id", 9}, {"task_id", 1}, {"time", "1741939200"}}});
         TaskHistoryModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        waitTask(model.loadMore());
+        Tests::waitFor(model.loadMore());
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.rows().at(0).title, QStringLiteral("专注 30 分钟"));
         QCOMPARE(model.rows().at(0).timeMs, 12500LL);
@@ -372,7 +372,7 @@ private Q_SLOTS:
         QFETCH(int, bulbsAfter);
         f.signIn(token);
         AdminPanelState admin;
-        waitTask(admin.grantAndWait(userId, QStringLiteral("17"), QStringLiteral("30")));
+        Tests::waitFor(admin.grantAndWait(userId, QStringLiteral("17"), QStringLiteral("30")));
         QCOMPARE(f.toastTexts(), QStringList{toast});
         QCOMPARE(f.query(QStringLiteral("/backpack/add"), "user"), userId);
         QCOMPARE(f.query(QStringLiteral("/backpack/add"), "item_type"), QStringLiteral("17"));
@@ -400,7 +400,7 @@ private Q_SLOTS:
         AdminPanelState admin;
         admin.grant(userId, itemId, count); // closes the sheet, sends nothing
         QCOMPARE(f.ui.pops, 1);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, waitTask(admin.grantAndWait(userId, itemId, count)));
+        QVERIFY(!Tests::waitForException<std::invalid_argument>(admin.grantAndWait(userId, itemId, count)).isNull());
         QTest::qWait(20);
         QCOMPARE(f.count(QStringLiteral("/backpack/add")), 0);
     }
@@ -446,7 +446,7 @@ private Q_SLOTS:
         f.backpack()->showItemDetailDialog(17, QVariantMap{{QStringLiteral("price"), 300}});
         const auto opened = f.ui.ofKind(QStringLiteral("custom"));
         QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened.first().title, QStringLiteral("ItemDetailDialog"));
+        QVERIFY(opened.first().title.endsWith(QStringLiteral("/ItemDetailDialog.qml")));
         QCOMPARE(opened.first().options.toMap().value("buyMap").toMap().value("price").toInt(), 300);
     }
 
