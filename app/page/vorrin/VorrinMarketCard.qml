@@ -12,7 +12,6 @@ Column {
     id: card
     objectName: "vorrinMarketCard"
     spacing: 8
-    implicitWidth: 320
 
     function open() { RouteManager.push("/vorrin/center") }
 

@@ -32,6 +32,8 @@ FocusScope {
         onTap: root.opened()
         BetterCard {
             anchors.fill: parent
+            implicitWidth: 0 // sized by its parent
+            implicitHeight: 0
             radius: 16
             showBorder: true
             borderInside: true

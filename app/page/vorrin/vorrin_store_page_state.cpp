@@ -46,12 +46,6 @@ std::optional<double> number(const Json &map, const char *key) {
 
 QString numberText(double value) { return QString::number(value, 'g', 15); }
 
-// The id a remote info names, or the feature-list id when it names none.
-QString idOf(const Json &info, const QString &fallback) {
-    const QString id = text(info, "id");
-    return id.isEmpty() ? fallback : id;
-}
-
 std::optional<int> installedVersion(const VorrinStorePageState::Versions &installed, const QString &id) {
     for (const auto &[installedId, version] : installed)
         if (installedId == id)

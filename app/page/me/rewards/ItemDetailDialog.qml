@@ -92,6 +92,8 @@ Item {
             BetterCard {
                 id: card
                 anchors.fill: parent
+                implicitWidth: 0 // sized by its parent
+                implicitHeight: 0
                 radius: 16
                 color: AppTheme.cardColor
                 showBorder: true

@@ -128,6 +128,8 @@ PageStructure {
                             onTap: store.openEntry(entries.sectionIndex, entry.index)
                             BetterCard {
                                 anchors.fill: parent
+                                implicitWidth: 0 // sized by its parent
+                                implicitHeight: 0
                                 radius: 16
                                 color: "transparent"
                                 showBorder: true

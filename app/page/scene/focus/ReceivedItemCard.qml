@@ -1,5 +1,9 @@
 import QtQuick
 import QtQuick.Controls
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 import Tarvo.Focus
 // The card of a received reward item, shown at the bottom left for 2.5 s:
 // the item's name, "× n" from two on, "获得物品", a cube in the rarity colour,

@@ -56,6 +56,7 @@ struct RewardsFixture {
         ui.pops = 0;
     }
     void signIn(const QString &token = QStringLiteral("token-user-1")) {
+        settings()->setValue(QStringLiteral("token"), token); // what reloadInfo signs in with
         Tests::waitFor(accounts()->loginAndWait(token, true));
         QVERIFY(accounts()->isSignedIn());
         // The login reads the backpack on its own: let that finish first.
@@ -93,6 +94,15 @@ struct RewardsFixture {
         if (!task.isReady())
             throw std::logic_error("the task did not finish");
         return Tests::waitFor(std::move(task));
+    }
+    // The same for a task expected to end with an exception of type E: its
+    // text (null, and the test failed, when it ends otherwise).
+    template <typename E, typename T> QString driveException(QCoro::Task<T> task) {
+        for (int i = 0; i < 20000 && !task.isReady(); ++i) {
+            QCoreApplication::processEvents();
+            clock.advance(1);
+        }
+        return Tests::waitForException<E>(std::move(task));
     }
 
     // A history entry of the task history at a local date and time.

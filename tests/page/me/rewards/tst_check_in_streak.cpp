@@ -118,7 +118,7 @@ private Q_SLOTS:
     void failedHistoryFails() {
         f.signIn();
         f.server.failNext(QStringLiteral("/task/get_history"), 500);
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, f.drive(TaskManager::loadContinuousCheckInDays()));
+        QVERIFY(!f.driveException<std::runtime_error>(TaskManager::loadContinuousCheckInDays()).isNull());
     }
 };
 

@@ -14,6 +14,7 @@
 #include "page/me/rewards/store_page_state.h"
 #include "page/me/rewards/task_page_state.h"
 #include "page/schedule/store/box_data.h"
+#include "page/setting/task_manager.h"
 #include "rewards_fixture.h"
 
 namespace {
@@ -255,7 +256,9 @@ private Q_SLOTS:
         QVERIFY(card.collapsed());
         QCOMPARE(f.settings()->get(QStringLiteral("lastCheckInTime")), before);
         f.clock.advance(CheckInCardState::stepMs);
-        QCOMPARE(f.settings()->get(QStringLiteral("lastCheckInTime")), QString::number(f.clock.nowMs()));
+        // Written during this last step, with the time it was written at.
+        const qint64 written = f.settings()->get(QStringLiteral("lastCheckInTime")).toLongLong();
+        QVERIFY(written > f.clock.nowMs() - CheckInCardState::stepMs && written <= f.clock.nowMs());
         QVERIFY(!CheckInCardState::isDue(true, QStringLiteral("false"), f.settings()->get(QStringLiteral("lastCheckInTime")),
                                          f.clock.now().date()));
         card.tap(); // state 2: a tap does nothing

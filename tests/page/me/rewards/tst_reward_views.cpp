@@ -247,6 +247,12 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         AppTheme::instance()->setMode(mode);
         QTest::qWait(100);
+        // The focus home with the check-in card (signed in, not checked in
+        // today) and the market card.
+        QTRY_VERIFY(find("checkInCardSlot") && find("checkInCardSlot")->isVisible());
+        QVERIFY(find("vorrinMarketCard") && find("vorrinMarketCard")->isVisible());
+        QTest::qWait(400);
+        shot(QStringLiteral("home"));
         QMetaObject::invokeMethod(navigator(), "pushPage",
                                   Q_ARG(QVariant, QUrl::fromLocalFile(QStringLiteral(TARVO_REWARDS_TEST_DIR "/CheckInCardPage.qml")).toString()),
                                   Q_ARG(QVariant, QStringLiteral("/checkIn")), Q_ARG(QVariant, QVariantMap()));
