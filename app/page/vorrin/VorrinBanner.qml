@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Tarvo.Core
 import Tarvo.Widget
+import Tarvo.Route
 import Tarvo.Me
 
 // The market's banner: a compass on a light green tint, "下一个宝藏主题，
