@@ -1044,3 +1044,31 @@ FakeServer::Reply FakeApi::googleToken(const FakeServer::Request &request) {
     }
     return FakeServer::json(QByteArray::fromStdString(out.dump()));
 }
+
+// ---- Theme market ------------------------------------------------------------
+
+void FakeApi::setFeaturedThemes(const QStringList &ids) {
+    _featuredThemes = ids;
+    Json list = Json::array();
+    for (const QString &id : ids)
+        list.push_back(s(id));
+    setConfigFile(QStringLiteral("feature_focus_theme.json"), QByteArray::fromStdString(list.dump()));
+}
+
+void FakeApi::addMarketTheme(const MarketTheme &theme) {
+    const QString base = QStringLiteral("focus_theme/") + theme.id + QLatin1Char('/');
+    setConfigFile(base + QStringLiteral("info.json"), QByteArray::fromStdString(theme.info.dump()));
+    for (auto it = theme.localeInfo.constBegin(); it != theme.localeInfo.constEnd(); ++it) {
+        setConfigFile(base + it.key() + QStringLiteral("/info.json"), QByteArray::fromStdString(it.value().dump()));
+        if (!theme.preview.isEmpty())
+            setConfigFile(base + it.key() + QStringLiteral("/preview.png"), theme.preview);
+    }
+    if (!theme.preview.isEmpty())
+        setConfigFile(base + QStringLiteral("preview.png"), theme.preview);
+    if (!theme.package.isEmpty())
+        setConfigFile(base + theme.id + QStringLiteral(".qvk"), theme.package);
+    QStringList ids = _featuredThemes;
+    if (!ids.contains(theme.id))
+        ids.append(theme.id);
+    setFeaturedThemes(ids);
+}

@@ -114,6 +114,23 @@ public:
     // the stateful answer: for replies the real server would not give.
     void overrideReply(const QString &path, Json reply, int count = 1);
 
+    // --- Theme market, on the configuration endpoint: the feature list
+    // "feature_focus_theme.json" and, per theme, "focus_theme/<id>/info.json",
+    // "focus_theme/<id>/<locale>/info.json" for each locale given,
+    // "focus_theme/<id>/[<locale>/]preview.png" and "focus_theme/<id>/<id>.qvk".
+    struct MarketTheme {
+        QString id;
+        Json info = Json::object();        // the language-neutral info
+        QMap<QString, Json> localeInfo;    // locale tag -> info in that language
+        QByteArray package;                // the .qvk bytes (a test builds them)
+        QByteArray preview;                // PNG bytes; empty: none
+    };
+    // Serves the theme's files and appends its id to the feature list.
+    void addMarketTheme(const MarketTheme &theme);
+    // The feature list as given (ids need not have files).
+    void setFeaturedThemes(const QStringList &ids);
+    QStringList featuredThemes() const { return _featuredThemes; }
+
     // --- Sign-in: QR checks and Google's OAuth endpoints.
     // The next checks of any QR code answer these statuses in order ("wait",
     // "expired", "scanned", or anything else); "scanned" comes with a new
@@ -176,6 +193,7 @@ private:
     QHash<QString, QByteArray> _config;
     QHash<QString, QByteArray> _files; // uploaded pictures by path
     QHash<QString, QPair<Json, int>> _overrides;
+    QStringList _featuredThemes;
 
     // --- Sign-in: QR checks and Google's OAuth endpoints.
     void installGoogleOAuth();
