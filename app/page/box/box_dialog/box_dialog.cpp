@@ -201,9 +201,9 @@ QList<PopupMenuEntry> menuEntries(const BoxData &item) {
         entries << PopupMenuEntry{PopupMenuEntry::Item,
                                   i18n(archived ? QStringLiteral("移出归档") : QStringLiteral("归档")),
                                   archived ? BetterIcons::archiveUndo() : BetterIcons::archive(), true,
-                                  [item, archived]() mutable {
+                                  [mode = BoxData(item), archived]() mutable {
                                       try {
-                                          detach(BoxDataHelper::archiveBoxData(item, !archived));
+                                          detach(BoxDataHelper::archiveBoxData(mode, !archived));
                                       } catch (const std::exception &e) {
                                           qCWarning(lcBox, "archiving failed: %s", e.what());
                                       }

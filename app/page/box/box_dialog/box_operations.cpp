@@ -35,9 +35,9 @@ QList<BoxOperation> BoxDataHelper::operationEntries(const BoxData &item) {
         const bool done = BoxRecords::isTodoDone(item);
         return {{i18n(done ? QStringLiteral("已完成") : QStringLiteral("未完成")),
                  glyph(done ? kCheckCircle : kRadioButtonOff),
-                 [item, done]() mutable {
+                 [todo = BoxData(item), done]() mutable {
                      try {
-                         setTodoStatus(item, !done);
+                         setTodoStatus(todo, !done);
                      } catch (const std::exception &) {
                          // A todo whose data is not an object cannot be ticked.
                      }

@@ -18,7 +18,12 @@ int open(BottomDialogOptions options, QObject *state, std::function<void(const Q
         return 0;
     }
     UiBridge::Handlers handlers;
-    handlers.onEvent = [onEvent](const QString &event, int, const QVariant &) {
+    handlers.onEvent = [onEvent, right1 = options.right1Callback, right2 = options.right2Callback](
+                           const QString &event, int, const QVariant &) {
+        if (event == QLatin1String("right1") && right1)
+            right1();
+        else if (event == QLatin1String("right2") && right2)
+            right2();
         if (onEvent)
             onEvent(event);
     };

@@ -1,6 +1,8 @@
 #include "focus_record_sheet.h"
 
 #include <QPointer>
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "box_dialog.h"
@@ -46,7 +48,8 @@ void FocusRecordSheetState::chooseFocusMode() { chooseFocusModeTask(); }
 
 QCoro::Task<> FocusRecordSheetState::chooseFocusModeTask() {
     QPointer<FocusRecordSheetState> self(this);
-    const QList<BoxData> picked = co_await BoxDialog::showBoxDataList({BoxDataType::focusMode});
+    const QList<BoxDataType> types{BoxDataType::focusMode};
+    const QList<BoxData> picked = co_await BoxDialog::showBoxDataList(types);
     if (self && !picked.isEmpty())
         takeFocusMode(picked.first());
 }

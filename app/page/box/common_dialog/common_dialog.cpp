@@ -1,6 +1,7 @@
 #include "common_dialog.h"
 
 #include <QLocale>
+#include <QPointer>
 #include <memory>
 
 #include "localization/better_localization.h"
