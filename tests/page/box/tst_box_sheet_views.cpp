@@ -90,9 +90,9 @@ private Q_SLOTS:
                              Json{{"star", "true"}, {"color", "#E91E63"}, {"note", "draft first"}}),
                     countdownItem("countdown-1", today.addDays(12)),
                     BoxData("mode-1", "focusMode", 1000,
-                            "{\"id\":3,\"name\":\"Deep work\",\"actionName\":\"番茄计时\",\"style\":\"{\\\"color\\\":\\\"#4CAF50\\\"}\",\"data\":\"{}\"}"),
+                            "{\"id\":3,\"name\":\"Deep work\",\"actionName\":\"番茄计时\",\"style\":\"{\\\"color\\\":\\\"#4CAF50\\\"}\",\"data\":\"{}\",\"sceneId\":\"\",\"info\":\"\"}"),
                     BoxData("mode-2", "focusMode", 2000,
-                            "{\"id\":4,\"name\":\"Reading\",\"actionName\":\"正计时\",\"style\":\"{\\\"color\\\":\\\"#FF9800\\\"}\",\"data\":\"{}\"}"),
+                            "{\"id\":4,\"name\":\"Reading\",\"actionName\":\"正计时\",\"style\":\"{\\\"color\\\":\\\"#FF9800\\\"}\",\"data\":\"{}\",\"sceneId\":\"\",\"info\":\"\"}"),
                     BoxData("scene-1", "scene", 1000, "{\"name\":\"Study room\",\"type\":\"local\"}", "{\"color\":\"#3F51B5\"}"),
                     BoxData("scene-2", "scene", 1000, "{\"name\":\"Night desk\",\"type\":\"local\"}", "{\"position\":1}")});
 

@@ -28,7 +28,7 @@ namespace {
 BoxData focusMode(const QString &uuid, const QString &metadata = QStringLiteral("{}")) {
     return BoxData(uuid, QStringLiteral("focusMode"), 1000,
                    QStringLiteral("{\"id\":7,\"name\":\"Deep\",\"actionName\":\"番茄计时\","
-                                  "\"style\":\"{\\\"color\\\":\\\"#80FF0000\\\"}\",\"data\":\"{}\"}"),
+                                  "\"style\":\"{\\\"color\\\":\\\"#80FF0000\\\"}\",\"data\":\"{}\",\"sceneId\":\"\",\"info\":\"\"}"),
                    metadata);
 }
 BoxData ofType(const QString &type, const QString &uuid = QStringLiteral("x"),
@@ -94,6 +94,9 @@ private Q_SLOTS:
         settings()->setValue(QStringLiteral("deleteFocusModeWithoutArchive"), QStringLiteral("false"));
     }
     void cleanup() {
+        // Close what a test left open (sheets with a tag hold it until then).
+        _ui->popToHome();
+        settle();
         _editors.reset();
         _ui.reset();
         _store.reset();
@@ -276,7 +279,11 @@ private Q_SLOTS:
         QCOMPARE(Tests::waitFor(std::move(sheet)).uuid, QStringLiteral("c"));
         QTRY_COMPARE(lastOf("alert").title, QStringLiteral("确定删除？"));
         pressAlert(1);
-        QTRY_VERIFY(!BoxDataTool::get("c"));
+        // The decision comes through the event loop, then the delay on the clock.
+        QTRY_VERIFY([&] {
+            _clock->advance(0);
+            return !BoxDataTool::get("c");
+        }());
     }
 
     void infoSheetOpensEditor() {

@@ -75,7 +75,7 @@ Column {
             BoxSheetRow {
                 objectName: "timeRow"
                 width: parent.width
-                visible: root.s && root.s.showTime
+                visible: !!root.s && root.s.showTime
                 glyph: BetterIcons.time
                 title: qsTr("时间")
                 onTap: root.s.editTime()
@@ -84,7 +84,7 @@ Column {
             BoxSheetRow {
                 objectName: "repeatRow"
                 width: parent.width
-                visible: root.s && root.s.showRepeat
+                visible: !!root.s && root.s.showRepeat
                 glyph: BetterIcons.repeat
                 title: qsTr("循环")
                 onTap: root.s.editRepeat()
@@ -107,7 +107,7 @@ Column {
                 BoxSheetRow {
                     objectName: "colorRow"
                     width: parent.width
-                    visible: root.s && root.s.showColor
+                    visible: !!root.s && root.s.showColor
                     glyph: "\ue40a" // palette
                     title: qsTr("颜色")
                     onTap: root.s.pickColor()
@@ -143,7 +143,7 @@ Column {
                 BoxSheetRow {
                     objectName: "noteRow"
                     width: parent.width
-                    visible: root.s && root.s.showNote
+                    visible: !!root.s && root.s.showNote
                     glyph: "\ue26c" // notes
                     title: qsTr("备注")
                     onTap: root.s.editNote()

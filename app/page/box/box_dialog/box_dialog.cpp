@@ -191,9 +191,14 @@ void askRepeatCopyDelete(BoxData copy) {
 
 QList<PopupMenuEntry> menuEntries(const BoxData &item) {
     QList<PopupMenuEntry> entries;
-    entries << PopupMenuEntry{PopupMenuEntry::Section, BoxDialog::menuTitle(item)};
+    PopupMenuEntry title;
+    title.kind = PopupMenuEntry::Section;
+    title.title = BoxDialog::menuTitle(item);
+    entries << title;
     entries += BoxDataHelper::getBoxDataOperationPullDown(item);
-    entries << PopupMenuEntry{PopupMenuEntry::Divider};
+    PopupMenuEntry divider;
+    divider.kind = PopupMenuEntry::Divider;
+    entries << divider;
     const bool focusMode = getBoxDataInfo(item).type == BoxDataType::focusMode;
     const bool archiving = focusMode && archiveSettingOn();
     const bool archived = isArchived(item);

@@ -14,6 +14,7 @@
 #include "page/schedule/store/box_data.h"
 
 class SettingItemGroup;
+Q_MOC_INCLUDE(<QQuickItem>)
 class QQuickItem;
 
 // What BoxDialog::showCreateBoxData is asked to create.
