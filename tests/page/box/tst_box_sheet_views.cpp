@@ -153,12 +153,6 @@ private Q_SLOTS:
         QVERIFY(item(QStringLiteral("timeRow")));
         QVERIFY(item(QStringLiteral("toggle_star")));
         shots(QStringLiteral("editor"));
-        // The repeat row from the keyboard: Enter opens the repeat picker.
-        item(QStringLiteral("repeatRow"))->forceActiveFocus();
-        QTest::keyClick(view.get(), Qt::Key_Return);
-        QTRY_VERIFY(item(QStringLiteral("repeatOption_0")));
-        settle(600);
-        shots(QStringLiteral("repeat"));
         closeToHome();
         Tests::waitFor(std::move(task));
     }

@@ -35,11 +35,14 @@ Column {
                     visible: modelData.show
                     width: visible ? 104 : 0
                     height: 72
+                    implicitWidth: width
+                    implicitHeight: 72
                     focusable: true
                     focusRingRadius: 16
                     onTap: modelData.key === "star" ? root.s.toggleStar() : root.s.toggleSticky()
-                    BetterCard {
-                        anchors.fill: parent
+                    Rectangle {
+                        width: toggleCard.width
+                        height: toggleCard.height
                         radius: 16
                         color: toggleCard.modelData.on ? AppTheme.accent : AppTheme.cardColor
                         Column {

@@ -16,6 +16,7 @@ Interact {
 
     focusable: true
     focusRingRadius: 8
+    implicitWidth: 240
     implicitHeight: 56
 
     Rectangle {

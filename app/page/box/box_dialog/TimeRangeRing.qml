@@ -36,6 +36,8 @@ Item {
         onPaint: {
             const ctx = getContext("2d")
             ctx.reset()
+            if (root.radius <= 0)
+                return
             ctx.lineWidth = root.thickness
             ctx.lineCap = "round"
             ctx.strokeStyle = Qt.rgba(root.color.r, root.color.g, root.color.b, 0.2)

@@ -31,13 +31,16 @@ Column {
         Interact {
             objectName: "clearEmoji"
             width: 56; height: 56
+            implicitWidth: 56; implicitHeight: 56
             focusable: true
             focusRingRadius: 12
             onTap: root.sheetState.clear()
             ToolTip.visible: hovered
             ToolTip.text: qsTr("删除")
-            BetterCard {
-                anchors.fill: parent
+            Rectangle {
+                width: 56
+                height: 56
+                color: AppTheme.cardColor
                 radius: 12
                 MaterialIcon { anchors.centerIn: parent; glyph: BetterIcons.deleteIcon; size: 24 }
             }
@@ -89,7 +92,7 @@ Column {
             id: grid
             objectName: "emojiGrid"
             width: parent.width
-            height: parent.height - categories.height - searchBox.height - 16
+            height: parent.height - categories.height - search.height - 16
             topMargin: 8
             clip: true
             cellWidth: width / 8
@@ -99,6 +102,7 @@ Column {
             activeFocusOnTab: true
             ScrollBar.vertical: ScrollBar {}
             delegate: Interact {
+                id: cell
                 required property string emoji
                 required property string name
                 width: grid.cellWidth
@@ -106,11 +110,11 @@ Column {
                 onTap: root.sheetState.value = emoji
                 Keys.onReturnPressed: root.sheetState.value = emoji
                 ToolTip.visible: hovered
-                ToolTip.text: name
+                ToolTip.text: cell.name
                 ToolTip.delay: 600
                 Label {
                     anchors.centerIn: parent
-                    text: parent.emoji
+                    text: cell.emoji
                     font.family: "Noto Color Emoji"
                     font.pixelSize: 28
                 }
