@@ -82,7 +82,7 @@ Column {
                 glyph: BetterIcons.time
                 title: qsTr("时间")
                 onTap: root.s.editTime()
-                BoxTagChip { text: root.s ? root.s.timeText : "" }
+                BoxSheetChip { text: root.s ? root.s.timeText : "" }
             }
             BoxSheetRow {
                 objectName: "repeatRow"
@@ -91,7 +91,7 @@ Column {
                 glyph: BetterIcons.repeat
                 title: qsTr("循环")
                 onTap: root.s.editRepeat()
-                BoxTagChip { text: root.s ? root.s.repeatText : "" }
+                BoxSheetChip { text: root.s ? root.s.repeatText : "" }
             }
         }
     }

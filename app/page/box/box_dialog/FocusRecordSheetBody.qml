@@ -38,7 +38,7 @@ Column {
                 glyph: "\ue262" // text_fields
                 title: qsTr("名称")
                 onTap: root.s.editName()
-                BoxTagChip { text: root.s ? root.s.nameText : "" }
+                BoxSheetChip { text: root.s ? root.s.nameText : "" }
             }
             BoxSheetRow {
                 objectName: "colorRow"
@@ -60,7 +60,7 @@ Column {
             glyph: "\ue916" // date_range
             title: qsTr("日期")
             onTap: root.s.pickDate()
-            BoxTagChip { text: root.s ? root.s.dateText : "" }
+            BoxSheetChip { text: root.s ? root.s.dateText : "" }
         }
     }
     BetterCard {
@@ -94,7 +94,7 @@ Column {
                 width: startChip.implicitWidth; height: startChip.implicitHeight
                 focusable: true
                 onTap: root.s.pickStart()
-                BoxTagChip { id: startChip; text: root.s ? root.s.startText : "" }
+                BoxSheetChip { id: startChip; text: root.s ? root.s.startText : "" }
             }
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -114,7 +114,7 @@ Column {
                 width: endChip.implicitWidth; height: endChip.implicitHeight
                 focusable: true
                 onTap: root.s.pickEnd()
-                BoxTagChip { id: endChip; text: root.s ? root.s.endText : "" }
+                BoxSheetChip { id: endChip; text: root.s ? root.s.endText : "" }
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -129,7 +129,7 @@ Column {
                     width: lengthChip.implicitWidth; height: lengthChip.implicitHeight
                     focusable: true
                     onTap: root.s.editLength()
-                    BoxTagChip { id: lengthChip; text: (root.s ? root.s.length : 0) + qsTr("分钟") }
+                    BoxSheetChip { id: lengthChip; text: (root.s ? root.s.length : 0) + qsTr("分钟") }
                 }
             }
         }

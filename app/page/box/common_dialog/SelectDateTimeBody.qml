@@ -46,7 +46,7 @@ Column {
                     glyph: "\uebcc" // calendar_month
                     title: modelData.title
                     onTap: root.sheetState.pickRow(index)
-                    BoxTagChip { text: modelData.text }
+                    BoxSheetChip { text: modelData.text }
                 }
             }
         }
