@@ -178,7 +178,7 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QMetaObject::invokeMethod(model, "moveRow", Q_ARG(int, 2), Q_ARG(int, 0));
         for (const auto &[uuid, position] : QList<QPair<QString, int>>{{"c", 0}, {"a", 1}, {"b", 2}})
-            QCOMPARE(BoxDataTool::get(uuid)->metadataMap.value("position", -1), position);
+            QCOMPARE(BoxDataTool::get(uuid)->metadataMap.get().value("position", -1), position);
     }
 
     // ---- Creation -----------------------------------------------------------------
@@ -324,7 +324,7 @@ private Q_SLOTS:
         _ui->reportEvent(lastOf("menu").id, QStringLiteral("action"), int(entries.size()) - 1);
         _ui->reportClosed(lastOf("menu").id);
         Tests::waitFor(std::move(menu));
-        QTRY_COMPARE(BoxDataTool::get("m")->metadataMap.value("archive", false), true);
+        QTRY_COMPARE(BoxDataTool::get("m")->metadataMap.get().value("archive", false), true);
     }
 
     // A repeat copy's delete asks; "返回" keeps everything, "删除本任务"

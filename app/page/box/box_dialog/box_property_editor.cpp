@@ -44,7 +44,8 @@ void storeDetached(BoxData item) {
 
 BoxPropertyEditorState::BoxPropertyEditorState(BoxData item, QObject *parent)
     : QObject(parent), _item(std::move(item)) {
-    _metadata = _item.metadataMap.is_object() ? _item.metadataMap : Json::object();
+    const Json &decoded = _item.metadataMap.get();
+    _metadata = decoded.is_object() ? decoded : Json::object();
     _keys = getBoxDataInfo(_item).properties;
 }
 
