@@ -364,3 +364,12 @@ void BoxSheets::showCreateBoxData(const QString &typeName) {
         request.type = boxDataTypeOf(typeName);
     detach(BoxDialog::showCreateBoxData(request));
 }
+
+void BoxSheetCardActions::showBoxDataInfo(const BoxData &item, const InfoRequest &request) {
+    BoxDataInfoRequest info;
+    info.preferOpenBlockDirectly = request.preferOpenBlockDirectly;
+    info.showEditOnly = request.showEditOnly;
+    if (request.anchor)
+        info.menuAnchor = QRectF(request.anchor->mapToScene(QPointF(0, 0)), request.anchor->size());
+    detach(BoxDialog::showBoxDataInfo(item, info));
+}

@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "page/schedule/store/box_data.h"
+#include "page/box/box_item/box_item_actions.h"
 
 class SettingItemGroup;
 Q_MOC_INCLUDE(<QQuickItem>)
@@ -126,4 +127,11 @@ public:
                                             bool preferOpenBlockDirectly = false);
     // Creation of an item of the named type ("" asks for the type).
     Q_INVOKABLE static void showCreateBoxData(const QString &typeName = {});
+};
+
+// The item cards' way to the sheets: a tap, a right click or a long press on
+// a card opens the item's info sheet, menu or first operation here.
+class BoxSheetCardActions : public BoxItemActions {
+public:
+    void showBoxDataInfo(const BoxData &item, const InfoRequest &request) override;
 };
