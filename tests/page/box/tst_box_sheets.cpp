@@ -295,6 +295,20 @@ private Q_SLOTS:
         QVERIFY(sheetState<BoxPropertyEditorState>());
     }
 
+    // What a tap or a menu on an item card reaches in the app: the same sheets.
+    void cardActionsOpenTheSheets() {
+        _store->put(countdownItem("c", at(2025, 5, 9)));
+        BoxSheetCardActions actions;
+        actions.showBoxDataInfo(*BoxDataTool::get("c"), {});
+        QTRY_VERIFY(sheetState<BoxFormSheetState>());
+        QCOMPARE(sheetState<BoxFormSheetState>()->card().value("uuid").toString(), QStringLiteral("c"));
+        BoxItemActions::InfoRequest editOnly;
+        editOnly.showEditOnly = true;
+        actions.showBoxDataInfo(*BoxDataTool::get("c"), editOnly);
+        QTRY_COMPARE(sheetOptions().value("title").toString(), QStringLiteral("编辑属性"));
+        QVERIFY(sheetState<BoxPropertyEditorState>());
+    }
+
     void menuTail_data() {
         QTest::addColumn<BoxData>("item");
         QTest::addColumn<QString>("setting");
