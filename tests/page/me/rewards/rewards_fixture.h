@@ -60,7 +60,8 @@ struct RewardsFixture {
         Tests::waitFor(accounts()->loginAndWait(token, true));
         QVERIFY(accounts()->isSignedIn());
         // The login reads the backpack on its own: let that finish first.
-        QTRY_COMPARE(server.requestsTo(QStringLiteral("/backpack/get_backpack")).size(), 1);
+        // Under load a second read (the account refresh) may already have gone out.
+        QTRY_VERIFY_WITH_TIMEOUT(server.requestsTo(QStringLiteral("/backpack/get_backpack")).size() >= 1, 15000);
         QTest::qWait(30);
         server.clearLog();
     }

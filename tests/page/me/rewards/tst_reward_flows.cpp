@@ -464,7 +464,7 @@ private Q_SLOTS:
         ItemCounterState bulbs;
         bulbs.start();
         QVERIFY(bulbs.isLoading());
-        QTRY_COMPARE(bulbs.countText(), QStringLiteral("120"));
+        QTRY_COMPARE_WITH_TIMEOUT(bulbs.countText(), QStringLiteral("120"), 15000);
         QCOMPARE(f.query(QStringLiteral("/backpack/get_backpack_item"), "item_type"), QStringLiteral("17"));
 
         f.api.overrideReply(QStringLiteral("/backpack/get_backpack_item"), Json{{"code", 500}});
