@@ -204,6 +204,7 @@ void FocusController::initVar() {
     s->set(Key::keepScreenOn, QStringLiteral("false"));
     if (!s->data()->contains(Key::focusTogether))
         s->set(Key::focusTogether, QVariant::fromValue(nullptr));
+    _savedRecordRowId = 0;
     s->setIsFocusing(true);
 }
 
@@ -236,6 +237,8 @@ void FocusController::initVar(const Json &snapshot) {
         return v.is_boolean() && v.get<bool>();
     };
     _feedback->restoreSystemChanges(flag(Key::mutedByFocus), flag(Key::keepScreenOnByFocus));
+    const Json rowId = snapshot.value(FocusSnapshot::kRecordRowIdKey, Json(0));
+    _savedRecordRowId = rowId.is_number_integer() ? rowId.get<qint64>() : 0;
     s->setIsFocusing(true);
 }
 
@@ -270,6 +273,8 @@ Json FocusController::exportVar() const {
     j[Key::moveOnNextPeriod] = _moveOnNextPeriod;
     j[Key::mutedByFocus] = _feedback->mutedByFocus();
     j[Key::keepScreenOnByFocus] = _feedback->keepScreenOnByFocus();
+    if (_savedRecordRowId > 0)
+        j[FocusSnapshot::kRecordRowIdKey] = _savedRecordRowId;
     return j;
 }
 
@@ -625,10 +630,13 @@ QCoro::Task<> FocusController::_saveFocusRecord(qint64 total) {
         input.color = FocusJson::text(FocusJson::objectOf(_state->json(Key::style)).value("color", Json("")));
         input.boxData = _state->json(Key::boxData);
         input.nowMs = Clock::instance()->nowMs();
+        input.snapshot = exportVar();
+        input.savedRowId = _savedRecordRowId;
         auto save = FocusRecord::save(std::move(input));
         const FocusRecord::Saved saved = co_await std::move(save);
         if (!self)
             co_return;
+        _savedRecordRowId = saved.rowId;
         _recordUuid = saved.uuid;
         Q_EMIT recordUuidChanged();
         if (_onSaved)
