@@ -514,7 +514,7 @@ void TodoEditorState::updateSuggestion() {
 }
 
 QString TodoEditorState::suggestionDateText() const {
-    return _suggestion ? FormatHelper::getFriendlyDateTime(_suggestion->date, false) : QString();
+    return _suggestion ? DateFormat::format(_suggestion->date, i18n(QStringLiteral("n月j日"))) : QString();
 }
 
 void TodoEditorState::applySuggestion() {
