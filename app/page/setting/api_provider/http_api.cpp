@@ -14,6 +14,7 @@
 #include "localization/better_localization.h"
 #include "page/me/account_manager.h"
 #include "page/setting/api_provider/network_log.h"
+#include "utils/bounded_json.h"
 #include "utils/redaction.h"
 #include "utils/clock.h"
 #include "utils/ui_bridge.h"
@@ -39,6 +40,7 @@ QString kindLabel(ApiReply::Error error) {
     case ApiReply::Error::ReceiveTimeout: return QStringLiteral("[receive timeout]");
     case ApiReply::Error::BadResponse: return QStringLiteral("[bad response]");
     case ApiReply::Error::BadFormat: return QStringLiteral("[bad format]");
+    case ApiReply::Error::TooLarge: return QStringLiteral("[reply too large]");
     case ApiReply::Error::ConnectionError: return QStringLiteral("[connection error]");
     case ApiReply::Error::Cancelled: return QStringLiteral("[cancelled]");
     case ApiReply::Error::Other:
@@ -80,6 +82,31 @@ struct Watchdog {
         firedKind = kind;
         reply->abort();
     }
+
+    // The body as it arrives, held to the reply limit: a reply that
+    // announces or sends more is aborted without reading the rest.
+    QByteArray body;
+    QString tooLarge;
+    void headersArrived() {
+        if (!reply)
+            return;
+        bool known = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > BoundedJson::apiReply.maxBytes)
+            refuseSize();
+    }
+    void dataArrived() {
+        if (!reply || firedKind != ApiReply::Error::None)
+            return;
+        body += reply->read(BoundedJson::apiReply.maxBytes + 1 - body.size());
+        if (body.size() > BoundedJson::apiReply.maxBytes)
+            refuseSize();
+    }
+    void refuseSize() {
+        tooLarge = QStringLiteral("larger than %1").arg(BoundedJson::sizeText(BoundedJson::apiReply.maxBytes));
+        body.clear();
+        fire(ApiReply::Error::TooLarge);
+    }
     void stop() {
         cancel(connectTimer);
         cancel(receiveTimer);
@@ -106,6 +133,9 @@ QString describe(ApiReply::Error kind, const QByteArray &method, const QString &
         break;
     case ApiReply::Error::BadFormat:
         text += QStringLiteral(": the reply is not valid JSON");
+        break;
+    case ApiReply::Error::TooLarge:
+        text += QStringLiteral(": ") + detail;
         break;
     default:
         if (!detail.isEmpty())
@@ -180,8 +210,12 @@ QCoro::Task<ApiReply> HttpApi::request(QString path, HttpApiOptions options) {
     // 2. Per-request options.
     QNetworkRequest request(QUrl::fromEncoded(urlText, QUrl::StrictMode));
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-    if (!authorization.isEmpty())
+    if (!authorization.isEmpty()) {
         request.setRawHeader("Authorization", authorization);
+        // The token is for the API endpoint alone: a redirect to another
+        // origin is not followed (the request fails instead).
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    }
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
 
     QByteArray body;
@@ -216,8 +250,14 @@ QCoro::Task<ApiReply> HttpApi::request(QString path, HttpApiOptions options) {
     auto onActivity = [watchdog] { watchdog->activity(watchdog); };
     QObject::connect(raw, &QNetworkReply::requestSent, raw, onActivity);
     QObject::connect(raw, &QNetworkReply::encrypted, raw, onActivity);
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, onActivity);
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, onActivity);
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [watchdog] {
+        watchdog->activity(watchdog);
+        watchdog->headersArrived();
+    });
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, [watchdog] {
+        watchdog->activity(watchdog);
+        watchdog->dataArrived();
+    });
     QObject::connect(raw, &QNetworkReply::uploadProgress, raw, [watchdog](qint64 sent, qint64) {
         if (sent > 0)
             watchdog->activity(watchdog);
@@ -229,22 +269,38 @@ QCoro::Task<ApiReply> HttpApi::request(QString path, HttpApiOptions options) {
 
     // 4./5. The outcome.
     ApiReply result;
-    const QByteArray replyBody = raw->isOpen() ? raw->readAll() : QByteArray();
+    if (raw->isOpen())
+        watchdog->dataArrived();
+    const QByteArray replyBody = std::exchange(watchdog->body, QByteArray());
     result.status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString shownPath = path.section(QLatin1Char('?'), 0, 0);
     const bool jsonBody = isJsonContentType(raw->header(QNetworkRequest::ContentTypeHeader).toByteArray());
 
     bool malformed = false;
+    QString detail;
     if (replyBody.isEmpty())
         result.data = nullptr;
     else if (jsonBody) {
-        result.data = nlohmann::ordered_json::parse(replyBody.constBegin(), replyBody.constEnd(), nullptr, false);
-        if (result.data.is_discarded()) {
+        // Large replies are read on a worker thread; nesting and object size
+        // are held to their limits before anything is built.
+        BoundedJson::Result parsed = co_await BoundedJson::parseInBackground(replyBody, BoundedJson::apiReply);
+        if (parsed.ok()) {
+            result.data = std::move(parsed.value);
+        } else if (!parsed.overLimit) {
             malformed = true;
             result.data = replyBody.toStdString();
+        } else {
+            watchdog->firedKind = ApiReply::Error::TooLarge;
+            watchdog->tooLarge = parsed.error;
+            result.data = nullptr;
         }
     } else
         result.data = replyBody.toStdString();
+
+    if (watchdog->firedKind == ApiReply::Error::TooLarge) {
+        result.data = nullptr;
+        detail = watchdog->tooLarge;
+    }
 
     if (watchdog->firedKind != ApiReply::Error::None) {
         result.error = watchdog->firedKind;
@@ -261,8 +317,9 @@ QCoro::Task<ApiReply> HttpApi::request(QString path, HttpApiOptions options) {
     if (result.ok())
         co_return result;
 
-    result.errorText = describe(result.error, method, shownPath, result.status,
-                                result.error == ApiReply::Error::BadResponse ? QString() : raw->errorString());
+    if (detail.isEmpty() && result.error != ApiReply::Error::BadResponse)
+        detail = raw->errorString();
+    result.errorText = describe(result.error, method, shownPath, result.status, detail);
     qCWarning(lcNetwork).noquote() << "API request failed:" << result.errorText;
 
     // The error interceptor: nothing for a connection time-out or status 422.
