@@ -153,8 +153,8 @@ void DialogHelper::showBottomDialogWithEditText(std::function<void(const QString
     UiBridge::instance()->showEditTextDialog(id, map);
 }
 
-void DialogHelper::showAlertDialog(QList<AlertDialogAction> actions, const QString &content, const QString &title,
-                                   const QString &contentComponent) {
+int DialogHelper::showAlertDialog(QList<AlertDialogAction> actions, const QString &content, const QString &title,
+                                  const QString &contentComponent) {
     QVariantList maps;
     for (const AlertDialogAction &a : actions) {
         QVariantMap m{{QStringLiteral("text"), a.text}, {QStringLiteral("isHighlight"), a.isHighlight}};
@@ -172,6 +172,7 @@ void DialogHelper::showAlertDialog(QList<AlertDialogAction> actions, const QStri
     if (!contentComponent.isEmpty())
         extra.insert(QStringLiteral("contentWidget"), contentComponent);
     UiBridge::instance()->showAlertDialog(id, maps, content, title, extra);
+    return id;
 }
 
 int DialogHelper::showBottomDialog(const QJSValue &options) {

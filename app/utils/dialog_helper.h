@@ -131,8 +131,9 @@ public:
     static QCoro::Task<> showBottomDialog(BottomDialogOptions options);
     static void showBottomDialogWithEditText(std::function<void(const QString &)> confirm, const QString &confirmLabel,
                                              EditTextDialogOptions options = {});
-    static void showAlertDialog(QList<AlertDialogAction> actions, const QString &content, const QString &title,
-                                const QString &contentComponent = {});
+    // Returns the request id (for UiBridge::closed).
+    static int showAlertDialog(QList<AlertDialogAction> actions, const QString &content, const QString &title,
+                               const QString &contentComponent = {});
 
     // QML API. Returns the request id (0 when de-duplication refused).
     Q_INVOKABLE int showBottomDialog(const QJSValue &options);

@@ -244,9 +244,9 @@ private Q_SLOTS:
         QCOMPARE(sample["statistic"]["todayFocusTime"], 1920000);
     }
 
-    // Today's list: countdowns first, then undone and done todos of today;
-    // other days and sub-todos left out. Today's records carry their work
-    // time and colour.
+    // Today's list is the schedule's: countdowns first, then undone todos,
+    // today's repeat copies, done todos; other days and sub-todos left out.
+    // Today's records carry their work time and colour.
     void scheduleData() {
         MemoryItemStore store;
         const qint64 today10 = kNow, today18 = kNow + 8 * 3600000LL, yesterday = kNow - 24 * 3600000LL;
@@ -256,6 +256,9 @@ private Q_SLOTS:
         Json child = MemoryItemStore::makeItem("todo", "sub", Json{{"content", "D"}}, today10);
         child["metadata"] = "{\"parent_todo_uuid\":\"undone-today\"}";
         store.put(child);
+        Json daily = MemoryItemStore::makeItem("todo", "daily", Json{{"content", "E"}, {"status", "undone"}}, yesterday);
+        daily["metadata"] = "{\"event_repeat\":[\"{\\\"mode\\\":\\\"daily\\\"}\"]}";
+        store.put(daily);
         store.put(MemoryItemStore::makeItem("countdown", "trip", Json{{"name", "Trip"}}, today18));
         Json record = MemoryItemStore::makeItem(
             "focusRecord", "r1",
@@ -273,7 +276,13 @@ private Q_SLOTS:
         QStringList uuids;
         for (const Json &item : builder.todayTodo)
             uuids << QString::fromStdString(item["uuid"].get<std::string>());
-        QCOMPARE(uuids, QStringList({"trip", "undone-today", "done-today"}));
+        QCOMPARE(uuids.size(), 4);
+        QCOMPARE(uuids.mid(0, 2), QStringList({"trip", "undone-today"}));
+        QCOMPARE(uuids[3], QStringLiteral("done-today"));
+        const Json &copy = builder.todayTodo[2];
+        QCOMPARE(Json::parse(copy["metadata"].get<std::string>())["event_repeat_original_uuid"], "daily");
+        QCOMPARE(copy["id"], 0);
+        QCOMPARE(Json::parse(copy["data"].get<std::string>())["content"], "E");
 
         QCOMPARE(builder.todayFocusRecord.size(), size_t(1));
         const Json &r = builder.todayFocusRecord[0];

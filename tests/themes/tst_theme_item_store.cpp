@@ -21,6 +21,29 @@ class TestThemeItemStore : public QObject {
     }
 
 private Q_SLOTS:
+    // The today list comes from the schedule's data builder on the real
+    // store: today's todos and the repeat copies of today.
+    void todayScheduleFromTheStore() {
+        TemporaryItemStore items;
+        RecordingSync sync;
+        BoxDataThemeStore store;
+        const QDateTime now = QDateTime::currentDateTime();
+        BoxData due(QStringLiteral("due"), QStringLiteral("todo"), 1000, QStringLiteral("{\"status\":\"undone\",\"content\":\"a\"}"));
+        due.endTime = QDateTime(now.date(), QTime(23, 0)).toMSecsSinceEpoch();
+        BoxData daily(QStringLiteral("daily"), QStringLiteral("todo"), 1000, QStringLiteral("{\"status\":\"undone\",\"content\":\"b\"}"),
+                      QStringLiteral("{\"event_repeat\":[\"{\\\"mode\\\":\\\"daily\\\"}\"]}"));
+        daily.endTime = QDateTime(now.date().addDays(-3), QTime(9, 0)).toMSecsSinceEpoch();
+        QList<BoxData> rows{due, daily};
+        BoxDataTool::setManyNow(rows, false);
+        const QList<ThemeItemStore::Item> today = Tests::waitFor(store.getTodaySchedule());
+        QCOMPARE(today.size(), 2);
+        QCOMPARE(today[0]["uuid"], "due");
+        QCOMPARE(Json::parse(today[1]["metadata"].get<std::string>())["event_repeat_original_uuid"], "daily");
+        // A closed store reads as an empty list.
+        BoxDatabaseHelper::instance()->close();
+        QVERIFY(Tests::waitFor(store.getTodaySchedule()).isEmpty());
+    }
+
     void appDataLooksUpExactGroupAndKey() {
         TemporaryItemStore items;
         RecordingSync sync;

@@ -3,6 +3,8 @@
 #include <QDebug>
 
 #include "page/scene/scene_render_engine/themes_log.h"
+#include "page/schedule/helpers/schedule_data_helper.h"
+#include "page/schedule/helpers/schedule_dates.h"
 #include "page/schedule/store/box_data.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_data_watch.h"
@@ -53,6 +55,13 @@ QCoro::Task<std::optional<ThemeItemStore::Item>> BoxDataThemeStore::get(QString 
 QCoro::Task<QList<ThemeItemStore::Item>> BoxDataThemeStore::getByTypes(QStringList types) {
     ensureWatch();
     co_return readSafely([&] { return BoxDataTool::getMany(BoxData_::type.oneOf(types)); });
+}
+
+QCoro::Task<QList<ThemeItemStore::Item>> BoxDataThemeStore::getTodaySchedule() {
+    ensureWatch();
+    co_return readSafely([] {
+        return ScheduleDataHelper::getData(CalendarViewMode::month, ScheduleDates::today()).displayDataList.value(1);
+    });
 }
 
 QCoro::Task<QList<ThemeItemStore::Item>> BoxDataThemeStore::getByTypeWithDataContaining(QString type, QString text) {
