@@ -304,6 +304,55 @@ private Q_SLOTS:
         QVERIFY(ui.toasts.isEmpty());
     }
 
+    // The network layer keeps six connections per server and queues further
+    // requests: a queued request waits while the others answer slowly but
+    // steadily, instead of failing as a connect time-out after 5 s, and is
+    // answered once a connection is free.
+    void queuedRequestIsNotAConnectionTimeoutWhileTheServerAnswers() {
+        FakeClock clock;
+        QTcpServer slow;
+        QVERIFY(slow.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> sockets;
+        bool answerWhole = false;
+        connect(&slow, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *socket = slow.nextPendingConnection()) {
+                sockets << socket;
+                connect(socket, &QTcpSocket::readyRead, socket, [socket, &answerWhole] {
+                    socket->readAll();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 3\r\n\r\n");
+                    if (answerWhole)
+                        socket->write("xyz");
+                });
+            }
+        });
+        qputenv("TARVO_API_BASE", QStringLiteral("http://127.0.0.1:%1/").arg(slow.serverPort()).toLatin1());
+        HttpApi::reloadBaseUrl();
+        std::vector<QCoro::Task<ApiReply>> tasks;
+        for (int i = 0; i < 7; ++i)
+            tasks.push_back(HttpApi::get(QStringLiteral("/slow")));
+        // Six replies are under way (a spent connect timer and a receive
+        // timer each); the seventh waits with its connect timer.
+        QTRY_COMPARE(clock.pendingCount(), 13);
+        QCOMPARE(sockets.size(), 6);
+        for (const char *piece : {"x", "y"}) {
+            clock.advance(3000);
+            for (QTcpSocket *socket : std::as_const(sockets))
+                socket->write(piece);
+            QTest::qWait(100); // the bytes reach the replies
+        }
+        QVERIFY(!tasks.back().isReady());
+        answerWhole = true;
+        for (QTcpSocket *socket : std::as_const(sockets))
+            socket->write("z");
+        for (auto &task : tasks) {
+            const ApiReply reply = Tests::waitFor(std::move(task));
+            QVERIFY2(reply.ok(), qPrintable(reply.errorText));
+            QCOMPARE(reply.data.get<std::string>(), std::string("xyz"));
+        }
+        api.pointAppHere();
+        QVERIFY(ui.toasts.isEmpty());
+    }
+
     // Replies past a limit fail with a clear error and give the caller
     // nothing, and the UI thread keeps answering meanwhile.
     void repliesPastTheLimits_data() {
@@ -378,7 +427,7 @@ private Q_SLOTS:
         const ApiReply reply = Tests::waitFor(HttpApi::get(QStringLiteral("/large")));
         QVERIFY2(reply.ok(), qPrintable(reply.errorText));
         QCOMPARE(reply.data.size(), size_t(40'000));
-        QCOMPARE(reply.data["item39999"]["id"], 39999);
+        QCOMPARE(reply.data["item39999"]["id"].get<int>(), 39999);
         QVERIFY2(heartbeat.longestWaitMs() <= 100, qPrintable(QString::number(heartbeat.longestWaitMs())));
     }
 

@@ -1,6 +1,7 @@
 #include "http_api.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -49,27 +50,52 @@ QString kindLabel(ApiReply::Error error) {
     return QStringLiteral("[unknown]");
 }
 
+// When a reply to each origin (scheme, host and port) last showed progress,
+// on the process Clock. The network layer opens only a few connections per
+// origin and queues further requests until one is free: a queued request
+// has no connection of its own yet while the others are answering slowly
+// but steadily, and must not count that wait as a failed connect.
+QHash<QString, qint64> &lastProgressByOrigin() {
+    static QHash<QString, qint64> times;
+    return times;
+}
+
 // Watches one reply: aborts it when no connection is made within the connect
 // time-out, or when no data moves for the receive time-out once the request
 // is out. Time comes from the process Clock, so tests can move it.
 struct Watchdog {
     QPointer<QNetworkReply> reply;
+    QString origin;
     Clock::Id connectTimer = 0;
     Clock::Id receiveTimer = 0;
     bool connected = false;
     ApiReply::Error firedKind = ApiReply::Error::None;
 
-    void armConnect(const std::shared_ptr<Watchdog> &self) {
-        // Left to run out even after the connection is made (it then does
-        // nothing): what is pending stays visible on a fake clock.
-        connectTimer = Clock::singleShot(HttpApi::connectTimeoutMs, reply, [self] {
+    // Fails the reply `delayMs` from now unless it connected by then. The
+    // timer is left to run out even after the connection is made (it then
+    // does nothing): what is pending stays visible on a fake clock.
+    void armConnect(const std::shared_ptr<Watchdog> &self, qint64 delayMs = HttpApi::connectTimeoutMs) {
+        connectTimer = Clock::singleShot(delayMs, reply, [self] {
             self->connectTimer = 0;
-            if (!self->connected)
-                self->fire(ApiReply::Error::ConnectionTimeout);
+            if (self->connected)
+                return;
+            // Another reply from the same origin moved within the time-out:
+            // the server is reachable and this request waits for a free
+            // connection. It waits on until the origin falls silent.
+            const auto last = lastProgressByOrigin().constFind(self->origin);
+            if (last != lastProgressByOrigin().constEnd()) {
+                const qint64 silentMs = Clock::instance()->nowMs() - *last;
+                if (silentMs < HttpApi::connectTimeoutMs) {
+                    self->armConnect(self, HttpApi::connectTimeoutMs - silentMs);
+                    return;
+                }
+            }
+            self->fire(ApiReply::Error::ConnectionTimeout);
         });
     }
     void activity(const std::shared_ptr<Watchdog> &self) {
         connected = true;
+        lastProgressByOrigin().insert(origin, Clock::instance()->nowMs());
         cancel(receiveTimer);
         receiveTimer = Clock::singleShot(HttpApi::receiveTimeoutMs, reply, [self] {
             self->receiveTimer = 0;
@@ -246,6 +272,8 @@ QCoro::Task<ApiReply> HttpApi::request(QString path, HttpApiOptions options) {
 
     auto watchdog = std::make_shared<Watchdog>();
     watchdog->reply = raw;
+    watchdog->origin = request.url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                              QUrl::RemoveUserInfo).toString();
     watchdog->armConnect(watchdog);
     auto onActivity = [watchdog] { watchdog->activity(watchdog); };
     QObject::connect(raw, &QNetworkReply::requestSent, raw, onActivity);
@@ -260,6 +288,10 @@ QCoro::Task<ApiReply> HttpApi::request(QString path, HttpApiOptions options) {
     });
     QObject::connect(raw, &QNetworkReply::uploadProgress, raw, [watchdog](qint64 sent, qint64) {
         if (sent > 0)
+            watchdog->activity(watchdog);
+    });
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [watchdog](qint64 received, qint64) {
+        if (received > 0)
             watchdog->activity(watchdog);
     });
 
