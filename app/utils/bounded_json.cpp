@@ -136,7 +136,10 @@ BoundedJson::Result BoundedJson::parse(std::string_view text, const Limits &limi
 QCoro::Task<BoundedJson::Result> BoundedJson::parseInBackground(QByteArray text, Limits limits) {
     if (text.size() <= inlineBytes || text.size() > limits.maxBytes)
         co_return parse(text, limits);
-    Result result = co_await QtConcurrent::run([text = std::move(text), limits] { return parse(text, limits); });
+    // The future is a named variable: g++ 12 mishandles a temporary that is
+    // awaited in place.
+    QFuture<Result> future = QtConcurrent::run([text = std::move(text), limits] { return parse(text, limits); });
+    Result result = co_await qCoro(future).waitForFinished();
     co_return result;
 }
 

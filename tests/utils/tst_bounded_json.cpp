@@ -59,7 +59,7 @@ private Q_SLOTS:
         QCOMPARE(result.overLimit, overLimit);
         QVERIFY2(result.error.startsWith(error), qPrintable(result.error));
         if (ok)
-            QCOMPARE(result.value, Json::parse(text.toStdString()));
+            QCOMPARE(result.value.dump(), Json::parse(text.toStdString()).dump());
     }
 
     // Keys keep their order; a key given twice keeps its first place and its
@@ -85,7 +85,7 @@ private Q_SLOTS:
         const BoundedJson::Result allowed = BoundedJson::parse(wideObject(50'000), BoundedJson::storedConfig);
         QVERIFY(allowed.ok());
         QCOMPARE(allowed.value.size(), size_t(50'000));
-        QCOMPARE(allowed.value["k49999"], 49999);
+        QCOMPARE(allowed.value["k49999"].get<int>(), 49999);
     }
 
     // Large texts are read on a worker thread and give the same result.
@@ -94,7 +94,7 @@ private Q_SLOTS:
         QVERIFY(text.size() > BoundedJson::inlineBytes);
         const BoundedJson::Result result = Tests::waitFor(BoundedJson::parseInBackground(text, BoundedJson::apiReply));
         QVERIFY(result.ok());
-        QCOMPARE(result.value, BoundedJson::parse(text, BoundedJson::apiReply).value);
+        QCOMPARE(result.value.dump(), BoundedJson::parse(text, BoundedJson::apiReply).value.dump());
         const BoundedJson::Result refused =
             Tests::waitFor(BoundedJson::parseInBackground(nested(100'000), BoundedJson::apiReply));
         QVERIFY(refused.overLimit);
