@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "app_services.h"
+#include "device_info.h"
 #include "fake_api.h"
 #include "fake_server.h"
 #include "global.h"
@@ -33,7 +34,7 @@ private Q_SLOTS:
         QCOMPARE(outcome, GlobalErrorHook::Outcome::Reported);
         QTRY_COMPARE(api.errorReports().size(), size_t(1));
         const Json report = api.errorReports().at(0);
-        QCOMPARE(report["platform"], "windows");
+        QCOMPARE(QString::fromStdString(report["platform"].get<std::string>()), QString::fromLatin1(kTarvoPlatformName));
         const QString text = QString::fromStdString(report["error"].get<std::string>());
         QVERIFY2(text.contains(QLatin1String("TypeError: boom at https://api.tarvo.example/sync?<redacted>")),
                  qPrintable(text));

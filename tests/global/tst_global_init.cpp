@@ -31,9 +31,9 @@ void storeSettings(const QList<QPair<QString, QString>> &values) {
     DatabaseHelper::close();
 }
 
-class FakeAppLinks : public AppLinksService {
+class InitAppLinks : public AppLinksService {
 public:
-    FakeAppLinks() : AppLinksService(QStringLiteral("app_links")) {}
+    InitAppLinks() : AppLinksService(QStringLiteral("app_links")) {}
     void deliver(const QString &link) { Q_EMIT linkReceived(link); }
 };
 
@@ -190,7 +190,7 @@ private Q_SLOTS:
     }
 
     void appLinksReachTheGlobalStream() {
-        auto *links = new FakeAppLinks;
+        auto *links = new InitAppLinks;
         PluginRegistry::instance()->replaceService(links);
         QVERIFY(Tests::waitFor(Global::instance()->init()));
         QSignalSpy received(Global::instance(), &Global::appLinkReceived);
