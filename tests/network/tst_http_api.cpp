@@ -284,7 +284,7 @@ private Q_SLOTS:
         QVERIFY(elsewhere.log().isEmpty());
 
         const ApiReply followed = Tests::waitFor(HttpApi::get(QStringLiteral("/moved-here")));
-        QVERIFY(followed.isCode200());
+        QVERIFY2(followed.ok(), qPrintable(followed.errorText));
         QCOMPARE(server.requestsTo(QStringLiteral("/device/list")).size(), 1);
         QCOMPARE(server.requestsTo(QStringLiteral("/device/list")).first().header("Authorization"),
                  QByteArray("Bearer token-redirect"));

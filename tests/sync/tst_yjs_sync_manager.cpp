@@ -261,7 +261,7 @@ private Q_SLOTS:
              {QStringLiteral("bad-json"), gz(QStringLiteral("{not json"))},
              {QStringLiteral("not-item"), gz(QStringLiteral("{\"uuid\":1}"))},
              {QStringLiteral("b"), gz(FakeItemStore::itemJson("b", 2))}},
-            true, true));
+            true));
         QCOMPARE(store.batches, (QList<QStringList>{{QStringLiteral("a"), QStringLiteral("b")}}));
     }
 

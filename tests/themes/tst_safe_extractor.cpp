@@ -115,7 +115,7 @@ private Q_SLOTS:
                                                               QStringLiteral(".s-"));
         QVERIFY(!result.ok);
         QCOMPARE(result.error,
-                 QStringLiteral(R"(refused entry name: "ok.txt\u000a[info] fine\u0000\\\"\u202e/../../x")"));
+                 QStringLiteral("refused entry name: \"ok.txt\\u000a[info] fine\\u0000\\\\\\\"\\u202e/../../x\""));
         QCOMPARE(SafeExtractor::printableEntryName(QString(300, QLatin1Char('a'))),
                  QLatin1Char('"') + QString(256, QLatin1Char('a')) + QStringLiteral("...\""));
     }

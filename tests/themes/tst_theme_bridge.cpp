@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QtTest>
@@ -716,13 +717,11 @@ private Q_SLOTS:
         for (const QVariant &result : results.toList())
             QCOMPARE(result.toString(), QStringLiteral("refused"));
 
-        QCOMPARE(parse(s->probe->settle(xhr(QStringLiteral("data.json"))))["value"], "{\"own\":true}");
-        QCOMPARE(parse(s->probe->settle(QStringLiteral(
-                     "fetch(URL.createObjectURL(new Blob(['made here']))).then(r => r.text())")))["value"],
-                 "made here");
-        QCOMPARE(parse(s->probe->settle(image(QStringLiteral(
-                     "data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7"))))["value"],
-                 "loaded");
+        QVERIFY((parse(s->probe->settle(xhr(QStringLiteral("data.json"))))["value"]) == ("{\"own\":true}"));
+        QVERIFY((parse(s->probe->settle(QStringLiteral(
+                     "fetch(URL.createObjectURL(new Blob(['made here']))).then(r => r.text())")))["value"]) == ("made here"));
+        QVERIFY((parse(s->probe->settle(image(QStringLiteral(
+                     "data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7"))))["value"]) == ("loaded"));
     }
 
     // Themes that ship with the app or come from the market share app data
@@ -753,20 +752,20 @@ private Q_SLOTS:
 
         auto market = open(QStringLiteral("market-a"));
         QVERIFY(market);
-        QCOMPARE(market->engine->actionHandler()->appGroup(), std::optional<QString>(QStringLiteral("shared")));
-        QCOMPARE(set(*market, "from market-a"), true);
+        QVERIFY(market->engine->actionHandler()->appGroup() == std::optional<QString>(QStringLiteral("shared")));
+        QVERIFY(set(*market, "from market-a") == true);
         market.reset();
 
         auto builtIn = open(QStringLiteral("built-in-b"));
         QVERIFY(builtIn);
-        QCOMPARE(get(*builtIn), "from market-a");
+        QVERIFY((get(*builtIn)) == ("from market-a"));
         builtIn.reset();
 
         auto imported = open(QStringLiteral("from-file"));
         QVERIFY(imported);
-        QCOMPARE(imported->engine->actionHandler()->appGroup(), std::optional<QString>(QStringLiteral("from-file")));
+        QVERIFY(imported->engine->actionHandler()->appGroup() == std::optional<QString>(QStringLiteral("from-file")));
         QVERIFY(get(*imported).is_null());
-        QCOMPARE(set(*imported, "overwritten"), true);
+        QVERIFY(set(*imported, "overwritten") == true);
         imported.reset();
 
         const QString project = FocusThemeFolder::themesRoot() + QStringLiteral("../group-project/");
@@ -776,13 +775,13 @@ private Q_SLOTS:
         QVERIFY(writeFile(project + QStringLiteral("main.html"), testPage));
         auto developing = open(QString(), project);
         QVERIFY(developing);
-        QCOMPARE(developing->engine->actionHandler()->appGroup(), std::optional<QString>(QStringLiteral("group-project")));
+        QVERIFY(developing->engine->actionHandler()->appGroup() == std::optional<QString>(QStringLiteral("group-project")));
         QVERIFY(get(*developing).is_null());
         developing.reset();
 
         auto again = open(QStringLiteral("market-a"));
         QVERIFY(again);
-        QCOMPARE(get(*again), "from market-a");
+        QVERIFY((get(*again)) == ("from market-a"));
     }
 
     // Theme input is held to its limits: a call larger or deeper than the
@@ -794,12 +793,12 @@ private Q_SLOTS:
         Heartbeat heartbeat;
         const Json deepCall = parse(s->probe->settle(QStringLiteral(
             "tarvo.call(JSON.parse('['.repeat(10000) + ']'.repeat(10000)))")));
-        QCOMPARE(deepCall["ok"], false);
-        QCOMPARE(deepCall["error"], "the call is nested deeper than 64 levels");
+        QVERIFY((deepCall["ok"]) == (false));
+        QVERIFY((deepCall["error"]) == ("the call is nested deeper than 64 levels"));
         const Json bigCall = parse(s->probe->settle(QStringLiteral(
             "tarvo.call([\"data\", \"setAppData\", [\"big\", 'x'.repeat(2 * 1024 * 1024)]])")));
-        QCOMPARE(bigCall["ok"], false);
-        QCOMPARE(bigCall["error"], "the call is larger than 1 MB");
+        QVERIFY((bigCall["ok"]) == (false));
+        QVERIFY((bigCall["error"]) == ("the call is larger than 1 MB"));
         QVERIFY(_store->itemsOfType(QStringLiteral("appData")).isEmpty());
 
         QTemporaryDir packages;
