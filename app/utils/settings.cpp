@@ -51,16 +51,7 @@ QCoro::Task<> Settings::set(const QString &key, const QString &value) {
             else
                 co_await SecretStore::write(key, value);
         } else {
-            const std::string k = key.toStdString();
-            const std::string v = value.toStdString();
-            // Look-up and write in one transaction, so a new key gets one row.
-            DatabaseHelper::transaction([&] {
-                if (DatabaseHelper::query(QStringLiteral("Config"), QStringLiteral("key=?"), {k}).empty())
-                    DatabaseHelper::insert(QStringLiteral("Config"), {{"key", k}, {"value", v}});
-                else
-                    DatabaseHelper::update(QStringLiteral("Config"), {{"key", k}, {"value", v}}, QStringLiteral("key=?"),
-                                           {k});
-            });
+            storeRow(key, value);
         }
     } catch (const std::exception &e) {
         reportWriteFailure(key, QString::fromUtf8(e.what()));
@@ -78,6 +69,28 @@ void Settings::reportWriteFailure(const QString &key, const QString &reason) {
         return;
     _writeFailureShown = true;
     UiBridge::instance()->toast(i18n(QStringLiteral("设置未能保存：")) + shown, 3000);
+}
+
+void Settings::storeRow(const QString &key, const QString &value) {
+    const std::string k = key.toStdString();
+    const std::string v = value.toStdString();
+    // Look-up and write in one transaction, so a new key gets one row.
+    DatabaseHelper::transaction([&] {
+        if (DatabaseHelper::query(QStringLiteral("Config"), QStringLiteral("key=?"), {k}).empty())
+            DatabaseHelper::insert(QStringLiteral("Config"), {{"key", k}, {"value", v}});
+        else
+            DatabaseHelper::update(QStringLiteral("Config"), {{"key", k}, {"value", v}}, QStringLiteral("key=?"), {k});
+    });
+}
+
+void Settings::setWith(const QString &key, const std::function<QString()> &write) {
+    Q_ASSERT(key != kToken);
+    QString value;
+    DatabaseHelper::transaction([&] {
+        value = write();
+        storeRow(key, value);
+    });
+    _map->set(key, value);
 }
 
 void Settings::setValue(const QString &key, const QString &value) {

@@ -12,6 +12,7 @@
 #include <quazip/quazipnewinfo.h>
 
 #include "utils/clock.h"
+#include "utils/qml_component.h"
 
 bool writeZip(const QString &path, const QList<ZipEntry> &entries) {
     QDir().mkpath(QFileInfo(path).path());
@@ -62,6 +63,8 @@ bool writeFile(const QString &path, const QByteArray &data) {
 
 FakeFocusPage::FakeFocusPage(int width, int height) : _qml(new QQmlEngine), _window(new QQuickWindow) {
     _window->resize(width, height);
+    // The page's engine finds the app's modules, as the app's engine does.
+    QmlComponent::addImportPath(_qml.get());
     QQmlComponent component(_qml.get());
     component.setData("import QtQuick\nItem {}", QUrl());
     _root = qobject_cast<QQuickItem *>(component.create());
