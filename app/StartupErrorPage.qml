@@ -17,7 +17,11 @@ Rectangle {
     color: "#f7f7f9"
 
     Keys.onEscapePressed: errorState.quit()
-    Component.onCompleted: (errorState.canStartFresh ? freshButton : quitButton).forceActiveFocus()
+    // Called once the page is in the window, so Enter and Escape work
+    // without a click.
+    function takeFocus() {
+        (errorState.canStartFresh ? freshButton : quitButton).forceActiveFocus()
+    }
 
     ColumnLayout {
         anchors.centerIn: parent

@@ -62,6 +62,7 @@ QCoro::Task<bool> showStartupError(QPointer<QQmlEngine> engine, QPointer<QQuickI
     state->setParent(page);
     page->setParent(view);
     page->setParentItem(view);
+    QMetaObject::invokeMethod(page, "takeFocus");
     QPointer<QQuickItem> guard(page);
     for (;;) {
         co_await qCoro(state, &StartupErrorState::freshStartRequested);
@@ -72,7 +73,10 @@ QCoro::Task<bool> showStartupError(QPointer<QQmlEngine> engine, QPointer<QQuickI
             break;
         state->setFreshStartError(redactSecrets(error));
     }
-    delete page;
+    // The request comes from the page's own key or click handler, which is
+    // still running: let it return before the page goes.
+    page->setVisible(false);
+    page->deleteLater();
     co_return true;
 }
 

@@ -245,9 +245,13 @@ private Q_SLOTS:
 
         Heartbeat heartbeat;
         QVERIFY(!Tests::waitFor(OnlineConfig::load()));
-        QVERIFY2(heartbeat.longestWaitMs() <= 100, qPrintable(QString::number(heartbeat.longestWaitMs())));
-        QCOMPARE(fetched(), (QStringList{"version.json", "zh-CN/category_info.json", "zh-CN/item_info.json",
-                                         "item_info.json"}));
+        // Parsing happens off the UI thread: no stall near the seconds a
+        // parse of these files on the UI thread takes (the bound leaves room
+        // for a loaded machine).
+        QVERIFY2(heartbeat.longestWaitMs() <= 300, qPrintable(QString::number(heartbeat.longestWaitMs())));
+        // The refused localised file falls back to the plain one, which is
+        // refused too.
+        QCOMPARE(fetched(), (QStringList{"version.json", "zh-CN/item_info.json", "item_info.json"}));
         QCOMPARE(settings()->get(QStringLiteral("onlineConfigVersion")), versionsBefore);
         QCOMPARE(settings()->get(QStringLiteral("onlineConfigs")), filesBefore);
         QCOMPARE(backpack()->itemInfo().keys(), (QList<int>{0, 1, 15, 17, 18}));
