@@ -22,7 +22,10 @@
 #include "utils/desktop/system_tray.h"
 #include "utils/qml_component.h"
 #include "utils/redaction.h"
+#include "utils/database_helper.h"
 #include "utils/settings.h"
+#include "startup_error_state.h"
+#include <qcoro/qcorosignal.h>
 
 namespace {
 
@@ -39,30 +42,42 @@ QQuickItem *createItem(QQmlEngine *engine, QQuickItem *view, QQmlComponent &comp
     return item;
 }
 
-// A plain page that says why the app could not start, instead of a window
-// that never fills.
-void showStartupError(QQmlEngine *engine, QQuickItem *view, const QString &message) {
-    QQmlComponent component(engine);
-    component.setData(R"(
-import QtQuick
-Rectangle {
-    property string title
-    property string message
-    anchors.fill: parent
-    color: "#f7f7f9"
-    Column {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 64, 560)
-        spacing: 12
-        Text { width: parent.width; text: title; font.pixelSize: 22; font.bold: true; wrapMode: Text.Wrap }
-        Text { width: parent.width; text: message; font.pixelSize: 14; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+// The start-up error page in place of the app: says what failed, on which
+// file and why. Completes with true when the user chose to start again with
+// a fresh settings file (the damaged one was moved aside); never completes
+// when the user quits (the process ends).
+QCoro::Task<bool> showStartupError(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view, StartupFailure failure) {
+    if (!engine || !view)
+        co_return false;
+    QQmlComponent component(engine, QUrl(QmlComponent::url(QStringLiteral("Tarvo"), QStringLiteral("StartupErrorPage"))));
+    auto *state = new StartupErrorState(std::move(failure));
+    QObject *root = component.createWithInitialProperties({{QStringLiteral("errorState"), QVariant::fromValue(state)}});
+    auto *page = qobject_cast<QQuickItem *>(root);
+    if (!page) {
+        qCWarning(lcCore).noquote() << "the start-up error page did not load:" << component.errorString();
+        delete root;
+        delete state;
+        co_return false;
     }
-})",
-                      QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/StartupError.qml")));
-    if (QQuickItem *item = createItem(engine, view, component)) {
-        item->setProperty("title", i18n(QStringLiteral("Tarvo 无法启动")));
-        item->setProperty("message", redactSecrets(message));
+    state->setParent(page);
+    page->setParent(view);
+    page->setParentItem(view);
+    QMetaObject::invokeMethod(page, "takeFocus");
+    QPointer<QQuickItem> guard(page);
+    for (;;) {
+        co_await qCoro(state, &StartupErrorState::freshStartRequested);
+        if (!guard)
+            co_return false;
+        QString error;
+        if (!DatabaseHelper::setDamagedFileAside(&error).isEmpty())
+            break;
+        state->setFreshStartError(redactSecrets(error));
     }
+    // The request comes from the page's own key or click handler, which is
+    // still running: let it return before the page goes.
+    page->setVisible(false);
+    page->deleteLater();
+    co_return true;
 }
 
 QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
@@ -71,11 +86,13 @@ QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
         GlobalErrorHook::install();
         AppServices::install();
         Global *global = Global::instance();
-        const bool started = co_await global->init();
-        if (!started) {
-            if (engine && view)
-                showStartupError(engine, view, global->startupError());
-            co_return;
+        for (;;) {
+            const bool started = co_await global->init();
+            if (started)
+                break;
+            const bool again = co_await showStartupError(engine, view, global->startupFailure());
+            if (!again)
+                co_return;
         }
         co_await initWindow();
         // Not awaited: the tray comes up while the app root starts.
@@ -85,9 +102,14 @@ QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
         if (!engine || !view)
             co_return;
         QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Main.qml")));
-        createItem(engine, view, component);
+        if (!createItem(engine, view, component))
+            throw std::runtime_error(redactSecrets(component.errorString()).toStdString());
     } catch (const std::exception &e) {
         GlobalErrorHook::reportException(e, QStringLiteral("start-up"));
+        StartupFailure failure;
+        failure.step = i18n(QStringLiteral("启动时发生错误"));
+        failure.reason = redactSecrets(QString::fromUtf8(e.what()));
+        showStartupError(engine, view, std::move(failure));
     }
 }
 

@@ -1,6 +1,10 @@
 #include "app_services.h"
 
+#include <QDir>
+
+#include "core_log.h"
 #include "global.h"
+#include "global_error_hook.h"
 #include "page/box/box_dialog/box_dialog.h"
 #include "page/box/box_dialog/box_reference_links.h"
 #include "page/box/editors/box_item_editors.h"
@@ -14,7 +18,9 @@
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "page/schedule/store/box_reminder_pusher.h"
+#include "page/schedule/store/object_store.h"
 #include "page/setting/api_provider/api_box_reminder_pusher.h"
+#include "page/setting/api_provider/app_provider.h"
 #include "page/setting/api_provider/http_api.h"
 #include "page/setting/task_manager.h"
 #include "utils/desktop/desktop_integration.h"
@@ -42,6 +48,19 @@ public:
     void onGetItems(const QList<Item> &items) override { BackpackManager::onGetItems(items); }
 };
 
+// One error report to the server, not retried; its own failure is only
+// logged by the API client.
+QCoro::Task<> sendErrorReport(QString text) {
+    // A report about a failed report is not sent again.
+    if (text.contains(QLatin1String("/app/error")))
+        co_return;
+    try {
+        co_await AppProvider::appError(std::move(text));
+    } catch (const std::exception &e) {
+        qCWarning(lcCore).noquote() << "the error report was not sent:" << e.what();
+    }
+}
+
 } // namespace
 
 void AppServices::install() {
@@ -52,6 +71,10 @@ void AppServices::install() {
     global->setHomeShell(&homeShell);
     static DesktopIntegration desktop;
     global->setDesktopShell(&desktop);
+
+    // Error reports of the global error hook go to the server's "/app/error"
+    // (redacted by the hook and again by the endpoint).
+    GlobalErrorHook::setReportSender([](const QString &, const QString &text) { sendErrorReport(text); });
 
     // The rewards claimed and shown after a focus.
     static AppRewardProvider rewards;
@@ -77,8 +100,17 @@ void AppServices::install() {
     Global::StartupSteps steps;
     // 1. Desktop notifications (utils/desktop).
     steps.initNotifications = [](PlatformService *) { DesktopNotifications::install(); };
-    // 5. The item store (page/schedule/store).
-    steps.initItemStore = [] { return BoxDatabaseHelper::instance()->init(); };
+    // 5. The item store (page/schedule/store); a failure names its file.
+    steps.initItemStore = []() -> QCoro::Task<> {
+        try {
+            co_await BoxDatabaseHelper::instance()->init();
+        } catch (const StartupError &) {
+            throw;
+        } catch (const std::exception &e) {
+            throw StartupError(QDir(BoxDatabaseHelper::getBoxRootPath()).filePath(QString::fromLatin1(ObjectStore::fileName)),
+                               e.what());
+        }
+    };
     // 7. The built-in focus themes (page/scene/scene_render_engine).
     steps.initFocusTheme = [] { FocusThemeInstaller::initFocusThemeAtStartup(); };
     // 8. The "tarvo" link scheme and its handler (page/home).

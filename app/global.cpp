@@ -1,6 +1,7 @@
 #include "global.h"
 
 #include <QDebug>
+#include <cmath>
 #include <QDir>
 #include <QFileInfo>
 #include <QJSEngine>
@@ -9,6 +10,7 @@
 #include <QUuid>
 
 #include "app_links_service.h"
+#include "connectivity_service.h"
 #include "core_log.h"
 #include "hot_key_service.h"
 #include "localization/better_localization.h"
@@ -22,6 +24,7 @@
 #include "utils/database_helper.h"
 #include "utils/observable_map.h"
 #include "utils/online_config.h"
+#include "utils/redaction.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 
@@ -63,7 +66,15 @@ void toastRestartNeeded() {
 
 } // namespace
 
+double AppInfoProvider::acceptedTextScale(double factor) {
+    for (const double offered : {0.9, 1.0, 1.1})
+        if (std::abs(factor - offered) < 1e-6)
+            return offered;
+    return 1.0;
+}
+
 void AppInfoProvider::setTextScaleFactor(double factor) {
+    factor = acceptedTextScale(factor);
     if (qFuzzyCompare(_textScaleFactor, factor))
         return;
     _textScaleFactor = factor;
@@ -90,25 +101,70 @@ YjsSyncManager *Global::yjsSyncManager() const { return YjsSyncManager::instance
 
 // The steps marked "area" run what the composition root (app_services.cpp)
 // filled into StartupSteps; the others are Global's own.
+// A step that throws stops start-up with its error (the file it names, when
+// it is a StartupError); nothing escapes to the event loop.
 QCoro::Task<bool> Global::init() {
-    _startupError.clear();
-    initNotifications();                // 1, area: desktop notifications
-    initTimeZone();                     // 2
-    const bool databaseOpen = co_await initSettingsDatabase(); // 3
-    if (!databaseOpen)
+    _startupFailure = {};
+    enum class Stage { start, settings, itemStore, rest } stage = Stage::start;
+    try {
+        initNotifications();                // 1, area: desktop notifications
+        initTimeZone();                     // 2
+        const bool databaseOpen = co_await initSettingsDatabase(); // 3
+        if (!databaseOpen)
+            co_return false;
+        stage = Stage::settings;
+        co_await initSettings();            // 4
+        stage = Stage::itemStore;
+        co_await initItemStore();           // 5, area: item store
+        stage = Stage::rest;
+        initPageFromSettings();             // 6
+        initFocusThemeFolder();             // 7, area: built-in focus themes
+        registerUrlScheme();                // 8, area: app links
+        initHttpClient();                   // 9, area: HTTP client
+        subscribeAppLinks();                // 10
+        readConnectivity();                 // before 11: an offline start fetches nothing
+        startLoginAndOnlineConfig();        // 11, area: online configuration
+        co_await initAudio();               // 12, area: background audio
+        listenConnectivity();               // 13
+        scheduleAutoBackupCheck();          // 14
+    } catch (const std::exception &e) {
+        const auto *onFile = dynamic_cast<const StartupError *>(&e);
+        const QString reason = QString::fromUtf8(e.what());
+        switch (stage) {
+        case Stage::settings:
+            // The settings file opened but cannot be read: it is damaged.
+            failStartup(i18n(QStringLiteral("无法读取设置数据库")), DatabaseHelper::getDatabasePath(), reason, true);
+            break;
+        case Stage::itemStore:
+            failStartup(i18n(QStringLiteral("无法打开数据库")), onFile ? onFile->file() : QString(), reason);
+            break;
+        case Stage::start:
+        case Stage::rest:
+            failStartup(i18n(QStringLiteral("启动时发生错误")), onFile ? onFile->file() : QString(), reason);
+            break;
+        }
         co_return false;
-    co_await initSettings();            // 4
-    co_await initItemStore();           // 5, area: item store
-    initPageFromSettings();             // 6
-    initFocusThemeFolder();             // 7, area: built-in focus themes
-    registerUrlScheme();                // 8, area: app links
-    initHttpClient();                   // 9, area: HTTP client
-    subscribeAppLinks();                // 10
-    startLoginAndOnlineConfig();        // 11, area: online configuration
-    co_await initAudio();               // 12, area: background audio
-    listenConnectivity();               // 13
-    scheduleAutoBackupCheck();          // 14
+    }
     co_return true;
+}
+
+void Global::failStartup(const QString &step, const QString &file, const QString &reason, bool settingsDamaged) {
+    _startupFailure.step = step;
+    _startupFailure.file = file;
+    _startupFailure.reason = redactSecrets(reason);
+    _startupFailure.settingsDamaged = settingsDamaged;
+    qCWarning(lcCore).noquote() << "start-up stopped:" << startupError();
+}
+
+QString Global::startupError() const {
+    if (_startupFailure.step.isEmpty())
+        return {};
+    QString text = _startupFailure.step;
+    if (!_startupFailure.file.isEmpty())
+        text += QStringLiteral(": ") + _startupFailure.file;
+    if (!_startupFailure.reason.isEmpty())
+        text += QLatin1Char('\n') + _startupFailure.reason;
+    return text;
 }
 
 // 1. The desktop-notification service, set up in the background.
@@ -130,9 +186,8 @@ QCoro::Task<bool> Global::initSettingsDatabase() {
     const bool opened = co_await DatabaseHelper::initDatabase();
     if (opened)
         co_return true;
-    _startupError = i18n(QStringLiteral("无法打开设置数据库：")) + DatabaseHelper::getDatabasePath() +
-                    QLatin1Char('\n') + DatabaseHelper::lastOpenError();
-    qCWarning(lcCore).noquote() << _startupError;
+    failStartup(i18n(QStringLiteral("无法打开设置数据库")), DatabaseHelper::getDatabasePath(),
+                DatabaseHelper::lastOpenError(), DatabaseHelper::lastOpenDamaged());
     co_return false;
 }
 
@@ -195,9 +250,28 @@ QCoro::Task<> Global::initAudio() {
     }
 }
 
-// 13. isInternetConnected follows the connectivity reports.
+// Before 11: isInternetConnected starts from the machine's connectivity now,
+// so an offline start does not try the network.
+void Global::readConnectivity() {
+    if (auto *service = PluginRegistry::instance()->find<ConnectivityService>()) {
+        if (service->available())
+            setIsInternetConnected(isOnlineReport(service->connectionKinds()));
+        return;
+    }
+    const QStringList kinds = currentConnectionKinds();
+    if (!kinds.isEmpty())
+        setIsInternetConnected(isOnlineReport(kinds));
+}
+
+// 13. isInternetConnected follows the connectivity reports: the platform's
+//     connectivity service when there is one, else Qt's network information.
 void Global::listenConnectivity() {
     disconnect(internetSubscription);
+    if (auto *service = PluginRegistry::instance()->find<ConnectivityService>()) {
+        internetSubscription = connect(service, &ConnectivityService::connectivityChanged, this,
+                                       [this](const QStringList &kinds) { setIsInternetConnected(isOnlineReport(kinds)); });
+        return;
+    }
     QNetworkInformation *info = QNetworkInformation::instance();
     if (!info && QNetworkInformation::loadDefaultBackend())
         info = QNetworkInformation::instance();

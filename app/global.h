@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <stdexcept>
 
 #include "device_info.h"
 #include "platform_service.h"
@@ -31,6 +32,27 @@ Q_MOC_INCLUDE("page/me/account_manager.h")
 Q_MOC_INCLUDE("page/me/backpack_manager.h")
 Q_MOC_INCLUDE("page/setting/task_manager.h")
 
+// A start-up step that failed on a file: thrown by a step (or by the
+// composition root around it) so the error page can name the file.
+class StartupError : public std::runtime_error {
+public:
+    StartupError(QString file, const std::string &reason) : std::runtime_error(reason), _file(std::move(file)) {}
+    const QString &file() const { return _file; }
+
+private:
+    QString _file;
+};
+
+// Why start-up stopped, for the start-up error page.
+struct StartupFailure {
+    QString step;   // what could not be done, in the current language
+    QString file;   // the file concerned; "" when the step names none
+    QString reason; // the error, redacted
+    // The settings database is damaged: the user may set it aside and
+    // start with a fresh one.
+    bool settingsDamaged = false;
+};
+
 // Text scale for every page and dialog; 1.0 until settings load.
 class AppInfoProvider : public QObject {
     Q_OBJECT
@@ -40,7 +62,10 @@ class AppInfoProvider : public QObject {
 public:
     using QObject::QObject;
     double textScaleFactor() const { return _textScaleFactor; }
+    // Takes only the sizes the settings offer (0.9, 1.0, 1.1); any other
+    // value (100, inf, NaN, 0) sets 1.0.
     void setTextScaleFactor(double factor);
+    static double acceptedTextScale(double factor);
 Q_SIGNALS:
     void textScaleFactorChanged();
 
@@ -133,11 +158,14 @@ public:
     // Static shortcuts for C++ callers.
     static Settings *settingsStore() { return instance()->settings(); }
 
-    // The one-time start-up sequence. Completes with false when an awaited
-    // step that the app cannot run without failed (startupError() says
-    // which); the steps after it do not run then.
+    // The one-time start-up sequence. Completes with false when a step that
+    // the app cannot run without failed or threw (startupFailure() says
+    // which, with the file and the reason); the steps after it do not run
+    // then. Never throws.
     QCoro::Task<bool> init();
-    QString startupError() const { return _startupError; }
+    StartupFailure startupFailure() const { return _startupFailure; }
+    // The failure as one text: the step, the file and the reason.
+    QString startupError() const;
 
     // This machine's product name, app-specific device id and platform.
     static QCoro::Task<DeviceInfo> getDeviceInfo();
@@ -266,6 +294,7 @@ private:
     void subscribeAppLinks();
     void startLoginAndOnlineConfig();
     QCoro::Task<> initAudio();
+    void readConnectivity();
     void listenConnectivity();
     void scheduleAutoBackupCheck();
 
@@ -287,7 +316,9 @@ private:
     QPointer<QObject> _hotKeyService; // the hot-key service whose presses reach the home shell
     // Hot-key ids to the page whose action they run.
     QHash<QString, QString> _hotKeyPages;
-    QString _startupError;
+    StartupFailure _startupFailure;
+    // Records a failed step (its reason redacted) and logs it.
+    void failStartup(const QString &step, const QString &file, const QString &reason, bool settingsDamaged = false);
 
     QString _page = QStringLiteral("scene");
     QColor _dynamicColor = QColor(0xFF2196F3);

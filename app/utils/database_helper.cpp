@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <stdexcept>
+#include <sqlite3.h>
 #include <zlib.h>
 
 #include "app_host.h"
@@ -19,6 +20,7 @@ struct HelperState {
     SqliteDatabase database;
     bool initialized = false;
     QString lastOpenError;
+    bool lastOpenDamaged = false;
     QByteArray transparentImage;
 };
 
@@ -111,6 +113,28 @@ void seedTableSync(SqliteDatabase &db) {
     }
 }
 
+bool isDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// A file that opens is checked before it is used: SQLite's quick check of
+// its pages and indexes, and the tables that an existing file must have.
+void checkIntact(SqliteDatabase &db) {
+    const std::vector<SqliteDatabase::Json> rows = db.select("PRAGMA quick_check");
+    std::string verdict = "no answer";
+    if (!rows.empty() && !rows.front().empty() && rows.front().begin()->is_string())
+        verdict = rows.front().begin()->get<std::string>();
+    if (verdict != "ok")
+        throw DatabaseError("the file is damaged (" + verdict + ")", SQLITE_CORRUPT);
+    if (db.userVersion() == 0)
+        return;
+    for (const char *table : {"Config", "ActionRecord"}) {
+        if (db.select("SELECT name FROM sqlite_master WHERE type='table' AND name=?", {table}).empty())
+            throw DatabaseError(std::string("the file is damaged (the table ") + table + " is missing)", SQLITE_CORRUPT);
+    }
+}
+
 // One open: the file, its schema and version, and the TableSync rows.
 void openOnce() {
     const QString path = DatabaseHelper::getDatabasePath();
@@ -118,6 +142,7 @@ void openOnce() {
     if (!QDir().mkpath(folder))
         throw DatabaseError("cannot create the folder " + folder.toStdString());
     SqliteDatabase db = SqliteDatabase::open(path);
+    checkIntact(db);
     db.transaction([&db] {
         const int version = db.userVersion();
         if (version == 0)
@@ -197,13 +222,24 @@ QCoro::Task<bool> DatabaseHelper::initDatabase() {
         try {
             openOnce();
             state().lastOpenError.clear();
+            state().lastOpenDamaged = false;
             break;
+        } catch (const DatabaseError &e) {
+            state().database.close();
+            state().lastOpenError = QString::fromStdString(e.what());
+            state().lastOpenDamaged = isDamage(e.code());
+            qCWarning(lcCore).noquote() << "opening the settings database failed (attempt" << attempt + 1 << "of"
+                                 << attempts << "):" << state().lastOpenError;
         } catch (const std::exception &e) {
             state().database.close();
             state().lastOpenError = QString::fromStdString(e.what());
+            state().lastOpenDamaged = false;
             qCWarning(lcCore).noquote() << "opening the settings database failed (attempt" << attempt + 1 << "of"
                                  << attempts << "):" << state().lastOpenError;
         }
+        // A damaged file stays damaged: trying again cannot help.
+        if (state().lastOpenDamaged)
+            break;
         if (attempt + 1 < attempts)
             co_await Clock::sleep(kOpenRetryPausesMs[attempt]);
     }
@@ -214,6 +250,28 @@ QCoro::Task<bool> DatabaseHelper::initDatabase() {
 bool DatabaseHelper::isInitialized() { return state().initialized; }
 
 QString DatabaseHelper::lastOpenError() { return state().lastOpenError; }
+
+bool DatabaseHelper::lastOpenDamaged() { return state().lastOpenDamaged; }
+
+QString DatabaseHelper::setDamagedFileAside(QString *error) {
+    close();
+    const QString path = getDatabasePath();
+    const QString aside = path + QStringLiteral(".damaged-") +
+                          Clock::instance()->now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // SQLite's side files go with it, under the names SQLite pairs with it.
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        if (!QFileInfo::exists(path + suffix))
+            continue;
+        if (!QFile::rename(path + suffix, aside + suffix)) {
+            if (error)
+                *error = QStringLiteral("cannot rename %1 to %2").arg(path + suffix, aside + suffix);
+            return {};
+        }
+    }
+    state().lastOpenError.clear();
+    state().lastOpenDamaged = false;
+    return aside;
+}
 
 QString DatabaseHelper::getDatabasePath() {
     return documentsPath() + QDir::separator() + QStringLiteral("database") + QDir::separator() +

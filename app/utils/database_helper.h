@@ -28,12 +28,22 @@ public:
 
     static constexpr int schemaVersion = 4;
 
-    // Opens the file (once per process). A failed open is tried again a few
-    // times with a growing pause (on the process Clock); completes with false
-    // when every attempt failed (lastOpenError() says why), true when open.
+    // Opens the file (once per process) and checks it (PRAGMA quick_check,
+    // the tables an existing file must have). A failed open is tried again a
+    // few times with a growing pause (on the process Clock), unless the file
+    // is damaged; completes with false when it failed (lastOpenError() says
+    // why), true when open.
     static QCoro::Task<bool> initDatabase();
     static bool isInitialized();
     static QString lastOpenError();
+    // Whether the last failed open found the file damaged (not a database,
+    // failing SQLite's quick check, or without its tables). A damaged file
+    // is not opened again by the retries.
+    static bool lastOpenDamaged();
+    // Moves the file (and SQLite's side files) aside to
+    // "tarvo.db.damaged-<time>", untouched, so the next initDatabase starts
+    // a fresh file. Returns the new path, "" when it could not be moved.
+    static QString setDamagedFileAside(QString *error = nullptr);
 
     // documents/database/tarvo.db
     static QString getDatabasePath();

@@ -18,19 +18,26 @@
 #include "page/setting/api_provider/api_endpoints.h"
 #include "page/setting/task_group.h"
 #include "page/setting/task_manager.h"
+#include "utils/bounded_download.h"
+#include "utils/bounded_json.h"
 #include "utils/redaction.h"
 #include "utils/settings.h"
 
 namespace {
 using Json = OnlineConfig::Json;
 
-Json decodeObject(const QString &text, const char *key) {
-    Json value = Json::parse(text.toStdString(), nullptr, false);
-    if (value.is_discarded() || !value.is_object()) {
-        qCWarning(lcCore) << "online configuration: the stored" << key << "is not a JSON object; starting from {}";
-        return Json::object();
+// A stored map, read within the limits of the stored configuration (on a
+// worker thread when it is large); none when it is not a JSON object or
+// passes a limit.
+QCoro::Task<std::optional<Json>> decodeStored(QString text, const char *key) {
+    BoundedJson::Result parsed = co_await BoundedJson::parseInBackground(text.toUtf8(), BoundedJson::storedConfig);
+    if (!parsed.ok() || !parsed.value.is_object()) {
+        qCWarning(lcCore).noquote() << "online configuration: the stored" << key << "is not usable ("
+                                    << (parsed.ok() ? QStringLiteral("not a JSON object") : parsed.error)
+                                    << "); starting from {}";
+        co_return std::nullopt;
     }
-    return value;
+    co_return std::move(parsed.value);
 }
 
 QVariantList toVariantList(const Json &list) {
@@ -58,20 +65,24 @@ QCoro::Task<std::optional<Json>> OnlineConfig::fetchJson(QString relativePath) {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(client()->get(request),
                                                                     [](QNetworkReply *r) { r->deleteLater(); });
-    co_await reply.get();
+    const BoundedDownload::Body body = co_await BoundedDownload::readAll(reply.get(), BoundedJson::configFile.maxBytes);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+    if (!body.tooLarge && (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)) {
         qCInfo(lcCore).noquote() << "online configuration:" << relativePath << "not fetched:"
                           << redactSecrets(status ? QStringLiteral("status %1").arg(status) : reply->errorString());
         co_return std::nullopt;
     }
-    const QByteArray body = reply->readAll();
-    Json value = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-    if (value.is_discarded()) {
-        qCInfo(lcCore).noquote() << "online configuration:" << relativePath << "is not JSON";
+    if (body.tooLarge) {
+        qCWarning(lcCore).noquote() << "online configuration:" << relativePath << "refused: larger than"
+                                    << BoundedJson::sizeText(BoundedJson::configFile.maxBytes);
         co_return std::nullopt;
     }
-    co_return value;
+    BoundedJson::Result parsed = co_await BoundedJson::parseInBackground(body.data, BoundedJson::configFile);
+    if (!parsed.ok()) {
+        qCWarning(lcCore).noquote() << "online configuration:" << relativePath << "refused:" << parsed.error;
+        co_return std::nullopt;
+    }
+    co_return std::move(parsed.value);
 }
 
 QCoro::Task<bool> OnlineConfig::fetchDue(Json *versions, Json *files, bool forceReload) {
@@ -116,8 +127,14 @@ QCoro::Task<bool> OnlineConfig::load(bool forceReload) {
     if (!Global::instance()->isInternetConnected())
         co_return false;
     Settings *settings = Global::instance()->settings();
-    Json versions = decodeObject(settings->get(QStringLiteral("onlineConfigVersion")), "onlineConfigVersion");
-    Json files = decodeObject(settings->get(QStringLiteral("onlineConfigs")), "onlineConfigs");
+    std::optional<Json> storedVersions =
+        co_await decodeStored(settings->get(QStringLiteral("onlineConfigVersion")), "onlineConfigVersion");
+    std::optional<Json> storedFiles = co_await decodeStored(settings->get(QStringLiteral("onlineConfigs")), "onlineConfigs");
+    // Without usable copies every file is fetched again.
+    if (!storedFiles)
+        storedVersions.reset();
+    Json versions = storedVersions ? std::move(*storedVersions) : Json::object();
+    Json files = storedFiles ? std::move(*storedFiles) : Json::object();
 
     bool fetched = false;
     try {

@@ -23,6 +23,29 @@ void removeFolder(const QString &path) {
 
 } // namespace
 
+QString SafeExtractor::printableEntryName(const QString &name) {
+    QString out;
+    out.reserve(qMin<qsizetype>(name.size(), 256) + 2);
+    out += QLatin1Char('"');
+    qsizetype shown = 0;
+    for (const QChar c : name) {
+        if (++shown > 256) {
+            out += QStringLiteral("...");
+            break;
+        }
+        const char16_t u = c.unicode();
+        if (u == u'\\' || u == u'"')
+            out += QLatin1Char('\\') + QString(c);
+        else if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0x2028 || u == 0x2029 ||
+                 (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
 bool SafeExtractor::isSafeEntryName(const QString &name) {
     if (name.isEmpty() || name.size() > 1024)
         return false;
@@ -216,18 +239,21 @@ SafeExtractor::Result SafeExtractor::extractToNewFolder(const QString &archivePa
     QByteArray output(64 * 1024, Qt::Uninitialized);
     for (const CentralEntry &entry : entries) {
         const QString &name = entry.name;
+        // Entry names come from the archive: shown only escaped, so control
+        // characters and NUL cannot hide what the name holds in a log line.
+        const QString shownName = printableEntryName(name);
         if (!isSafeEntryName(name)) {
-            result.error = QStringLiteral("refused entry name: %1").arg(name);
+            result.error = QStringLiteral("refused entry name: %1").arg(shownName);
             return result;
         }
         const quint32 mode = entry.externalAttributes >> 16;
         const quint32 type = mode & 0170000;
         if ((entry.madeBy >> 8) == 3 && type != 0 && type != 0100000 && type != 0040000) {
-            result.error = QStringLiteral("refused link or special entry: %1").arg(name);
+            result.error = QStringLiteral("refused link or special entry: %1").arg(shownName);
             return result;
         }
         if (entry.flags & 0x0001) {
-            result.error = QStringLiteral("refused encrypted entry: %1").arg(name);
+            result.error = QStringLiteral("refused encrypted entry: %1").arg(shownName);
             return result;
         }
 
@@ -236,50 +262,50 @@ SafeExtractor::Result SafeExtractor::extractToNewFolder(const QString &archivePa
         const QString target = root + QLatin1Char('/') + relative;
         const QString parent = isFolder ? target : QFileInfo(target).path();
         if (!QDir().mkpath(parent)) {
-            result.error = QStringLiteral("cannot create folder for entry %1").arg(name);
+            result.error = QStringLiteral("cannot create folder for entry %1").arg(shownName);
             return result;
         }
         const QString canonicalParent = QFileInfo(parent).canonicalFilePath();
         if (canonicalParent.isEmpty() || !isInside(root, canonicalParent)) {
-            result.error = QStringLiteral("entry leaves the extraction folder: %1").arg(name);
+            result.error = QStringLiteral("entry leaves the extraction folder: %1").arg(shownName);
             return result;
         }
         if (isFolder)
             continue;
         const QFileInfo existing(target);
         if (existing.isSymLink() || existing.isDir()) {
-            result.error = QStringLiteral("entry clashes with a folder: %1").arg(name);
+            result.error = QStringLiteral("entry clashes with a folder: %1").arg(shownName);
             return result;
         }
         if (entry.size > quint64(limits.maxEntryBytes)) {
-            result.error = QStringLiteral("entry too large: %1").arg(name);
+            result.error = QStringLiteral("entry too large: %1").arg(shownName);
             return result;
         }
         if (entry.method != 0 && entry.method != 8) {
-            result.error = QStringLiteral("entry %1 uses an unsupported compression method %2").arg(name).arg(entry.method);
+            result.error = QStringLiteral("entry %1 uses an unsupported compression method %2").arg(shownName).arg(entry.method);
             return result;
         }
 
         QByteArray local;
         if (!readAt(archive, entry.localHeaderOffset, 30, local) || le32(local.constData()) != 0x04034b50) {
-            result.error = QStringLiteral("damaged entry %1").arg(name);
+            result.error = QStringLiteral("damaged entry %1").arg(shownName);
             return result;
         }
         const quint64 dataOffset = entry.localHeaderOffset + 30 + le16(local.constData() + 26) + le16(local.constData() + 28);
         if (dataOffset + entry.compressedSize > quint64(archive.size()) || !archive.seek(qint64(dataOffset))) {
-            result.error = QStringLiteral("damaged entry %1").arg(name);
+            result.error = QStringLiteral("damaged entry %1").arg(shownName);
             return result;
         }
 
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            result.error = QStringLiteral("cannot write %1: %2").arg(name, out.errorString());
+            result.error = QStringLiteral("cannot write %1: %2").arg(shownName, out.errorString());
             return result;
         }
         z_stream stream{};
         const bool deflated = entry.method == 8;
         if (deflated && inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-            result.error = QStringLiteral("cannot read entry %1").arg(name);
+            result.error = QStringLiteral("cannot read entry %1").arg(shownName);
             return result;
         }
         struct StreamGuard {
@@ -299,7 +325,7 @@ SafeExtractor::Result SafeExtractor::extractToNewFolder(const QString &archivePa
             written += n;
             total += n;
             if (written > limits.maxEntryBytes) {
-                result.error = QStringLiteral("entry too large: %1").arg(name);
+                result.error = QStringLiteral("entry too large: %1").arg(shownName);
                 return false;
             }
             if (total > limits.maxTotalBytes) {
@@ -308,7 +334,7 @@ SafeExtractor::Result SafeExtractor::extractToNewFolder(const QString &archivePa
             }
             crc = crc32(crc, reinterpret_cast<const Bytef *>(data), uInt(n));
             if (out.write(data, n) != n) {
-                result.error = QStringLiteral("cannot write %1: %2").arg(name, out.errorString());
+                result.error = QStringLiteral("cannot write %1: %2").arg(shownName, out.errorString());
                 return false;
             }
             return true;
@@ -316,7 +342,7 @@ SafeExtractor::Result SafeExtractor::extractToNewFolder(const QString &archivePa
         while (remaining > 0) {
             const qint64 chunk = qint64(qMin<quint64>(remaining, quint64(input.size())));
             if (archive.read(input.data(), chunk) != chunk) {
-                result.error = QStringLiteral("damaged entry %1").arg(name);
+                result.error = QStringLiteral("damaged entry %1").arg(shownName);
                 return result;
             }
             remaining -= quint64(chunk);
@@ -332,7 +358,7 @@ SafeExtractor::Result SafeExtractor::extractToNewFolder(const QString &archivePa
                 stream.avail_out = uInt(output.size());
                 const int rc = inflate(&stream, Z_NO_FLUSH);
                 if (rc != Z_OK && rc != Z_STREAM_END) {
-                    result.error = QStringLiteral("damaged entry %1").arg(name);
+                    result.error = QStringLiteral("damaged entry %1").arg(shownName);
                     return result;
                 }
                 if (!sink(output.constData(), output.size() - qint64(stream.avail_out)))
@@ -346,7 +372,7 @@ SafeExtractor::Result SafeExtractor::extractToNewFolder(const QString &archivePa
             stream.avail_out = uInt(output.size());
             const int rc = inflate(&stream, Z_FINISH);
             if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-                result.error = QStringLiteral("damaged entry %1").arg(name);
+                result.error = QStringLiteral("damaged entry %1").arg(shownName);
                 return result;
             }
             const qint64 produced = output.size() - qint64(stream.avail_out);
@@ -354,16 +380,16 @@ SafeExtractor::Result SafeExtractor::extractToNewFolder(const QString &archivePa
                 return result;
             ended = rc == Z_STREAM_END;
             if (!ended && produced == 0) {
-                result.error = QStringLiteral("damaged entry %1").arg(name);
+                result.error = QStringLiteral("damaged entry %1").arg(shownName);
                 return result;
             }
         }
         if (quint64(written) != entry.size || crc != entry.crc) {
-            result.error = QStringLiteral("damaged entry %1 (size or checksum)").arg(name);
+            result.error = QStringLiteral("damaged entry %1 (size or checksum)").arg(shownName);
             return result;
         }
         if (!out.flush()) {
-            result.error = QStringLiteral("cannot write %1: %2").arg(name, out.errorString());
+            result.error = QStringLiteral("cannot write %1: %2").arg(shownName, out.errorString());
             return result;
         }
         out.close();

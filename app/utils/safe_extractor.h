@@ -33,6 +33,12 @@ public:
     // entries end with one "/", which is allowed.
     static bool isSafeEntryName(const QString &name);
 
+    // An entry name as it may appear in an error text or a log line: in
+    // double quotes, with backslashes and quotes escaped, control characters
+    // (NUL and line breaks included) and text-direction marks as "\uXXXX",
+    // cut after 256 characters. The archive cannot hide what a name holds.
+    static QString printableEntryName(const QString &name);
+
     // Extracts `archivePath` into a new, empty folder created inside
     // `parentDir` whose name starts with `prefix` (e.g. ".staging-"). Only a
     // complete extraction is kept; on any failure the new folder is removed

@@ -6,7 +6,10 @@
 #include "core_log.h"
 #include "database_helper.h"
 #include "global.h"
+#include "localization/better_localization.h"
+#include "redaction.h"
 #include "secret_store.h"
+#include "ui_bridge.h"
 
 namespace {
 const QString kFocusTheme = QStringLiteral("focusTheme");
@@ -41,14 +44,31 @@ QString Settings::get(const QString &key) const {
 
 QCoro::Task<> Settings::set(const QString &key, const QString &value) {
     _map->set(key, value);
-    if (key == kToken) {
-        if (value.isEmpty())
-            co_await SecretStore::remove(key);
-        else
-            co_await SecretStore::write(key, value);
-        co_return;
+    try {
+        if (key == kToken) {
+            if (value.isEmpty())
+                co_await SecretStore::remove(key);
+            else
+                co_await SecretStore::write(key, value);
+        } else {
+            storeRow(key, value);
+        }
+    } catch (const std::exception &e) {
+        reportWriteFailure(key, QString::fromUtf8(e.what()));
+        throw;
     }
-    storeRow(key, value);
+    _writeFailureShown = false;
+}
+
+void Settings::reportWriteFailure(const QString &key, const QString &reason) {
+    const QString shown = redactSecrets(reason);
+    qCWarning(lcCore).noquote() << "Settings: storing" << key << "failed:" << shown;
+    // One toast for a run of failed writes (a read-only file or a full disk
+    // fails every write); the next one after a write that worked shows again.
+    if (_writeFailureShown)
+        return;
+    _writeFailureShown = true;
+    UiBridge::instance()->toast(i18n(QStringLiteral("设置未能保存：")) + shown, 3000);
 }
 
 void Settings::storeRow(const QString &key, const QString &value) {
@@ -77,8 +97,8 @@ void Settings::setValue(const QString &key, const QString &value) {
     [](Settings *self, QString k, QString v) -> QCoro::Task<> {
         try {
             co_await self->set(k, v);
-        } catch (const std::exception &e) {
-            qCWarning(lcCore).noquote() << "Settings: storing" << k << "failed:" << e.what();
+        } catch (const std::exception &) {
+            // Reported by set().
         }
     }(this, key, value);
 }
@@ -125,8 +145,8 @@ QCoro::Task<> Settings::init() {
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         Q_EMIT _map->changed(it.key());
 
+    // Only the sizes the settings offer; anything else reads as 1.0.
     bool ok = false;
-    const double scale = get(QStringLiteral("textScaleFactor")).toDouble(&ok);
-    if (ok && scale > 0)
-        Global::instance()->appInfoProvider()->setTextScaleFactor(scale);
+    const double scale = get(QStringLiteral("textScaleFactor")).trimmed().toDouble(&ok);
+    Global::instance()->appInfoProvider()->setTextScaleFactor(ok ? scale : 1.0);
 }

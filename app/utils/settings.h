@@ -28,9 +28,10 @@ public:
     // A key that is neither stored nor a default answers "" with a warning.
     Q_INVOKABLE QString get(const QString &key) const;
     // Changes the map at once; the returned task completes when stored and
-    // fails (throws) when the row could not be written.
+    // fails (throws) when the row could not be written. A failed write is
+    // logged and shown as a toast, once for a run of failures.
     QCoro::Task<> set(const QString &key, const QString &value);
-    // For QML and for callers that do not wait: failures are logged.
+    // For QML and for callers that do not wait.
     Q_INVOKABLE void setValue(const QString &key, const QString &value);
     // In one transaction of the settings database: runs `write` (other
     // writes to that database) and stores the value it returns under key.
@@ -50,8 +51,10 @@ Q_SIGNALS:
     void changed(const QString &key);
 
 private:
+    void reportWriteFailure(const QString &key, const QString &reason);
     // Writes the Config row of key (joins an open transaction).
     static void storeRow(const QString &key, const QString &value);
 
     ObservableMap *_map;
+    bool _writeFailureShown = false;
 };

@@ -4,12 +4,14 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
 #include "engine_entry.h"
 #include "fake_clock.h"
 #include "global.h"
+#include "startup_error_state.h"
 #include "utils/database_helper.h"
 #include "utils/secret_store.h"
 #include "utils/settings.h"
@@ -33,6 +35,11 @@ private:
         launch.view = _window.contentItem();
         launch.dataDir = qEnvironmentVariable("TARVO_DATA_DIR");
         return tarvo_app_main(&launch);
+    }
+
+    static QByteArray readAll(const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QQuickItem *rootItem() {
@@ -90,6 +97,97 @@ private Q_SLOTS:
         QCOMPARE(probe->property("page").toString(), Global::instance()->page());
         QCOMPARE(probe->property("theme").toString(), QStringLiteral("zzz66d35-8048-46c8-8627-ac8d89a80ce9"));
         QCOMPARE(probe->property("safeArea").toInt(), 8);
+    }
+
+    // A damaged settings file stops start-up on the error page, which names
+    // the file and the reason; the file stays as it was. Starting with a
+    // fresh file (Enter on the focused button) keeps the damaged one under a
+    // new name, byte for byte, and the app starts.
+    void damagedSettingsFileOffersAFreshStart_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a database") << "garbage" << "file is not a database";
+        QTest::newRow("broken pages") << "pages" << "damaged|malformed";
+        QTest::newRow("tables missing") << "tables" << "the table Config is missing";
+    }
+    void damagedSettingsFileOffersAFreshStart() {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        const QString path = DatabaseHelper::getDatabasePath();
+        if (damage == QLatin1String("garbage")) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, 'x'));
+        } else {
+            QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+            for (int i = 0; i < 400; ++i)
+                DatabaseHelper::insert("Config", {{"key", "k" + std::to_string(i)}, {"value", std::string(40, 'v')}});
+            if (damage == QLatin1String("tables")) {
+                DatabaseHelper::openDatabase().executeScript("DROP TABLE Config; DROP TABLE ActionRecord;");
+                DatabaseHelper::close();
+            } else {
+                DatabaseHelper::close();
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                const qint64 pageSize = 4096;
+                for (qint64 page = 1; page * pageSize < file.size(); ++page) {
+                    file.seek(page * pageSize);
+                    file.write(QByteArray(16, char(0x7f)));
+                }
+            }
+        }
+        const QByteArray damaged = readAll(path);
+        QVERIFY(!damaged.isEmpty());
+
+        QCOMPARE(launch(), 0);
+        QTRY_VERIFY(rootItem() && rootItem()->property("errorState").isValid());
+        auto *state = rootItem()->property("errorState").value<StartupErrorState *>();
+        QVERIFY(state->canStartFresh());
+        QCOMPARE(state->file(), path);
+        QVERIFY2(state->reason().contains(QRegularExpression(reason)), qPrintable(state->reason()));
+        QVERIFY(rootItem()->property("message").toString().contains(path));
+        QCOMPARE(readAll(path), damaged);
+        saveWindowPng(&_window, QStringLiteral("startup_error_damaged_%1").arg(damage));
+
+        QQuickItem *fresh = rootItem()->findChild<QQuickItem *>(QStringLiteral("startFreshButton"));
+        QVERIFY(fresh && fresh->hasActiveFocus());
+        QTest::keyClick(&_window, Qt::Key_Return);
+        QTRY_VERIFY(rootItem() && QString::fromLatin1(rootItem()->metaObject()->className()).contains("Main"));
+        const QStringList aside = QDir(QFileInfo(path).path()).entryList({QStringLiteral("tarvo.db.damaged-*")});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readAll(QFileInfo(path).path() + QLatin1Char('/') + aside.first()), damaged);
+        QVERIFY(DatabaseHelper::isInitialized());
+        QVERIFY(DatabaseHelper::query("Config", "key=?", {"k1"}).empty());
+    }
+
+    // An item store that is not a database stops start-up on the error page
+    // with its file and the reason, and only a way out: Escape quits.
+    void objectStoreThatIsNotADatabase() {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString store = documents + QStringLiteral("/Tarvo/box/objects.db");
+        QDir().mkpath(QFileInfo(store).path());
+        {
+            QFile file(store);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, 'x'));
+        }
+        QList<int> quits;
+        StartupErrorState::setQuitHandler([&quits](int code) { quits << code; });
+        QCOMPARE(launch(), 0);
+        QTRY_VERIFY(rootItem() && rootItem()->property("errorState").isValid());
+        auto *state = rootItem()->property("errorState").value<StartupErrorState *>();
+        QCOMPARE(state->file(), store);
+        QVERIFY2(state->reason().contains(QLatin1String("not a database")), qPrintable(state->reason()));
+        QVERIFY(!state->canStartFresh());
+        QQuickItem *fresh = rootItem()->findChild<QQuickItem *>(QStringLiteral("startFreshButton"));
+        QVERIFY(fresh && !fresh->isVisible());
+        QQuickItem *quit = rootItem()->findChild<QQuickItem *>(QStringLiteral("quitButton"));
+        QVERIFY(quit && quit->hasActiveFocus());
+        saveWindowPng(&_window, "startup_error_object_store");
+        QTest::keyClick(&_window, Qt::Key_Escape);
+        QCOMPARE(quits, QList<int>{1});
+        StartupErrorState::setQuitHandler({});
     }
 
     void showsAnErrorPageWhenTheSettingsFileCannotOpen() {

@@ -5,12 +5,16 @@
 #include <QTest>
 
 #include "app_links_service.h"
+#include "fake_api.h"
 #include "fake_clock.h"
+#include "fake_platform.h"
+#include "fake_server.h"
 #include "global.h"
 #include "page/me/account_manager.h"
 #include "page/setting/auto_backup_check.h"
 #include "plugin_registry.h"
 #include "utils/database_helper.h"
+#include "utils/online_config.h"
 #include "utils/secret_store.h"
 #include "utils/settings.h"
 #include "wait_for.h"
@@ -27,9 +31,9 @@ void storeSettings(const QList<QPair<QString, QString>> &values) {
     DatabaseHelper::close();
 }
 
-class FakeAppLinks : public AppLinksService {
+class InitAppLinks : public AppLinksService {
 public:
-    FakeAppLinks() : AppLinksService(QStringLiteral("app_links")) {}
+    InitAppLinks() : AppLinksService(QStringLiteral("app_links")) {}
     void deliver(const QString &link) { Q_EMIT linkReceived(link); }
 };
 
@@ -144,8 +148,49 @@ private Q_SLOTS:
         QCOMPARE(login.count(), 0);
     }
 
+    // The connectivity is read before the online configuration starts, so
+    // an offline start does not try it; later reports keep it current.
+    void offlineStartDoesNotFetchTheOnlineConfiguration_data() {
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<bool>("online");
+        QTest::newRow("offline") << QStringList{"none", "wifi"} << false;
+        QTest::newRow("online") << QStringList{"wifi"} << true;
+    }
+    void offlineStartDoesNotFetchTheOnlineConfiguration() {
+        QFETCH(QStringList, kinds);
+        QFETCH(bool, online);
+        FakeServer server;
+        FakeApi api(&server);
+        QVERIFY(server.start());
+        api.pointAppHere();
+        api.loadConfigFolder(QStringLiteral(TARVO_TEST_FIXTURES "/config"));
+        auto *net = new FakeConnectivity;
+        net->kinds = kinds;
+        PluginRegistry::instance()->replaceService(net);
+        Global *global = Global::instance();
+        global->setIsInternetConnected(true);
+        Global::StartupSteps steps;
+        steps.initOnlineConfig = [] { OnlineConfig::load(); };
+        global->setStartupSteps(std::move(steps));
+
+        QVERIFY(Tests::waitFor(global->init()));
+        QCOMPARE(global->isInternetConnected(), online);
+        if (online)
+            QTRY_VERIFY(!server.requestsTo(QStringLiteral("/config/version.json")).isEmpty());
+        else
+            QTest::qWait(200);
+        QCOMPARE(server.requestsTo(QStringLiteral("/config/version.json")).isEmpty(), !online);
+
+        net->report({QStringLiteral("ethernet")});
+        QVERIFY(global->isInternetConnected());
+        net->report({QStringLiteral("none")});
+        QVERIFY(!global->isInternetConnected());
+        PluginRegistry::instance()->clear();
+        global->setIsInternetConnected(true);
+    }
+
     void appLinksReachTheGlobalStream() {
-        auto *links = new FakeAppLinks;
+        auto *links = new InitAppLinks;
         PluginRegistry::instance()->replaceService(links);
         QVERIFY(Tests::waitFor(Global::instance()->init()));
         QSignalSpy received(Global::instance(), &Global::appLinkReceived);

@@ -4,12 +4,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 #include "fake_api.h"
 #include "fake_clock.h"
 #include "fake_server.h"
 #include "global.h"
+#include "heartbeat.h"
 #include "page/setting/api_provider/api_endpoints.h"
 #include "page/setting/api_provider/http_api.h"
 #include "utils/redaction.h"
@@ -256,6 +258,177 @@ private Q_SLOTS:
         QCOMPARE(ui.toasts.size(), 1);
         QVERIFY(ui.toasts.first().first.startsWith(QStringLiteral("网络错误：[receive timeout]")));
         QCOMPARE(clock.pendingCount(), 0);
+    }
+
+    // The bearer token goes to the API endpoint only: a redirect to another
+    // origin is not followed; one within the endpoint is, with the token.
+    void tokenIsNeverRedirectedToAnotherHost() {
+        FakeServer elsewhere;
+        QVERIFY(elsewhere.start());
+        elsewhere.on("GET", QStringLiteral("/collect"), [](const FakeServer::Request &) {
+            return FakeServer::json(R"({"code":200})");
+        });
+        const QByteArray away = elsewhere.baseUrl().toEncoded() + "/collect";
+        const QByteArray here = server.baseUrl().toEncoded() + "/device/list";
+        server.on("GET", QStringLiteral("/moved-away"), [away](const FakeServer::Request &) {
+            return FakeServer::Reply{302, "", "text/plain", {{"Location", away}}};
+        });
+        server.on("GET", QStringLiteral("/moved-here"), [here](const FakeServer::Request &) {
+            return FakeServer::Reply{302, "", "text/plain", {{"Location", here}}};
+        });
+        Tests::waitFor(HttpApi::request(QStringLiteral("/account/profile/get"),
+                                        HttpApiOptions().withToken(QStringLiteral("token-redirect"))));
+
+        const ApiReply refused = Tests::waitFor(HttpApi::get(QStringLiteral("/moved-away")));
+        QVERIFY(!refused.ok());
+        QVERIFY(elsewhere.log().isEmpty());
+
+        const ApiReply followed = Tests::waitFor(HttpApi::get(QStringLiteral("/moved-here")));
+        QVERIFY2(followed.ok(), qPrintable(followed.errorText));
+        QCOMPARE(server.requestsTo(QStringLiteral("/device/list")).size(), 1);
+        QCOMPARE(server.requestsTo(QStringLiteral("/device/list")).first().header("Authorization"),
+                 QByteArray("Bearer token-redirect"));
+    }
+
+    // A reply that is only slow (the request reached the server) is waited
+    // for up to the receive time-out; the connect time-out no longer applies.
+    void slowReplyIsNotAConnectionTimeout() {
+        FakeClock clock;
+        const QString path = QStringLiteral("/device/list");
+        server.delayNext(path, 300);
+        auto task = HttpApi::get(path);
+        QTRY_COMPARE(server.requestsTo(path).size(), 1);
+        clock.advance(HttpApi::connectTimeoutMs + 1000);
+        const ApiReply reply = Tests::waitFor(std::move(task));
+        QVERIFY2(reply.ok(), qPrintable(reply.errorText));
+        QVERIFY(ui.toasts.isEmpty());
+    }
+
+    // The network layer keeps six connections per server and queues further
+    // requests: a queued request waits while the others answer slowly but
+    // steadily, instead of failing as a connect time-out after 5 s, and is
+    // answered once a connection is free.
+    void queuedRequestIsNotAConnectionTimeoutWhileTheServerAnswers() {
+        FakeClock clock;
+        QTcpServer slow;
+        QVERIFY(slow.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> sockets;
+        bool answerWhole = false;
+        connect(&slow, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *socket = slow.nextPendingConnection()) {
+                sockets << socket;
+                connect(socket, &QTcpSocket::readyRead, socket, [socket, &answerWhole] {
+                    socket->readAll();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 3\r\n\r\n");
+                    if (answerWhole)
+                        socket->write("xyz");
+                });
+            }
+        });
+        qputenv("TARVO_API_BASE", QStringLiteral("http://127.0.0.1:%1/").arg(slow.serverPort()).toLatin1());
+        HttpApi::reloadBaseUrl();
+        std::vector<QCoro::Task<ApiReply>> tasks;
+        for (int i = 0; i < 7; ++i)
+            tasks.push_back(HttpApi::get(QStringLiteral("/slow")));
+        // Six replies are under way (a spent connect timer and a receive
+        // timer each); the seventh waits with its connect timer.
+        QTRY_COMPARE(clock.pendingCount(), 13);
+        QCOMPARE(sockets.size(), 6);
+        for (const char *piece : {"x", "y"}) {
+            clock.advance(3000);
+            for (QTcpSocket *socket : std::as_const(sockets))
+                socket->write(piece);
+            QTest::qWait(100); // the bytes reach the replies
+        }
+        QVERIFY(!tasks.back().isReady());
+        answerWhole = true;
+        for (QTcpSocket *socket : std::as_const(sockets))
+            socket->write("z");
+        for (auto &task : tasks) {
+            const ApiReply reply = Tests::waitFor(std::move(task));
+            QVERIFY2(reply.ok(), qPrintable(reply.errorText));
+            QCOMPARE(reply.data.get<std::string>(), std::string("xyz"));
+        }
+        api.pointAppHere();
+        QVERIFY(ui.toasts.isEmpty());
+    }
+
+    // Replies past a limit fail with a clear error and give the caller
+    // nothing, and the UI thread keeps answering meanwhile.
+    void repliesPastTheLimits_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("5 MB") << "[\"" + QByteArray(5 * 1024 * 1024, 'x') + "\"]" << "larger than 4 MB";
+        QTest::newRow("a million levels deep") << QByteArray(1'000'000, '[') + QByteArray(1'000'000, ']')
+                                               << "nested deeper than 64 levels";
+        QByteArray wide = "{";
+        for (int i = 0; i < 200'000; ++i)
+            wide += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":0";
+        QTest::newRow("200,000 keys") << wide + "}" << "an object has more than 50000 keys";
+    }
+    void repliesPastTheLimits() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
+        server.on("GET", QStringLiteral("/big"), [body](const FakeServer::Request &) { return FakeServer::json(body); });
+        Heartbeat heartbeat;
+        const ApiReply reply = Tests::waitFor(HttpApi::get(QStringLiteral("/big")));
+        QCOMPARE(reply.error, ApiReply::Error::TooLarge);
+        QVERIFY(reply.data.is_null());
+        QVERIFY2(reply.errorText.startsWith(QStringLiteral("[reply too large] GET /big: ") + reason),
+                 qPrintable(reply.errorText));
+        QCOMPARE(toastTexts(), QStringList{QStringLiteral("网络错误：") + reply.errorText});
+        QVERIFY2(heartbeat.longestWaitMs() <= 100, qPrintable(QString::number(heartbeat.longestWaitMs())));
+    }
+
+    // A reply that announces no length is cut off once it passes the limit.
+    void unannouncedLongReplyIsCutOff() {
+        QTcpServer endless;
+        QVERIFY(endless.listen(QHostAddress::LocalHost));
+        connect(&endless, &QTcpServer::newConnection, this, [&endless] {
+            QTcpSocket *socket = endless.nextPendingConnection();
+            auto chunks = std::make_shared<int>(0);
+            // 16 MB in 256 KB pieces, each written once the last one left.
+            auto more = [socket, chunks] {
+                if (socket->bytesToWrite() > 0)
+                    return;
+                if (++*chunks > 64) {
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(QByteArray(256 * 1024, 'x'));
+            };
+            connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, chunks] {
+                socket->readAll();
+                if (*chunks > 0)
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[\"");
+            });
+        });
+        qputenv("TARVO_API_BASE", QStringLiteral("http://127.0.0.1:%1/").arg(endless.serverPort()).toLatin1());
+        HttpApi::reloadBaseUrl();
+        const ApiReply reply = Tests::waitFor(HttpApi::get(QStringLiteral("/stream")));
+        api.pointAppHere();
+        QCOMPARE(reply.error, ApiReply::Error::TooLarge);
+        QVERIFY(reply.errorText.contains(QLatin1String("larger than 4 MB")));
+    }
+
+    // A large reply within the limits arrives whole without holding up the
+    // UI thread.
+    void largeReplyWithinTheLimits() {
+        QByteArray body = "{";
+        for (int i = 0; i < 40'000; ++i)
+            body += (i ? ",\"item" : "\"item") + QByteArray::number(i) + "\":{\"id\":" + QByteArray::number(i) +
+                    ",\"name\":\"" + QByteArray(40, 'n') + "\"}";
+        body += "}";
+        QVERIFY(body.size() > 2 * 1024 * 1024);
+        server.on("GET", QStringLiteral("/large"), [body](const FakeServer::Request &) { return FakeServer::json(body); });
+        Heartbeat heartbeat;
+        const ApiReply reply = Tests::waitFor(HttpApi::get(QStringLiteral("/large")));
+        QVERIFY2(reply.ok(), qPrintable(reply.errorText));
+        QCOMPARE(reply.data.size(), size_t(40'000));
+        QCOMPARE(reply.data["item39999"]["id"].get<int>(), 39999);
+        QVERIFY2(heartbeat.longestWaitMs() <= 100, qPrintable(QString::number(heartbeat.longestWaitMs())));
     }
 
     void errorTextsCarryNoSecrets() {

@@ -10,6 +10,7 @@
 #include "fake_api.h"
 #include "fake_server.h"
 #include "global.h"
+#include "heartbeat.h"
 #include "page/me/backpack_manager.h"
 #include "page/setting/task_manager.h"
 #include "recording_ui_bridge.h"
@@ -218,6 +219,59 @@ private Q_SLOTS:
         QCOMPARE(Global::instance()->systemNoticeList().first().toMap().value("title").toString(),
                  QStringLiteral("系统通知"));
         QVERIFY(ui.toasts.isEmpty());
+    }
+
+    // A configuration file past a limit is refused like a failed fetch:
+    // nothing of it is applied or stored, and the UI thread keeps answering.
+    void filesPastTheLimitsAreRefused_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("9 MB") << "{\"x\":\"" + QByteArray(9 * 1024 * 1024, 'x') + "\"}";
+        QTest::newRow("a million levels deep") << QByteArray(1'000'000, '[') + QByteArray(1'000'000, ']');
+        QByteArray wide = "{";
+        for (int i = 0; i < 200'000; ++i)
+            wide += (i ? ",\"" : "\"") + QByteArray::number(i) + "\":{}";
+        QTest::newRow("200,000 keys") << wide + "}";
+    }
+    void filesPastTheLimitsAreRefused() {
+        QFETCH(QByteArray, content);
+        forgetStoredCopies();
+        QVERIFY(Tests::waitFor(OnlineConfig::load()));
+        const QString versionsBefore = settings()->get(QStringLiteral("onlineConfigVersion"));
+        const QString filesBefore = settings()->get(QStringLiteral("onlineConfigs"));
+        api.setConfigFile(QStringLiteral("zh-CN/item_info.json"), content);
+        api.setConfigFile(QStringLiteral("item_info.json"), content);
+        bumpVersion("item_info");
+        server.clearLog();
+
+        Heartbeat heartbeat;
+        QVERIFY(!Tests::waitFor(OnlineConfig::load()));
+        // Parsing happens off the UI thread: no stall near the seconds a
+        // parse of these files on the UI thread takes (the bound leaves room
+        // for a loaded machine).
+        QVERIFY2(heartbeat.longestWaitMs() <= 300, qPrintable(QString::number(heartbeat.longestWaitMs())));
+        // The refused localised file falls back to the plain one, which is
+        // refused too.
+        QCOMPARE(fetched(), (QStringList{"version.json", "zh-CN/item_info.json", "item_info.json"}));
+        QCOMPARE(settings()->get(QStringLiteral("onlineConfigVersion")), versionsBefore);
+        QCOMPARE(settings()->get(QStringLiteral("onlineConfigs")), filesBefore);
+        QCOMPARE(backpack()->itemInfo().keys(), (QList<int>{0, 1, 15, 17, 18}));
+    }
+
+    // A stored copy past the limits (written by an older build) is not read:
+    // the start does not stall on it, and every file is fetched again.
+    void storedCopyPastTheLimitsIsFetchedAgain() {
+        QByteArray wide = "{";
+        for (int i = 0; i < 150'000; ++i)
+            wide += (i ? ",\"f" : "\"f") + QByteArray::number(i) + "\":{}";
+        Tests::waitFor(settings()->set(QStringLiteral("onlineConfigs"), QString::fromLatin1(wide + "}")));
+        Tests::waitFor(settings()->set(QStringLiteral("onlineConfigVersion"),
+                                       QString::fromStdString(fixture(QStringLiteral("version.json")).dump())));
+        Heartbeat heartbeat;
+        QVERIFY(Tests::waitFor(OnlineConfig::load()));
+        QVERIFY2(heartbeat.longestWaitMs() <= 100, qPrintable(QString::number(heartbeat.longestWaitMs())));
+        QCOMPARE(fetched().size(), 8);
+        QCOMPARE(stored("onlineConfigs").size(), size_t(6));
+        QCOMPARE(backpack()->itemInfo().keys(), (QList<int>{0, 1, 15, 17, 18}));
     }
 
     void versionThatIsNotANumberFailsTheFetch() {

@@ -383,8 +383,8 @@ private Q_SLOTS:
         QTest::newRow("no reminders") << "{}" << "{\"a\":1}" << QStringList{} << QStringList{} << "{\"a\":1}";
         QTest::newRow("empty list, nothing before")
             << "none" << "{\"reminder\":[],\"a\":1}" << QStringList{} << QStringList{} << "{\"a\":1}";
-        QTest::newRow("empty list cancels the old push")
-            << oldWith << "{\"reminder\":[]}" << QStringList{"已取消提醒"} << QStringList{"cancel"} << "{}";
+        QTest::newRow("empty list cancels the old push without a toast")
+            << oldWith << "{\"reminder\":[]}" << QStringList{} << QStringList{"cancel"} << "{}";
         QTest::newRow("same list") << oldWith << oldWith << QStringList{} << QStringList{} << oldWith;
         QTest::newRow("new: last specific wins")
             << "none" << QStringLiteral("{\"reminder\":%1}").arg(r60) << QStringList{"已设置新提醒"}

@@ -96,8 +96,11 @@ bool YjsTestServer::start(const QString &requiredToken) {
     return _port > 0;
 }
 
-bool YjsPeer::start(const QString &url, const QString &room, const QString &token) {
-    return NodeScript::start(QStringLiteral("yjs_peer.mjs"), {url, room, token});
+bool YjsPeer::start(const QString &url, const QString &room, const QString &token, quint32 clientId) {
+    QStringList arguments{url, room, token};
+    if (clientId)
+        arguments << QString::number(clientId);
+    return NodeScript::start(QStringLiteral("yjs_peer.mjs"), arguments);
 }
 
 bool YjsPeer::waitSynced(int timeoutMs) {

@@ -55,7 +55,9 @@ class YjsPeer : public NodeScript {
     Q_OBJECT
 public:
     using NodeScript::NodeScript;
-    bool start(const QString &url, const QString &room, const QString &token);
+    // A clientId other than 0 fixes the peer's Yjs client id (Yjs lets the
+    // higher id win when two devices set one key at the same time).
+    bool start(const QString &url, const QString &room, const QString &token, quint32 clientId = 0);
     bool waitSynced(int timeoutMs = 10000);
     void set(const QString &key, const QString &value);
     void setMany(const QJsonObject &values);

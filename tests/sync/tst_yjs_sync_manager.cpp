@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "fake_clock.h"
+#include "delaying_proxy.h"
 #include "fake_item_store.h"
 #include "node_helper.h"
 #include "plugin_registry.h"
@@ -260,7 +261,7 @@ private Q_SLOTS:
              {QStringLiteral("bad-json"), gz(QStringLiteral("{not json"))},
              {QStringLiteral("not-item"), gz(QStringLiteral("{\"uuid\":1}"))},
              {QStringLiteral("b"), gz(FakeItemStore::itemJson("b", 2))}},
-            true, true));
+            true));
         QCOMPARE(store.batches, (QList<QStringList>{{QStringLiteral("a"), QStringLiteral("b")}}));
     }
 
@@ -451,6 +452,70 @@ private Q_SLOTS:
         QVERIFY(settle(manager));
         QCOMPARE(store.batches.size(), 1);
         QVERIFY(manager.sentCache().isEmpty());
+    }
+
+    // With the service's answers delayed by 1.5 s, the full upload asked for
+    // before the document arrived waits for it: the older local copy never
+    // replaces the newer one another device put there (the peer has the
+    // lower Yjs client id, so an upload sent early would win the document).
+    // After the first load, a change from elsewhere that is older than the
+    // local item does not replace it either: the local one goes back.
+    void newerEditWinsOverSlowLink() {
+        const int delayMs = 1500;
+        const qint64 user = _nextUser++;
+        YjsPeer peer;
+        QVERIFY(peer.start(_server->url(), QString::number(user), kToken, 1) && peer.waitSynced());
+        const QString peerNewer = FakeItemStore::itemJson("shared", 2000, "peer-newer");
+        peer.set("shared", gz(peerNewer));
+        YjsPeer witness;
+        QVERIFY(startPeer(witness, user));
+        QTRY_COMPARE_WITH_TIMEOUT(peerItem(witness, "shared"), peerNewer, 10000);
+
+        DelayingProxy proxy(quint16(_server->port()), delayMs);
+        QVERIFY(proxy.start());
+        qputenv("TARVO_SYNC_URL", QStringLiteral("ws://127.0.0.1:%1").arg(proxy.port()).toUtf8());
+        FakeItemStore store;
+        store.items.insert("shared", nlohmann::ordered_json::parse(
+                                         FakeItemStore::itemJson("shared", 1000, "local-older").toStdString()));
+        store.items.insert("local-only", nlohmann::ordered_json::parse(
+                                             FakeItemStore::itemJson("local-only", 1500, "local").toStdString()));
+        YjsSyncManager manager(nullptr);
+        manager.setItemStore(&store);
+        manager.setAccountSource([user] { return YjsSyncManager::Account{user, kToken}; });
+        manager.setDeviceIdSource([]() -> QCoro::Task<QString> { co_return QStringLiteral("device-1"); });
+        QSignalSpy loaded(&manager, &YjsSyncManager::pageLoaded);
+        QSignalSpy initialised(&manager, &YjsSyncManager::pageInitialised);
+        QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
+        QVERIFY(Tests::waitFor(manager.init()));
+        _clock->advance(YjsSyncManager::kPageDelayMs);
+        QVERIFY(seen(loaded, 20000));
+        _clock->advance(YjsSyncManager::kPageDelayMs);
+        QVERIFY(seen(initialised, 10000));
+        qputenv("TARVO_SYNC_URL", _server->url().toUtf8());
+
+        // The upload is asked for while the document is still on its way.
+        manager.syncImportAllBoxData();
+        QVERIFY(!manager.isFirstLoadMerged());
+        QCOMPARE(store.everythingCalls, 0);
+        QDeadlineTimer deadline(delayMs + 15000);
+        while (!manager.isFirstLoadMerged() && !deadline.hasExpired())
+            handled.wait(200);
+        QVERIFY(manager.isFirstLoadMerged());
+        QCOMPARE(store.everythingCalls, 1);
+        QCOMPARE(store.items.value("shared")["data"].get<std::string>(), std::string("peer-newer"));
+        // What the upload sent reached the other device; the newer copy stayed.
+        QTRY_VERIFY_WITH_TIMEOUT(!peerItem(peer, "local-only").isEmpty(), 10000);
+        QCOMPARE(peerItem(peer, "shared"), peerNewer);
+        QCOMPARE(peerItem(witness, "shared"), peerNewer);
+
+        // A later change from elsewhere that is older than the local copy.
+        const QString localNewer = FakeItemStore::itemJson("later", 9000, "local-newer");
+        store.items.insert("later", nlohmann::ordered_json::parse(localNewer.toStdString()));
+        peer.set("later", gz(FakeItemStore::itemJson("later", 3000, "peer-older")));
+        QTRY_COMPARE_WITH_TIMEOUT(peerItem(peer, "later"), localNewer, delayMs + 15000);
+        QCOMPARE(store.items.value("later")["data"].get<std::string>(), std::string("local-newer"));
+        QCOMPARE(store.storedCount("later"), 0);
+        manager.dispose();
     }
 
     // statusValues mirrors the document's status map, decoded; keys deleted

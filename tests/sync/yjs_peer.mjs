@@ -9,14 +9,16 @@
 // Events: {"event":"synced"} once the whole document arrived, and
 // {"event":"remote","keys":[...]} for every change of boxDataMap that came
 // from elsewhere. Ends when its standard input closes.
-// Arguments: service URL, document name, token.
+// Arguments: service URL, document name, token, and optionally the Yjs client
+// id to use (a number).
 import readline from 'node:readline'
 import WebSocket from 'ws'
 import * as Y from 'yjs'
 import { WebsocketProvider } from 'y-websocket'
 
-const [url, room, token] = process.argv.slice(2)
+const [url, room, token, clientId] = process.argv.slice(2)
 const doc = new Y.Doc()
+if (clientId) doc.clientID = Number(clientId)
 const boxDataMap = doc.getMap('boxDataMap')
 const statusMap = doc.getMap('statusMap')
 const remote = {}

@@ -10,6 +10,8 @@
 #include "page/scene/scene_render_engine/scene_render_engine.h"
 #include "recording_ui_bridge.h"
 #include "theme_test_support.h"
+#include "utils/database_helper.h"
+#include "utils/secret_store.h"
 #include "utils/settings.h"
 #include "wait_for.h"
 
@@ -20,11 +22,16 @@ class TestFocusThemeInstaller : public QObject {
 
     QString root() const { return FocusThemeFolder::themesRoot(); }
 
+    // The files below a folder, without the installer's origin records
+    // (checked on their own).
     static QStringList filesBelow(const QString &folder) {
         QStringList files;
         QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << QDir(folder).relativeFilePath(it.next());
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (it.fileName() != QLatin1String(FocusThemeFolder::originFileName))
+                files << QDir(folder).relativeFilePath(path);
+        }
         files.sort();
         return files;
     }
@@ -38,6 +45,14 @@ class TestFocusThemeInstaller : public QObject {
     QTemporaryDir _packages;
 
 private Q_SLOTS:
+    // The version of the built-in themes is kept in the real settings
+    // database, in the test's private folder.
+    void initTestCase() {
+        SecretStore::setBackend(SecretStore::Backend::File);
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(Global::instance()->settings()->init());
+    }
+
     void init() {
         QDir(QDir::cleanPath(root())).removeRecursively();
         QDir().mkpath(root());
@@ -55,6 +70,7 @@ private Q_SLOTS:
         QCOMPARE(filesBelow(root()), QStringList({QStringLiteral("my-theme/info.json"),
                                                   QStringLiteral("my-theme/lang/zh-CN/info.json"),
                                                   QStringLiteral("my-theme/main.html")}));
+        QCOMPARE(FocusThemeFolder::origin(root() + QStringLiteral("my-theme")), FocusThemeFolder::Origin::file);
         QCOMPARE(ui.toasts, (QList<QPair<QString, int>>{{QStringLiteral("导入成功"), 2000}}));
 
         ui.toasts.clear();

@@ -97,6 +97,29 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/tarvo-abs")));
     }
 
+    // A refused entry name reaches the error text (and so the log) escaped:
+    // a line break, NUL or direction mark cannot forge a log line or hide a
+    // parent step behind it.
+    void refusedEntryNameIsShownEscaped() {
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("hidden.zip"));
+        // "#" stands for the NUL the ZIP writer cannot take; it is put into
+        // both headers afterwards.
+        const QString name = QStringLiteral("ok.txt\n[info] fine#\\\"") + QChar(0x202E) + QStringLiteral("/../../x");
+        QVERIFY(writeZip(archive, {{QStringLiteral("info.json"), "{}"}, {name, "evil"}}));
+        QByteArray bytes = readFile(archive);
+        QCOMPARE(bytes.count("fine#"), 2);
+        bytes.replace("fine#", QByteArray("fine\0", 5));
+        QVERIFY(writeFile(archive, bytes));
+        const auto result = SafeExtractor::extractToNewFolder(archive, dir.filePath(QStringLiteral("root")),
+                                                              QStringLiteral(".s-"));
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error,
+                 QStringLiteral("refused entry name: \"ok.txt\\u000a[info] fine\\u0000\\\\\\\"\\u202e/../../x\""));
+        QCOMPARE(SafeExtractor::printableEntryName(QString(300, QLatin1Char('a'))),
+                 QLatin1Char('"') + QString(256, QLatin1Char('a')) + QStringLiteral("...\""));
+    }
+
     void refusesDamagedContent() {
         QTemporaryDir dir;
         const QString archive = dir.filePath(QStringLiteral("damaged.zip"));

@@ -3,7 +3,13 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QtTest>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <memory>
@@ -19,8 +25,10 @@
 #include "utils/database_helper.h"
 #include "page/scene/scene_render_engine/theme_url_scheme_handler.h"
 #include "fake_clock.h"
+#include "heartbeat.h"
 #include "recording_ui_bridge.h"
 #include "theme_test_support.h"
+#include "utils/secret_store.h"
 #include "utils/settings.h"
 #include "web_page_probe.h"
 #include "wait_for.h"
@@ -73,6 +81,60 @@ Json pomodoroFocus() {
     data["floatingWindow"] = "false";
     data["focusProcess"] = Json::array({Json{{"type", "work"}, {"time", 1'700'000'000'000LL}, {"data", "{}"}}});
     return data;
+}
+
+// A loopback listener that records the request line of everything that
+// reaches it (HTTP requests and websocket handshakes alike) and answers each
+// with an empty 200.
+class RequestRecorder : public QObject {
+public:
+    RequestRecorder() {
+        _server.listen(QHostAddress::LocalHost);
+        connect(&_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = _server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray head = socket->readAll();
+                    const QList<QByteArray> words = head.left(head.indexOf('\r')).split(' ');
+                    if (words.size() >= 2)
+                        paths.insert(QString::fromLatin1(words.at(1)));
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    quint16 port() const { return _server.serverPort(); }
+    QSet<QString> paths;
+
+private:
+    QTcpServer _server;
+};
+
+// Tries every way a page has to reach a server: XHR, fetch, a beacon, a
+// remote script, style sheet and image, a websocket and a frame. Sets
+// window.probeResults once every attempt has settled.
+QString networkProbe(quint16 port) {
+    return QStringLiteral(R"((() => {
+  const t = 'http://127.0.0.1:%1';
+  const attempts = [];
+  const settle = p => attempts.push(Promise.resolve(p).then(() => 'reached', () => 'refused'));
+  const loading = (make) => new Promise((ok, no) => { make(ok, no); setTimeout(no, 5000); });
+  settle(loading((ok, no) => { const x = new XMLHttpRequest(); x.open('POST', t + '/xhr');
+    x.onload = ok; x.onerror = no; x.send(JSON.stringify({state: 'secret'})); }));
+  settle(fetch(t + '/fetch', {method: 'POST', mode: 'no-cors', body: 'secret'}));
+  settle(navigator.sendBeacon(t + '/beacon', 'secret') ? Promise.resolve() : Promise.reject());
+  settle(loading((ok, no) => { const s = document.createElement('script'); s.src = t + '/script.js';
+    s.onload = ok; s.onerror = no; document.head.appendChild(s); }));
+  settle(loading((ok, no) => { const l = document.createElement('link'); l.rel = 'stylesheet';
+    l.href = t + '/style.css'; l.onload = ok; l.onerror = no; document.head.appendChild(l); }));
+  settle(loading((ok, no) => { const i = new Image(); i.onload = ok; i.onerror = no; i.src = t + '/image.png'; }));
+  settle(loading((ok, no) => { const w = new WebSocket('ws://127.0.0.1:%1/ws'); w.onopen = ok; w.onerror = no; }));
+  settle(loading((ok) => { const f = document.createElement('iframe'); f.src = t + '/frame';
+    f.onload = ok; document.body.appendChild(f); }));
+  Promise.all(attempts).then(r => { window.probeResults = r; });
+  return attempts.length;
+})())")
+        .arg(port);
 }
 
 } // namespace
@@ -155,6 +217,10 @@ class TestThemeBridge : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // The real settings database, in the test's private folder.
+        SecretStore::setBackend(SecretStore::Backend::File);
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(Global::instance()->settings()->init());
         QDir(QDir::cleanPath(FocusThemeFolder::themesRoot())).removeRecursively();
         writeTheme(themeId);
     }
@@ -618,6 +684,147 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(s->probe->evaluate(QStringLiteral("location.href")).toString(), pageUrl.toString());
         QVERIFY(s->probe->evaluate(QStringLiteral("window.updates")).toInt() >= 1);
+    }
+
+    // A theme page reaches nothing but its own folder: each way of reaching
+    // a loopback server is tried and none arrives, while the page's own
+    // files, data: and blob: URLs still load. The same probe in a page of
+    // another profile reaches the server every way, so the probe is real.
+    void themePageCannotReachTheNetwork() {
+        RequestRecorder target;
+        const QString probe = networkProbe(target.port());
+        const QSet<QString> everyPath{"/xhr", "/fetch", "/beacon", "/script.js", "/style.css",
+                                      "/image.png", "/ws", "/frame"};
+        {
+            QWebEngineProfile profile;
+            QWebEnginePage control(&profile);
+            QSignalSpy loaded(&control, &QWebEnginePage::loadFinished);
+            control.setHtml(QStringLiteral("<html><head></head><body></body></html>"),
+                            QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(target.port())));
+            QVERIFY(loaded.wait(20000));
+            control.runJavaScript(probe);
+            // (The control page may also ask its own origin for a favicon.)
+            QTRY_VERIFY_WITH_TIMEOUT(target.paths.contains(everyPath), 15000);
+        }
+        target.paths.clear();
+
+        auto s = open(themeId);
+        QVERIFY(s);
+        QCOMPARE(s->probe->evaluate(probe).toInt(), 8);
+        QVariant results;
+        QDeadlineTimer deadline(15000);
+        while (!(results = s->probe->evaluate(QStringLiteral("window.probeResults"))).isValid() ||
+               results.toList().isEmpty()) {
+            QVERIFY(!deadline.hasExpired());
+            QTest::qWait(50);
+        }
+        QTest::qWait(300); // anything still under way would have arrived by now
+        QVERIFY2(target.paths.isEmpty(), qPrintable(QStringList(target.paths.values()).join(QLatin1Char(' '))));
+        // A page cannot tell a refused beacon (queued all the same) or frame
+        // (its error page loads) from one that went out: the server's empty
+        // log above is the proof for those two.
+        const QVariantList answers = results.toList();
+        QCOMPARE(answers.size(), 8);
+        for (int i : {0, 1, 3, 4, 5, 6})
+            QVERIFY2(answers[i].toString() == QLatin1String("refused"), qPrintable(QString::number(i)));
+
+        QVERIFY((parse(s->probe->settle(xhr(QStringLiteral("data.json"))))["value"]) == ("{\"own\":true}"));
+        QVERIFY((parse(s->probe->settle(QStringLiteral(
+                     "fetch(URL.createObjectURL(new Blob(['made here']))).then(r => r.text())")))["value"]) == ("made here"));
+        QVERIFY((parse(s->probe->settle(image(QStringLiteral(
+                     "data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7"))))["value"]) == ("loaded"));
+    }
+
+    // Themes that ship with the app or come from the market share app data
+    // through the group they declare; a theme imported from a file, or a
+    // project in developer mode, keeps its values under its own id even when
+    // it declares the same group, so it can neither read nor overwrite them.
+    void declaredAppGroupNeedsATrustedOrigin() {
+        QTemporaryDir packages;
+        auto install = [&](const QString &id, FocusThemeFolder::Origin origin) {
+            Json info{{"id", id.toStdString()}, {"name", "Group test"}, {"sceneRenderVersion", 2}, {"appGroup", "shared"}};
+            const QString path = packages.filePath(id + QStringLiteral(".qvk"));
+            return writeZip(path, {{QStringLiteral("info.json"), QByteArray::fromStdString(info.dump())},
+                                   {QStringLiteral("main.html"), testPage},
+                                   // A package cannot vouch for itself.
+                                   {QStringLiteral(".tarvo-origin"), "market"}}) &&
+                   Tests::waitFor(FocusThemeInstaller::installFocusTheme(path, false, origin)).ok;
+        };
+        QVERIFY(install(QStringLiteral("market-a"), FocusThemeFolder::Origin::market));
+        QVERIFY(install(QStringLiteral("built-in-b"), FocusThemeFolder::Origin::builtIn));
+        QVERIFY(install(QStringLiteral("from-file"), FocusThemeFolder::Origin::file));
+        const auto set = [this](Session &session, const char *value) {
+            return parse(session.probe->settle(
+                QStringLiteral("tarvo.call([\"data\", \"setAppData\", [\"secret\", \"%1\"]])").arg(value)))["ok"];
+        };
+        const auto get = [this](Session &session) {
+            return parse(session.probe->settle(QStringLiteral("tarvo.call([\"data\", \"getAppData\", \"secret\"])")))["value"];
+        };
+
+        auto market = open(QStringLiteral("market-a"));
+        QVERIFY(market);
+        QVERIFY(market->engine->actionHandler()->appGroup() == std::optional<QString>(QStringLiteral("shared")));
+        QVERIFY(set(*market, "from market-a") == true);
+        market.reset();
+
+        auto builtIn = open(QStringLiteral("built-in-b"));
+        QVERIFY(builtIn);
+        QVERIFY((get(*builtIn)) == ("from market-a"));
+        builtIn.reset();
+
+        auto imported = open(QStringLiteral("from-file"));
+        QVERIFY(imported);
+        QVERIFY(imported->engine->actionHandler()->appGroup() == std::optional<QString>(QStringLiteral("from-file")));
+        QVERIFY(get(*imported).is_null());
+        QVERIFY(set(*imported, "overwritten") == true);
+        imported.reset();
+
+        const QString project = FocusThemeFolder::themesRoot() + QStringLiteral("../group-project/");
+        QVERIFY(writeFile(project + QStringLiteral("info.json"),
+                          R"({"id":"group-project","sceneRenderVersion":2,"appGroup":"shared"})"));
+        QVERIFY(writeFile(project + QStringLiteral(".tarvo-origin"), "market"));
+        QVERIFY(writeFile(project + QStringLiteral("main.html"), testPage));
+        auto developing = open(QString(), project);
+        QVERIFY(developing);
+        QVERIFY(developing->engine->actionHandler()->appGroup() == std::optional<QString>(QStringLiteral("group-project")));
+        QVERIFY(get(*developing).is_null());
+        developing.reset();
+
+        auto again = open(QStringLiteral("market-a"));
+        QVERIFY(again);
+        QVERIFY((get(*again)) == ("from market-a"));
+    }
+
+    // Theme input is held to its limits: a call larger or deeper than the
+    // bridge takes is refused, and a package whose info.json is too deep or
+    // too large is not installed; the UI thread keeps answering throughout.
+    void oversizedAndDeepThemeInputIsRefused() {
+        auto s = open(themeId);
+        QVERIFY(s);
+        Heartbeat heartbeat;
+        const Json deepCall = parse(s->probe->settle(QStringLiteral(
+            "tarvo.call(JSON.parse('['.repeat(1000) + ']'.repeat(1000)))")));
+        QVERIFY((deepCall["ok"]) == (false));
+        QVERIFY2((deepCall["error"]) == ("the call is nested deeper than 64 levels"), deepCall.dump().c_str());
+        const Json bigCall = parse(s->probe->settle(QStringLiteral(
+            "tarvo.call([\"data\", \"setAppData\", [\"big\", 'x'.repeat(2 * 1024 * 1024)]])")));
+        QVERIFY((bigCall["ok"]) == (false));
+        QVERIFY((bigCall["error"]) == ("the call is larger than 1 MB"));
+        QVERIFY(_store->itemsOfType(QStringLiteral("appData")).isEmpty());
+
+        QTemporaryDir packages;
+        const QByteArray deepInfo = "{\"id\":\"deep-info\",\"x\":" + QByteArray(500'000, '[') +
+                                    QByteArray(500'000, ']') + "}";
+        QByteArray largeInfo = "{\"id\":\"large-info\",\"x\":\"" + QByteArray(2 * 1024 * 1024, 'x') + "\"}";
+        for (const auto &[id, info] : {std::pair{QStringLiteral("deep-info"), deepInfo},
+                                       std::pair{QStringLiteral("large-info"), largeInfo}}) {
+            const QString path = packages.filePath(id + QStringLiteral(".qvk"));
+            QVERIFY(writeZip(path, {{QStringLiteral("info.json"), info}, {QStringLiteral("main.html"), testPage}}));
+            const auto result = Tests::waitFor(FocusThemeInstaller::installFocusTheme(path, false));
+            QVERIFY(!result.ok);
+            QVERIFY(!QFileInfo::exists(FocusThemeFolder::themesRoot() + id));
+        }
+        QVERIFY2(heartbeat.longestWaitMs() <= 300, qPrintable(QString::number(heartbeat.longestWaitMs())));
     }
 
     void schemePathsStayInsideTheRoot_data() {

@@ -168,21 +168,10 @@ private Q_SLOTS:
         QCOMPARE(columnsOf("Diary"), (QStringList{"id", "content", "createtime", "title", "position", "type", "data"}));
     }
 
-    void failedOpenRetriesWithGrowingPauseThenGivesUp_data() {
-        QTest::addColumn<bool>("folderBlocked");
-        QTest::newRow("folder cannot be made") << true;
-        QTest::newRow("file is not a database") << false;
-    }
     void failedOpenRetriesWithGrowingPauseThenGivesUp() {
-        QFETCH(bool, folderBlocked);
-        if (folderBlocked) {
+        {
             QFile blocker(documents() + "/database");
             QVERIFY(blocker.open(QIODevice::WriteOnly));
-        } else {
-            QDir().mkpath(documents() + "/database");
-            QFile garbage(DatabaseHelper::getDatabasePath());
-            QVERIFY(garbage.open(QIODevice::WriteOnly));
-            garbage.write(QByteArray(4096, 'x'));
         }
         FakeClock clock(0);
         for (int i = 0; i < 5; ++i)
@@ -202,6 +191,29 @@ private Q_SLOTS:
         QVERIFY(!DatabaseHelper::isInitialized());
         QVERIFY(!DatabaseHelper::lastOpenError().isEmpty());
         QVERIFY_THROWS_EXCEPTION(DatabaseError, DatabaseHelper::query("Config"));
+    }
+
+    // A file that is not a database is damaged: no retries (they cannot
+    // help), the failure says so, and the file is left as it was.
+    void damagedFileFailsAtOnceAndStaysUntouched() {
+        QDir().mkpath(documents() + "/database");
+        const QByteArray garbage(4096, 'x');
+        {
+            QFile file(DatabaseHelper::getDatabasePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(garbage);
+        }
+        FakeClock clock(0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("opening the settings database failed"));
+        auto task = DatabaseHelper::initDatabase();
+        QVERIFY(task.isReady());
+        QVERIFY(!Tests::waitFor(task));
+        QVERIFY(DatabaseHelper::lastOpenDamaged());
+        QVERIFY2(DatabaseHelper::lastOpenError().contains(QLatin1String("not a database")),
+                 qPrintable(DatabaseHelper::lastOpenError()));
+        QFile file(DatabaseHelper::getDatabasePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), garbage);
     }
 
     void openSucceedsOnALaterAttempt() {

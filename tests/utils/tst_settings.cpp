@@ -6,6 +6,7 @@
 #include "wait_for.h"
 
 #include "global.h"
+#include "recording_ui_bridge.h"
 #include "utils/database_helper.h"
 #include "utils/secret_store.h"
 #include "utils/settings.h"
@@ -116,15 +117,28 @@ private Q_SLOTS:
         QTest::newRow("1.1") << "1.1" << 1.1;
         QTest::newRow("0.9") << "0.9" << 0.9;
         QTest::newRow("unset") << QString() << 1.0;
+        // Only the offered sizes: anything else reads as 1.0.
+        QTest::newRow("100") << "100" << 1.0;
+        QTest::newRow("inf") << "inf" << 1.0;
+        QTest::newRow("nan") << "nan" << 1.0;
+        QTest::newRow("zero") << "0" << 1.0;
+        QTest::newRow("negative") << "-1.1" << 1.0;
+        QTest::newRow("between") << "1.05" << 1.0;
+        QTest::newRow("not a number") << "big" << 1.0;
     }
     void initAppliesTextScale() {
         QFETCH(QString, stored);
         QFETCH(double, expected);
-        Global::instance()->appInfoProvider()->setTextScaleFactor(1.0);
+        AppInfoProvider *provider = Global::instance()->appInfoProvider();
+        provider->setTextScaleFactor(0.9);
         if (!stored.isNull())
             DatabaseHelper::insert("Config", {{"key", "textScaleFactor"}, {"value", stored.toStdString()}});
         auto settings = startSettings();
-        QCOMPARE(Global::instance()->appInfoProvider()->textScaleFactor(), expected);
+        QCOMPARE(provider->textScaleFactor(), expected);
+        // The settings page sets the provider straight: the same rule.
+        provider->setTextScaleFactor(0.9);
+        provider->setTextScaleFactor(stored.toDouble());
+        QCOMPARE(provider->textScaleFactor(), stored.isNull() ? 1.0 : expected);
     }
 
     void tokenStaysOutOfTheSettingsTable() {
@@ -166,16 +180,33 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), QByteArray("legacy-token"));
     }
 
-    void failedWriteFailsTheTaskAndKeepsTheMapValue() {
+    // A write that fails (here the file turned read-only) fails its task,
+    // keeps the new value in the map and is shown once as a toast for a run
+    // of failures; after a write that worked, the next failure shows again.
+    void failedWriteIsShownOnce() {
+        RecordingUiBridge ui;
         auto settings = startSettings();
-        DatabaseHelper::close();
+        DatabaseHelper::openDatabase().executeScript("PRAGMA query_only = 1");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("storing showLunar failed: .*readonly"));
         auto task = settings->set("showLunar", "false");
         QVERIFY(!Tests::waitForException<DatabaseError>(task).isNull());
         QCOMPARE(settings->get("showLunar"), QStringLiteral("false"));
-        // The fire-and-forget form only logs.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("storing showLunar failed"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("storing hideSchedule failed"));
+        settings->setValue("showLunar", "true");
+        settings->setValue("hideSchedule", "true");
+        QCOMPARE(settings->get("showLunar"), QStringLiteral("true"));
+        QCOMPARE(ui.toasts.size(), 1);
+        QVERIFY2(ui.toasts.first().first.startsWith(QStringLiteral("设置未能保存：")), qPrintable(ui.toasts.first().first));
+        QVERIFY(ui.toasts.first().first.contains(QLatin1String("readonly")));
+
+        DatabaseHelper::openDatabase().executeScript("PRAGMA query_only = 0");
+        Tests::waitFor(settings->set("showLunar", "false"));
+        DatabaseHelper::openDatabase().executeScript("PRAGMA query_only = 1");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("storing showLunar failed"));
         settings->setValue("showLunar", "true");
-        QCOMPARE(settings->get("showLunar"), QStringLiteral("true"));
+        QCOMPARE(ui.toasts.size(), 2);
+        DatabaseHelper::openDatabase().executeScript("PRAGMA query_only = 0");
     }
 };
 

@@ -17,6 +17,13 @@
 #include "page/scene/focus/focus_log.h"
 #include "plugin_registry.h"
 #include "page/scene/focus/qt_audio_player.h"
+#include "utils/bounded_download.h"
+#include "utils/redaction.h"
+
+namespace {
+// A track larger than this is played from the network but not kept.
+constexpr qint64 kMaxCachedTrackBytes = 64 * 1024 * 1024;
+} // namespace
 
 QVariantMap MyAudioHandler::toVariantMap(const MediaItem &item) {
     QVariantMap map;
@@ -106,18 +113,16 @@ QUrl MyAudioHandler::cachedUrl(const QUrl &url) {
     // Stream it now and keep a copy for the next play.
     if (!_network)
         _network = new QNetworkAccessManager(this);
+    // Streamed to disk as it arrives, up to a limit: the cached copy appears
+    // only when the whole track came in.
     QNetworkReply *reply = _network->get(QNetworkRequest(url));
-    connect(reply, &QNetworkReply::finished, this, [reply, dir, file] {
+    [](QNetworkReply *reply, QString file) -> QCoro::Task<> {
+        QString error;
+        const bool saved = co_await BoundedDownload::saveTo(reply, file, kMaxCachedTrackBytes, &error);
+        if (!saved)
+            qCInfo(lcFocus).noquote() << "audio: not cached:" << redactSecrets(error);
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError)
-            return;
-        QDir().mkpath(dir);
-        QSaveFile out(file);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(reply->readAll());
-            out.commit();
-        }
-    });
+    }(reply, file);
     return url;
 }
 

@@ -18,6 +18,7 @@
 #include "page/scene/focus/focus_json.h"
 #include "plugin_registry.h"
 #include "window_manager_service.h"
+#include "utils/bounded_json.h"
 #include "utils/clock.h"
 #include "utils/database_helper.h"
 #include "utils/settings.h"
@@ -114,10 +115,14 @@ void ActionHandler::answerPage(int id, const QString &argsJson) {
 }
 
 QCoro::Task<Answer> ActionHandler::handleCall(QString argsJson) {
-    const std::string raw = argsJson.toStdString();
-    Json list = Json::parse(raw, nullptr, false);
-    if (list.is_discarded())
-        co_return refused(QStringLiteral("the call is not JSON"));
+    // The page's argument is held to the bridge's limits before it is read.
+    if (argsJson.size() > BoundedJson::bridgeCall.maxBytes)
+        co_return refused(QStringLiteral("the call is larger than %1").arg(BoundedJson::sizeText(BoundedJson::bridgeCall.maxBytes)));
+    BoundedJson::Result parsed = BoundedJson::parse(argsJson.toUtf8(), BoundedJson::bridgeCall);
+    if (!parsed.ok())
+        co_return refused(parsed.overLimit ? QStringLiteral("the call is %1").arg(parsed.error)
+                                           : QStringLiteral("the call is not JSON"));
+    Json list = std::move(parsed.value);
     if (_engine->isDevMode() && list.is_array() && !list.empty() &&
         !(list[0].is_string() && list[0].get<std::string>() == "dev")) {
         _engine->appendDevLog(QStringLiteral("[Tarvo Handler] ") + plainText(Json::array({list})));
@@ -244,7 +249,7 @@ QCoro::Task<Answer> ActionHandler::handleAction(Json list) {
 
 std::optional<QString> ActionHandler::appGroup() const {
     const Json &info = _engine->infoMap();
-    if (info.is_object() && info.contains("appGroup")) {
+    if (_engine->mayShareAppData() && info.is_object() && info.contains("appGroup")) {
         const Json &group = info["appGroup"];
         if (!group.is_string())
             return std::nullopt;

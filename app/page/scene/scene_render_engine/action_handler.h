@@ -57,8 +57,9 @@ public:
     QCoro::Task<std::optional<QString>> getAppData(QString key);
     QCoro::Task<> setAppData(QString key, QString value);
     QCoro::Task<> deleteAppData(QString key);
-    // The app-data group: the info's top-level "appGroup" when it has one,
-    // else the theme id; none when that is not text.
+    // The app-data group: the info's top-level "appGroup" when it has one
+    // and the engine honours it (built-in and market themes), else the
+    // theme id; none when that is not text.
     std::optional<QString> appGroup() const;
 
     // Flips a stored todo between "done" and "undone"; a repeat copy of

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "page/scene/scene_render_engine/themes_log.h"
+#include "utils/bounded_json.h"
 #include "utils/database_helper.h"
 
 QString FocusThemeFolder::themesRoot() {
@@ -46,11 +48,16 @@ std::optional<nlohmann::ordered_json> FocusThemeFolder::readJsonObject(const QSt
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    nlohmann::ordered_json value = nlohmann::ordered_json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (value.is_discarded() || !value.is_object())
+    // Theme files come from packages: read no more than the limit allows.
+    const QByteArray bytes = file.read(BoundedJson::themeFile.maxBytes + 1);
+    BoundedJson::Result parsed = BoundedJson::parse(bytes, BoundedJson::themeFile);
+    if (!parsed.ok()) {
+        qCWarning(lcThemes).noquote() << "focus theme:" << path << "refused:" << parsed.error;
         return std::nullopt;
-    return value;
+    }
+    if (!parsed.value.is_object())
+        return std::nullopt;
+    return std::move(parsed.value);
 }
 
 std::optional<nlohmann::ordered_json> FocusThemeFolder::readRootInfo(const QString &folder) {
@@ -77,4 +84,44 @@ int FocusThemeFolder::sceneRenderVersion(const QString &folder) {
     if (version == 2.0)
         return 2;
     return 0;
+}
+
+namespace {
+const char *originName(FocusThemeFolder::Origin origin) {
+    switch (origin) {
+    case FocusThemeFolder::Origin::builtIn: return "builtIn";
+    case FocusThemeFolder::Origin::market: return "market";
+    case FocusThemeFolder::Origin::file: break;
+    }
+    return "file";
+}
+} // namespace
+
+FocusThemeFolder::Origin FocusThemeFolder::origin(const QString &folder) {
+    QFile file(QDir(folder).filePath(QString::fromLatin1(originFileName)));
+    const QFileInfo info(file.fileName());
+    if (info.isSymLink() || !info.isFile() || !file.open(QIODevice::ReadOnly))
+        return Origin::file;
+    const QByteArray text = file.read(32).trimmed();
+    for (const Origin known : {Origin::builtIn, Origin::market})
+        if (text == originName(known))
+            return known;
+    return Origin::file;
+}
+
+bool FocusThemeFolder::writeOrigin(const QString &folder, Origin origin) {
+    const QString path = QDir(folder).filePath(QString::fromLatin1(originFileName));
+    // Whatever the package put under that name goes first.
+    const QFileInfo existing(path);
+    if (existing.isDir() && !existing.isSymLink()) {
+        if (!QDir(path).removeRecursively())
+            return false;
+    } else if ((existing.exists() || existing.isSymLink()) && !QFile::remove(path)) {
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray text = originName(origin);
+    return file.write(text) == text.size();
 }

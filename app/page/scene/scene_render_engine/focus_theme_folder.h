@@ -37,4 +37,13 @@ public:
     // The root info's sceneRenderVersion when it is the number 1 or 2, else
     // 0 (missing, text, any other number): no engine is made for 0.
     static int sceneRenderVersion(const QString &folder);
+
+    // Where an installed theme came from. The installer records it in the
+    // theme's folder (the file ".tarvo-origin", written over whatever the
+    // package shipped under that name); a folder without a record, or with
+    // an unknown one, counts as imported from a file.
+    enum class Origin { file, builtIn, market };
+    static constexpr const char *originFileName = ".tarvo-origin";
+    static Origin origin(const QString &folder);
+    static bool writeOrigin(const QString &folder, Origin origin);
 };

@@ -44,7 +44,7 @@ bool removeEntry(const QString &path) {
 } // namespace
 
 FocusThemeInstaller::Result FocusThemeInstaller::unzipFocusThemeSync(const QString &packageFile, const QString &folder,
-                                                                   bool needAddIdFolder) {
+                                                                   bool needAddIdFolder, Origin origin) {
     const QString base = QDir::cleanPath(folder);
     if (!QDir().mkpath(base))
         return failure(QStringLiteral("cannot create folder %1").arg(base));
@@ -70,6 +70,12 @@ FocusThemeInstaller::Result FocusThemeInstaller::unzipFocusThemeSync(const QStri
             QDir(staging).removeRecursively();
             return failure(QStringLiteral("the package's theme id is not valid: \"%1\"").arg(id));
         }
+        // Recorded before the swap, so the theme never appears with the
+        // origin its package claims.
+        if (!FocusThemeFolder::writeOrigin(staging, origin)) {
+            QDir(staging).removeRecursively();
+            return failure(QStringLiteral("cannot record where the theme came from"));
+        }
         const QString target = base + QLatin1Char('/') + id;
         QString error;
         if (!SafeExtractor::swapInFolder(staging, target, &error)) {
@@ -78,6 +84,11 @@ FocusThemeInstaller::Result FocusThemeInstaller::unzipFocusThemeSync(const QStri
         }
         result.id = id;
     } else {
+        const QString record = QDir(staging).filePath(QString::fromLatin1(FocusThemeFolder::originFileName));
+        if (QFileInfo(record).isDir() && !QFileInfo(record).isSymLink())
+            QDir(record).removeRecursively();
+        else
+            QFile::remove(record);
         moveDirectoryContentsUpSync(staging);
         if (QFileInfo::exists(staging)) {
             QDir(staging).removeRecursively();
@@ -95,8 +106,9 @@ QCoro::Task<FocusThemeInstaller::Result> FocusThemeInstaller::unzipFocusTheme(QS
     co_return unzipFocusThemeSync(packageFile, folder, needAddIdFolder);
 }
 
-QCoro::Task<FocusThemeInstaller::Result> FocusThemeInstaller::installFocusTheme(QString packageFile, bool showToast) {
-    Result result = unzipFocusThemeSync(packageFile, FocusThemeFolder::themesRoot(), true);
+QCoro::Task<FocusThemeInstaller::Result> FocusThemeInstaller::installFocusTheme(QString packageFile, bool showToast,
+                                                                                Origin origin) {
+    Result result = unzipFocusThemeSync(packageFile, FocusThemeFolder::themesRoot(), true, origin);
     if (result.ok && showToast)
         UiBridge::instance()->toast(i18n(QStringLiteral("导入成功")), 2000);
     co_return result;
@@ -167,7 +179,7 @@ QCoro::Task<FocusThemeInstaller::Result> FocusThemeInstaller::initFocusTheme(boo
     // copied through a fixed name in the shared temporary folder.
     Result last;
     for (const QString &id : FocusThemeFolder::builtInThemeIds()) {
-        last = co_await installFocusTheme(builtInPackagePath(id), showToast);
+        last = co_await installFocusTheme(builtInPackagePath(id), showToast, Origin::builtIn);
         if (!last.ok)
             co_return last;
     }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
+#include "focus_theme_folder.h"
+
 // Installs, unpacks and removes focus themes. A theme package (.qvk) is a
 // ZIP archive whose root holds info.json; installed, it is the folder
 // "<themes root><id>". Every install extracts into a fresh staging folder
@@ -18,16 +20,23 @@ public:
         QString id; // the installed theme's id (install and unzip with an id folder)
     };
 
+    using Origin = FocusThemeFolder::Origin;
+
     // Installs one package into the themes root, replacing an installed theme
     // of the same id (its personalisation returns to the package's defaults);
-    // toasts "导入成功" when showToast is true.
-    static QCoro::Task<Result> installFocusTheme(QString packageFile, bool showToast = true);
+    // toasts "导入成功" when showToast is true. `origin` is recorded with the
+    // theme: only built-in and market themes may share app data through a
+    // declared "appGroup"; a package picked from a file may not.
+    static QCoro::Task<Result> installFocusTheme(QString packageFile, bool showToast = true,
+                                                 Origin origin = Origin::file);
 
     // Unpacks a package below `folder`: into "<folder><id>" with
-    // needAddIdFolder, else straight into `folder` (entries of the same name
-    // there are replaced).
+    // needAddIdFolder (recording `origin` there), else straight into
+    // `folder` (entries of the same name there are replaced; an origin
+    // record the package carries is dropped).
     static QCoro::Task<Result> unzipFocusTheme(QString packageFile, QString folder, bool needAddIdFolder = true);
-    static Result unzipFocusThemeSync(const QString &packageFile, const QString &folder, bool needAddIdFolder);
+    static Result unzipFocusThemeSync(const QString &packageFile, const QString &folder, bool needAddIdFolder,
+                                      Origin origin = Origin::file);
 
     // Moves every entry of `folder` into its parent (replacing entries of the
     // same name) and removes the emptied folder. Reports on the console only.

@@ -251,6 +251,9 @@ QCoro::Task<bool> SceneRenderEngineV2::loadTheme() {
         co_return false;
     }
     _infoMap = *info;
+    const FocusThemeFolder::Origin origin = FocusThemeFolder::origin(folder);
+    _mayShareAppData = !_isDevMode && (origin == FocusThemeFolder::Origin::builtIn ||
+                                       origin == FocusThemeFolder::Origin::market);
     Q_EMIT infoMapChanged();
     if (const auto id = _infoMap.find("id"); id != _infoMap.end() && id->is_string())
         setThemeId(QString::fromStdString(id->get<std::string>()));

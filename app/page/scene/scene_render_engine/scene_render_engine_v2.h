@@ -65,6 +65,12 @@ public:
     void initDevLog();
 
     const Json &infoMap() const { return _infoMap; }
+    // Whether the info's "appGroup" is honoured: only for an installed theme
+    // that shipped with the app or came from the market. A theme imported
+    // from a file, or a project in developer mode, keeps its app data under
+    // its own id, so it cannot read or overwrite another theme's values by
+    // naming that theme's group.
+    bool mayShareAppData() const { return _mayShareAppData; }
     QVariantMap infoMapVariant() const;
     QUrl pageUrl() const { return _pageUrl; }
     bool isDevMode() const { return _isDevMode; }
@@ -144,4 +150,5 @@ private:
     QPointer<QQuickItem> _content;
     bool _pageLoaded = false;
     bool _themeLoaded = false;
+    bool _mayShareAppData = false;
 };

@@ -18,6 +18,8 @@
 #include "localization/translation_set.h"
 #include "packages/better_useful_extensions/useful_extensions.h"
 #include "theme_item_store.h"
+#include "utils/bounded_download.h"
+#include "utils/bounded_json.h"
 #include "utils/clock.h"
 #include "utils/format_helper.h"
 #include "utils/settings.h"
@@ -177,12 +179,11 @@ QCoro::Task<> StateBuilder::fetchMotto() {
     request.setTransferTimeout(10000);
     QPointer<StateBuilder> self(this);
     QNetworkReply *reply = _network->get(request);
-    co_await reply;
+    const BoundedDownload::Body body = co_await BoundedDownload::readAll(reply, BoundedJson::smallReply.maxBytes);
     reply->deleteLater();
-    if (!self || reply->error() != QNetworkReply::NoError)
+    if (!self || body.tooLarge || reply->error() != QNetworkReply::NoError)
         co_return;
-    const QByteArray body = reply->readAll();
-    const Json answer = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    const Json answer = BoundedJson::parse(body.data, BoundedJson::smallReply).value;
     if (answer.is_object()) {
         const auto it = answer.find("content");
         if (it != answer.end() && it->is_string())

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QQuickWebEngineProfile>
 
+#include "theme_request_interceptor.h"
 #include "theme_url_scheme_handler.h"
 
 namespace {
@@ -19,6 +20,8 @@ ProfileState &state() {
         s.profile->setStorageName(QStringLiteral("themes"));
         s.handler = new ThemeUrlSchemeHandler(s.profile);
         s.profile->installUrlSchemeHandler(ThemeUrlSchemeHandler::scheme, s.handler);
+        // Theme pages reach nothing but their own folder.
+        s.profile->setUrlRequestInterceptor(new ThemeRequestInterceptor(s.profile));
     }
     return s;
 }

@@ -219,7 +219,7 @@ void BoxDatabaseHelper::_put(BoxData &item) {
     const std::optional<BoxData> old = _query<BoxData>(BoxData_::uuid.equals(item.uuid)).findFirst();
     Json metadata = BoxData::decodeMetadata(item.metadata);
 
-    enum class Push { none, schedule, update, cancel };
+    enum class Push { none, schedule, update, cancel, cancelQuietly };
     Push push = Push::none;
     qint64 startSeconds = 0;
     const bool oldHasReminder = old && hasReminder(old->metadataMap);
@@ -228,11 +228,11 @@ void BoxDatabaseHelper::_put(BoxData &item) {
         const Json *reminders = hasKey ? &metadata["reminder"] : nullptr;
         if (reminders && reminders->is_array() && reminders->empty()) {
             // An empty list means no reminders: the key goes, and a push the
-            // item had is cancelled.
+            // item had is cancelled without a toast.
             metadata.erase("reminder");
             item.metadata = fromStdUtf8(metadata.dump());
             if (oldHasReminder)
-                push = Push::cancel;
+                push = Push::cancelQuietly;
         } else {
             startSeconds = hasKey ? reminderStartSeconds(*reminders) : 0;
             if (!oldHasReminder)
@@ -264,6 +264,9 @@ void BoxDatabaseHelper::_put(BoxData &item) {
         break;
     case Push::cancel:
         UiBridge::instance()->toast(i18n(QStringLiteral("已取消提醒")), 2000);
+        pusher->cancel(item.uuid);
+        break;
+    case Push::cancelQuietly:
         pusher->cancel(item.uuid);
         break;
     }

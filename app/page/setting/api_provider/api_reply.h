@@ -18,6 +18,7 @@ struct ApiReply {
         ReceiveTimeout,    // no data within the receive time-out
         BadResponse,       // HTTP status outside 200..299
         BadFormat,         // JSON content type, body not JSON
+        TooLarge,          // body over the size limit, or JSON nested or wide past its limits
         ConnectionError,   // refused, reset, host not found, TLS
         Cancelled,
         Other,

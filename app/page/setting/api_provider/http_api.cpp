@@ -1,6 +1,7 @@
 #include "http_api.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -14,6 +15,7 @@
 #include "localization/better_localization.h"
 #include "page/me/account_manager.h"
 #include "page/setting/api_provider/network_log.h"
+#include "utils/bounded_json.h"
 #include "utils/redaction.h"
 #include "utils/clock.h"
 #include "utils/ui_bridge.h"
@@ -39,6 +41,7 @@ QString kindLabel(ApiReply::Error error) {
     case ApiReply::Error::ReceiveTimeout: return QStringLiteral("[receive timeout]");
     case ApiReply::Error::BadResponse: return QStringLiteral("[bad response]");
     case ApiReply::Error::BadFormat: return QStringLiteral("[bad format]");
+    case ApiReply::Error::TooLarge: return QStringLiteral("[reply too large]");
     case ApiReply::Error::ConnectionError: return QStringLiteral("[connection error]");
     case ApiReply::Error::Cancelled: return QStringLiteral("[cancelled]");
     case ApiReply::Error::Other:
@@ -47,27 +50,52 @@ QString kindLabel(ApiReply::Error error) {
     return QStringLiteral("[unknown]");
 }
 
+// When a reply to each origin (scheme, host and port) last showed progress,
+// on the process Clock. The network layer opens only a few connections per
+// origin and queues further requests until one is free: a queued request
+// has no connection of its own yet while the others are answering slowly
+// but steadily, and must not count that wait as a failed connect.
+QHash<QString, qint64> &lastProgressByOrigin() {
+    static QHash<QString, qint64> times;
+    return times;
+}
+
 // Watches one reply: aborts it when no connection is made within the connect
 // time-out, or when no data moves for the receive time-out once the request
 // is out. Time comes from the process Clock, so tests can move it.
 struct Watchdog {
     QPointer<QNetworkReply> reply;
+    QString origin;
     Clock::Id connectTimer = 0;
     Clock::Id receiveTimer = 0;
     bool connected = false;
     ApiReply::Error firedKind = ApiReply::Error::None;
 
-    void armConnect(const std::shared_ptr<Watchdog> &self) {
-        // Left to run out even after the connection is made (it then does
-        // nothing): what is pending stays visible on a fake clock.
-        connectTimer = Clock::singleShot(HttpApi::connectTimeoutMs, reply, [self] {
+    // Fails the reply `delayMs` from now unless it connected by then. The
+    // timer is left to run out even after the connection is made (it then
+    // does nothing): what is pending stays visible on a fake clock.
+    void armConnect(const std::shared_ptr<Watchdog> &self, qint64 delayMs = HttpApi::connectTimeoutMs) {
+        connectTimer = Clock::singleShot(delayMs, reply, [self] {
             self->connectTimer = 0;
-            if (!self->connected)
-                self->fire(ApiReply::Error::ConnectionTimeout);
+            if (self->connected)
+                return;
+            // Another reply from the same origin moved within the time-out:
+            // the server is reachable and this request waits for a free
+            // connection. It waits on until the origin falls silent.
+            const auto last = lastProgressByOrigin().constFind(self->origin);
+            if (last != lastProgressByOrigin().constEnd()) {
+                const qint64 silentMs = Clock::instance()->nowMs() - *last;
+                if (silentMs < HttpApi::connectTimeoutMs) {
+                    self->armConnect(self, HttpApi::connectTimeoutMs - silentMs);
+                    return;
+                }
+            }
+            self->fire(ApiReply::Error::ConnectionTimeout);
         });
     }
     void activity(const std::shared_ptr<Watchdog> &self) {
         connected = true;
+        lastProgressByOrigin().insert(origin, Clock::instance()->nowMs());
         cancel(receiveTimer);
         receiveTimer = Clock::singleShot(HttpApi::receiveTimeoutMs, reply, [self] {
             self->receiveTimer = 0;
@@ -79,6 +107,31 @@ struct Watchdog {
             return;
         firedKind = kind;
         reply->abort();
+    }
+
+    // The body as it arrives, held to the reply limit: a reply that
+    // announces or sends more is aborted without reading the rest.
+    QByteArray body;
+    QString tooLarge;
+    void headersArrived() {
+        if (!reply)
+            return;
+        bool known = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > BoundedJson::apiReply.maxBytes)
+            refuseSize();
+    }
+    void dataArrived() {
+        if (!reply || firedKind != ApiReply::Error::None)
+            return;
+        body += reply->read(BoundedJson::apiReply.maxBytes + 1 - body.size());
+        if (body.size() > BoundedJson::apiReply.maxBytes)
+            refuseSize();
+    }
+    void refuseSize() {
+        tooLarge = QStringLiteral("larger than %1").arg(BoundedJson::sizeText(BoundedJson::apiReply.maxBytes));
+        body.clear();
+        fire(ApiReply::Error::TooLarge);
     }
     void stop() {
         cancel(connectTimer);
@@ -106,6 +159,9 @@ QString describe(ApiReply::Error kind, const QByteArray &method, const QString &
         break;
     case ApiReply::Error::BadFormat:
         text += QStringLiteral(": the reply is not valid JSON");
+        break;
+    case ApiReply::Error::TooLarge:
+        text += QStringLiteral(": ") + detail;
         break;
     default:
         if (!detail.isEmpty())
@@ -180,8 +236,12 @@ QCoro::Task<ApiReply> HttpApi::request(QString path, HttpApiOptions options) {
     // 2. Per-request options.
     QNetworkRequest request(QUrl::fromEncoded(urlText, QUrl::StrictMode));
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-    if (!authorization.isEmpty())
+    if (!authorization.isEmpty()) {
         request.setRawHeader("Authorization", authorization);
+        // The token is for the API endpoint alone: a redirect to another
+        // origin is not followed (the request fails instead).
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    }
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
 
     QByteArray body;
@@ -212,14 +272,26 @@ QCoro::Task<ApiReply> HttpApi::request(QString path, HttpApiOptions options) {
 
     auto watchdog = std::make_shared<Watchdog>();
     watchdog->reply = raw;
+    watchdog->origin = request.url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                              QUrl::RemoveUserInfo).toString();
     watchdog->armConnect(watchdog);
     auto onActivity = [watchdog] { watchdog->activity(watchdog); };
     QObject::connect(raw, &QNetworkReply::requestSent, raw, onActivity);
     QObject::connect(raw, &QNetworkReply::encrypted, raw, onActivity);
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, onActivity);
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, onActivity);
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [watchdog] {
+        watchdog->activity(watchdog);
+        watchdog->headersArrived();
+    });
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, [watchdog] {
+        watchdog->activity(watchdog);
+        watchdog->dataArrived();
+    });
     QObject::connect(raw, &QNetworkReply::uploadProgress, raw, [watchdog](qint64 sent, qint64) {
         if (sent > 0)
+            watchdog->activity(watchdog);
+    });
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [watchdog](qint64 received, qint64) {
+        if (received > 0)
             watchdog->activity(watchdog);
     });
 
@@ -229,22 +301,38 @@ QCoro::Task<ApiReply> HttpApi::request(QString path, HttpApiOptions options) {
 
     // 4./5. The outcome.
     ApiReply result;
-    const QByteArray replyBody = raw->isOpen() ? raw->readAll() : QByteArray();
+    if (raw->isOpen())
+        watchdog->dataArrived();
+    const QByteArray replyBody = std::exchange(watchdog->body, QByteArray());
     result.status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString shownPath = path.section(QLatin1Char('?'), 0, 0);
     const bool jsonBody = isJsonContentType(raw->header(QNetworkRequest::ContentTypeHeader).toByteArray());
 
     bool malformed = false;
+    QString detail;
     if (replyBody.isEmpty())
         result.data = nullptr;
     else if (jsonBody) {
-        result.data = nlohmann::ordered_json::parse(replyBody.constBegin(), replyBody.constEnd(), nullptr, false);
-        if (result.data.is_discarded()) {
+        // Large replies are read on a worker thread; nesting and object size
+        // are held to their limits before anything is built.
+        BoundedJson::Result parsed = co_await BoundedJson::parseInBackground(replyBody, BoundedJson::apiReply);
+        if (parsed.ok()) {
+            result.data = std::move(parsed.value);
+        } else if (!parsed.overLimit) {
             malformed = true;
             result.data = replyBody.toStdString();
+        } else {
+            watchdog->firedKind = ApiReply::Error::TooLarge;
+            watchdog->tooLarge = parsed.error;
+            result.data = nullptr;
         }
     } else
         result.data = replyBody.toStdString();
+
+    if (watchdog->firedKind == ApiReply::Error::TooLarge) {
+        result.data = nullptr;
+        detail = watchdog->tooLarge;
+    }
 
     if (watchdog->firedKind != ApiReply::Error::None) {
         result.error = watchdog->firedKind;
@@ -261,8 +349,9 @@ QCoro::Task<ApiReply> HttpApi::request(QString path, HttpApiOptions options) {
     if (result.ok())
         co_return result;
 
-    result.errorText = describe(result.error, method, shownPath, result.status,
-                                result.error == ApiReply::Error::BadResponse ? QString() : raw->errorString());
+    if (detail.isEmpty() && result.error != ApiReply::Error::BadResponse)
+        detail = raw->errorString();
+    result.errorText = describe(result.error, method, shownPath, result.status, detail);
     qCWarning(lcNetwork).noquote() << "API request failed:" << result.errorText;
 
     // The error interceptor: nothing for a connection time-out or status 422.

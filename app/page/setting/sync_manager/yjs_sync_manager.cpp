@@ -174,6 +174,7 @@ QCoro::Task<bool> YjsSyncManager::init() {
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     }
     const quint64 generation = ++_generation;
+    _firstLoadMerged = false;
     _page = new SyncWebPage(_profile, pageUrl(), this);
     auto *handler = new SyncScriptHandler(_page);
     _page->installHandler(handler);
@@ -191,6 +192,8 @@ QCoro::Task<bool> YjsSyncManager::init() {
 }
 
 void YjsSyncManager::onLoadFinished(bool ok) {
+    // A loaded page starts from an empty document: it is merged again.
+    _firstLoadMerged = false;
     Q_EMIT pageLoaded(ok);
     const quint64 generation = _generation;
     Clock::singleShot(kPageDelayMs, _page, [this, generation] { initialisePage(generation); });
@@ -370,6 +373,8 @@ void YjsSyncManager::dispose() {
         return;
     ++_generation;
     _messages.clear();
+    _firstLoadMerged = false;
+    _importPending = false;
     SyncWebPage *page = std::exchange(_page, nullptr);
     page->disconnect(this);
     // Waiting calls end with none, after this call has returned.
@@ -392,6 +397,14 @@ void YjsSyncManager::dispose() {
 void YjsSyncManager::syncImportAllBoxData() {
     if (!_page || !_store)
         return;
+    // Every local item goes up only once the document's own items are merged
+    // here: sent earlier, an older local copy would replace a newer one that
+    // another device already put in the document.
+    if (!_firstLoadMerged) {
+        _importPending = true;
+        return;
+    }
+    _importPending = false;
     ItemMap all;
     try {
         all = _store->everything();
@@ -502,7 +515,12 @@ QCoro::Task<> YjsSyncManager::handle(Message message) {
             else
                 qCWarning(lcSync, "sync bridge: skipped an item value that is not text");
         }
-        co_await saveToLocal(std::move(values), true, true);
+        co_await saveToLocal(std::move(values), true);
+        if (generation != _generation)
+            co_return;
+        _firstLoadMerged = true;
+        if (_importPending)
+            syncImportAllBoxData();
         co_return;
     }
 
@@ -528,7 +546,7 @@ QCoro::Task<> YjsSyncManager::handle(Message message) {
         }
         values.append(*chunk);
     }
-    co_await saveToLocal(std::move(values), false, false);
+    co_await saveToLocal(std::move(values), false);
 }
 
 QCoro::Task<std::optional<YjsSyncManager::ReceivedMap>> YjsSyncManager::readMany(QStringList keys) {
@@ -564,7 +582,7 @@ QCoro::Task<std::optional<YjsSyncManager::ReceivedMap>> YjsSyncManager::readMany
     co_return values;
 }
 
-QCoro::Task<> YjsSyncManager::saveToLocal(ReceivedMap values, bool needGzipDecode, bool fullLoad) {
+QCoro::Task<> YjsSyncManager::saveToLocal(ReceivedMap values, bool needGzipDecode) {
     QList<SyncItemStore::Item> items;
     ItemMap sendBack;
     for (const auto &[key, value] : std::as_const(values)) {
@@ -586,13 +604,12 @@ QCoro::Task<> YjsSyncManager::saveToLocal(ReceivedMap values, bool needGzipDecod
         try {
             const QString text = needGzipDecode ? DatabaseHelper::gzipDecode(*value) : *value;
             SyncItemStore::Item item = _store->decode(text);
-            if (fullLoad) {
-                // A newer local item stays and goes back to the document.
-                if (const std::optional<SyncItemStore::Item> local = _store->find(item.uuid);
-                    local && local->changeTimeMs > item.changeTimeMs) {
-                    sendBack.append({local->uuid, _store->encode(*local)});
-                    continue;
-                }
+            // The newer edit wins, on the full load and on every later
+            // change: a newer local item stays and goes back to the document.
+            const std::optional<SyncItemStore::Item> local = _store->find(item.uuid);
+            if (local && local->changeTimeMs > item.changeTimeMs) {
+                sendBack.append({local->uuid, _store->encode(*local)});
+                continue;
             }
             items.append(std::move(item));
         } catch (const std::exception &e) {

@@ -100,9 +100,10 @@ public:
     // A whole map of the document as JSON text; none without a page.
     QCoro::Task<std::optional<QString>> syncToJson(SyncTable table);
     // Stores received items (see the handler); values are gzip text when
-    // needGzipDecode is true. On a full load (fullLoad true) a newer local
-    // item is kept and sent back instead.
-    QCoro::Task<> saveToLocal(ReceivedMap values, bool needGzipDecode = true, bool fullLoad = false);
+    // needGzipDecode is true. Per key the newer change time wins: a received
+    // item older than the local one is not stored, and the local one is
+    // sent back to the document instead.
+    QCoro::Task<> saveToLocal(ReceivedMap values, bool needGzipDecode = true);
     // Removes this device's focus status from the shared status map.
     QCoro::Task<> syncDelete();
     // Empties the document's item map.
@@ -113,8 +114,12 @@ public:
     QCoro::Task<> reload();
     // Stops the page; every call does nothing until the next init.
     void dispose();
-    // Hands every stored item, soft-deleted ones included, to the page.
+    // Hands every stored item, soft-deleted ones included, to the page; not
+    // before the page's first full load was merged here (called earlier, it
+    // runs right after that merge).
     void syncImportAllBoxData();
+    // Whether the current page's whole document has been merged locally.
+    bool isFirstLoadMerged() const { return _firstLoadMerged; }
 
     // For the diagnostics sheet, which cannot await.
     Q_INVOKABLE void startInit();
@@ -171,6 +176,8 @@ private:
 
     QQueue<Message> _messages;
     bool _processing = false;
+    bool _firstLoadMerged = false;
+    bool _importPending = false;
 
     AccountSource _accountSource;
     DeviceIdSource _deviceIdSource;
