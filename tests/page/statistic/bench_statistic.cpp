@@ -82,6 +82,7 @@ int main(int argc, char **argv) {
 
     QList<double> all;
     QList<double> switches;
+    QList<double> perCard[4];
     for (int run = 0; run < 15; ++run) {
         StatisticRecordSet set(snapshot);
         TodayCardState today;
@@ -100,14 +101,19 @@ int main(int argc, char **argv) {
         });
         // The heaviest switches: a year of the distribution, the range, the
         // heat map and the record list.
-        switches << timed([&] { distribution.chooseKind(3); });
-        switches << timed([&] { range.chooseKind(3); });
-        switches << timed([&] { heat.chooseKind(2); });
-        switches << timed([&] { records.chooseKind(3); });
+        perCard[0] << timed([&] { distribution.chooseKind(3); });
+        perCard[1] << timed([&] { range.chooseKind(3); });
+        perCard[2] << timed([&] { heat.chooseKind(2); });
+        perCard[3] << timed([&] { records.chooseKind(3); });
+        for (const QList<double> &card : perCard)
+            switches << card.last();
     }
     std::printf("all record cards, current ranges: median %.2f ms\n", median(all));
     std::printf("switching a card's kind (to a year): median %.2f ms, max %.2f ms\n", median(switches),
                 *std::max_element(switches.begin(), switches.end()));
+    const char *cards[] = {"distribution", "focus time", "heat map", "record list"};
+    for (int i = 0; i < 4; ++i)
+        std::printf("  %s: median %.2f ms\n", cards[i], median(perCard[i]));
     BoxDatabaseHelper::instance()->close();
     return 0;
 }
