@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import Tarvo.Core
 import Tarvo.Widget
 import Tarvo.Route
@@ -17,7 +18,8 @@ FocusScope {
         id: body
         objectName: "statisticBody"
         anchors.fill: parent
-        anchors.topMargin: 64
+        // Built over the next frames, so a page switch draws the shell first.
+        asynchronous: true
         active: !!root.model && root.model.isVisible
         sourceComponent: Item {
             TodayCardState { id: todayState; records: root.model.records }
@@ -32,6 +34,7 @@ FocusScope {
                 objectName: "statisticList"
                 anchors.fill: parent
                 clip: true
+                topMargin: 64
                 cacheBuffer: 10
                 boundsBehavior: Flickable.DragAndOvershootBounds
                 model: recordState.model
@@ -110,11 +113,31 @@ FocusScope {
         }
     }
 
+    // What scrolls beneath the title bar, blurred (sigma 10) where the
+    // renderer has effects; a plain veil of the background otherwise.
+    ShaderEffectSource {
+        id: beneath
+        visible: false
+        sourceItem: AppTheme.effects ? body : null
+        sourceRect: Qt.rect(0, 0, root.width, 64)
+        width: root.width
+        height: 64
+    }
+    GaussianBlur {
+        visible: AppTheme.effects && body.active
+        width: root.width
+        height: 64
+        source: beneath
+        deviation: 10
+        radius: 20
+        samples: 41
+    }
     Rectangle {
         objectName: "statisticTitleBar"
         width: parent.width
         height: 64
-        color: Qt.rgba(AppTheme.scaffoldBackground.r, AppTheme.scaffoldBackground.g, AppTheme.scaffoldBackground.b, 0.92)
+        color: Qt.rgba(AppTheme.scaffoldBackground.r, AppTheme.scaffoldBackground.g, AppTheme.scaffoldBackground.b,
+                       AppTheme.effects ? 0.7 : 0.92)
         Text {
             x: 24
             anchors.verticalCenter: parent.verticalCenter

@@ -26,21 +26,21 @@ void showRecordList(const QStringList &uuids, const QString &title) {
     BoxDialog::showBoxDataListDialog(items, title);
 }
 
-void showFocusModeRecords(const QString &modeUuid) {
+void showFocusModeRecords(const QString &modeUuid, const QList<StatisticRecord> &records) {
     if (modeUuid.isEmpty())
         return;
     const QList<BoxData> modes = BoxDataTool::getMany(BoxData_::type.equals(QStringLiteral("focusMode"))
                                                       & BoxData_::uuid.equals(modeUuid));
     if (modes.size() != 1)
         return;
-    QList<BoxData> records = BoxDataTool::getMany(BoxData_::type.equals(QStringLiteral("focusRecord"))
-                                                  & BoxData_::data.contains(modeUuid));
-    std::stable_sort(records.begin(), records.end(), [](const BoxData &a, const BoxData &b) {
-        return a.startTime.value_or(LLONG_MIN) > b.startTime.value_or(LLONG_MIN);
-    });
+    const QByteArray needle = modeUuid.toUtf8();
+    QList<BoxData> listed;
+    for (const StatisticRecord &record : records)
+        if (record.data.contains(needle))
+            listed.append(record.toBoxData());
     const FocusJson::Json data = FocusJson::parse(modes.first().data);
     QString name = FocusJson::text(data.value("name", FocusJson::Json()));
-    BoxDialog::showBoxDataListDialog(records, name.isEmpty() ? i18n(QStringLiteral("专注记录")) : name);
+    BoxDialog::showBoxDataListDialog(listed, name.isEmpty() ? i18n(QStringLiteral("专注记录")) : name);
 }
 
 void showRecord(const BoxData &record) { BoxEditors::instance()->showFocusRecord(record); }

@@ -236,7 +236,7 @@ void DistributionCardState::dragEnd() {
 void DistributionCardState::openGroup(int index) {
     if (index < 0 || index >= _result.groups.size())
         return;
-    StatisticActions::showFocusModeRecords(_result.groups.at(index).actionUuid);
+    StatisticActions::showFocusModeRecords(_result.groups.at(index).actionUuid, snapshot().records);
 }
 
 // --- RangeFocusTimeCardState

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "fake_clock.h"
+#include "recording_ui_bridge.h"
 #include "global.h"
 #include "page/home/pages/statistic_page_state.h"
 #include "page/schedule/store/box_data_tool.h"
@@ -267,6 +268,54 @@ private Q_SLOTS:
         card.chooseKind(3);
         QCOMPARE(Global::instance()->settings()->get("statisticAllRecordCardShowType"), QStringLiteral("3"));
         card.chooseKind(0);
+    }
+
+    // The help dialog leads to the data tool; the scene menu lists the live
+    // scenes after "所有" and a choice refreshes the page.
+    void helpAndSceneMenu() {
+        FakeClock clock(at(2025, 3, 14, 20));
+        RecordingUiBridge ui;
+        BoxData gone = scene("scene-gone", "旧");
+        put({scene("scene-1", "工作"), gone});
+        BoxDataTool::del(gone);
+        StatisticPageModel model;
+        model.showHelp();
+        QCOMPARE(ui.ofKind("alert").size(), 1);
+        const auto alert = ui.ofKind("alert").first();
+        QCOMPARE(alert.title, QStringLiteral("遇到问题？"));
+        QCOMPARE(alert.actions.size(), 2);
+        QVERIFY(alert.content.contains(QStringLiteral("**切勿因数据缺失等问题轻易卸载Tarvo")));
+        ui.reportEvent(alert.id, QStringLiteral("action"), 1);
+        QTRY_COMPARE(ui.ofKind("bottomDialog").size(), 1);
+
+        QSignalSpy refresh(&model, &StatisticPageModel::refreshRequested);
+        model.showSceneMenu(nullptr);
+        QTRY_COMPARE(ui.ofKind("menu").size(), 1);
+        const auto menu = ui.ofKind("menu").first();
+        QCOMPARE(menu.actions.size(), 3); // 所有, the divider, 工作
+        ui.reportEvent(menu.id, QStringLiteral("action"), int(menu.actions.size()) - 1);
+        QTRY_COMPARE(refresh.count(), 1);
+        QCOMPARE(model.sceneName(), QStringLiteral("工作"));
+        QCOMPARE(model.sceneColor(), QColor(0x4C, 0xAF, 0x50));
+
+        // A legend entry lists its focus mode's records; a mode that is not
+        // stored lists nothing. A heat cell lists the records of its days.
+        put({mode("mode-1", "scene-1"), focus("r1", at(2025, 3, 14, 9), 30, "A", "#000000", "mode-1"),
+             focus("r2", at(2025, 3, 14, 11), 10, "B", "#000000", "mode-9")});
+        model.chooseScene(QString());
+        Tests::waitFor(model.load());
+        DistributionCardState distribution;
+        distribution.setRecords(model.records());
+        QCOMPARE(distribution.result().groups.size(), 2);
+        const int sheets = int(ui.ofKind("bottomDialog").size());
+        distribution.openGroup(1); // "B" of mode-9, which is not stored
+        QCOMPARE(ui.ofKind("bottomDialog").size(), sheets);
+        distribution.openGroup(0);
+        QTRY_COMPARE(ui.ofKind("bottomDialog").size(), sheets + 1);
+        HeatMapCardState heat;
+        heat.setRecords(model.records());
+        heat.openCell(13); // 14 March
+        QTRY_COMPARE(ui.ofKind("bottomDialog").size(), sheets + 2);
     }
 
     void checkInMarks() {
