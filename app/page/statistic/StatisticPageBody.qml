@@ -18,8 +18,6 @@ FocusScope {
         id: body
         objectName: "statisticBody"
         anchors.fill: parent
-        // Built over the next frames, so a page switch draws the shell first.
-        asynchronous: true
         active: !!root.model && root.model.isVisible
         sourceComponent: Item {
             TodayCardState { id: todayState; records: root.model.records }

@@ -76,7 +76,9 @@ private:
     void armDayChange();
 
     QPointer<StatisticRecordSet> _records;
-    bool _isVisible = true;
+    // The body is built at the first refresh while the page is current, so
+    // a start on another home page builds and loads nothing for this page.
+    bool _isVisible = false;
     std::optional<BoxData> _scene;
     BoxDataWatch *_watch = nullptr;
     ClockTimer *_dayTimer = nullptr;

@@ -86,6 +86,7 @@ private Q_SLOTS:
         }
         AppTheme::instance()->setMode(mode);
         StatisticPageModel model;
+        model.setVisible(true);
         Tests::waitFor(model.load());
 
         QQuickView view;
