@@ -1,17 +1,18 @@
 import QtQuick
 import Tarvo.Home
-// The statistics page (page name "statistic") as the shell holds it until
-// the statistics cards come: its title and the button that adds a focus
-// record by hand.
+import Tarvo.Statistic
+// The statistics page (page name "statistic"): the page body over the
+// page's records, and the floating button that adds a focus record by hand.
 Item {
     id: page
     objectName: "statisticPage"
     property StatisticPageState pageState
     onPageStateChanged: if (pageState) pageState.floatingActionButton = floatingButtons
 
-    HomePageHeader {
-        title: qsTr("统计")
-        subtitle: ""
+    StatisticPageBody {
+        anchors.fill: parent
+        model: page.pageState ? page.pageState.model : null
+        onRefreshRequested: page.pageState.refresh()
     }
 
     Component {
@@ -22,7 +23,7 @@ Item {
                 objectName: "newRecordButton"
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                anchors.margins: 24
+                anchors.margins: 32
                 glyph: "\ue145"
                 onTap: page.pageState.createFocusRecord()
             }

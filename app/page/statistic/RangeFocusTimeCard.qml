@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Statistic
+// Focus minutes per day over a week, month, quarter or year, as a line or
+// as bars, with the daily average.
+StatisticCardFrame {
+    id: root
+    objectName: "rangeFocusTimeCard"
+    property RangeFocusTimeCardState cardState
+    readonly property color green: "#4CAF50"
+
+    Flow {
+        width: parent.width
+        spacing: 8
+        Row {
+            spacing: 6
+            height: 24
+            MaterialIcon { anchors.verticalCenter: parent.verticalCenter; glyph: "\ue935"; size: 16; color: root.green }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("近期专注时长")
+                font.pixelSize: 14 * AppTheme.textScale
+                color: root.green
+            }
+        }
+        Item { width: Math.max(0, root.width - 32 - 130 - view.width - kinds.width - 24); height: 1 }
+        StatisticSegments {
+            id: view
+            value: root.cardState.isBarView ? 1 : 0
+            options: [{value: 0, glyph: "\ue6e1", tip: qsTr("折线图")}, {value: 1, glyph: "\ue26b", tip: qsTr("柱状图")}]
+            onSelected: option => root.cardState.isBarView = option === 1
+        }
+        StatisticSegments {
+            id: kinds
+            value: root.cardState.rangeKind
+            options: [{value: 0, text: qsTr("周")}, {value: 1, text: qsTr("月")}, {value: 2, text: qsTr("季")}, {value: 3, text: qsTr("年")}]
+            onSelected: option => root.cardState.chooseKind(option)
+        }
+    }
+    StatisticRangeNavigator { cardState: root.cardState }
+    Item {
+        width: parent.width
+        height: 130
+        Text {
+            anchors.centerIn: parent
+            visible: root.cardState.values.length === 0
+            text: qsTr("无数据")
+            color: AppTheme.smallTextColor
+        }
+        StatisticChart {
+            id: chart
+            anchors.fill: parent
+            visible: root.cardState.values.length > 0
+            accent: root.green
+            series: [root.cardState.values]
+            seriesColors: [root.green]
+            labels: root.cardState.axisLabels
+            lineMode: !root.cardState.isBarView
+            barWidth: root.cardState.barWidth
+            average: root.cardState.average
+            averageText: root.cardState.averageText
+            ToolTip {
+                visible: root.cardState.isBarView && chart.hoveredIndex >= 0
+                x: chart.hoveredPoint.x - width / 2
+                y: chart.hoveredPoint.y - height - 6
+                text: chart.hoveredIndex >= 0 ? root.cardState.barTip(chart.hoveredIndex) : ""
+            }
+        }
+    }
+}

@@ -1,0 +1,21 @@
+import QtQuick
+import Tarvo.Route
+// The frame of one statistics card: a rounded card surface with 16 of
+// padding around a column of content.
+Rectangle {
+    id: root
+    default property alias content: column.data
+    property alias spacing: column.spacing
+    radius: 16
+    color: AppTheme.cardColor
+    border.width: 1
+    border.color: Qt.rgba(AppTheme.onSurface.r, AppTheme.onSurface.g, AppTheme.onSurface.b, 0.05)
+    implicitHeight: column.implicitHeight + 32
+    Column {
+        id: column
+        x: 16
+        y: 16
+        width: root.width - 32
+        spacing: 8
+    }
+}

@@ -1,0 +1,162 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Statistic
+// The statistics page: the title bar with its refresh button over a list of
+// the scene chooser, the seven cards and the records. While the page is not
+// current the body is empty, so every card starts afresh when it is shown.
+FocusScope {
+    id: root
+    property StatisticPageModel model
+    // Asks the page to reload (the refresh button).
+    signal refreshRequested()
+
+    Loader {
+        id: body
+        objectName: "statisticBody"
+        anchors.fill: parent
+        active: !!root.model && root.model.isVisible
+        sourceComponent: Item {
+            TodayCardState { id: todayState; records: root.model.records }
+            DistributionCardState { id: distributionState; records: root.model.records }
+            RangeFocusTimeCardState { id: rangeState; records: root.model.records }
+            HeatMapCardState { id: heatState; records: root.model.records }
+            TotalCardState { id: totalState; records: root.model.records }
+            AllRecordCardState { id: recordState; records: root.model.records }
+
+            ListView {
+                id: list
+                objectName: "statisticList"
+                anchors.fill: parent
+                clip: true
+                topMargin: 64
+                cacheBuffer: 10
+                boundsBehavior: Flickable.DragAndOvershootBounds
+                model: recordState.model
+                keyNavigationEnabled: false
+                ScrollBar.vertical: ScrollBar {}
+                header: Column {
+                    x: 24
+                    width: list.width - 48
+                    spacing: 24
+                    Item {
+                        width: parent.width
+                        height: 28
+                        Interact {
+                            id: sceneChooser
+                            objectName: "sceneChooser"
+                            focusable: true
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: sceneRow.implicitWidth
+                            height: 28
+                            onTap: root.model.showSceneMenu(sceneChooser)
+                            readonly property color tint: root.model.hasScene && root.model.sceneColor.valid
+                                                          ? root.model.sceneColor : AppTheme.accent
+                            Row {
+                                id: sceneRow
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 2
+                                Text {
+                                    objectName: "sceneChooserLabel"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: root.model.sceneName
+                                    font.pixelSize: 14 * AppTheme.textScale
+                                    font.bold: true
+                                    color: sceneChooser.tint
+                                }
+                                MaterialIcon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    glyph: "\ue5cf"
+                                    size: 18
+                                    color: sceneChooser.tint
+                                }
+                            }
+                        }
+                        Interact {
+                            objectName: "helpLink"
+                            focusable: true
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: helpText.implicitWidth
+                            height: 24
+                            onTap: root.model.showHelp()
+                            Text {
+                                id: helpText
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: qsTr("遇到问题？")
+                                font.pixelSize: 12 * AppTheme.textScale
+                                color: AppTheme.bodyTextColor
+                                opacity: 0.3
+                            }
+                        }
+                    }
+                    CheckInDataCard { width: parent.width }
+                    TodayFocusDataCard { width: parent.width; cardState: todayState }
+                    RangeActionDistributionCard { width: parent.width; cardState: distributionState }
+                    RangeFocusTimeCard { width: parent.width; cardState: rangeState }
+                    HeatMapCard { width: parent.width; cardState: heatState }
+                    TotalFocusDataCard { width: parent.width; cardState: totalState }
+                    AllRecordHeader { width: parent.width; cardState: recordState; bottomPadding: 8 }
+                }
+                delegate: AllRecordRow {
+                    x: 24
+                    width: list.width - 48
+                    cardState: recordState
+                }
+                footer: Item { width: 1; height: 72 }
+            }
+        }
+    }
+
+    // What scrolls beneath the title bar, blurred (sigma 10) where the
+    // renderer has effects; a plain veil of the background otherwise.
+    ShaderEffectSource {
+        id: beneath
+        visible: false
+        sourceItem: AppTheme.effects ? body : null
+        sourceRect: Qt.rect(0, 0, root.width, 64)
+        width: root.width
+        height: 64
+    }
+    GaussianBlur {
+        visible: AppTheme.effects && body.active
+        width: root.width
+        height: 64
+        source: beneath
+        deviation: 10
+        radius: 20
+        samples: 41
+    }
+    Rectangle {
+        objectName: "statisticTitleBar"
+        width: parent.width
+        height: 64
+        color: Qt.rgba(AppTheme.scaffoldBackground.r, AppTheme.scaffoldBackground.g, AppTheme.scaffoldBackground.b,
+                       AppTheme.effects ? 0.7 : 0.92)
+        Text {
+            x: 24
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("统计")
+            font.pixelSize: 18 * AppTheme.textScale
+            font.bold: true
+            color: AppTheme.bodyTextColor
+        }
+        Interact {
+            objectName: "statisticRefresh"
+            focusable: true
+            anchors.right: parent.right
+            anchors.rightMargin: 20
+            anchors.verticalCenter: parent.verticalCenter
+            width: 32
+            height: 32
+            onTap: root.refreshRequested()
+            ToolTip.visible: hovered
+            ToolTip.delay: 500
+            ToolTip.text: qsTr("刷新")
+            MaterialIcon { anchors.centerIn: parent; glyph: "\ue5d5"; size: 22 }
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#include "statistic_actions.h"
+
+#include <QHash>
+
+#include "localization/better_localization.h"
+#include "page/box/box_dialog/box_dialog.h"
+#include "page/box/box_dialog/box_editors.h"
+#include "page/schedule/store/box_data_tool.h"
+#include "page/schedule/store/query_condition.h"
+#include "page/scene/focus/focus_json.h"
+#include "statistic_log.h"
+
+namespace StatisticActions {
+
+void showRecordList(const QStringList &uuids, const QString &title) {
+    QList<BoxData> items;
+    if (!uuids.isEmpty()) {
+        const QList<BoxData> found = BoxDataTool::getMany(BoxData_::uuid.oneOf(uuids));
+        QHash<QString, BoxData> byUuid;
+        for (const BoxData &item : found)
+            byUuid.insert(item.uuid, item);
+        for (const QString &uuid : uuids)
+            if (byUuid.contains(uuid))
+                items.append(byUuid.value(uuid));
+    }
+    BoxDialog::showBoxDataListDialog(items, title);
+}
+
+void showFocusModeRecords(const QString &modeUuid, const QList<StatisticRecord> &records) {
+    if (modeUuid.isEmpty())
+        return;
+    const QList<BoxData> modes = BoxDataTool::getMany(BoxData_::type.equals(QStringLiteral("focusMode"))
+                                                      & BoxData_::uuid.equals(modeUuid));
+    if (modes.size() != 1)
+        return;
+    const QByteArray needle = modeUuid.toUtf8();
+    QList<BoxData> listed;
+    for (const StatisticRecord &record : records)
+        if (record.data.contains(needle))
+            listed.append(record.toBoxData());
+    const FocusJson::Json data = FocusJson::parse(modes.first().data);
+    QString name = FocusJson::text(data.value("name", FocusJson::Json()));
+    BoxDialog::showBoxDataListDialog(listed, name.isEmpty() ? i18n(QStringLiteral("专注记录")) : name);
+}
+
+void showRecord(const BoxData &record) { BoxEditors::instance()->showFocusRecord(record); }
+
+void createRecord(const QDateTime &when) { BoxDialog::showAddFocusRecord(when); }
+
+} // namespace StatisticActions

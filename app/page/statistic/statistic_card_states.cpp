@@ -1,0 +1,459 @@
+#include "statistic_card_states.h"
+
+#include <cmath>
+
+#include "global.h"
+#include "localization/better_localization.h"
+#include "packages/better_useful_extensions/date_format.h"
+#include "packages/better_useful_extensions/useful_extensions.h"
+#include "page/scene/focus/focus_json.h"
+#include "statistic_actions.h"
+#include "statistic_time.h"
+#include "utils/clock.h"
+#include "utils/format_helper.h"
+#include "utils/settings.h"
+
+using StatisticTime::RangeKind;
+
+namespace {
+
+Settings *settings() { return Global::instance()->settings(); }
+
+bool settingFlag(const char *key) { return settings()->get(QString::fromLatin1(key)) == QLatin1String("true"); }
+
+QString hm(int minutes) { return FormatHelper::minuteToHourMinute(minutes); }
+
+QVariantList toVariantList(const QList<double> &values) {
+    QVariantList list;
+    list.reserve(values.size());
+    for (double value : values)
+        list.append(value);
+    return list;
+}
+
+} // namespace
+
+// --- StatisticCardState
+
+StatisticCardState::StatisticCardState(QObject *parent) : QObject(parent) {}
+
+void StatisticCardState::setRecords(StatisticRecordSet *records) {
+    if (_records == records)
+        return;
+    _records = records;
+    Q_EMIT recordsChanged();
+    compute();
+}
+
+void StatisticCardState::compute() {
+    ++_computeCount;
+    calculate();
+    Q_EMIT computed();
+}
+
+const StatisticSnapshot &StatisticCardState::snapshot() const {
+    return _records ? _records->snapshot() : _empty.snapshot();
+}
+
+QDate StatisticCardState::today() { return Clock::instance()->now().date(); }
+
+// --- StatisticRangeCardState
+
+void StatisticRangeCardState::chooseKind(int kind) {
+    _rangeKind = kind;
+    _rangeOffset = 0;
+    compute();
+}
+
+void StatisticRangeCardState::older() {
+    ++_rangeOffset;
+    compute();
+}
+
+void StatisticRangeCardState::newer() {
+    if (_rangeOffset <= 0)
+        return;
+    --_rangeOffset;
+    compute();
+}
+
+// --- TodayCardState
+
+TodayCardState::TodayCardState(QObject *parent) : StatisticCardState(parent) {
+    _isShowTotal = settingFlag("todayFocusTimeIsShowTotal");
+    compute();
+}
+
+void TodayCardState::setShowTotal(bool showTotal) {
+    settings()->setValue(QStringLiteral("todayFocusTimeIsShowTotal"),
+                         showTotal ? QStringLiteral("true") : QStringLiteral("false"));
+    if (_isShowTotal == showTotal)
+        return;
+    _isShowTotal = showTotal;
+    Q_EMIT showTotalChanged();
+    Q_EMIT displayChanged();
+}
+
+void TodayCardState::calculate() {
+    const qint64 now = Clock::instance()->nowMs();
+    const int split = StatisticTime::splitHourSetting();
+    _today = StatisticCards::dayData(snapshot(), now, now, split);
+    _yesterday = StatisticCards::dayData(snapshot(), now - 86400LL * 1000, now, split);
+    Q_EMIT displayChanged();
+}
+
+QString TodayCardState::totalText() const { return hm(_today.totalMinutes); }
+
+int TodayCardState::trend() const {
+    if (_today.totalMinutes == _yesterday.totalMinutes)
+        return 0;
+    return _today.totalMinutes > _yesterday.totalMinutes ? 1 : -1;
+}
+
+QString TodayCardState::compareText() const {
+    const int t = trend();
+    if (t == 0)
+        return i18n(_isShowTotal ? QStringLiteral("与昨日同比持平") : QStringLiteral("与昨日持平"));
+    const QString lead = i18n(_isShowTotal ? QStringLiteral("较昨日同比") : QStringLiteral("较昨日"));
+    return lead + QStringLiteral(" ") + (t > 0 ? QStringLiteral("+") : QStringLiteral("-"))
+           + hm(std::abs(_today.totalMinutes - _yesterday.totalMinutes));
+}
+
+QString TodayCardState::countText() const {
+    if (_today.count == 0)
+        return i18n(QStringLiteral("今日尚未专注"));
+    const int average = StatisticCards::roundMinutes(double(_today.totalMinutes) / _today.count);
+    return QString::number(_today.count) + QStringLiteral(" ") + i18n(QStringLiteral("次专注 · 平均每次"))
+           + QStringLiteral(" ") + hm(average);
+}
+
+QVariantList TodayCardState::todayBars() const {
+    return toVariantList(_isShowTotal ? _today.totalRods : _today.rods);
+}
+
+QVariantList TodayCardState::yesterdayBars() const {
+    return toVariantList(_isShowTotal ? _yesterday.totalRods : _yesterday.rods);
+}
+
+QStringList TodayCardState::hourLabels() {
+    static const QStringList marks = {QStringLiteral("0:00"), QStringLiteral("06:00"), QStringLiteral("12:00"),
+                                      QStringLiteral("18:00"), QStringLiteral("23:00"), QString()};
+    QStringList labels;
+    for (int v = 0; v < 24; ++v) {
+        if (v == 0)
+            labels.append(marks.first());
+        else if ((v + 1) % 6 == 0)
+            labels.append(marks.at((v + 1) / 6));
+        else
+            labels.append(QString());
+    }
+    return labels;
+}
+
+QString TodayCardState::barTip(int hour, bool yesterday) const {
+    if (hour < 0 || hour > 23)
+        return QString();
+    const QList<double> &bars = yesterday ? (_isShowTotal ? _yesterday.totalRods : _yesterday.rods)
+                                          : (_isShowTotal ? _today.totalRods : _today.rods);
+    const int from = _isShowTotal ? 0 : hour;
+    return (yesterday ? i18n(QStringLiteral("昨日")) : QString()) + QStringLiteral(" %1:00-%2:00 ").arg(from).arg(hour + 1)
+           + hm(StatisticCards::roundMinutes(bars.at(hour)));
+}
+
+// --- DistributionCardState
+
+DistributionCardState::DistributionCardState(QObject *parent) : StatisticRangeCardState(parent) {
+    _showLegend = settingFlag("rangeActionDistributionShowLegend");
+    compute();
+}
+
+void DistributionCardState::setShowLegend(bool show) {
+    _showLegend = show;
+    settings()->setValue(QStringLiteral("rangeActionDistributionShowLegend"),
+                         show ? QStringLiteral("true") : QStringLiteral("false"));
+    compute();
+}
+
+void DistributionCardState::calculate() {
+    const QString mode = settings()->get(QStringLiteral("statisticClassifiedMode"));
+    static const RangeKind kinds[] = {RangeKind::Day, RangeKind::Week, RangeKind::Month, RangeKind::Year};
+    _result = StatisticCards::distribution(snapshot(), kinds[std::clamp(_rangeKind, 0, 3)], _rangeOffset, today(),
+                                           mode);
+    _rangeText = StatisticTime::rangeText(_result.range.start, _result.range.end);
+}
+
+QVariantList DistributionCardState::groups() const {
+    QVariantList list;
+    for (const StatisticCards::DistributionGroup &group : _result.groups) {
+        const int minutes = StatisticCards::roundMinutes(double(group.time) / 60000.0);
+        const int share = _result.totalTime > 0
+                              ? int(std::lround(double(group.time) / double(_result.totalTime) * 100.0))
+                              : 0;
+        const std::optional<QColor> color = BetterStringExtension::parseColor(group.color);
+        list.append(QVariantMap{{QStringLiteral("name"), group.name},
+                                {QStringLiteral("color"), color ? *color : QColor()},
+                                {QStringLiteral("hasColor"), color.has_value()},
+                                {QStringLiteral("time"), double(group.time)},
+                                {QStringLiteral("timeText"), hm(minutes)},
+                                {QStringLiteral("shareText"),
+                                 QString::number(share) + QStringLiteral("% · ") + hm(minutes)},
+                                {QStringLiteral("actionUuid"), group.actionUuid}});
+    }
+    return list;
+}
+
+QString DistributionCardState::totalText() const {
+    return hm(StatisticCards::roundMinutes(double(_result.totalTime) / 60000.0));
+}
+
+void DistributionCardState::press(int index) {
+    _selectedIndex = index < 0 || index >= _result.groups.size() ? -1 : index;
+    compute();
+}
+
+void DistributionCardState::release() {
+    if (_selectedIndex == -2)
+        return;
+    _selectedIndex = -2;
+    compute();
+}
+
+void DistributionCardState::dragStart() {
+    _isDragging = true;
+    Q_EMIT startDegreeChanged();
+}
+
+void DistributionCardState::dragBy(qreal dx) {
+    _startDegree -= dx / 2;
+    Q_EMIT startDegreeChanged();
+}
+
+void DistributionCardState::dragEnd() {
+    _isDragging = false;
+    Q_EMIT startDegreeChanged();
+}
+
+void DistributionCardState::openGroup(int index) {
+    if (index < 0 || index >= _result.groups.size())
+        return;
+    StatisticActions::showFocusModeRecords(_result.groups.at(index).actionUuid, snapshot().records);
+}
+
+// --- RangeFocusTimeCardState
+
+RangeFocusTimeCardState::RangeFocusTimeCardState(QObject *parent) : StatisticRangeCardState(parent) {
+    _isBarView = settingFlag("rangeFocusTimeIsBarView");
+    compute();
+}
+
+void RangeFocusTimeCardState::setBarView(bool barView) {
+    settings()->setValue(QStringLiteral("rangeFocusTimeIsBarView"),
+                         barView ? QStringLiteral("true") : QStringLiteral("false"));
+    if (_isBarView == barView)
+        return;
+    _isBarView = barView;
+    Q_EMIT barViewChanged();
+}
+
+void RangeFocusTimeCardState::calculate() {
+    _series = StatisticCards::rangeSeries(snapshot(), RangeKind(std::clamp(_rangeKind, 0, 3) + 1), _rangeOffset,
+                                          today());
+    _rangeText = StatisticTime::rangeText(_series.range.start, _series.range.end);
+}
+
+QVariantList RangeFocusTimeCardState::values() const { return toVariantList(_series.minutes); }
+
+QStringList RangeFocusTimeCardState::axisLabels() const {
+    QStringList labels;
+    const int n = int(_series.dayLabels.size());
+    for (int i = 0; i < n; ++i)
+        labels.append(StatisticCards::showsDayLabel(i, n) ? _series.dayLabels.at(i) : QString());
+    return labels;
+}
+
+QString RangeFocusTimeCardState::averageText() const {
+    return i18n(QStringLiteral("平均")) + QStringLiteral(" ") + hm(StatisticCards::roundMinutes(_series.average));
+}
+
+QString RangeFocusTimeCardState::barTip(int index) const {
+    if (index < 0 || index >= _series.minutes.size())
+        return QString();
+    return hm(StatisticCards::roundMinutes(_series.minutes.at(index)));
+}
+
+// --- HeatMapCardState
+
+HeatMapCardState::HeatMapCardState(QObject *parent) : StatisticRangeCardState(parent) { compute(); }
+
+void HeatMapCardState::calculate() {
+    static const RangeKind kinds[] = {RangeKind::Month, RangeKind::Quarter, RangeKind::Year};
+    _result = StatisticCards::heatMap(snapshot(), kinds[std::clamp(_rangeKind, 0, 2)], _rangeOffset, today());
+    _rangeText = StatisticTime::rangeText(_result.range.start, _result.range.end);
+}
+
+QVariantList HeatMapCardState::cells() const {
+    QVariantList list;
+    for (const StatisticCards::HeatCell &cell : _result.cells) {
+        list.append(QVariantMap{{QStringLiteral("minutes"), cell.minutes},
+                                {QStringLiteral("label"), StatisticCards::heatCellLabel(cell)},
+                                {QStringLiteral("alpha"), StatisticCards::heatAlpha(cell.minutes, _result.scale)},
+                                {QStringLiteral("strong"), double(cell.minutes) / _result.scale > 0.4},
+                                {QStringLiteral("title"), StatisticCards::heatCellTitle(cell)}});
+    }
+    return list;
+}
+
+QString HeatMapCardState::totalText() const {
+    return i18n(QStringLiteral("共")) + QStringLiteral(" ")
+           + hm(StatisticCards::roundMinutes(_result.totalMilliseconds / 60000.0));
+}
+
+QString HeatMapCardState::averageText() const {
+    const qsizetype cells = _result.cells.size();
+    const int average = cells > 0 ? StatisticCards::roundMinutes(_result.totalMilliseconds / 60000.0 / cells) : 0;
+    return i18n(QStringLiteral("平均")) + QStringLiteral(" ") + hm(average);
+}
+
+void HeatMapCardState::openCell(int index) {
+    if (index < 0 || index >= _result.cells.size())
+        return;
+    const StatisticCards::HeatCell &cell = _result.cells.at(index);
+    StatisticActions::showRecordList(cell.recordUuids, StatisticCards::heatCellTitle(cell));
+}
+
+// --- TotalCardState
+
+TotalCardState::TotalCardState(QObject *parent) : StatisticCardState(parent) { compute(); }
+
+void TotalCardState::calculate() { _result = StatisticCards::totals(snapshot()); }
+
+QString TotalCardState::countText() const {
+    return QString::number(_result.count) + QStringLiteral(" ") + i18n(QStringLiteral("次"));
+}
+
+QString TotalCardState::averageText() const { return hm(_result.averageMinutes); }
+
+QString TotalCardState::totalText() const { return hm(_result.totalMinutes); }
+
+// --- AllRecordCardState
+
+class AllRecordCardState::Model : public QAbstractListModel {
+public:
+    enum Role { BoxDataRole = Qt::UserRole + 1, HeadingRole, RowKeyRole, UuidRole };
+
+    explicit Model(AllRecordCardState *card) : QAbstractListModel(card), _card(card) {}
+
+    void reset(std::shared_ptr<const StatisticSnapshot> snapshot, QList<int> rows) {
+        beginResetModel();
+        _snapshot = std::move(snapshot);
+        _rows = std::move(rows);
+        endResetModel();
+    }
+    const StatisticRecord *record(int row) const {
+        if (!_snapshot || row < 0 || row >= _rows.size())
+            return nullptr;
+        return &_snapshot->records.at(_rows.at(row));
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_rows.size()); }
+
+    QVariant data(const QModelIndex &index, int role) const override {
+        const StatisticRecord *item = record(index.row());
+        if (!item)
+            return {};
+        switch (role) {
+        case BoxDataRole:
+            return FocusJson::toVariant(item->toBoxData().toJson()).toMap();
+        case HeadingRole: {
+            if (!item->startTime)
+                return index.row() == 0 ? i18n(QStringLiteral("未知日期")) : QString();
+            const QDate day = QDateTime::fromMSecsSinceEpoch(*item->startTime).date();
+            const StatisticRecord *previous = record(index.row() - 1);
+            if (previous && previous->startTime
+                && QDateTime::fromMSecsSinceEpoch(*previous->startTime).date() == day)
+                return QString();
+            const bool thisYear = day.year() == Clock::instance()->now().date().year();
+            return DateFormat::format(day.startOfDay(),
+                                      i18n(thisYear ? QStringLiteral("n月j日") : QStringLiteral("Y年n月j日")));
+        }
+        case RowKeyRole:
+            return item->uuid + QString::fromUtf8(item->data) + QString::fromUtf8(item->metadata);
+        case UuidRole:
+            return item->uuid;
+        default:
+            return {};
+        }
+    }
+
+    QHash<int, QByteArray> roleNames() const override {
+        return {{BoxDataRole, "boxData"}, {HeadingRole, "heading"}, {RowKeyRole, "rowKey"}, {UuidRole, "uuid"}};
+    }
+
+private:
+    AllRecordCardState *_card;
+    std::shared_ptr<const StatisticSnapshot> _snapshot;
+    QList<int> _rows;
+};
+
+AllRecordCardState::AllRecordCardState(QObject *parent) : StatisticRangeCardState(parent), _model(new Model(this)) {
+    bool ok = false;
+    const int kind = settings()->get(QStringLiteral("statisticAllRecordCardShowType")).toInt(&ok);
+    _rangeKind = ok ? std::clamp(kind, 0, 3) : 0;
+    compute();
+}
+
+QAbstractItemModel *AllRecordCardState::model() const { return _model; }
+
+void AllRecordCardState::chooseKind(int kind) {
+    settings()->setValue(QStringLiteral("statisticAllRecordCardShowType"), QString::number(kind));
+    StatisticRangeCardState::chooseKind(kind);
+}
+
+void AllRecordCardState::setSearchVisible(bool visible) {
+    if (_isSearchVisible == visible)
+        return;
+    _isSearchVisible = visible;
+    if (!visible) {
+        _searchText.clear();
+        ++_searchSerial; // a pending edit of the closed field is dropped
+    }
+    Q_EMIT searchChanged();
+    if (!visible)
+        compute();
+}
+
+void AllRecordCardState::setSearchText(const QString &text) {
+    if (_searchText == text)
+        return;
+    _searchText = text;
+    Q_EMIT searchChanged();
+    compute();
+}
+
+void AllRecordCardState::typeSearch(const QString &text) {
+    const quint64 serial = ++_searchSerial;
+    Clock::singleShot(500, this, [this, serial, text] {
+        if (serial == _searchSerial && _isSearchVisible)
+            setSearchText(text);
+    });
+}
+
+void AllRecordCardState::calculate() {
+    const StatisticSnapshot &records = snapshot();
+    if (_searchText.isEmpty()) {
+        const StatisticCards::RecordWindow window =
+            StatisticCards::recordWindow(RangeKind(std::clamp(_rangeKind, 0, 3) + 1), _rangeOffset, today());
+        _rangeText = StatisticTime::rangeText(window.start, window.shownEnd);
+        _shown = StatisticCards::recordsInWindow(records, window);
+    } else {
+        _shown = StatisticCards::searchRecords(records, _searchText);
+    }
+    std::shared_ptr<const StatisticSnapshot> shared =
+        this->records() ? this->records()->shared() : std::make_shared<const StatisticSnapshot>();
+    _model->reset(std::move(shared), _shown);
+}
+
+void AllRecordCardState::openRecord(int row) {
+    if (const StatisticRecord *item = _model->record(row))
+        StatisticActions::showRecord(item->toBoxData());
+}

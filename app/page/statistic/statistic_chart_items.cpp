@@ -1,0 +1,314 @@
+#include "statistic_chart_items.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+#include <cmath>
+
+namespace {
+constexpr qreal kAxisReserve = 22;
+
+QColor withAlpha(QColor color, qreal alpha) {
+    color.setAlphaF(color.alphaF() * alpha);
+    return color;
+}
+} // namespace
+
+// --- StatisticChart
+
+StatisticChart::StatisticChart(QQuickItem *parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    setAcceptHoverEvents(true);
+    setAcceptedMouseButtons(Qt::LeftButton);
+    connect(this, &StatisticChart::chartChanged, this, [this] { update(); });
+}
+
+void StatisticChart::setSeries(const QVariantList &series) {
+    _series = series;
+    if (_hoveredIndex >= slotCount())
+        setHoveredIndex(-1);
+    Q_EMIT chartChanged();
+}
+
+int StatisticChart::slotCount() const {
+    int count = 0;
+    for (const QVariant &values : _series)
+        count = std::max(count, int(values.toList().size()));
+    return count;
+}
+
+qreal StatisticChart::valueAt(int series, int index) const {
+    const QVariantList values = _series.value(series).toList();
+    return index >= 0 && index < values.size() ? values.at(index).toReal() : 0;
+}
+
+qreal StatisticChart::niceMaximum(qreal value) {
+    if (value <= 0)
+        return 4;
+    const qreal step = std::pow(10.0, std::floor(std::log10(value / 4)));
+    for (qreal factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (4 * step * factor >= value)
+            return 4 * step * factor;
+    }
+    return 40 * step;
+}
+
+qreal StatisticChart::maximum() const {
+    qreal top = std::max<qreal>(0, _average);
+    for (int s = 0; s < _series.size(); ++s)
+        for (const QVariant &value : _series.at(s).toList())
+            top = std::max(top, value.toReal());
+    return niceMaximum(top);
+}
+
+QRectF StatisticChart::plotRect() const {
+    return QRectF(4, 8, std::max<qreal>(0, width() - kAxisReserve - 8), std::max<qreal>(0, height() - kAxisReserve - 8));
+}
+
+int StatisticChart::indexAt(qreal x) const {
+    const QRectF plot = plotRect();
+    const int n = slotCount();
+    if (n == 0 || x < plot.left() || x >= plot.right())
+        return -1;
+    return std::clamp(int((x - plot.left()) / (plot.width() / n)), 0, n - 1);
+}
+
+QPointF StatisticChart::hoveredPoint() const {
+    if (_hoveredIndex < 0)
+        return {};
+    const QRectF plot = plotRect();
+    const qreal slot = plot.width() / std::max(1, slotCount());
+    qreal top = 0;
+    for (int s = 0; s < _series.size(); ++s)
+        top = std::max(top, valueAt(s, _hoveredIndex));
+    return {plot.left() + slot * (_hoveredIndex + 0.5), plot.bottom() - plot.height() * top / maximum()};
+}
+
+void StatisticChart::setHoveredIndex(int index) {
+    if (_hoveredIndex == index)
+        return;
+    _hoveredIndex = index;
+    Q_EMIT hoveredIndexChanged();
+}
+
+void StatisticChart::hoverMoveEvent(QHoverEvent *event) { setHoveredIndex(indexAt(event->position().x())); }
+
+void StatisticChart::hoverLeaveEvent(QHoverEvent *) { setHoveredIndex(-1); }
+
+void StatisticChart::mousePressEvent(QMouseEvent *event) { setHoveredIndex(indexAt(event->position().x())); }
+
+void StatisticChart::mouseReleaseEvent(QMouseEvent *) {}
+
+void StatisticChart::paint(QPainter *painter) {
+    const QRectF plot = plotRect();
+    const int n = slotCount();
+    const qreal top = maximum();
+    const auto yOf = [&](qreal value) { return plot.bottom() - plot.height() * value / top; };
+    const qreal slot = n > 0 ? plot.width() / n : plot.width();
+
+    // Grid, dashed, both ways.
+    QPen grid(withAlpha(_accent, 0.2), 1, Qt::CustomDashLine);
+    grid.setDashPattern({2, 2});
+    painter->setPen(grid);
+    QFont font = painter->font();
+    font.setPixelSize(10);
+    painter->setFont(font);
+    for (int i = 0; i <= 4; ++i) {
+        const qreal y = plot.bottom() - plot.height() * i / 4;
+        painter->setPen(grid);
+        painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter->setPen(withAlpha(_accent, 0.6));
+        painter->drawText(QRectF(plot.right(), y - 7, kAxisReserve + 2, 14), Qt::AlignRight | Qt::AlignVCenter,
+                          QString::number(qRound(top * i / 4)));
+    }
+    const int verticalLines = std::min(n, 7);
+    for (int i = 0; i <= verticalLines; ++i) {
+        const qreal x = plot.left() + plot.width() * i / std::max(1, verticalLines);
+        painter->setPen(grid);
+        painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+    }
+
+    // Bottom labels.
+    font.setPixelSize(int(_bottomLabelSize));
+    painter->setFont(font);
+    painter->setPen(withAlpha(_accent, 0.6));
+    for (int i = 0; i < n && i < _labels.size(); ++i) {
+        if (_labels.at(i).isEmpty())
+            continue;
+        const qreal cx = plot.left() + slot * (i + 0.5);
+        painter->drawText(QRectF(cx - 30, plot.bottom() + 4, 60, kAxisReserve - 4), Qt::AlignHCenter | Qt::AlignTop,
+                          _labels.at(i));
+    }
+
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    if (_lineMode) {
+        if (n > 0) {
+            QPainterPath line;
+            for (int i = 0; i < n; ++i) {
+                const QPointF p(plot.left() + slot * (i + 0.5), yOf(valueAt(0, i)));
+                if (i == 0)
+                    line.moveTo(p);
+                else
+                    line.lineTo(p);
+            }
+            QPainterPath area = line;
+            area.lineTo(plot.left() + slot * (n - 0.5), plot.bottom());
+            area.lineTo(plot.left() + slot * 0.5, plot.bottom());
+            area.closeSubpath();
+            const QColor color = _seriesColors.value(0).value<QColor>().isValid()
+                                     ? _seriesColors.value(0).value<QColor>() : _accent;
+            painter->fillPath(area, withAlpha(color, 0.2));
+            painter->strokePath(line, QPen(color, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
+    } else {
+        const qreal barWidth = _barWidth > 0 ? std::min(_barWidth, slot * 0.9) : std::min<qreal>(slot * 0.6, 24);
+        for (int s = 0; s < _series.size(); ++s) {
+            QColor color = _seriesColors.value(s).value<QColor>();
+            if (!color.isValid())
+                color = _accent;
+            for (int i = 0; i < n; ++i) {
+                const qreal value = valueAt(s, i);
+                if (value <= 0)
+                    continue;
+                const qreal cx = plot.left() + slot * (i + 0.5);
+                const QRectF bar(cx - barWidth / 2, yOf(value), barWidth, plot.bottom() - yOf(value));
+                const qreal radius = std::min<qreal>(4, std::min(bar.width(), bar.height()) / 2);
+                QPainterPath path;
+                path.addRoundedRect(bar, radius, radius);
+                painter->fillPath(path, (i == _hoveredIndex) ? color.lighter(110) : color);
+            }
+        }
+    }
+
+    if (_average >= 0 && n > 0) {
+        const qreal y = yOf(_average);
+        painter->setPen(QPen(withAlpha(_accent, 0.3), 2, Qt::SolidLine, Qt::RoundCap));
+        painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        font.setPixelSize(14);
+        painter->setFont(font);
+        painter->setPen(withAlpha(_accent, 0.8));
+        painter->drawText(QRectF(plot.left(), y - 20, plot.width() - 4, 18), Qt::AlignRight | Qt::AlignBottom,
+                          _averageText);
+    }
+}
+
+// --- StatisticRingChart
+
+StatisticRingChart::StatisticRingChart(QQuickItem *parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    setAcceptedMouseButtons(Qt::LeftButton);
+    connect(this, &StatisticRingChart::chartChanged, this, [this] { update(); });
+}
+
+qreal StatisticRingChart::total() const {
+    qreal sum = 0;
+    for (const QVariant &value : _values)
+        sum += std::max<qreal>(0, value.toReal());
+    return sum;
+}
+
+int StatisticRingChart::sliceAt(QPointF point) const {
+    const QPointF centre(width() / 2, height() / 2);
+    const QPointF d = point - centre;
+    const qreal distance = std::hypot(d.x(), d.y());
+    const qreal sum = total();
+    if (sum <= 0 || distance < _holeRadius || distance > _holeRadius + _ringWidth)
+        return -1;
+    // Degrees clockwise from the positive x axis (screen y points down).
+    qreal angle = qRadiansToDegrees(std::atan2(d.y(), d.x()));
+    qreal from = _startDegree;
+    for (int i = 0; i < _values.size(); ++i) {
+        const qreal sweep = 360 * std::max<qreal>(0, _values.at(i).toReal()) / sum;
+        const qreal offset = std::fmod(std::fmod(angle - from, 360) + 360, 360);
+        if (offset < sweep)
+            return i;
+        from += sweep;
+    }
+    return -1;
+}
+
+void StatisticRingChart::paint(QPainter *painter) {
+    const qreal sum = total();
+    if (sum <= 0)
+        return;
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    const QPointF centre(width() / 2, height() / 2);
+    const qreal outer = _holeRadius + _ringWidth;
+    const QRectF outerRect(centre.x() - outer, centre.y() - outer, 2 * outer, 2 * outer);
+    const QRectF innerRect(centre.x() - _holeRadius, centre.y() - _holeRadius, 2 * _holeRadius, 2 * _holeRadius);
+    const bool several = _values.size() > 1;
+    qreal from = _startDegree;
+    for (int i = 0; i < _values.size(); ++i) {
+        const qreal sweep = 360 * std::max<qreal>(0, _values.at(i).toReal()) / sum;
+        if (sweep <= 0)
+            continue;
+        QColor color = _colors.value(i).value<QColor>();
+        if (!color.isValid()) {
+            from += sweep;
+            continue; // a colour that can't be read: no slice
+        }
+        if (_selectedIndex != -2 && _selectedIndex != i)
+            color.setAlphaF(color.alphaF() * 0.2);
+        // Qt angles run counter-clockwise; ours clockwise from the x axis.
+        const qreal gapDegrees = several ? qRadiansToDegrees(_gap / outer) : 0;
+        const qreal start = from + gapDegrees / 2;
+        const qreal span = std::max<qreal>(0, sweep - gapDegrees);
+        QPainterPath path;
+        path.arcMoveTo(outerRect, -start);
+        path.arcTo(outerRect, -start, -span);
+        path.arcTo(innerRect, -(start + span), span);
+        path.closeSubpath();
+        painter->fillPath(path, color);
+
+        if (_showBadges) {
+            const qreal middle = qDegreesToRadians(from + sweep / 2);
+            const qreal r = _holeRadius + _ringWidth * 1.5;
+            const QPointF at(centre.x() + r * std::cos(middle), centre.y() + r * std::sin(middle));
+            const qreal badgeAlpha = (_selectedIndex == -2 || _selectedIndex == i) ? 1.0 : 0.1;
+            QColor text = _colors.value(i).value<QColor>();
+            text.setAlphaF(badgeAlpha);
+            QFont font = painter->font();
+            font.setPixelSize(12);
+            painter->setFont(font);
+            painter->setPen(text);
+            painter->drawText(QRectF(at.x() - 60, at.y() - 16, 120, 16), Qt::AlignCenter, _names.value(i));
+            font.setPixelSize(10);
+            painter->setFont(font);
+            text.setAlphaF(badgeAlpha * 0.6);
+            painter->setPen(text);
+            painter->drawText(QRectF(at.x() - 60, at.y(), 120, 14), Qt::AlignCenter, _times.value(i));
+        }
+        from += sweep;
+    }
+}
+
+void StatisticRingChart::mousePressEvent(QMouseEvent *event) {
+    _pressPoint = event->position();
+    _lastX = event->position().x();
+    _dragging = false;
+    event->accept();
+    Q_EMIT pressed(sliceAt(event->position()));
+}
+
+void StatisticRingChart::mouseMoveEvent(QMouseEvent *event) {
+    const qreal x = event->position().x();
+    if (!_dragging && std::abs(x - _pressPoint.x()) > 4) {
+        _dragging = true;
+        setKeepMouseGrab(true);
+        Q_EMIT dragStarted();
+    }
+    if (_dragging) {
+        Q_EMIT dragMoved(x - _lastX);
+        _lastX = x;
+    }
+}
+
+void StatisticRingChart::mouseReleaseEvent(QMouseEvent *) {
+    if (_dragging) {
+        _dragging = false;
+        setKeepMouseGrab(false);
+        Q_EMIT dragEnded();
+    }
+    Q_EMIT released();
+}

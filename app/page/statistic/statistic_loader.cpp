@@ -1,0 +1,80 @@
+#include "statistic_loader.h"
+
+#include <QDir>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+#include <sqlite3.h>
+
+#include "global.h"
+#include "page/schedule/store/box_data_tool.h"
+#include "page/schedule/store/box_database_helper.h"
+#include "page/schedule/store/object_store.h"
+#include "page/schedule/store/query_condition.h"
+#include "statistic_time.h"
+#include "utils/clock.h"
+
+StatisticLoader::Request StatisticLoader::prepare(const std::optional<BoxData> &scene) {
+    QueryCondition condition = BoxData_::type.equals(QStringLiteral("focusRecord")) & BoxData_::notDeleted();
+    if (scene) {
+        const QList<BoxData> modes = BoxDataTool::getMany(BoxData_::type.equals(QStringLiteral("focusMode"))
+                                                          & BoxData_::metadata.contains(scene->uuid));
+        QList<QueryCondition> anyMode;
+        for (const BoxData &mode : modes)
+            anyMode.append(BoxData_::data.contains(mode.uuid));
+        if (!anyMode.isEmpty())
+            condition = condition & QueryCondition::any(anyMode);
+    }
+    ObjectStore &store = BoxDatabaseHelper::instance()->store();
+    const QueryCondition::Compiled compiled = condition.compile(store.entity(BoxModel::boxDataEntity));
+    Request request;
+    request.databasePath = QDir(store.directory()).filePath(QString::fromLatin1(ObjectStore::fileName));
+    request.whereSql = compiled.sql;
+    request.params = compiled.params;
+    request.splitHour = StatisticTime::splitHourSetting();
+    request.isFocusing = Global::instance()->isFocusing();
+    request.nowMs = Clock::instance()->nowMs();
+    return request;
+}
+
+std::shared_ptr<const StatisticSnapshot> StatisticLoader::read(const Request &request) {
+    sqlite3 *db = nullptr;
+    const int opened = sqlite3_open_v2(request.databasePath.toUtf8().constData(), &db,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (opened != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        throw ObjectStoreError(("cannot open the item store for reading: " + message).toStdString());
+    }
+    struct Closer {
+        sqlite3 *db;
+        ~Closer() { sqlite3_close(db); }
+    } closer{db};
+    sqlite3_busy_timeout(db, 5000);
+
+    auto snapshot = std::make_shared<StatisticSnapshot>();
+    snapshot->splitHour = request.splitHour;
+    {
+        SqlStatement select(db, QStringLiteral("SELECT \"uuid\", \"data\", \"metadata\", \"startTime\", \"endTime\", "
+                                               "\"changeTime\" FROM \"BoxData\" WHERE ")
+                                    + request.whereSql);
+        for (int i = 0; i < request.params.size(); ++i)
+            select.bind(i + 1, request.params.at(i));
+        const auto optionalTime = [&](int column) -> std::optional<qint64> {
+            if (select.isNull(column))
+                return std::nullopt;
+            return select.int64(column);
+        };
+        while (select.step())
+            snapshot->records.append(StatisticSnapshot::decode(
+                select.text(0), select.utf8(1), select.utf8(2), optionalTime(3), optionalTime(4),
+                select.isNull(5) ? 0 : select.int64(5), request.splitHour, request.isFocusing, request.nowMs));
+    }
+    snapshot->finish();
+    return snapshot;
+}
+
+QCoro::Task<std::shared_ptr<const StatisticSnapshot>> StatisticLoader::load(std::optional<BoxData> scene) {
+    const Request request = prepare(scene);
+    auto future = QtConcurrent::run([request] { return read(request); });
+    co_return co_await future;
+}

@@ -1,0 +1,347 @@
+// The statistics page against the real item store and settings database: the
+// off-thread load with its order and filters, loading only while current,
+// recomputing only for a new record set, the midnight refresh, the search
+// delay, the check-in marks and the record list model.
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "fake_clock.h"
+#include "recording_ui_bridge.h"
+#include "global.h"
+#include "page/home/pages/statistic_page_state.h"
+#include "page/schedule/store/box_data_tool.h"
+#include "page/schedule/store/box_database_helper.h"
+#include "page/statistic/check_in_history_card_state.h"
+#include "page/statistic/statistic_card_states.h"
+#include "page/statistic/statistic_loader.h"
+#include "page/statistic/statistic_page_model.h"
+#include "statistic_test_support.h"
+#include "utils/database_helper.h"
+#include "utils/format_helper.h"
+#include "utils/secret_store.h"
+#include "utils/settings.h"
+#include "wait_for.h"
+
+using namespace StatTest;
+
+namespace {
+QStringList uuidsOf(const StatisticSnapshot &snapshot) {
+    QStringList uuids;
+    for (const StatisticRecord &record : snapshot.records)
+        uuids << record.uuid;
+    return uuids;
+}
+
+void put(QList<BoxData> items) { Tests::waitFor(BoxDataTool::setMany(items, false)); }
+
+BoxData scene(const QString &uuid, const QString &name) {
+    return BoxData(uuid, QStringLiteral("scene"), 1, QStringLiteral("{\"name\":\"%1\"}").arg(name),
+                   QStringLiteral("{\"color\":\"#4CAF50\"}"));
+}
+
+BoxData mode(const QString &uuid, const QString &sceneUuid) {
+    return BoxData(uuid, QStringLiteral("focusMode"), 1, QStringLiteral("{\"name\":\"m\"}"),
+                   QStringLiteral("{\"scene\":[\"%1\"]}").arg(sceneUuid));
+}
+} // namespace
+
+class TestStatisticPage : public QObject {
+    Q_OBJECT
+    QTemporaryDir _storeDir;
+
+    void clearStore() { Tests::waitFor(BoxDataTool::clear()); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        SecretStore::setBackend(SecretStore::Backend::File);
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(Global::instance()->settings()->init());
+        BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(_storeDir.path()));
+    }
+    void cleanupTestCase() { BoxDatabaseHelper::instance()->close(); }
+    void init() { clearStore(); }
+
+    void loadReadsLiveRecordsNewestFirst() {
+        FakeClock clock(at(2025, 3, 14, 20));
+        BoxData deleted = focus("deleted", at(2025, 3, 14, 7), 10);
+        BoxData noStart = focus("noStart", at(2025, 3, 10, 7), 10);
+        noStart.startTime.reset();
+        put({focus("old", at(2025, 3, 1, 9), 10), noStart, focus("new", at(2025, 3, 14, 9), 10), deleted,
+             BoxData("todo", QStringLiteral("todo"), 1, QStringLiteral("{}"))});
+        BoxDataTool::del(deleted);
+
+        const auto snapshot = Tests::waitFor(StatisticLoader::load(std::nullopt));
+        QVERIFY(snapshot);
+        QCOMPARE(uuidsOf(*snapshot), (QStringList{"new", "old", "noStart"}));
+        QCOMPARE(snapshot->dayTotals.value(QDate(2025, 3, 14)), 10 * 60000LL);
+    }
+
+    void sceneFilter_data() {
+        QTest::addColumn<QString>("sceneUuid");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("scene with a mode") << "scene-1" << QStringList{"r1"};
+        QTest::newRow("scene without modes lists all") << "scene-2" << QStringList{"r1", "r2", "r3"};
+        QTest::newRow("scene whose mode has no records") << "scene-3" << QStringList{};
+    }
+    void sceneFilter() {
+        QFETCH(QString, sceneUuid);
+        QFETCH(QStringList, listed);
+        FakeClock clock(at(2025, 3, 14, 20));
+        put({scene("scene-1", "工作"), scene("scene-2", "空"), scene("scene-3", "闲"), mode("mode-1", "scene-1"),
+             mode("mode-3", "scene-3"), focus("r1", at(2025, 3, 14, 9), 10, "A", "#000000", "mode-1"),
+             focus("r2", at(2025, 3, 13, 9), 10, "B", "#000000", "mode-2"),
+             focus("r3", at(2025, 3, 12, 9), 10, "C", "#000000", "")});
+        StatisticPageModel model;
+        model.chooseScene(sceneUuid);
+        QVERIFY(model.hasScene());
+        Tests::waitFor(model.load());
+        QCOMPARE(uuidsOf(model.records()->snapshot()), listed);
+        model.chooseScene(QString());
+        QCOMPARE(model.sceneName(), QStringLiteral("所有"));
+        Tests::waitFor(model.load());
+        QCOMPARE(model.records()->count(), 3);
+    }
+
+    // Nothing is read while another home page is current; showing the page
+    // loads, and leaving it hides the body.
+    void loadsOnlyWhileCurrent() {
+        FakeClock clock(at(2025, 3, 14, 20));
+        put({focus("r1", at(2025, 3, 14, 9), 10)});
+        Global::instance()->setPage(QStringLiteral("scene"));
+        StatisticPageState page;
+        StatisticPageModel *model = page.model();
+        QSignalSpy stored(model, &StatisticPageModel::recordsChanged);
+        page.refresh();
+        QTest::qWait(50);
+        QVERIFY(!model->isVisible());
+        QCOMPARE(model->loadCount(), 0);
+
+        Global::instance()->setPage(QStringLiteral("statistic"));
+        page.refresh();
+        QVERIFY(model->isVisible());
+        QTRY_COMPARE(model->loadCount(), 1);
+        QCOMPARE(model->records()->count(), 1);
+
+        // A change of the store reloads the current page.
+        const int before = model->loadCount();
+        put({focus("r2", at(2025, 3, 14, 11), 10)});
+        QTRY_VERIFY(model->loadCount() > before);
+        QCOMPARE(model->records()->count(), 2);
+
+        Global::instance()->setPage(QStringLiteral("me"));
+        page.refresh();
+        QVERIFY(!model->isVisible());
+    }
+
+    // A card recomputes when it is handed another set, not the same one.
+    void cardsRecomputeForANewSetOnly() {
+        FakeClock clock(at(2025, 3, 14, 20));
+        put({focus("r1", at(2025, 3, 14, 9), 10)});
+        StatisticPageModel model;
+        TodayCardState today;
+        TotalCardState total;
+        const int start = today.computeCount();
+        today.setRecords(model.records());
+        total.setRecords(model.records());
+        QCOMPARE(today.computeCount(), start + 1);
+        today.setRecords(model.records());
+        QCOMPARE(today.computeCount(), start + 1);
+        QCOMPARE(total.countText(), QStringLiteral("0 次"));
+
+        Tests::waitFor(model.load());
+        today.setRecords(model.records());
+        total.setRecords(model.records());
+        QCOMPARE(today.computeCount(), start + 2);
+        QCOMPARE(today.todayTotalMinutes(), 10);
+        QCOMPARE(total.countText(), QStringLiteral("1 次"));
+    }
+
+    void todayTexts() {
+        FakeClock clock(at(2025, 3, 14, 20));
+        auto set = [](QList<BoxData> items) {
+            return new StatisticRecordSet(StatisticSnapshot::fromItems(items, 0, Clock::instance()->nowMs()));
+        };
+        TodayCardState card;
+        QCOMPARE(card.countText(), QStringLiteral("今日尚未专注"));
+        QCOMPARE(card.compareText(), QStringLiteral("与昨日持平"));
+        std::unique_ptr<StatisticRecordSet> two(set({focus("a", at(2025, 3, 14, 9), 10), focus("b", at(2025, 3, 14, 11), 15)}));
+        card.setRecords(two.get());
+        QCOMPARE(card.countText(), QStringLiteral("2 次专注 · 平均每次 ") + FormatHelper::minuteToHourMinute(13));
+        std::unique_ptr<StatisticRecordSet> less(set({focus("a", at(2025, 3, 14, 9), 95), focus("b", at(2025, 3, 13, 9), 100)}));
+        card.setRecords(less.get());
+        QCOMPARE(card.trend(), -1);
+        QCOMPARE(card.compareText(), QStringLiteral("较昨日 -") + FormatHelper::minuteToHourMinute(5));
+        card.setShowTotal(true);
+        QCOMPARE(Global::instance()->settings()->get("todayFocusTimeIsShowTotal"), QStringLiteral("true"));
+        QCOMPARE(card.compareText(), QStringLiteral("较昨日同比 -") + FormatHelper::minuteToHourMinute(5));
+        QCOMPARE(card.barTip(10, false), QStringLiteral(" 0:00-11:00 ") + FormatHelper::minuteToHourMinute(95));
+        card.setShowTotal(false);
+        QCOMPARE(card.barTip(9, true), QStringLiteral("昨日 9:00-10:00 ") + FormatHelper::minuteToHourMinute(60));
+        QCOMPARE(TodayCardState::hourLabels().at(0), QStringLiteral("0:00"));
+        QCOMPARE(TodayCardState::hourLabels().at(5), QStringLiteral("06:00"));
+        QCOMPARE(TodayCardState::hourLabels().at(23), QStringLiteral("23:00"));
+        QCOMPARE(TodayCardState::hourLabels().at(6), QString());
+    }
+
+    // Range controls: the right arrow stops at the current period, a kind
+    // choice returns to it, and the distribution's press dims the others.
+    void rangeControls() {
+        FakeClock clock(at(2025, 3, 14, 20));
+        DistributionCardState card;
+        QCOMPARE(card.rangeOffset(), 0);
+        card.newer();
+        QCOMPARE(card.rangeOffset(), 0);
+        card.older();
+        card.older();
+        QCOMPARE(card.rangeOffset(), 2);
+        card.chooseKind(card.rangeKind());
+        QCOMPARE(card.rangeOffset(), 0);
+        card.press(-1);
+        QCOMPARE(card.selectedIndex(), -1);
+        card.release();
+        QCOMPARE(card.selectedIndex(), -2);
+        card.setShowLegend(false);
+        QCOMPARE(Global::instance()->settings()->get("rangeActionDistributionShowLegend"), QStringLiteral("false"));
+        DistributionCardState next;
+        QVERIFY(!next.showLegend());
+        card.setShowLegend(true);
+
+        RangeFocusTimeCardState range;
+        QCOMPARE(range.values().size(), 7); // the current week
+        range.chooseKind(3);
+        QCOMPARE(range.values().size(), 365);
+        range.older();
+        QCOMPARE(range.series().range.start, QDate(2024, 1, 1));
+        QCOMPARE(range.values().size(), 366);
+    }
+
+    void midnightRefresh() {
+        FakeClock clock(at(2025, 3, 14, 23, 30));
+        StatisticPageModel model;
+        model.start();
+        QSignalSpy refresh(&model, &StatisticPageModel::refreshRequested);
+        QTRY_COMPARE(refresh.count(), 1); // the watch's first event
+        clock.advance(29 * 60 * 1000);
+        QCOMPARE(refresh.count(), 1);
+        clock.advance(60 * 1000);
+        QCOMPARE(refresh.count(), 2);
+        clock.advance(24 * 3600 * 1000 - 1);
+        QCOMPARE(refresh.count(), 2);
+        clock.advance(1);
+        QCOMPARE(refresh.count(), 3);
+    }
+
+    void searchAfterDelay() {
+        FakeClock clock(at(2025, 3, 14, 20));
+        RecordSpec tagged;
+        tagged.uuid = "tagged";
+        tagged.process = {{"work", at(2024, 3, 1, 9)}, {"finish", at(2024, 3, 1, 10)}};
+        tagged.metadata = QStringLiteral("{\"note\":\"秘密\"}");
+        std::unique_ptr<StatisticRecordSet> set(new StatisticRecordSet(StatisticSnapshot::fromItems(
+            {record(tagged), focus("a", at(2025, 3, 14, 9), 10), focus("b", at(2025, 3, 13, 9), 10)}, 0, clock.nowMs())));
+        AllRecordCardState card;
+        QAbstractItemModelTester tester(card.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        card.chooseKind(0);
+        card.setRecords(set.get());
+        QCOMPARE(card.shownCount(), 2);
+        QCOMPARE(card.rangeText().isEmpty(), false);
+        const QModelIndex first = card.model()->index(0, 0);
+        const QModelIndex second = card.model()->index(1, 0);
+        const int heading = card.model()->roleNames().key("heading");
+        QCOMPARE(card.model()->data(first, heading).toString(), QStringLiteral("3月14日"));
+        QCOMPARE(card.model()->data(second, heading).toString(), QStringLiteral("3月13日"));
+
+        card.setSearchVisible(true);
+        card.typeSearch(QStringLiteral("秘密"));
+        clock.advance(499);
+        QCOMPARE(card.shownCount(), 2);
+        clock.advance(1);
+        QCOMPARE(card.searchText(), QStringLiteral("秘密"));
+        QCOMPARE(card.shownCount(), 1);
+        QCOMPARE(card.model()->data(card.model()->index(0, 0), heading).toString(), QStringLiteral("2024年3月1日"));
+
+        card.setSearchVisible(false);
+        QCOMPARE(card.searchText(), QString());
+        QCOMPARE(card.shownCount(), 2);
+        card.chooseKind(3);
+        QCOMPARE(Global::instance()->settings()->get("statisticAllRecordCardShowType"), QStringLiteral("3"));
+        card.chooseKind(0);
+    }
+
+    // The help dialog leads to the data tool; the scene menu lists the live
+    // scenes after "所有" and a choice refreshes the page.
+    void helpAndSceneMenu() {
+        FakeClock clock(at(2025, 3, 14, 20));
+        RecordingUiBridge ui;
+        BoxData gone = scene("scene-gone", "旧");
+        put({scene("scene-1", "工作"), gone});
+        BoxDataTool::del(gone);
+        StatisticPageModel model;
+        model.showHelp();
+        QCOMPARE(ui.ofKind("alert").size(), 1);
+        const auto alert = ui.ofKind("alert").first();
+        QCOMPARE(alert.title, QStringLiteral("遇到问题？"));
+        QCOMPARE(alert.actions.size(), 2);
+        QVERIFY(alert.content.contains(QStringLiteral("**切勿因数据缺失等问题轻易卸载Tarvo")));
+        ui.reportEvent(alert.id, QStringLiteral("action"), 1);
+        QTRY_COMPARE(ui.ofKind("bottomDialog").size(), 1);
+
+        QSignalSpy refresh(&model, &StatisticPageModel::refreshRequested);
+        model.showSceneMenu(nullptr);
+        QTRY_COMPARE(ui.ofKind("menu").size(), 1);
+        const auto menu = ui.ofKind("menu").first();
+        QCOMPARE(menu.actions.size(), 3); // 所有, the divider, 工作
+        ui.reportEvent(menu.id, QStringLiteral("action"), int(menu.actions.size()) - 1);
+        QTRY_COMPARE(refresh.count(), 1);
+        QCOMPARE(model.sceneName(), QStringLiteral("工作"));
+        QCOMPARE(model.sceneColor(), QColor(0x4C, 0xAF, 0x50));
+
+        // A legend entry lists its focus mode's records; a mode that is not
+        // stored lists nothing. A heat cell lists the records of its days.
+        put({mode("mode-1", "scene-1"), focus("r1", at(2025, 3, 14, 9), 30, "A", "#000000", "mode-1"),
+             focus("r2", at(2025, 3, 14, 11), 10, "B", "#000000", "mode-9")});
+        model.chooseScene(QString());
+        Tests::waitFor(model.load());
+        DistributionCardState distribution;
+        distribution.setRecords(model.records());
+        QCOMPARE(distribution.result().groups.size(), 2);
+        const int sheets = int(ui.ofKind("bottomDialog").size());
+        distribution.openGroup(1); // "B" of mode-9, which is not stored
+        QCOMPARE(ui.ofKind("bottomDialog").size(), sheets);
+        distribution.openGroup(0);
+        QTRY_COMPARE(ui.ofKind("bottomDialog").size(), sheets + 1);
+        HeatMapCardState heat;
+        heat.setRecords(model.records());
+        heat.openCell(13); // 14 March
+        QTRY_COMPARE(ui.ofKind("bottomDialog").size(), sheets + 2);
+    }
+
+    void checkInMarks() {
+        FakeClock clock(at(2025, 3, 14, 20));
+        CheckInHistoryCardState card;
+        const auto entry = [](int group, int task, qint64 ms) {
+            return nlohmann::ordered_json{{"task_group_id", group}, {"task_id", task}, {"time", std::to_string(ms / 1000)}};
+        };
+        nlohmann::ordered_json page = nlohmann::ordered_json::array();
+        for (int day = 14; day >= 5; --day)
+            page.push_back(entry(day == 10 ? 1 : 2, 1, at(2025, 3, day, 9)));
+        QVERIFY(card.addPage(page)); // full page, nothing before the month yet
+        QVERIFY(card.isMarked(QDate(2025, 3, 14)));
+        QVERIFY(!card.isMarked(QDate(2025, 3, 10))); // group 1
+        nlohmann::ordered_json older = nlohmann::ordered_json::array();
+        older.push_back(entry(2, 2, at(2025, 3, 2, 9)));
+        for (int day = 28; day >= 20; --day)
+            older.push_back(entry(2, 1, at(2025, 2, day, 9)));
+        QVERIFY(!card.addPage(older)); // reached February: no further page
+        QVERIFY(card.isMarked(QDate(2025, 3, 2)));
+        QVERIFY(card.isMarked(QDate(2025, 2, 28)));
+        const QVariantList days = card.days();
+        QCOMPARE(days.size() % 7, 0);
+        QCOMPARE(days.first().toMap().value("day").toInt(), 24); // Monday 24 February
+    }
+};
+
+QTEST_MAIN(TestStatisticPage)
+#include "tst_statistic_page.moc"
