@@ -130,11 +130,12 @@ RouteLayer {
                     visible: !!entry.icon
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: entry.icon || ""
+                    color: entry.destructive === true ? "#F44336" : AppTheme.iconColor
                 }
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
                     text: entry.title || ""
-                    color: AppTheme.bodyTextColor
+                    color: entry.destructive === true ? "#F44336" : AppTheme.bodyTextColor
                 }
             }
             MouseArea {

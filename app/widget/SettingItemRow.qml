@@ -16,6 +16,17 @@ Item {
     implicitHeight: item && item.widget ? custom.height : body.height
     opacity: enabledRow ? 1 : 0.4
 
+    // The keyboard: Tab reaches the row, Enter or Space taps it.
+    activeFocusOnTab: enabledRow && !custom.active
+    Keys.onTabPressed: event => { event.accepted = FocusChain.move(row, true) }
+    Keys.onBacktabPressed: event => { event.accepted = FocusChain.move(row, false) }
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            event.accepted = true
+            rowState.tap()
+        }
+    }
+
     SettingRowState {
         id: rowState
         item: row.item
@@ -192,6 +203,8 @@ Item {
                 width: parent.width - 48 - 16
                 active: !!(row.item && row.item.bottomWidget)
                 sourceComponent: row.item ? row.item.bottomWidget : null
+                // A bottom widget that declares `settingItem` gets its row's item.
+                onLoaded: if (item.hasOwnProperty("settingItem")) item.settingItem = row.item
             }
         }
 
@@ -219,10 +232,21 @@ Item {
         }
     }
 
+    Rectangle {
+        objectName: "focusRing"
+        visible: row.activeFocus
+        anchors.fill: body
+        anchors.margins: 2
+        radius: 12
+        color: "transparent"
+        border.width: 2
+        border.color: AppTheme.accent
+    }
+
     FileDialog {
         id: imageDialog
         nameFilters: [qsTr("图片") + " (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"]
         onAccepted: rowState.imagePicked(selectedFile)
-        onRejected: rowState.imagePicked(undefined)
+        onRejected: rowState.imagePickCancelled()
     }
 }
