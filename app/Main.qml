@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Focus
 // The app root (MyApp): the light or dark theme with the accent colour,
 // the body font and text scale, the root navigator with the named routes,
 // and the toast layer above every page and dialog.

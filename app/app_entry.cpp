@@ -1,6 +1,7 @@
 // The entry point the host's engine calls once its window is up, and the
-// app's start-up: translations, the error hook, Global::init, the window and
-// tray, then the root page in the theme mode of the setting `darkMode`.
+// app's start-up: translations, the error hook, the app's services
+// (app_services.cpp), Global::init, the window, tray and accent colour, then
+// the root page in the theme mode of the setting `darkMode`.
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -8,13 +9,18 @@
 #include <QQuickStyle>
 
 #include "app_export.h"
-#include "page/scene/focus/focus_engine.h"
 #include "app_host.h"
+#include "app_services.h"
+#include "core_log.h"
 #include "engine_entry.h"
 #include "global.h"
 #include "global_error_hook.h"
 #include "localization/better_localization.h"
 #include "page/route/self_test.h"
+#include "utils/desktop/dynamic_color.h"
+#include "utils/desktop/init_window.h"
+#include "utils/desktop/system_tray.h"
+#include "utils/qml_component.h"
 #include "utils/redaction.h"
 #include "utils/settings.h"
 
@@ -24,7 +30,7 @@ QQuickItem *createItem(QQmlEngine *engine, QQuickItem *view, QQmlComponent &comp
     QObject *root = component.create();
     auto *item = qobject_cast<QQuickItem *>(root);
     if (!item) {
-        qWarning().noquote() << component.errorString();
+        qCWarning(lcCore).noquote() << component.errorString();
         delete root;
         return nullptr;
     }
@@ -63,7 +69,7 @@ QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
     try {
         co_await BetterLocalizationExtension::load();
         GlobalErrorHook::install();
-        installFocusEngine();
+        AppServices::install();
         Global *global = Global::instance();
         const bool started = co_await global->init();
         if (!started) {
@@ -71,13 +77,10 @@ QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
                 showStartupError(engine, view, global->startupError());
             co_return;
         }
-        Global::StartupHooks &hooks = Global::startupHooks();
-        if (hooks.initWindow)
-            co_await hooks.initWindow();
-        if (hooks.initSystemTray)
-            hooks.initSystemTray();
-        if (hooks.initDynamicColorUpdater)
-            hooks.initDynamicColorUpdater();
+        co_await initWindow();
+        // Not awaited: the tray comes up while the app root starts.
+        initSystemTray();
+        initDynamicColorUpdater();
         global->setThemeMode(Global::themeModeFromSetting(global->settings()->get(QStringLiteral("darkMode"))));
         if (!engine || !view)
             co_return;
@@ -94,6 +97,7 @@ extern "C" TARVO_APP_EXPORT int tarvo_app_main(TarvoAppLaunch *launch) {
     if (!launch || launch->version != 1 || !launch->engine || !launch->view)
         return 1;
     AppHost::set(*launch);
+    QmlComponent::addImportPath(launch->engine);
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     if (AppHost::arguments().contains(QStringLiteral("--self-test")))

@@ -6,8 +6,11 @@
 #include <QJSEngine>
 #include <QNetworkInformation>
 #include <QQmlEngine>
+#include <QUuid>
 
 #include "app_links_service.h"
+#include "core_log.h"
+#include "hot_key_service.h"
 #include "localization/better_localization.h"
 #include "page/me/account_manager.h"
 #include "page/me/backpack_manager.h"
@@ -18,17 +21,12 @@
 #include "utils/clock.h"
 #include "utils/database_helper.h"
 #include "utils/observable_map.h"
+#include "utils/online_config.h"
 #include "utils/settings.h"
+#include "utils/ui_bridge.h"
 
 namespace {
 
-// The built-in themes whose folders must exist (the two version-1 themes
-// and the default theme), and the version of the built-in set that the
-// current build installs.
-const QStringList kRequiredBuiltInThemes = {QStringLiteral("7b1639ec-c792-466a-ab07-ade761d84584"),
-                                            QStringLiteral("a0b66d35-8048-46c8-8627-ac8d89a80ce9"),
-                                            QStringLiteral("zzz66d35-8048-46c8-8627-ac8d89a80ce9")};
-constexpr int kBuiltInThemesVersion = 15;
 constexpr qint64 kAutoBackupCheckDelayMs = 10'000;
 
 // Connection kinds of the current network state, most relevant first.
@@ -45,6 +43,22 @@ QStringList currentConnectionKinds() {
     case QNetworkInformation::TransportMedium::Bluetooth: return {QStringLiteral("bluetooth")};
     default: return {QStringLiteral("other")};
     }
+}
+
+// The home pages in stack order.
+const QStringList kStackOrder = {QStringLiteral("scene"), QStringLiteral("schedule"), QStringLiteral("statistic"),
+                                 QStringLiteral("me")};
+
+bool scheduleHidden() {
+    return Global::instance()->settings()->get(QStringLiteral("hideSchedule")) == QLatin1String("true");
+}
+
+// The toast of a page the pane does not show; skipped while there is no
+// home screen yet (early in start-up).
+void toastRestartNeeded() {
+    if (!Global::instance()->myHomePageState)
+        return;
+    UiBridge::instance()->toast(i18n(QStringLiteral("请关闭Tarvo后台后重新启动，以完成设置的更改")));
 }
 
 } // namespace
@@ -72,29 +86,26 @@ Global *Global::create(QQmlEngine *, QJSEngine *) {
     return global;
 }
 
-Global::StartupHooks &Global::startupHooks() {
-    static StartupHooks hooks;
-    return hooks;
-}
-
 YjsSyncManager *Global::yjsSyncManager() const { return YjsSyncManager::instance(); }
 
+// The steps marked "area" run what the composition root (app_services.cpp)
+// filled into StartupSteps; the others are Global's own.
 QCoro::Task<bool> Global::init() {
     _startupError.clear();
-    initNotifications();                // 1
+    initNotifications();                // 1, area: desktop notifications
     initTimeZone();                     // 2
     const bool databaseOpen = co_await initSettingsDatabase(); // 3
     if (!databaseOpen)
         co_return false;
     co_await initSettings();            // 4
-    co_await initItemStore();           // 5
+    co_await initItemStore();           // 5, area: item store
     initPageFromSettings();             // 6
-    initFocusThemeFolder();             // 7
-    registerUrlScheme();                // 8
-    initHttpClient();                   // 9
+    initFocusThemeFolder();             // 7, area: built-in focus themes
+    registerUrlScheme();                // 8, area: app links
+    initHttpClient();                   // 9, area: HTTP client
     subscribeAppLinks();                // 10
-    startLoginAndOnlineConfig();        // 11
-    co_await initAudio();               // 12
+    startLoginAndOnlineConfig();        // 11, area: online configuration
+    co_await initAudio();               // 12, area: background audio
     listenConnectivity();               // 13
     scheduleAutoBackupCheck();          // 14
     co_return true;
@@ -103,8 +114,8 @@ QCoro::Task<bool> Global::init() {
 // 1. The desktop-notification service, set up in the background.
 void Global::initNotifications() {
     _notificationsPlugin = PluginRegistry::instance()->service(QStringLiteral("notifications"));
-    if (startupHooks().initNotifications)
-        startupHooks().initNotifications(_notificationsPlugin);
+    if (_steps.initNotifications)
+        _steps.initNotifications(_notificationsPlugin);
 }
 
 // 2. Every time computation uses the system's zone.
@@ -121,7 +132,7 @@ QCoro::Task<bool> Global::initSettingsDatabase() {
         co_return true;
     _startupError = i18n(QStringLiteral("无法打开设置数据库：")) + DatabaseHelper::getDatabasePath() +
                     QLatin1Char('\n') + DatabaseHelper::lastOpenError();
-    qWarning().noquote() << _startupError;
+    qCWarning(lcCore).noquote() << _startupError;
     co_return false;
 }
 
@@ -130,48 +141,32 @@ QCoro::Task<> Global::initSettings() { co_await _settings->init(); }
 
 // 5. The item store (its own folders included).
 QCoro::Task<> Global::initItemStore() {
-    if (startupHooks().initItemStore)
-        co_await startupHooks().initItemStore();
+    if (_steps.initItemStore)
+        co_await _steps.initItemStore();
 }
 
 // 6. The home page the user left last.
 void Global::initPageFromSettings() { setPage(_settings->get(QStringLiteral("lastHomeOpenPage"))); }
 
-// 7. The theme folder, and the built-in themes when one is missing or the
-//    installed set is older than this build's.
+// 7. The theme folder; the theme installer puts the built-in themes in it
+//    when one is missing or the installed set is older than this build's
+//    (in the background: start-up goes on while they unpack).
 void Global::initFocusThemeFolder() {
-    const QString folder = DatabaseHelper::getFocusLayoutPath();
-    QDir().mkpath(folder);
-    bool reinstall = _settings->get(QStringLiteral("qvkInstalledVersion")).toInt() < kBuiltInThemesVersion;
-    for (const QString &id : kRequiredBuiltInThemes)
-        if (!QFileInfo(QDir(folder).filePath(id)).isDir())
-            reinstall = true;
-    if (!reinstall)
-        return;
-    if (!startupHooks().installBuiltInThemes) {
-        qInfo() << "built-in themes are due for installation, but no theme installer is present";
-        return;
-    }
-    // Not awaited: start-up goes on while the themes unpack.
-    [](std::function<QCoro::Task<>(bool)> install) -> QCoro::Task<> {
-        try {
-            co_await install(false);
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "installing the built-in themes failed:" << e.what();
-        }
-    }(startupHooks().installBuiltInThemes);
+    QDir().mkpath(DatabaseHelper::getFocusLayoutPath());
+    if (_steps.initFocusTheme)
+        _steps.initFocusTheme();
 }
 
 // 8. The "tarvo" link scheme for the current user.
 void Global::registerUrlScheme() {
-    if (startupHooks().registerUrlScheme)
-        startupHooks().registerUrlScheme();
+    if (_steps.registerUrlScheme)
+        _steps.registerUrlScheme();
 }
 
 // 9. The HTTP client.
 void Global::initHttpClient() {
-    if (startupHooks().initHttpClient)
-        startupHooks().initHttpClient();
+    if (_steps.initHttpClient)
+        _steps.initHttpClient();
 }
 
 // 10. Incoming app links reach appLinkReceived().
@@ -185,18 +180,18 @@ void Global::subscribeAppLinks() {
 //     awaited.
 void Global::startLoginAndOnlineConfig() {
     _accountManager->login(_settings->get(QStringLiteral("token")));
-    if (startupHooks().initOnlineConfig)
-        startupHooks().initOnlineConfig();
+    if (_steps.initOnlineConfig)
+        _steps.initOnlineConfig();
 }
 
 // 12. The background-audio service; the app runs without sound if it fails.
 QCoro::Task<> Global::initAudio() {
-    if (!startupHooks().initAudio)
+    if (!_steps.initAudio)
         co_return;
     try {
-        _audioHandler = co_await startupHooks().initAudio();
+        _audioHandler = co_await _steps.initAudio();
     } catch (const std::exception &e) {
-        qWarning().noquote() << "the audio service did not start:" << e.what();
+        qCWarning(lcCore).noquote() << "the audio service did not start:" << e.what();
     }
 }
 
@@ -221,6 +216,8 @@ void Global::scheduleAutoBackupCheck() {
     Clock::singleShot(kAutoBackupCheckDelayMs, this, [] { AutoBackupCheck::checkAutoBackup(); });
 }
 
+QCoro::Task<bool> Global::initOnlineConfig(bool forceReload) { return OnlineConfig::load(forceReload); }
+
 QCoro::Task<DeviceInfo> Global::getDeviceInfo() { co_return DeviceInfo::read(); }
 
 int Global::getDeviceSafeArea(int alignment) {
@@ -236,6 +233,97 @@ QString Global::themeModeFromSetting(const QString &darkMode) {
 
 bool Global::isOnlineReport(const QStringList &connectionKinds) {
     return connectionKinds.isEmpty() || connectionKinds.first() != QLatin1String("none");
+}
+
+int Global::findPageIndex(const QString &name) {
+    const int stack = kStackOrder.indexOf(name);
+    if (stack < 0) {
+        toastRestartNeeded();
+        return 0;
+    }
+    if (!scheduleHidden())
+        return stack;
+    if (name == QLatin1String("schedule")) {
+        toastRestartNeeded();
+        return 0;
+    }
+    return stack > 1 ? stack - 1 : stack;
+}
+
+QString Global::findPageName(int index) {
+    QStringList shown = kStackOrder;
+    if (scheduleHidden())
+        shown.removeAt(1);
+    if (index < 0 || index >= shown.size()) {
+        toastRestartNeeded();
+        return kStackOrder.first();
+    }
+    return shown.at(index);
+}
+
+int Global::findPageStackIndex(const QString &name) {
+    const int stack = kStackOrder.indexOf(name);
+    if (stack < 0) {
+        toastRestartNeeded();
+        return 0;
+    }
+    return stack;
+}
+
+void Global::changePage(const QString &name) {
+    Global *global = instance();
+    const QString previous = global->page();
+    global->setPage(name);
+    if (global->_homeShell)
+        global->_homeShell->pageSwitched(name, previous);
+    if (name == QLatin1String("scene") || name == QLatin1String("schedule"))
+        global->settings()->setValue(QStringLiteral("lastHomeOpenPage"), name);
+    loadHotKey();
+}
+
+QCoro::Task<> Global::loadHotKey() {
+    Global *global = instance();
+    auto *hotKeys = PluginRegistry::instance()->find<HotKeyService>();
+    if (!hotKeys)
+        co_return;
+    if (global->_hotKeyService != hotKeys) {
+        global->_hotKeyService = hotKeys;
+        connect(hotKeys, &HotKeyService::pressed, global, [global](const QString &id) {
+            const QString page = global->_hotKeyPages.value(id);
+            if (!page.isEmpty() && global->_homeShell)
+                global->_homeShell->runHotKey(page);
+        });
+    }
+    hotKeys->unregisterAll();
+    global->_hotKeyPages.clear();
+    // Read after the removal: the page may have changed meanwhile.
+    const QString page = global->page();
+    if (page != QLatin1String("schedule") && page != QLatin1String("statistic"))
+        co_return;
+    for (const Qt::KeyboardModifier modifier : {Qt::MetaModifier, Qt::ControlModifier}) {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        global->_hotKeyPages.insert(id, page);
+        hotKeys->registerHotKey(id, QKeyCombination(modifier, Qt::Key_N));
+    }
+    co_return;
+}
+
+QCoro::Task<bool> Global::startQuickFocus(const QString &kind, int minutes, std::optional<bool> useStrictMode) {
+    HomeShell *shell = instance()->_homeShell;
+    if (!shell)
+        co_return false;
+    const bool started = co_await shell->startQuickFocus(kind, minutes, useStrictMode);
+    co_return started;
+}
+
+void Global::updateDynamicColor(bool onlyColor) {
+    if (DesktopShell *desktop = instance()->_desktopShell)
+        desktop->updateDynamicColor(onlyColor);
+}
+
+QCoro::Task<> Global::resetSystemTrayIcon() {
+    if (DesktopShell *desktop = instance()->_desktopShell)
+        co_await desktop->resetSystemTrayIcon();
 }
 
 void Global::setPage(const QString &page) {

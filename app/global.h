@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QMap>
 #include <QMetaObject>
 #include <QObject>
@@ -77,23 +78,48 @@ public:
     enum class DropEventStatus { none, dragging, eventHappened };
     Q_ENUM(DropEventStatus)
 
-    // Start-up steps whose subsystem plugs itself in. Each step of init()
-    // calls its hook when one is installed and otherwise does only what the
-    // tree already offers. Hooks run on the UI event loop.
-    struct StartupHooks {
+    // What the areas do at their steps of init(). The composition root
+    // (app_services.cpp) fills them; a step left empty does only what Global
+    // itself does there (tests fill the steps they watch). Steps run on the
+    // UI event loop.
+    struct StartupSteps {
         std::function<void(PlatformService *notifications)> initNotifications; // step 1, not awaited
         std::function<QCoro::Task<>()> initItemStore;                         // step 5, awaited
-        std::function<QCoro::Task<>(bool showToast)> installBuiltInThemes;    // step 7, not awaited
+        std::function<void()> initFocusTheme;                                 // step 7, installs in the background
         std::function<void()> registerUrlScheme;                              // step 8
         std::function<void()> initHttpClient;                                 // step 9
         std::function<void()> initOnlineConfig;                               // step 11, not awaited
         std::function<QCoro::Task<QObject *>()> initAudio;                    // step 12, awaited
-        // Used by the app's main after init.
-        std::function<QCoro::Task<>()> initWindow;
-        std::function<void()> initSystemTray;
-        std::function<void()> initDynamicColorUpdater;
     };
-    static StartupHooks &startupHooks();
+    void setStartupSteps(StartupSteps steps) { _steps = std::move(steps); }
+
+    // The home shell's side of the page members below (page/home provides
+    // it; the composition root hands it over). Without one, changePage only
+    // sets the page and the stored page, and startQuickFocus refuses.
+    class HomeShell {
+    public:
+        virtual ~HomeShell() = default;
+        // After the switch to `name`: refresh the home pages, show the new
+        // page's floating button, reset the scene selection, bring the
+        // schedule to today.
+        virtual void pageSwitched(const QString &name, const QString &previous) = 0;
+        // The hot key of `page` ("schedule" or "statistic") was pressed.
+        virtual void runHotKey(const QString &page) = 0;
+        virtual QCoro::Task<bool> startQuickFocus(const QString &kind, int minutes,
+                                                  std::optional<bool> useStrictMode) = 0;
+    };
+    // The desktop integration's side of the accent colour and tray members
+    // (utils/desktop provides it; the composition root hands it over).
+    class DesktopShell {
+    public:
+        virtual ~DesktopShell() = default;
+        virtual void updateDynamicColor(bool onlyColor) = 0;
+        virtual QCoro::Task<> resetSystemTrayIcon() = 0;
+    };
+    // Not owned; nullptr removes it.
+    void setHomeShell(HomeShell *shell) { _homeShell = shell; }
+    void setDesktopShell(DesktopShell *shell) { _desktopShell = shell; }
+
     // Fetches the public configuration files and applies them (not awaited at start).
     static QCoro::Task<bool> initOnlineConfig(bool forceReload = false);
 
@@ -165,7 +191,8 @@ public:
     QString themeMode() const { return _themeMode; }
     void setThemeMode(const QString &mode);
 
-    // --- Home shell and page switching (page/home/global_page_switch.cpp).
+    // --- Home shell and page switching (the page switch itself is the
+    // home shell's, see HomeShell).
     // Switches the home page: refreshes every home page, puts the new page's
     // floating button in the shell after the switch, stores "scene" and
     // "schedule" as the page to open next time, resets the scene selection,
@@ -184,8 +211,7 @@ public:
     static QCoro::Task<bool> startQuickFocus(const QString &kind, int minutes,
                                              std::optional<bool> useStrictMode = std::nullopt);
 
-    // --- Accent colour and tray (utils/desktop/dynamic_color.cpp,
-    // utils/desktop/system_tray.cpp).
+    // --- Accent colour and tray (carried out by the DesktopShell).
     // Sets the accent colour of the hour (or the fixed colour); unless
     // onlyColor, also the greeting, and toasts when the hour slot changed
     // since the last full update.
@@ -250,7 +276,13 @@ private:
     QPointer<QObject> _systemTray;
     QPointer<QObject> _appWindow;
     QTimeZone _localTimeZone = QTimeZone::systemTimeZone();
+    StartupSteps _steps;
+    HomeShell *_homeShell = nullptr;
+    DesktopShell *_desktopShell = nullptr;
     QMetaObject::Connection _appLinkSubscription;
+    QPointer<QObject> _hotKeyService; // the hot-key service whose presses reach the home shell
+    // Hot-key ids to the page whose action they run.
+    QHash<QString, QString> _hotKeyPages;
     QString _startupError;
 
     QString _page = QStringLiteral("scene");

@@ -12,6 +12,7 @@
 #include <QTranslator>
 
 #include "app_host.h"
+#include "core_log.h"
 #include "global.h"
 #include "translation_set.h"
 #include "utils/settings.h"
@@ -48,9 +49,9 @@ void reportMissing(const QString &source, const QString &tag, bool noEntry) {
         return;
     reported.insert(key);
     if (noEntry)
-        qDebug().noquote() << "translation missing for" << source;
+        qCDebug(lcCore).noquote() << "translation missing for" << source;
     else
-        qDebug().noquote() << "no" << tag << "translation for" << source;
+        qCDebug(lcCore).noquote() << "no" << tag << "translation for" << source;
 }
 
 } // namespace
@@ -105,7 +106,7 @@ bool BetterLocalizationExtension::loadFrom(const QString &folder) {
                                                         : TranslationSet::parsePo(content, entries, error);
         }
         if (!ok) {
-            qWarning().noquote() << "translation file" << path << "cannot be read:" << error;
+            qCWarning(lcCore).noquote() << "translation file" << path << "cannot be read:" << error;
             translationSet().clear();
             instance()->retranslate();
             return false;

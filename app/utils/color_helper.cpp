@@ -1,5 +1,7 @@
 #include "color_helper.h"
 
+#include <QRandomGenerator>
+
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -97,6 +99,18 @@ QColor ColorHelper::blendWithBackground(const QColor &color, const QColor &backg
     auto mix = [r](int c, int bg) { return int(std::trunc(c * r + bg * (1.0 - r))); };
     return QColor(mix(color.red(), background.red()), mix(color.green(), background.green()),
                   mix(color.blue(), background.blue()), 255);
+}
+
+QColor ColorHelper::getRandomColor() {
+    static const QList<QRgb> primaries = [] {
+        QList<QRgb> list;
+        for (const Swatch &swatch : materialSwatches())
+            if (swatch.name != QLatin1String("brown") && swatch.name != QLatin1String("grey") &&
+                swatch.name != QLatin1String("blueGrey"))
+                list << swatch.primary();
+        return list;
+    }();
+    return QColor::fromRgb(primaries.at(int(QRandomGenerator::global()->bounded(quint32(primaries.size())))));
 }
 
 const QList<ColorHelper::Swatch> &ColorHelper::materialSwatches() {

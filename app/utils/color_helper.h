@@ -39,6 +39,9 @@ public:
         QRgb primary() const { return shades.value(5); }
     };
     static const QList<Swatch> &materialSwatches();
+    // One of the 16 primary colours of the Material palette (every swatch
+    // but brown, grey and blue-grey) at random; always opaque.
+    static QColor getRandomColor();
     // Index of the swatch that holds the colour (primary or a shade), or -1.
     static int swatchIndexOf(const QColor &color);
 

@@ -11,6 +11,7 @@
 
 #include "app_host.h"
 #include "clock.h"
+#include "core_log.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ void seedTableSync(SqliteDatabase &db) {
             }
         });
     } catch (const std::exception &e) {
-        qWarning().noquote() << "TableSync seeding failed:" << e.what();
+        qCWarning(lcCore).noquote() << "TableSync seeding failed:" << e.what();
     }
 }
 
@@ -136,7 +137,7 @@ void loadTransparentImage() {
     if (file.open(QIODevice::ReadOnly))
         state().transparentImage = file.readAll();
     else
-        qWarning().noquote() << "placeholder image missing:" << file.fileName();
+        qCWarning(lcCore).noquote() << "placeholder image missing:" << file.fileName();
 }
 
 QByteArray gzipCompress(const QByteArray &input) {
@@ -200,7 +201,7 @@ QCoro::Task<bool> DatabaseHelper::initDatabase() {
         } catch (const std::exception &e) {
             state().database.close();
             state().lastOpenError = QString::fromStdString(e.what());
-            qWarning().noquote() << "opening the settings database failed (attempt" << attempt + 1 << "of"
+            qCWarning(lcCore).noquote() << "opening the settings database failed (attempt" << attempt + 1 << "of"
                                  << attempts << "):" << state().lastOpenError;
         }
         if (attempt + 1 < attempts)

@@ -3,6 +3,7 @@
 #include <QJSEngine>
 #include <QPointer>
 
+#include "core_log.h"
 #include "utils/ui_bridge.h"
 
 QStringList DialogHelper::openedDialogTagList;
@@ -27,7 +28,7 @@ void callJs(QJSValue fn, const QJSValueList &args = {}) {
         return;
     const QJSValue result = fn.call(args);
     if (result.isError())
-        qWarning().noquote() << "dialog callback:" << result.toString();
+        qCWarning(lcCore).noquote() << "dialog callback:" << result.toString();
 }
 } // namespace
 
@@ -160,8 +161,8 @@ void DialogHelper::showBottomDialogWithEditText(std::function<void(const QString
     UiBridge::instance()->showEditTextDialog(id, map);
 }
 
-void DialogHelper::showAlertDialog(QList<AlertDialogAction> actions, const QString &content, const QString &title,
-                                   const QString &contentComponent) {
+int DialogHelper::showAlertDialog(QList<AlertDialogAction> actions, const QString &content, const QString &title,
+                                  const QString &contentComponent) {
     QVariantList maps;
     for (const AlertDialogAction &a : actions) {
         QVariantMap m{{QStringLiteral("text"), a.text}, {QStringLiteral("isHighlight"), a.isHighlight}};
@@ -179,6 +180,7 @@ void DialogHelper::showAlertDialog(QList<AlertDialogAction> actions, const QStri
     if (!contentComponent.isEmpty())
         extra.insert(QStringLiteral("contentWidget"), contentComponent);
     UiBridge::instance()->showAlertDialog(id, maps, content, title, extra);
+    return id;
 }
 
 int DialogHelper::showBottomDialog(const QJSValue &options) {

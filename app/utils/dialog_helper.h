@@ -20,15 +20,15 @@
 struct AlertDialogAction {
     QString text;
     std::function<void()> onPressed;
-    std::optional<QColor> color; // label colour in the Material style
+    std::optional<QColor> color = {}; // label colour in the Material style
     bool isHighlight = false;    // the main button
 
     // Closes the top route of the root navigator.
     static void back();
 };
 
-// The settings of a bottom dialog, for C++ callers. Components are QML type
-// names of the module (e.g. "SettingItemGroupWidget") or URLs; their
+// The settings of a bottom dialog, for C++ callers. Components are URLs,
+// e.g. QmlComponent::url("Tarvo.Widget", "SettingItemGroupWidget"); their
 // initial properties go in the matching *Properties map.
 struct BottomDialogOptions {
     QString title;
@@ -140,8 +140,9 @@ public:
     static QCoro::Task<> showBottomDialog(BottomDialogOptions options);
     static void showBottomDialogWithEditText(std::function<void(const QString &)> confirm, const QString &confirmLabel,
                                              EditTextDialogOptions options = {});
-    static void showAlertDialog(QList<AlertDialogAction> actions, const QString &content, const QString &title,
-                                const QString &contentComponent = {});
+    // Returns the request id (for UiBridge::closed).
+    static int showAlertDialog(QList<AlertDialogAction> actions, const QString &content, const QString &title,
+                               const QString &contentComponent = {});
 
     // QML API. Returns the request id (0 when de-duplication refused).
     Q_INVOKABLE int showBottomDialog(const QJSValue &options);

@@ -1,6 +1,5 @@
 #include "folder_zip_writer.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +7,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include "core_log.h"
 #include "safe_extractor.h"
 
 namespace {
@@ -27,7 +27,7 @@ bool inside(const QString &root, const QString &path) {
 
 void skip(Walk &walk, const QString &name, const QString &why) {
     walk.result->skipped << name + QStringLiteral(": ") + why;
-    qWarning().noquote() << "packing: skipped" << name << "-" << why;
+    qCWarning(lcCore).noquote() << "packing: skipped" << name << "-" << why;
 }
 
 bool stamp(Walk &walk, zip_int64_t index, const QString &path, bool folder) {

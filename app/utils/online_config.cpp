@@ -9,6 +9,7 @@
 #include <memory>
 #include <qcoro/qcoronetworkreply.h>
 
+#include "core_log.h"
 #include "global.h"
 #include "localization/better_i18n.h"
 #include "page/me/backpack_manager.h"
@@ -26,7 +27,7 @@ using Json = OnlineConfig::Json;
 Json decodeObject(const QString &text, const char *key) {
     Json value = Json::parse(text.toStdString(), nullptr, false);
     if (value.is_discarded() || !value.is_object()) {
-        qWarning() << "online configuration: the stored" << key << "is not a JSON object; starting from {}";
+        qCWarning(lcCore) << "online configuration: the stored" << key << "is not a JSON object; starting from {}";
         return Json::object();
     }
     return value;
@@ -60,14 +61,14 @@ QCoro::Task<std::optional<Json>> OnlineConfig::fetchJson(QString relativePath) {
     co_await reply.get();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        qInfo().noquote() << "online configuration:" << relativePath << "not fetched:"
+        qCInfo(lcCore).noquote() << "online configuration:" << relativePath << "not fetched:"
                           << redactSecrets(status ? QStringLiteral("status %1").arg(status) : reply->errorString());
         co_return std::nullopt;
     }
     const QByteArray body = reply->readAll();
     Json value = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
     if (value.is_discarded()) {
-        qInfo().noquote() << "online configuration:" << relativePath << "is not JSON";
+        qCInfo(lcCore).noquote() << "online configuration:" << relativePath << "is not JSON";
         co_return std::nullopt;
     }
     co_return value;
@@ -80,7 +81,7 @@ QCoro::Task<bool> OnlineConfig::fetchDue(Json *versions, Json *files, bool force
     const QString locale = localeTag();
     for (const auto &[name, version] : latest->items()) {
         if (!version.is_number()) {
-            qWarning() << "online configuration: the version of" << QString::fromStdString(name) << "is not a number";
+            qCWarning(lcCore) << "online configuration: the version of" << QString::fromStdString(name) << "is not a number";
             co_return false;
         }
         bool due = forceReload;
@@ -89,7 +90,7 @@ QCoro::Task<bool> OnlineConfig::fetchDue(Json *versions, Json *files, bool force
             if (known == versions->end())
                 due = true;
             else if (!known->is_number()) {
-                qWarning() << "online configuration: the stored version of" << QString::fromStdString(name)
+                qCWarning(lcCore) << "online configuration: the stored version of" << QString::fromStdString(name)
                            << "is not a number";
                 co_return false;
             } else
@@ -122,7 +123,7 @@ QCoro::Task<bool> OnlineConfig::load(bool forceReload) {
     try {
         fetched = co_await fetchDue(&versions, &files, forceReload);
     } catch (const std::exception &e) {
-        qWarning() << "online configuration: fetch failed:" << e.what();
+        qCWarning(lcCore) << "online configuration: fetch failed:" << e.what();
     }
     if (fetched) {
         settings->setValue(QStringLiteral("onlineConfigVersion"), QString::fromStdString(versions.dump()));
@@ -168,7 +169,7 @@ bool OnlineConfig::apply(const Json &files) {
             Global::instance()->backpackManager()->setCatalogue(categories, items);
             Global::instance()->taskManager()->setTaskList(groups);
         } catch (const std::exception &e) {
-            qWarning() << "online configuration: not applied:" << e.what();
+            qCWarning(lcCore) << "online configuration: not applied:" << e.what();
             complete = false;
         }
     }
@@ -180,13 +181,13 @@ bool OnlineConfig::apply(const Json &files) {
     if (notices && notices->is_array())
         Global::instance()->setSystemNoticeList(toVariantList(*notices));
     else if (notices) {
-        qWarning() << "online configuration: \"system_notice\" is not a list";
+        qCWarning(lcCore) << "online configuration: \"system_notice\" is not a list";
         complete = false;
     }
     if (shop && shop->is_array())
         Global::instance()->setBulbShopList(toVariantList(*shop));
     else if (shop) {
-        qWarning() << "online configuration: \"bulb_shop\" is not a list";
+        qCWarning(lcCore) << "online configuration: \"bulb_shop\" is not a list";
         complete = false;
     }
     return complete;

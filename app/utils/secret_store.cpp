@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "core_log.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ QCoro::Task<std::optional<QString>> SecretStore::read(const QString &key) {
         if (job->error() == QKeychain::NoError)
             co_return job->textData();
         if (job->error() != QKeychain::EntryNotFound)
-            qWarning().noquote() << "keychain read failed:" << job->errorString();
+            qCWarning(lcCore).noquote() << "keychain read failed:" << job->errorString();
         // A secret written while the keychain was unavailable sits in the file.
     }
     co_return readFile(key);
@@ -130,7 +131,7 @@ QCoro::Task<> SecretStore::write(const QString &key, const QString &value) {
             removeFile(key);
             co_return;
         }
-        qWarning().noquote() << "keychain write failed, keeping the secret in the private file:" << job->errorString();
+        qCWarning(lcCore).noquote() << "keychain write failed, keeping the secret in the private file:" << job->errorString();
     }
     writeFile(key, value);
 }
@@ -144,7 +145,7 @@ QCoro::Task<> SecretStore::remove(const QString &key) {
         job->start();
         co_await qCoro(job.get(), &QKeychain::Job::finished);
         if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-            qWarning().noquote() << "keychain delete failed:" << job->errorString();
+            qCWarning(lcCore).noquote() << "keychain delete failed:" << job->errorString();
     }
     removeFile(key);
 }

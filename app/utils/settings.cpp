@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QVariantMap>
 
+#include "core_log.h"
 #include "database_helper.h"
 #include "global.h"
 #include "secret_store.h"
@@ -29,7 +30,7 @@ QString Settings::get(const QString &key) const {
     if (!_map->contains(key)) {
         if (DatabaseHelper::hasDefault(key))
             return DatabaseHelper::defaultValue(key);
-        qWarning().noquote() << "Settings: no value and no default for" << key;
+        qCWarning(lcCore).noquote() << "Settings: no value and no default for" << key;
         return {};
     }
     const QString value = _map->value(key).toString();
@@ -63,7 +64,7 @@ void Settings::setValue(const QString &key, const QString &value) {
         try {
             co_await self->set(k, v);
         } catch (const std::exception &e) {
-            qWarning().noquote() << "Settings: storing" << k << "failed:" << e.what();
+            qCWarning(lcCore).noquote() << "Settings: storing" << k << "failed:" << e.what();
         }
     }(this, key, value);
 }
@@ -88,7 +89,7 @@ QCoro::Task<> Settings::init() {
     try {
         token = co_await SecretStore::read(kToken);
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Settings: the stored token cannot be read:" << e.what();
+        qCWarning(lcCore).noquote() << "Settings: the stored token cannot be read:" << e.what();
     }
     if (legacyToken) {
         try {
@@ -98,7 +99,7 @@ QCoro::Task<> Settings::init() {
             }
             DatabaseHelper::remove(QStringLiteral("Config"), QStringLiteral("key=?"), {kToken.toStdString()});
         } catch (const std::exception &e) {
-            qWarning().noquote() << "Settings: moving the token out of the settings table failed:" << e.what();
+            qCWarning(lcCore).noquote() << "Settings: moving the token out of the settings table failed:" << e.what();
             if (!token)
                 token = legacyToken;
         }

@@ -4,6 +4,7 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <coroutine>
+#include "core_log.h"
 
 namespace {
 UiBridge *g_bridge = nullptr;
@@ -58,7 +59,7 @@ void UiBridge::setPresenter(QObject *presenter) { _presenter = presenter; }
 bool UiBridge::refuseWithoutPresenter(int requestId, const char *what) {
     if (presents())
         return false;
-    qWarning("no root navigator to show the %s on", what);
+    qCWarning(lcCore, "no root navigator to show the %s on", what);
     QMetaObject::invokeMethod(
         UiRequests::instance(), [requestId] { UiRequests::instance()->close(requestId, {}); }, Qt::QueuedConnection);
     return true;
@@ -132,7 +133,7 @@ void UiRequests::event(int requestId, const QString &event, int index, const QVa
     try {
         handler(event, index, value);
     } catch (const std::exception &e) {
-        qWarning("UI request %d: %s", requestId, e.what());
+        qCWarning(lcCore, "UI request %d: %s", requestId, e.what());
     }
 }
 
@@ -149,7 +150,7 @@ void UiRequests::close(int requestId, const QVariant &result) {
         try {
             onClosed(result);
         } catch (const std::exception &e) {
-            qWarning("UI request %d: %s", requestId, e.what());
+            qCWarning(lcCore, "UI request %d: %s", requestId, e.what());
         }
     }
     const auto waiters = _waiters.values(requestId);

@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
 // An alert dialog (DialogHelper.showAlertDialog). Up to two buttons: the
 // desktop-style content dialog (at most 368 wide and 756 high, 54 % barrier
 // that does not close it, fading in over 167 ms, the highlighted button

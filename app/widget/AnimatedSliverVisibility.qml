@@ -1,6 +1,5 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Route
 // A list section that fades in and out (300 ms, ease-in-out) and takes no
 // room once fully hidden; its content keeps its state meanwhile.
 Item {

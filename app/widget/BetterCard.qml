@@ -1,7 +1,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Route
 // A card with an optional hairline border (outside the outline unless
 // borderInside) and optional rounded clipping of its content.
 Item {

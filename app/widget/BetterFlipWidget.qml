@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Widget
+import Tarvo.Route
 // A short text (typically a running clock) as a row of split-flap cards, one
 // per character (white space makes no card). When a character changes, its
 // card flips over its horizontal middle in 500 ms to show the new one; the

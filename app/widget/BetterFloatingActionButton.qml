@@ -1,6 +1,7 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
 // The animated floating button the home pages hand to the home shell.
 // Hidden (`show` false) it is invisible, scaled to 0.8 and lets taps through.
 Item {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Widget
+import Tarvo.Route
 // An icon tile with a caption below it.
 Interact {
     id: root

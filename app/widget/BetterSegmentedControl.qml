@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
 // A segmented choice: `options` is a list of {value, text} (or plain texts,
 // whose value is the text); the option equal to `value` is fully opaque,
 // the others at 0.2. A tap reports the option through `selected(value)`

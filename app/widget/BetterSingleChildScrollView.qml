@@ -1,7 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Tarvo
-
+import Tarvo.Route
 // A vertical scroll view that always scrolls (bouncing at the ends) and
 // fades its content out at an edge once there is at least 5 % of the view
 // height to scroll towards that edge.

@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Route
 // The desktop-style on/off switch: shows `value`, reports a flip through
 // `toggled(newValue)`; the owner stores the new value.
 Item {

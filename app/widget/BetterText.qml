@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Widget
+import Tarvo.Route
 // Read-only text that may hold item references ("<" uuid ">"): resolvable
 // ones show as chips (a todo's round check box and text, or the type's icon
 // and the item's description); `linkType` picks plain text, chips or both.

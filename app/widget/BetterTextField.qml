@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
 // The app's text input: a rounded box that lifts itself (card colour,
 // shadow) while focused, with optional password masking and a show/hide
 // toggle, an upper-case mode, input formatters, and item references

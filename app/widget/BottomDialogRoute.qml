@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
 // A bottom dialog (DialogHelper.showBottomDialog): a panel built on the page
 // frame, floating in the middle of a usable window as a card (scaling in
 // from 0.8 over 300 ms above a 40 % black barrier), or rising from the

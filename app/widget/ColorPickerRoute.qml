@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
 // The colour picker (showColorPicker): copy, paste, done and close in a
 // toolbar, the title "选择颜色", a choice between the Material primaries and a
 // colour wheel, and the shades of the chosen colour. Every change is passed

@@ -1,7 +1,5 @@
 import QtQuick
 import QtQuick.Shapes
-import Tarvo
-
 // A colour wheel: a hue ring 16 wide around a saturation/brightness square.
 // Dragging on either changes `color` and reports `picked(color)`.
 Item {

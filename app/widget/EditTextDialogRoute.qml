@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
 // The one-text-field dialog (DialogHelper.showBottomDialogWithEditText): a
 // bottom sheet with a BetterTextField focused at once; the confirm button
 // (or Enter with the "done" action) reports the text and leaves the dialog

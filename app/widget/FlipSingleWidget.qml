@@ -1,6 +1,5 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Route
 // One split-flap card: flips once, 500 ms, from `previous` to `currentValue`
 // when they differ. Drawn as a still lower half, a still upper half and,
 // while flipping, the moving flap swinging down over the hinge.

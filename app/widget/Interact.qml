@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Widget
+import Tarvo.Route
 // The app's tap wrapper: wraps its content with tap, long-press, secondary
 // (right-button) tap and double-tap gestures and with press and hover
 // feedback. It counts as enabled only with an `onTap` handler: then the hand

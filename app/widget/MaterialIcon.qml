@@ -1,6 +1,5 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Route
 // One glyph of the Material icon font ("MaterialIcons"); `glyph` takes a
 // BetterIcons value or any code point as text.
 Text {

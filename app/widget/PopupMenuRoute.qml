@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
 // A pull-down menu anchored to a rectangle of the window: below it when it
 // fits (or there is more room below), else above. A tap outside dismisses
 // it; picking an item closes it and runs that item's action.

@@ -1,6 +1,7 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
 // A wrapping row of choice buttons (8 apart, runs centred). Its children are
 // the buttons' contents in order; a RadioButtonGroupDivider child stays a
 // separator but takes its index. A tap reports the new selection through

@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Route
 // A thin separator between the buttons of a RadioButtonGroup; it keeps its
 // index in the group but is not a button.
 Item {

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
 // A grouped settings form: one rounded card per SettingItemGroup, each
 // holding its rows, with the group's description below it. Rows that do not
 // exist on this platform are removed from their group first.

@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Route
 // Draws the toast queue (DToast) above every page and dialog: a card 50
 // above the bottom edge, centred in an area 24 in from the sides, as wide as
 // its text needs; fades in and out over 350 ms; clicks pass through.

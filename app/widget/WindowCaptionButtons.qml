@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Widget
+import Tarvo.Route
 // The window's minimise, maximise/restore and close buttons, drawn by the
 // app (the system title bar is hidden), in a 138 x 40 box.
 Row {

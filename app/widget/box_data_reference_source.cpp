@@ -4,6 +4,7 @@
 #include "packages/better_useful_extensions/date_format.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
+#include "widget/widget_log.h"
 
 namespace {
 using Json = BoxData::Json;
@@ -72,7 +73,7 @@ void BoxDataReferenceSource::ensureWatch() const {
         _watch = BoxDataTool::watch({}, self);
         connect(_watch, &BoxDataWatch::changed, self, &BoxReferenceSource::changed);
     } catch (const std::exception &e) {
-        qWarning("item references: %s", e.what());
+        qCWarning(lcWidget, "item references: %s", e.what());
     }
 }
 
@@ -84,7 +85,7 @@ std::optional<ReferencedItem> BoxDataReferenceSource::lookup(const QString &uuid
     try {
         item = BoxDataTool::get(uuid);
     } catch (const std::exception &e) {
-        qWarning("item references: %s", e.what());
+        qCWarning(lcWidget, "item references: %s", e.what());
         return std::nullopt;
     }
     if (!item)
@@ -109,7 +110,7 @@ void BoxDataReferenceSource::toggleTodo(const QString &uuid) {
     try {
         item = BoxDataTool::get(uuid);
     } catch (const std::exception &e) {
-        qWarning("item references: %s", e.what());
+        qCWarning(lcWidget, "item references: %s", e.what());
         return;
     }
     if (!item || item->type != QLatin1String("todo"))
@@ -123,7 +124,7 @@ void BoxDataReferenceSource::toggleTodo(const QString &uuid) {
         try {
             co_await BoxDataTool::set(todo);
         } catch (const std::exception &e) {
-            qWarning("item references: %s", e.what());
+            qCWarning(lcWidget, "item references: %s", e.what());
         }
     }(*item);
 }

@@ -4,6 +4,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class QQuickItem;
+Q_MOC_INCLUDE(<QQuickItem>)
 
 // Tab and Shift+Tab inside the route that holds the focus: the next (or
 // previous) item of the window's tab chain that lies in the same route, so

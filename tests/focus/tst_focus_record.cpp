@@ -4,7 +4,7 @@
 
 #include "focus_test_env.h"
 #include "page/scene/focus/focus_record.h"
-#include "page/scene/focus/daily_focus_time.h"
+#include "page/setting/daily_focus_time.h"
 #include "page/scene/focus/focus_rewards.h"
 #include "../store/store_test_support.h"
 

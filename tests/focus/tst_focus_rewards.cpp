@@ -4,10 +4,11 @@
 #include "fake_api.h"
 #include "fake_clock.h"
 #include "fake_server.h"
-#include "page/scene/focus/daily_focus_rewards.h"
+#include "page/setting/daily_focus_rewards.h"
 #include "page/setting/api_provider/http_api.h"
 #include "page/setting/api_provider/user_provider.h"
 #include "recording_ui_bridge.h"
+#include "wait_for.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -18,31 +19,16 @@ class TestFocusRewards : public QObject {
     FakeApi api{&server};
     RecordingUiBridge ui;
 
-    // Runs the claim to its end: network replies arrive on the event loop
-    // while the fake clock moves on a millisecond per turn, so the pauses
-    // between claims pass long before any network time-out could.
-    template <typename T> T drive(FakeClock &clock, QCoro::Task<T> task) {
+    // Moves the claim on: network replies arrive on the event loop while the
+    // fake clock moves on a millisecond per turn, so the pauses between
+    // claims pass long before any network time-out could. The task is then
+    // complete (waitFor hands over its result at once) unless it hangs.
+    template <typename T> QCoro::Task<T> drive(FakeClock &clock, QCoro::Task<T> task) {
         for (int i = 0; i < 20000 && !task.isReady(); ++i) {
             QCoreApplication::processEvents();
             clock.advance(1);
         }
-        if (!task.isReady())
-            throw std::logic_error("the claim did not finish");
-        // The task has finished: awaiting it completes at once and hands over
-        // its result or its exception.
-        std::optional<T> result;
-        std::exception_ptr error;
-        auto take = [&]() -> QCoro::Task<> {
-            try {
-                result = co_await std::move(task);
-            } catch (...) {
-                error = std::current_exception();
-            }
-        };
-        auto taken = take();
-        if (error)
-            std::rethrow_exception(error);
-        return *result;
+        return task;
     }
     QList<int> claimedTasks() const {
         QList<int> ids;
@@ -58,7 +44,7 @@ private Q_SLOTS:
         QVERIFY(server.start());
         api.pointAppHere();
         HttpApi::init();
-        QVERIFY(QCoro::waitFor(UserProvider::accountGetPersonalInfo(QStringLiteral("token-user-1"))).isMessageOk());
+        QVERIFY(Tests::waitFor(UserProvider::accountGetPersonalInfo(QStringLiteral("token-user-1"))).isMessageOk());
         Json tasks = Json::array();
         for (int i = 1; i <= 4; ++i)
             tasks.push_back({{"task_id", i}, {"name", "focus"}, {"description", ""},
@@ -83,7 +69,7 @@ private Q_SLOTS:
         QFETCH(int, bulbs);
         FakeClock clock(QDateTime::currentMSecsSinceEpoch());
         const qint64 start = clock.nowMs();
-        const QList<Item> items = drive(clock, DailyFocusRewards::getDailyFocusTimeRewards(minutes));
+        const QList<Item> items = Tests::waitFor(drive(clock, DailyFocusRewards::getDailyFocusTimeRewards(minutes)));
         // 100 ms after each claim.
         QVERIFY(clock.nowMs() - start >= 100 * claimed.size());
         QCOMPARE(claimedTasks(), claimed);
@@ -96,15 +82,7 @@ private Q_SLOTS:
     void failedClaimFailsTheRun() {
         FakeClock clock(QDateTime::currentMSecsSinceEpoch());
         server.failNext(QStringLiteral("/task/update_status"), 500);
-        bool failed = false;
-        try {
-            drive(clock, DailyFocusRewards::getDailyFocusTimeRewards(95));
-        } catch (const std::logic_error &) {
-            QFAIL("the claim did not finish");
-        } catch (const std::exception &) {
-            failed = true;
-        }
-        QVERIFY(failed);
+        QVERIFY(!Tests::waitForException(drive(clock, DailyFocusRewards::getDailyFocusTimeRewards(95))).isNull());
         // The remaining thresholds were not claimed.
         QCOMPARE(claimedTasks(), QList<int>{1});
     }

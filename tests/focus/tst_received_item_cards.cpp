@@ -80,7 +80,7 @@ private Q_SLOTS:
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml")); // the app's module
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Tarvo\nWindow { width: 480; height: 360; visible: true; color: 'white'\n"
+        component.setData("import QtQuick\nimport Tarvo.Focus\nWindow { width: 480; height: 360; visible: true; color: 'white'\n"
                           "  ReceivedItemCard { id: card }\n  FocusCelebrationLayer { id: celebration }\n}",
                           QUrl(QStringLiteral("qrc:/test/FocusLayers.qml")));
         std::unique_ptr<QObject> root(component.create());

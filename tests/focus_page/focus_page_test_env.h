@@ -18,7 +18,7 @@
 #include "utils/observable_map.h"
 #include "utils/database_helper.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 using Json = FocusJson::Json;
 
@@ -74,7 +74,7 @@ struct FocusPageTestEnv {
 
     FocusPageTestEnv() {
         qputenv("TARVO_POETRY_BASE", "http://127.0.0.1:9/");
-        static const bool databaseOpen = waitTask(DatabaseHelper::initDatabase());
+        static const bool databaseOpen = Tests::waitFor(DatabaseHelper::initDatabase());
         Q_UNUSED(databaseOpen)
         rewards.loggedIn = false;
         static const std::pair<const char *, const char *> defaults[] = {

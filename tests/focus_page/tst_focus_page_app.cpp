@@ -13,13 +13,15 @@
 
 #include "focus_page_test_env.h"
 #include "global.h"
+#include "page/home/home_page_switch.h"
 #include "page/route/app_theme.h"
 #include "page/route/route_manager.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "page/scene/focus_page/scene_universal_tools.h"
 #include "page/scene/scene_render_engine/scene_render_engine_v2.h"
 #include "plugin_registry.h"
-#include "wait_task.h"
+#include "utils/desktop/desktop_integration.h"
+#include "wait_for.h"
 #include "web_view_service.h"
 #include "window_grab.h"
 
@@ -47,6 +49,9 @@ class TestFocusPageApp : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QQuickView> view;
+    // Global's home and desktop sides, as the app hands them over.
+    HomePageSwitch homeShell;
+    DesktopIntegration desktop;
 
     QObject *navigator() const { return view->rootObject()->property("navigator").value<QObject *>(); }
     QQuickItem *top() const { return navigator()->property("currentItem").value<QQuickItem *>(); }
@@ -58,6 +63,8 @@ class TestFocusPageApp : public QObject {
     }
     // The app starts: its root with the home shell, whose start-up steps run.
     void startApp(FocusPageTestEnv &env) {
+        Global::instance()->setHomeShell(&homeShell);
+        Global::instance()->setDesktopShell(&desktop);
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -92,7 +99,7 @@ private Q_SLOTS:
         QCOMPARE(stack(), QStringList{QStringLiteral("/")});
 
         // Quick focus from the home shell: 25 minutes of pomodoro.
-        QVERIFY(waitTask(Global::startQuickFocus(QStringLiteral("番茄计时"), 25, std::nullopt)));
+        QVERIFY(Tests::waitFor(Global::startQuickFocus(QStringLiteral("番茄计时"), 25, std::nullopt)));
         QTRY_COMPARE(stack(), (QStringList{QStringLiteral("/"), QStringLiteral("/scene/focus")}));
         FocusPageState *page = pageState();
         QVERIFY(page);

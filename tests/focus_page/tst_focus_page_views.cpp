@@ -97,7 +97,7 @@ class TestFocusPageViews : public QObject {
         view->setSource(QUrl());
         view->resize(440, 600);
         view->setInitialProperties({{QStringLiteral("routeArguments"), arguments}});
-        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/FocusPage.qml")));
+        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/FocusPage/FocusPage.qml")));
         QVERIFY2(view->status() == QQuickView::Ready, qPrintable(view->errors().isEmpty() ? QString()
                                                                                            : view->errors().first().toString()));
         QVERIFY(pageState());

@@ -398,7 +398,7 @@ private Q_SLOTS:
         const auto sheets = env.ui.ofKind(QStringLiteral("bottomDialog"));
         QCOMPARE(sheets.size(), 1);
         const QVariantMap options = sheets.at(0).options.toMap();
-        QCOMPARE(options.value(QStringLiteral("body")).toString(), QStringLiteral("FocusEventSheetBody"));
+        QCOMPARE(options.value(QStringLiteral("body")).toString(), QStringLiteral("qrc:/qt/qml/Tarvo/FocusPage/FocusEventSheetBody.qml"));
         QCOMPARE(options.value(QStringLiteral("showActionBar")).toBool(), false);
         QCOMPARE(options.value(QStringLiteral("allowFullscreen")).toBool(), false);
         QCOMPARE(options.value(QStringLiteral("backButtonType")).toInt(), int(BackButtonType::Done));
@@ -425,7 +425,7 @@ private Q_SLOTS:
         const QVariantMap options = sheets.at(0).options.toMap();
         QCOMPARE(options.value(QStringLiteral("title")).toString(), QStringLiteral("白噪音"));
         QCOMPARE(options.value(QStringLiteral("allowFullscreen")).toBool(), true);
-        QCOMPARE(options.value(QStringLiteral("bottom")).toString(), QStringLiteral("WhiteNoiseBottomBar"));
+        QCOMPARE(options.value(QStringLiteral("bottom")).toString(), QStringLiteral("qrc:/qt/qml/Tarvo/FocusPage/WhiteNoiseBottomBar.qml"));
         QCOMPARE(options.value(QStringLiteral("bottomHeight")).toDouble(), 100.0);
 
         WhiteNoiseSheetState sheet;

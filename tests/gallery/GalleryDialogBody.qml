@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Widget
 // The content of the gallery's bottom dialog.
 Column {
     spacing: 12

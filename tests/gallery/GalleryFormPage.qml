@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.PageStructure
+import Tarvo.Widget
 // The grouped settings form with every kind of row.
 PageStructure {
     id: page

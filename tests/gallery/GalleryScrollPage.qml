@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
 // A long page, scrolled by the test to show the bar's scrolled look.
 PageStructure {
     title: "页面框架"

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
 // Small widgets: flip counter, text fields, rich text, icon tiles.
 PageStructure {
     id: page

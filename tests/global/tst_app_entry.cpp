@@ -14,6 +14,7 @@
 #include "utils/secret_store.h"
 #include "utils/settings.h"
 #include "window_grab.h"
+#include "wait_for.h"
 
 extern "C" int tarvo_app_main(TarvoAppLaunch *launch);
 
@@ -62,7 +63,7 @@ private Q_SLOTS:
     }
 
     void startsIntoTheRootPageWithTheThemeModeOfTheSetting() {
-        QVERIFY(QCoro::waitFor(DatabaseHelper::initDatabase()));
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
         DatabaseHelper::insert("Config", {{"key", "darkMode"}, {"value", "sepia"}});
         DatabaseHelper::close();
         QCOMPARE(launch(), 0);
@@ -74,7 +75,7 @@ private Q_SLOTS:
 
     void qmlReachesTheSharedState() {
         QQmlComponent component(&_engine);
-        component.setData("import QtQuick\nimport Tarvo\nQtObject {\n"
+        component.setData("import QtQuick\nimport Tarvo.Core\nimport Tarvo.Extensions\nQtObject {\n"
                           "  property string minutes: FormatHelper.minuteToHourMinute(90)\n"
                           "  property string hex: BetterExtensions.toHex(\"#1a2b3c\")\n"
                           "  property string page: Global.page\n"

@@ -14,13 +14,13 @@
 #include "recording_ui_bridge.h"
 #include "utils/redaction.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 class TestGlobalErrorHook : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(waitTask(BetterLocalizationExtension::load()));
+        QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
         Global::instance()->settings()->map()->set("locale", "zh-CN");
         GlobalErrorHook::setReportSender([this](const QString &platform, const QString &text) {
             _reports << platform + "|" + text;
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(!a.startsWith('{'));
         // Without a machine id the kept random id stays the same.
         QCOMPARE(DeviceInfo::deviceIdFor({}), DeviceInfo::deviceIdFor({}));
-        const DeviceInfo info = waitTask(Global::getDeviceInfo());
+        const DeviceInfo info = Tests::waitFor(Global::getDeviceInfo());
         QCOMPARE(info.platform, QStringLiteral("windows"));
         QVERIFY(!info.deviceId.isEmpty());
         QVERIFY(!info.deviceId.contains('{') && !info.deviceId.contains('}'));

@@ -13,7 +13,7 @@
 #include "utils/database_helper.h"
 #include "utils/secret_store.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -21,15 +21,10 @@ QString documents() { return QStandardPaths::writableLocation(QStandardPaths::Do
 
 // What an earlier run of the program left behind.
 void storeSettings(const QList<QPair<QString, QString>> &values) {
-    QVERIFY(waitTask(DatabaseHelper::initDatabase()));
+    QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
     for (const auto &[key, value] : values)
         DatabaseHelper::insert("Config", {{"key", key.toStdString()}, {"value", value.toStdString()}});
     DatabaseHelper::close();
-}
-
-void makeThemeFolders(const QStringList &ids) {
-    for (const QString &id : ids)
-        QVERIFY(QDir().mkpath(DatabaseHelper::getFocusLayoutPath() + id));
 }
 
 class FakeAppLinks : public AppLinksService {
@@ -46,7 +41,7 @@ private Q_SLOTS:
     void initTestCase() { SecretStore::setBackend(SecretStore::Backend::File); }
 
     void cleanup() {
-        Global::startupHooks() = {};
+        Global::instance()->setStartupSteps({});
         AutoBackupCheck::setBackupStarter({});
         Global::instance()->accountManager()->setUser(nullptr);
         Global::instance()->setPage("scene");
@@ -58,11 +53,11 @@ private Q_SLOTS:
 
     void runsTheStepsInOrderAwaitingOnlyTheAwaitedOnes() {
         storeSettings({{"lastHomeOpenPage", "statistic"}, {"autoBackupToCloudWeeklyLastTime", "0"}});
-        waitTask(SecretStore::write("token", "stored-token"));
+        Tests::waitFor(SecretStore::write("token", "stored-token"));
         FakeClock clock(1700000000000);
         Global *global = Global::instance();
         QStringList steps;
-        Global::StartupHooks &hooks = Global::startupHooks();
+        Global::StartupSteps hooks;
         hooks.initNotifications = [&](PlatformService *) { steps << "notifications"; };
         hooks.initItemStore = [&]() -> QCoro::Task<> {
             // Settings are loaded before the item store opens; the page is not set yet.
@@ -70,10 +65,9 @@ private Q_SLOTS:
             co_await Clock::sleep(50);
             steps << "itemStore:done";
         };
-        hooks.installBuiltInThemes = [&](bool showToast) -> QCoro::Task<> {
-            steps << QStringLiteral("themes:toast=%1").arg(showToast);
-            co_await Clock::sleep(1'000'000'000); // still unpacking when start-up ends
-            steps << "themes:done";
+        hooks.initFocusTheme = [&] {
+            // The theme folder exists by then.
+            steps << QStringLiteral("themes:folder=%1").arg(QFileInfo(DatabaseHelper::getFocusLayoutPath()).isDir());
         };
         hooks.registerUrlScheme = [&] { steps << "urlScheme"; };
         hooks.initHttpClient = [&] { steps << "httpClient"; };
@@ -89,20 +83,20 @@ private Q_SLOTS:
                 [&](const QString &token, bool onlyReload) { steps << QStringLiteral("login:%1:%2").arg(token).arg(onlyReload); });
         int backups = 0;
         AutoBackupCheck::setBackupStarter([&] { ++backups; });
+        global->setStartupSteps(std::move(hooks));
 
         auto task = global->init();
         QCOMPARE(steps, (QStringList{"notifications", "itemStore:statistic/scene"}));
         QVERIFY(!task.isReady());
         clock.advance(50);
         QCOMPARE(steps, (QStringList{"notifications", "itemStore:statistic/scene", "itemStore:done",
-                                     "themes:toast=0", "urlScheme", "httpClient", "login:stored-token:0",
+                                     "themes:folder=1", "urlScheme", "httpClient", "login:stored-token:0",
                                      "onlineConfig", "audio"}));
         QVERIFY(!task.isReady());
         clock.advance(20);
         QVERIFY(task.isReady());
-        QVERIFY(waitTask(task));
+        QVERIFY(Tests::waitFor(task));
         QCOMPARE(steps.last(), QStringLiteral("audio:done"));
-        QVERIFY(!steps.contains("themes:done"));
         QCOMPARE(global->audioHandler(), &audioHandler);
         QCOMPARE(global->page(), QStringLiteral("statistic"));
         QVERIFY(QFileInfo(DatabaseHelper::getFocusLayoutPath()).isDir());
@@ -119,41 +113,10 @@ private Q_SLOTS:
     void emptyTokenSignsNothingIn() {
         Global *global = Global::instance();
         QSignalSpy login(global->accountManager(), &AccountManager::loginRequested);
-        QVERIFY(waitTask(global->init()));
+        QVERIFY(Tests::waitFor(global->init()));
         QCOMPARE(login.count(), 0);
         QVERIFY(!global->accountManager()->user());
         QCOMPARE(global->page(), QStringLiteral("scene"));
-    }
-
-    void builtInThemesReinstalledWhenMissingOrOld_data() {
-        QTest::addColumn<QStringList>("present");
-        QTest::addColumn<QString>("version");
-        QTest::addColumn<bool>("reinstalled");
-        const QString defaultTheme = QStringLiteral("zzz66d35-8048-46c8-8627-ac8d89a80ce9");
-        const QStringList both{"7b1639ec-c792-466a-ab07-ade761d84584", "a0b66d35-8048-46c8-8627-ac8d89a80ce9"};
-        const QStringList all = both + QStringList{defaultTheme};
-        QTest::newRow("all present, version 15") << all << "15" << false;
-        QTest::newRow("all present, version 16") << all << "16" << false;
-        QTest::newRow("one missing") << QStringList{both.first(), defaultTheme} << "15" << true;
-        QTest::newRow("other missing") << QStringList{both.last(), defaultTheme} << "15" << true;
-        QTest::newRow("default theme missing") << both << "15" << true;
-        QTest::newRow("all present, version 14") << all << "14" << true;
-        QTest::newRow("fresh") << QStringList{} << "" << true;
-    }
-    void builtInThemesReinstalledWhenMissingOrOld() {
-        QFETCH(QStringList, present);
-        QFETCH(QString, version);
-        QFETCH(bool, reinstalled);
-        if (!version.isEmpty())
-            storeSettings({{"qvkInstalledVersion", version}});
-        makeThemeFolders(present);
-        QList<bool> calls;
-        Global::startupHooks().installBuiltInThemes = [&](bool showToast) -> QCoro::Task<> {
-            calls << showToast;
-            co_return;
-        };
-        QVERIFY(waitTask(Global::instance()->init()));
-        QCOMPARE(calls, reinstalled ? QList<bool>{false} : QList<bool>{});
     }
 
     void settingsFileThatCannotOpenStopsStartUpWithAnError() {
@@ -162,10 +125,12 @@ private Q_SLOTS:
         blocker.close();
         FakeClock clock(0);
         bool itemStoreOpened = false;
-        Global::startupHooks().initItemStore = [&]() -> QCoro::Task<> {
+        Global::StartupSteps steps;
+        steps.initItemStore = [&]() -> QCoro::Task<> {
             itemStoreOpened = true;
             co_return;
         };
+        Global::instance()->setStartupSteps(std::move(steps));
         QSignalSpy login(Global::instance()->accountManager(), &AccountManager::loginRequested);
         for (int i = 0; i < 5; ++i)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("opening the settings database failed"));
@@ -173,7 +138,7 @@ private Q_SLOTS:
         auto task = Global::instance()->init();
         clock.advance(2000);
         QVERIFY(task.isReady());
-        QVERIFY(!waitTask(task));
+        QVERIFY(!Tests::waitFor(task));
         QVERIFY(Global::instance()->startupError().contains(DatabaseHelper::getDatabasePath()));
         QVERIFY(!itemStoreOpened);
         QCOMPARE(login.count(), 0);
@@ -182,13 +147,13 @@ private Q_SLOTS:
     void appLinksReachTheGlobalStream() {
         auto *links = new FakeAppLinks;
         PluginRegistry::instance()->replaceService(links);
-        QVERIFY(waitTask(Global::instance()->init()));
+        QVERIFY(Tests::waitFor(Global::instance()->init()));
         QSignalSpy received(Global::instance(), &Global::appLinkReceived);
         links->deliver("tarvo://box/open_boxdata?uuid=1");
         QCOMPARE(received.count(), 1);
         QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("tarvo://box/open_boxdata?uuid=1"));
         // A second start-up does not subscribe twice.
-        QVERIFY(waitTask(Global::instance()->init()));
+        QVERIFY(Tests::waitFor(Global::instance()->init()));
         links->deliver("x");
         QCOMPARE(received.count(), 2);
     }

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "global.h"
-#include "wait_task.h"
+#include "wait_for.h"
 #include "localization/better_i18n.h"
 #include "localization/better_localization.h"
 #include "localization/translation_set.h"
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QFETCH(QString, tag);
         QFETCH(int, type);
         QFETCH(QString, text);
-        QVERIFY(waitTask(BetterLocalizationExtension::load()));
+        QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
         setLocaleSetting(setting);
         BetterLocalizationExtension::setSystemLocaleName(system);
         QCOMPARE(BetterLocalizationExtension::currentLocaleTag(), tag);

@@ -26,7 +26,7 @@
 #include "utils/database_helper.h"
 #include "utils/secret_store.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 #include "window_grab.h"
 
 using Json = nlohmann::ordered_json;
@@ -60,8 +60,8 @@ class TestAccountManager : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         SecretStore::setBackend(SecretStore::Backend::File);
-        QVERIFY(waitTask(DatabaseHelper::initDatabase()));
-        waitTask(settings()->init());
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(settings()->init());
         QVERIFY(server.start());
         api.pointAppHere();
         HttpApi::init();
@@ -84,7 +84,7 @@ private Q_SLOTS:
     void emptyTokenDoesNothing() {
         QSignalSpy changed(manager(), &AccountManager::userChanged);
         manager()->login(QString());
-        waitTask(manager()->loginAndWait(QString()));
+        Tests::waitFor(manager()->loginAndWait(QString()));
         QVERIFY(server.log().isEmpty());
         QVERIFY(!manager()->user());
         QCOMPARE(changed.count(), 0);
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QSignalSpy wallpaper(manager(), &AccountManager::wallpaperReloadRequested);
         const qint64 t0 = clock.nowMs();
 
-        waitTask(manager()->loginAndWait(QStringLiteral("token-user-1")));
+        Tests::waitFor(manager()->loginAndWait(QStringLiteral("token-user-1")));
         QVERIFY(manager()->user());
         QCOMPARE(server.requestsTo("/account/profile/get").first().header("Authorization"),
                  QByteArray("Bearer token-user-1"));
@@ -145,11 +145,11 @@ private Q_SLOTS:
     void unauthorizedReplyToastsAndChangesNothing() {
         FakeClock clock;
         installSyncRecorder(clock);
-        waitTask(settings()->set(QStringLiteral("token"), QStringLiteral("stale-token")));
+        Tests::waitFor(settings()->set(QStringLiteral("token"), QStringLiteral("stale-token")));
         QSignalSpy wallpaper(manager(), &AccountManager::wallpaperReloadRequested);
         QSignalSpy changed(manager(), &AccountManager::userChanged);
 
-        waitTask(manager()->loginAndWait(QStringLiteral("stale-token")));
+        Tests::waitFor(manager()->loginAndWait(QStringLiteral("stale-token")));
         QVERIFY(!manager()->user());
         QCOMPARE(changed.count(), 0);
         QCOMPARE(toastTexts(), QStringList{QStringLiteral("未登录")});
@@ -171,7 +171,7 @@ private Q_SLOTS:
         // The me page's state, as the home shell registers it.
         QObject mePage;
         Global::instance()->pageKeyList.insert(QStringLiteral("me"), &mePage);
-        waitTask(manager()->loginAndWait(QStringLiteral("token-user-1")));
+        Tests::waitFor(manager()->loginAndWait(QStringLiteral("token-user-1")));
         QVERIFY(!manager()->user());
         QVERIFY(ui.toasts.isEmpty());
         clock.advance(AccountManager::wallpaperReloadDelayMs - 1);
@@ -200,7 +200,7 @@ private Q_SLOTS:
             api.overrideReply("/account/profile/get",
                               Json{{"code", 200}, {"message", "ok"}, {"user", {{"id", "7"}, {"username", "a"}}}});
         QSignalSpy wallpaper(manager(), &AccountManager::wallpaperReloadRequested);
-        waitTask(manager()->loginAndWait(QStringLiteral("token-user-1")));
+        Tests::waitFor(manager()->loginAndWait(QStringLiteral("token-user-1")));
         QVERIFY(!manager()->user());
         QCOMPARE(clock.pendingCount(), 0);
         clock.advance(10'000);
@@ -230,7 +230,7 @@ private Q_SLOTS:
         api.overrideReply("/backpack/get_backpack", body);
         FakeClock clock;
         installSyncRecorder(clock);
-        waitTask(manager()->loginAndWait(QStringLiteral("token-user-1"), true));
+        Tests::waitFor(manager()->loginAndWait(QStringLiteral("token-user-1"), true));
         QVERIFY(manager()->user());
         // The backpack request is out; its reply is handled in one step.
         QSignalSpy items(manager()->user(), &User::itemsChanged);
@@ -250,8 +250,8 @@ private Q_SLOTS:
     void reloadInfoReplacesTheUserWithoutFirstLoginSteps() {
         FakeClock clock;
         installSyncRecorder(clock);
-        waitTask(settings()->set(QStringLiteral("token"), QStringLiteral("token-user-1")));
-        waitTask(manager()->loginAndWait(QStringLiteral("token-user-1"), true));
+        Tests::waitFor(settings()->set(QStringLiteral("token"), QStringLiteral("token-user-1")));
+        Tests::waitFor(manager()->loginAndWait(QStringLiteral("token-user-1"), true));
         const User *first = manager()->user();
         QVERIFY(first);
         QSignalSpy changed(manager(), &AccountManager::userChanged);
@@ -272,7 +272,7 @@ private Q_SLOTS:
     void signOutBeforeTheSyncStartCancelsIt() {
         FakeClock clock;
         installSyncRecorder(clock);
-        waitTask(manager()->loginAndWait(QStringLiteral("token-user-1")));
+        Tests::waitFor(manager()->loginAndWait(QStringLiteral("token-user-1")));
         QVERIFY(manager()->user());
         clock.advance(500);
         manager()->logout();
@@ -283,25 +283,25 @@ private Q_SLOTS:
     }
 
     void signOutKeepsTheLastBearerHeader() {
-        waitTask(settings()->set(QStringLiteral("token"), QStringLiteral("token-dev-2")));
-        waitTask(manager()->loginAndWait(QStringLiteral("token-dev-2"), true));
+        Tests::waitFor(settings()->set(QStringLiteral("token"), QStringLiteral("token-dev-2")));
+        Tests::waitFor(manager()->loginAndWait(QStringLiteral("token-dev-2"), true));
         QVERIFY(manager()->user());
         manager()->logout();
         QVERIFY(!manager()->user());
         QCOMPARE(settings()->get(QStringLiteral("token")), QString());
         server.clearLog();
-        QCoro::waitFor(HttpApi::get(QStringLiteral("/device/list")));
+        Tests::waitFor(HttpApi::get(QStringLiteral("/device/list")));
         QCOMPARE(server.log().last().header("Authorization"), QByteArray("Bearer token-dev-2"));
     }
 
     void signedInUsersTokenWinsOverAGivenOne() {
-        waitTask(manager()->loginAndWait(QStringLiteral("token-user-1"), true));
+        Tests::waitFor(manager()->loginAndWait(QStringLiteral("token-user-1"), true));
         server.clearLog();
-        QCoro::waitFor(HttpApi::request(QStringLiteral("/account/profile/get"),
+        Tests::waitFor(HttpApi::request(QStringLiteral("/account/profile/get"),
                                         HttpApiOptions().withToken(QStringLiteral("token-dev-2"))));
         QCOMPARE(server.log().last().header("Authorization"), QByteArray("Bearer token-user-1"));
         // Signed in, the backpack item count asks the server.
-        const ApiReply item = QCoro::waitFor(BackpackProvider::backpackGetBackpackItem(17));
+        const ApiReply item = Tests::waitFor(BackpackProvider::backpackGetBackpackItem(17));
         QCOMPARE(count("/backpack/get_backpack_item"), 1);
         QCOMPARE(item.value("item").value("count", 0), 120);
     }
@@ -366,9 +366,9 @@ private Q_SLOTS:
         QByteArray png;
         QBuffer buffer(&png);
         image.save(&buffer, "PNG");
-        waitTask(manager()->loginAndWait(QStringLiteral("token-user-1"), true));
-        QVERIFY(QCoro::waitFor(UserProvider::accountUploadAvatar(png)).isMessageOk());
-        waitTask(manager()->loginAndWait(QStringLiteral("token-user-1"), true));
+        Tests::waitFor(manager()->loginAndWait(QStringLiteral("token-user-1"), true));
+        QVERIFY(Tests::waitFor(UserProvider::accountUploadAvatar(png)).isMessageOk());
+        Tests::waitFor(manager()->loginAndWait(QStringLiteral("token-user-1"), true));
         QVERIFY(!manager()->user()->basicInfo().avatarText().isEmpty());
 
         QQuickItem *signedIn = manager()->getHeadWidget(row.get(), QStringLiteral("head"), 64);

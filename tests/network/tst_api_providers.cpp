@@ -2,6 +2,7 @@
 // in order, body and content type) and the success mark its callers read,
 // plus the flows that need several calls.
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 #include <qcoro/qcorotask.h>
@@ -23,6 +24,7 @@
 #include "page/setting/api_provider/user_third_party_provider.h"
 #include "recording_ui_bridge.h"
 #include "utils/database_helper.h"
+#include "wait_for.h"
 
 using Call = std::function<QCoro::Task<ApiReply>()>;
 Q_DECLARE_METATYPE(Call)
@@ -51,7 +53,7 @@ class TestApiProviders : public QObject {
     FakeServer::Request last() const { return server.log().last(); }
     void actAs(const QString &token) {
         // Nobody is signed in here: a given token becomes the shared header.
-        QVERIFY(QCoro::waitFor(UserProvider::accountGetPersonalInfo(token)).isMessageOk());
+        QVERIFY(Tests::waitFor(UserProvider::accountGetPersonalInfo(token)).isMessageOk());
     }
 
 private Q_SLOTS:
@@ -186,7 +188,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, query);
         QFETCH(Mark, mark);
         QFETCH(bool, marked);
-        const ApiReply reply = QCoro::waitFor(call());
+        const ApiReply reply = Tests::waitFor(call());
         QVERIFY2(reply.ok(), qPrintable(reply.errorText));
         QCOMPARE(server.log().size(), 1);
         QCOMPARE(last().method, method);
@@ -198,12 +200,12 @@ private Q_SLOTS:
     }
 
     void refusalsNameTheReason() {
-        ApiReply reply = QCoro::waitFor(UserProvider::accountPhoneLogin(QStringLiteral("1"), QStringLiteral("x")));
+        ApiReply reply = Tests::waitFor(UserProvider::accountPhoneLogin(QStringLiteral("1"), QStringLiteral("x")));
         QCOMPARE(reply.code(), 403);
         QCOMPARE(reply.message(), QStringLiteral("account not found"));
-        reply = QCoro::waitFor(UserProvider::accountCheckAccountState(QStringLiteral("10000000000")));
+        reply = Tests::waitFor(UserProvider::accountCheckAccountState(QStringLiteral("10000000000")));
         QCOMPARE(reply.message(), QStringLiteral("not registered"));
-        reply = QCoro::waitFor(UserProvider::accountGetPersonalInfo(QStringLiteral("nope")));
+        reply = Tests::waitFor(UserProvider::accountGetPersonalInfo(QStringLiteral("nope")));
         actAs(QStringLiteral("token-user-1"));
         QCOMPARE(reply.message(), QStringLiteral("unauthorized"));
         QVERIFY(!reply.isMessageOk());
@@ -211,7 +213,7 @@ private Q_SLOTS:
 
     void imageUploadsAreFormBodies() {
         const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a") + QByteArray(300, '\xfb');
-        const ApiReply reply = QCoro::waitFor(UserProvider::accountUploadAvatar(png));
+        const ApiReply reply = Tests::waitFor(UserProvider::accountUploadAvatar(png));
         QVERIFY(reply.isMessageOk());
         QCOMPARE(last().method, QByteArray("POST"));
         QCOMPARE(last().path, QStringLiteral("/account/avatar/upload"));
@@ -221,13 +223,13 @@ private Q_SLOTS:
         QVERIFY(last().body.contains("%2B") || last().body.contains("%2F")); // '+'/'/' of base64 escaped
         QVERIFY(api.account(1)->avatar.startsWith(server.baseUrl().toString()));
 
-        QVERIFY(QCoro::waitFor(UserProvider::accountProfileWallpaperUpload(png)).isMessageOk());
+        QVERIFY(Tests::waitFor(UserProvider::accountProfileWallpaperUpload(png)).isMessageOk());
         QVERIFY(last().body.endsWith("&type=jpg"));
         QVERIFY(!api.account(1)->customWallpaper.isEmpty());
     }
 
     void jsonBodies() {
-        QVERIFY(QCoro::waitFor(NotificationProvider::notificationUmengSend(1700000000, QStringLiteral("买牛奶"),
+        QVERIFY(Tests::waitFor(NotificationProvider::notificationUmengSend(1700000000, QStringLiteral("买牛奶"),
                                                                            QStringLiteral("Tarvo 通知提醒"),
                                                                            QStringLiteral("u-1")))
                     .ok());
@@ -237,7 +239,7 @@ private Q_SLOTS:
                  QStringLiteral(R"({"uuid":"u-1","title":"Tarvo 通知提醒","text":"买牛奶","body":"","start_time":1700000000})"));
         QVERIFY(api.account(1)->reminders.contains("u-1"));
 
-        QVERIFY(QCoro::waitFor(AppProvider::appError(QStringLiteral("4.2 GET /a/b?password=hunter2 failed\nstack"))).ok());
+        QVERIFY(Tests::waitFor(AppProvider::appError(QStringLiteral("4.2 GET /a/b?password=hunter2 failed\nstack"))).ok());
         QCOMPARE(last().path, QStringLiteral("/app/error"));
         QCOMPARE(QString::fromUtf8(last().body),
                  QStringLiteral(R"({"platform":"windows","error":"4.2 GET /a/b?<redacted> failed\nstack"})"));
@@ -246,7 +248,7 @@ private Q_SLOTS:
 
     void syncPushSendsBareGzipTextAndPullReturnsIt() {
         const QString json = QStringLiteral(R"([{"uuid":"a","data":"专注"}])");
-        const ApiReply pushed = QCoro::waitFor(SyncProvider::syncSyncPush(json));
+        const ApiReply pushed = Tests::waitFor(SyncProvider::syncSyncPush(json));
         QVERIFY(pushed.isMessageOk());
         QCOMPARE(last().method, QByteArray("POST"));
         QCOMPARE(last().query.query(QUrl::FullyEncoded), QStringLiteral("file=box_full"));
@@ -254,53 +256,53 @@ private Q_SLOTS:
         QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]+=*$")).match(QString::fromLatin1(last().body)).hasMatch());
         QCOMPARE(DatabaseHelper::gzipDecode(QString::fromLatin1(last().body)), json);
 
-        const ApiReply pulled = QCoro::waitFor(SyncProvider::syncSyncPull());
+        const ApiReply pulled = Tests::waitFor(SyncProvider::syncSyncPull());
         QVERIFY(pulled.isMessageOk());
         QCOMPARE(DatabaseHelper::gzipDecode(QString::fromStdString(pulled.value("content").get<std::string>())), json);
     }
 
     void phoneRegistrationFlow() {
         const QString phone = QStringLiteral("13600000000");
-        QVERIFY(QCoro::waitFor(UserProvider::accountPhoneSendCode(phone)).isCode200());
-        QCOMPARE(QCoro::waitFor(UserProvider::accountPhoneSendCode(phone)).message(), QStringLiteral("biz.FREQUENCY"));
-        const ApiReply verified = QCoro::waitFor(UserProvider::accountPhoneVerifyCode(phone, api.verifyCode()));
+        QVERIFY(Tests::waitFor(UserProvider::accountPhoneSendCode(phone)).isCode200());
+        QCOMPARE(Tests::waitFor(UserProvider::accountPhoneSendCode(phone)).message(), QStringLiteral("biz.FREQUENCY"));
+        const ApiReply verified = Tests::waitFor(UserProvider::accountPhoneVerifyCode(phone, api.verifyCode()));
         QVERIFY(verified.isCode200() && verified.isMessageOk());
         const QString phoneToken = QString::fromStdString(verified.value("phone_token").get<std::string>());
         const ApiReply registered =
-            QCoro::waitFor(UserProvider::accountRegisterUser(QStringLiteral("新用户"), QStringLiteral("pw1"), phoneToken));
+            Tests::waitFor(UserProvider::accountRegisterUser(QStringLiteral("新用户"), QStringLiteral("pw1"), phoneToken));
         QVERIFY(registered.isCode200());
         QVERIFY(registered.value("token").is_string());
-        QCOMPARE(QCoro::waitFor(UserProvider::accountRegisterUser(QStringLiteral("x"), QStringLiteral("pw"), phoneToken)).code(),
+        QCOMPARE(Tests::waitFor(UserProvider::accountRegisterUser(QStringLiteral("x"), QStringLiteral("pw"), phoneToken)).code(),
                  400);
-        QCOMPARE(QCoro::waitFor(UserProvider::accountCheckAccountState(phone)).message(), QStringLiteral("normal"));
-        QVERIFY(QCoro::waitFor(UserProvider::accountPhoneTokenLogin(phoneToken)).isCode200());
-        QVERIFY(QCoro::waitFor(UserProvider::accountForgotPassword(QStringLiteral("pw2"), phoneToken)).isMessageOk());
-        QVERIFY(QCoro::waitFor(UserProvider::accountPhoneLogin(phone, QStringLiteral("pw2"))).isCode200());
+        QCOMPARE(Tests::waitFor(UserProvider::accountCheckAccountState(phone)).message(), QStringLiteral("normal"));
+        QVERIFY(Tests::waitFor(UserProvider::accountPhoneTokenLogin(phoneToken)).isCode200());
+        QVERIFY(Tests::waitFor(UserProvider::accountForgotPassword(QStringLiteral("pw2"), phoneToken)).isMessageOk());
+        QVERIFY(Tests::waitFor(UserProvider::accountPhoneLogin(phone, QStringLiteral("pw2"))).isCode200());
     }
 
     void focusTogetherRoom() {
         actAs(QStringLiteral("token-user-1"));
-        const ApiReply created = QCoro::waitFor(FocusTogetherProvider::focusTogetherCreate());
+        const ApiReply created = Tests::waitFor(FocusTogetherProvider::focusTogetherCreate());
         QVERIFY(created.isMessageOk());
         const QString code = QString::fromStdString(created.value("secret_code").get<std::string>());
         QCOMPARE(code.size(), 6);
-        ApiReply info = QCoro::waitFor(FocusTogetherProvider::focusTogetherGet(code));
+        ApiReply info = Tests::waitFor(FocusTogetherProvider::focusTogetherGet(code));
         QVERIFY(info.isMessageOk());
         const int roomId = info.value("info").value("focus_together_id", 0);
         QCOMPARE(info.value("info").value("status", 0), 2);
-        QCOMPARE(QCoro::waitFor(FocusTogetherProvider::focusTogetherStart(roomId)).message(),
+        QCOMPARE(Tests::waitFor(FocusTogetherProvider::focusTogetherStart(roomId)).message(),
                  QStringLiteral("not enough people"));
 
         const QString data = QStringLiteral(R"({"focusMode":{"name":"读书"},"strictMode":false,"name":"房间"})");
-        QVERIFY(QCoro::waitFor(FocusTogetherProvider::focusTogetherSetData(data, roomId)).isMessageOk());
+        QVERIFY(Tests::waitFor(FocusTogetherProvider::focusTogetherSetData(data, roomId)).isMessageOk());
         QCOMPARE(QString::fromUtf8(last().body), data);
         QCOMPARE(last().header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
 
         actAs(QStringLiteral("token-dev-2"));
-        QVERIFY(QCoro::waitFor(FocusTogetherProvider::focusTogetherJoin(code)).isMessageOk());
+        QVERIFY(Tests::waitFor(FocusTogetherProvider::focusTogetherJoin(code)).isMessageOk());
         actAs(QStringLiteral("token-user-1"));
-        QVERIFY(QCoro::waitFor(FocusTogetherProvider::focusTogetherStart(roomId)).isMessageOk());
-        info = QCoro::waitFor(FocusTogetherProvider::focusTogetherGet(code));
+        QVERIFY(Tests::waitFor(FocusTogetherProvider::focusTogetherStart(roomId)).isMessageOk());
+        info = Tests::waitFor(FocusTogetherProvider::focusTogetherGet(code));
         QCOMPARE(info.value("info").value("status", 0), 3);
         QCOMPARE(QString::fromStdString(info.value("info").value("data", std::string())), data);
         const auto metadata = nlohmann::json::parse(info.value("info").value("cloud_metadata", std::string("{}")));
@@ -308,18 +310,20 @@ private Q_SLOTS:
     }
 
     void qrCodeSignIn() {
-        const ApiReply generated = QCoro::waitFor(UserProvider::accountQRCodeGenerate());
+        const ApiReply generated = Tests::waitFor(UserProvider::accountQRCodeGenerate());
         const QString code = QString::fromStdString(generated.value("qrcode_code").get<std::string>());
-        QVERIFY(QCoro::waitFor(UserProvider::accountQRCodeCheck(code)).value("status") == "wait");
+        QVERIFY(Tests::waitFor(UserProvider::accountQRCodeCheck(code)).value("status") == "wait");
         api.scanQrCode(code, 2);
-        const ApiReply scanned = QCoro::waitFor(UserProvider::accountQRCodeCheck(code));
+        const ApiReply scanned = Tests::waitFor(UserProvider::accountQRCodeCheck(code));
         QVERIFY(scanned.value("status") == "scanned");
         QVERIFY(api.accountByToken(QString::fromStdString(scanned.value("token").get<std::string>()))->dev);
     }
 
     void itemStoreRemindersGoOutInOrder() {
+        ApiBoxReminderPusher apiPusher;
+        BoxReminderPusher::setInstance(&apiPusher);
+        auto restore = qScopeGuard([] { BoxReminderPusher::setInstance(nullptr); });
         BoxReminderPusher *pusher = BoxReminderPusher::instance();
-        QVERIFY(dynamic_cast<ApiBoxReminderPusher *>(pusher)); // installed by HttpApi::init
         actAs(QStringLiteral("token-user-1"));
         pusher->schedule(1700000000, QStringLiteral("买牛奶"), QStringLiteral("Tarvo 通知提醒"), QStringLiteral("u-9"));
         QTRY_VERIFY(api.account(1)->reminders.contains("u-9"));
@@ -329,7 +333,7 @@ private Q_SLOTS:
         server.delayNext(QStringLiteral("/notification/umeng/cancel"), 200);
         pusher->cancel(QStringLiteral("u-9"));
         pusher->schedule(1700000600, QStringLiteral("买牛奶"), QStringLiteral("Tarvo 通知提醒"), QStringLiteral("u-9"));
-        auto *api_pusher = static_cast<ApiBoxReminderPusher *>(pusher);
+        ApiBoxReminderPusher *api_pusher = &apiPusher;
         // While the cancel is unanswered the new push waits its turn.
         QTRY_COMPARE(server.log().size(), 1);
         QCOMPARE(api_pusher->pendingCount(), 2);
@@ -345,7 +349,7 @@ private Q_SLOTS:
 
     void backpackItemWhileSignedOutAsksNobody() {
         QVERIFY(!HttpApi::hasSignedInUser());
-        const ApiReply reply = QCoro::waitFor(BackpackProvider::backpackGetBackpackItem(17));
+        const ApiReply reply = Tests::waitFor(BackpackProvider::backpackGetBackpackItem(17));
         QVERIFY(reply.isCode200());
         QVERIFY(reply.value("backpack") == nlohmann::ordered_json::array());
         QVERIFY(server.log().isEmpty());

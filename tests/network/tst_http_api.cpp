@@ -15,6 +15,7 @@
 #include "utils/redaction.h"
 #include "recording_ui_bridge.h"
 #include "utils/settings.h"
+#include "wait_for.h"
 
 Q_DECLARE_METATYPE(ApiReply::Error)
 
@@ -73,7 +74,7 @@ private Q_SLOTS:
     }
 
     void sendsUserAgentAndNoAuthorizationBeforeAnyToken() {
-        const ApiReply reply = QCoro::waitFor(HttpApi::get(QStringLiteral("/account/phone/check"), {{"phone", "1"}}));
+        const ApiReply reply = Tests::waitFor(HttpApi::get(QStringLiteral("/account/phone/check"), {{"phone", "1"}}));
         QVERIFY(reply.ok());
         QCOMPARE(lastRequest().header("User-Agent"), QByteArray("Tarvo 4.2.250807"));
         QVERIFY(lastRequest().header("Authorization").isEmpty());
@@ -81,17 +82,17 @@ private Q_SLOTS:
     }
 
     void givenTokenIsSentAndStaysForLaterRequests() {
-        ApiReply reply = QCoro::waitFor(HttpApi::request(QStringLiteral("/account/profile/get"),
+        ApiReply reply = Tests::waitFor(HttpApi::request(QStringLiteral("/account/profile/get"),
                                                          HttpApiOptions().withToken(QStringLiteral("token-user-1"))));
         QVERIFY(reply.isMessageOk());
         QCOMPARE(lastRequest().header("Authorization"), QByteArray("Bearer token-user-1"));
 
         // No token now and nobody signed in: the last header still goes out.
-        reply = QCoro::waitFor(HttpApi::get(QStringLiteral("/device/list")));
+        reply = Tests::waitFor(HttpApi::get(QStringLiteral("/device/list")));
         QVERIFY(reply.isCode200());
         QCOMPARE(lastRequest().header("Authorization"), QByteArray("Bearer token-user-1"));
 
-        reply = QCoro::waitFor(HttpApi::request(QStringLiteral("/account/profile/get"),
+        reply = Tests::waitFor(HttpApi::request(QStringLiteral("/account/profile/get"),
                                                 HttpApiOptions().withToken(QStringLiteral("token-dev-2"))));
         QCOMPARE(lastRequest().header("Authorization"), QByteArray("Bearer token-dev-2"));
         QCOMPARE(reply.value("user").value("id", 0), 2);
@@ -112,13 +113,13 @@ private Q_SLOTS:
         QFETCH(QueryParams, params);
         QFETCH(QByteArray, expected);
         QCOMPARE(HttpApi::encodeQuery(params), expected);
-        QCoro::waitFor(HttpApi::get(QStringLiteral("/account/phone/check"), params));
+        Tests::waitFor(HttpApi::get(QStringLiteral("/account/phone/check"), params));
         QCOMPARE(lastRequest().query.query(QUrl::FullyEncoded).toLatin1(), expected);
     }
 
     void formBodyIsUrlEncodedAndTextBodyIsSentUnchanged() {
         const FormFields fields{{"image", "ab+/=="}, {"type", "png"}, {"note", "a b&c"}};
-        QCoro::waitFor(HttpApi::request(QStringLiteral("/account/avatar/upload"),
+        Tests::waitFor(HttpApi::request(QStringLiteral("/account/avatar/upload"),
                                         HttpApiOptions()
                                             .post()
                                             .withData(RequestBody::fromForm(fields))
@@ -128,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(lastRequest().header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
 
         const QByteArray text = R"({"name":"a b&c","focusMode":1})";
-        QCoro::waitFor(HttpApi::request(QStringLiteral("/cloud_table/focus_together/set_data"),
+        Tests::waitFor(HttpApi::request(QStringLiteral("/cloud_table/focus_together/set_data"),
                                         HttpApiOptions()
                                             .post()
                                             .withParams({{"focus_together_id", "1"}})
@@ -143,7 +144,7 @@ private Q_SLOTS:
         server.on("GET", QStringLiteral("/plain"), [](const FakeServer::Request &) {
             return FakeServer::Reply{200, "hello", "text/plain"};
         });
-        const ApiReply reply = QCoro::waitFor(HttpApi::get(QStringLiteral("/plain")));
+        const ApiReply reply = Tests::waitFor(HttpApi::get(QStringLiteral("/plain")));
         QVERIFY(reply.ok());
         QVERIFY(reply.data.is_string());
         QCOMPARE(reply.data.get<std::string>(), std::string("hello"));
@@ -172,7 +173,7 @@ private Q_SLOTS:
             server.malformedNext(path);
         else
             server.failNext(path, status);
-        const ApiReply reply = QCoro::waitFor(HttpApi::get(path));
+        const ApiReply reply = Tests::waitFor(HttpApi::get(path));
         QVERIFY(!reply.ok());
         QCOMPARE(reply.error, error);
         QCOMPARE(reply.status, malformed ? 200 : status);
@@ -186,7 +187,7 @@ private Q_SLOTS:
             QVERIFY(ui.toasts.isEmpty());
         }
         // The next call is not affected.
-        QVERIFY(QCoro::waitFor(HttpApi::get(path)).ok());
+        QVERIFY(Tests::waitFor(HttpApi::get(path)).ok());
     }
 
     void refusedConnectionFailsWithToast() {
@@ -196,7 +197,7 @@ private Q_SLOTS:
         probe.close();
         qputenv("TARVO_API_BASE", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort).toLatin1());
         HttpApi::reloadBaseUrl();
-        const ApiReply reply = QCoro::waitFor(HttpApi::get(QStringLiteral("/device/list")));
+        const ApiReply reply = Tests::waitFor(HttpApi::get(QStringLiteral("/device/list")));
         api.pointAppHere();
         QCOMPARE(reply.error, ApiReply::Error::ConnectionError);
         QCOMPARE(reply.status, 0);
@@ -228,7 +229,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!task.isReady());
         clock.advance(1);
-        const ApiReply reply = QCoro::waitFor(std::move(task));
+        const ApiReply reply = Tests::waitFor(std::move(task));
         api.pointAppHere();
         qDeleteAll(fillers);
 
@@ -250,7 +251,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!task.isReady());
         clock.advance(HttpApi::receiveTimeoutMs - HttpApi::connectTimeoutMs);
-        const ApiReply reply = QCoro::waitFor(std::move(task));
+        const ApiReply reply = Tests::waitFor(std::move(task));
         QCOMPARE(reply.error, ApiReply::Error::ReceiveTimeout);
         QCOMPARE(ui.toasts.size(), 1);
         QVERIFY(ui.toasts.first().first.startsWith(QStringLiteral("网络错误：[receive timeout]")));
@@ -258,10 +259,10 @@ private Q_SLOTS:
     }
 
     void errorTextsCarryNoSecrets() {
-        QCoro::waitFor(HttpApi::request(QStringLiteral("/account/profile/get"),
+        Tests::waitFor(HttpApi::request(QStringLiteral("/account/profile/get"),
                                         HttpApiOptions().withToken(QStringLiteral("sekrit-token"))));
         server.failNext(QStringLiteral("/account/phone/login/password"), 500);
-        const ApiReply reply = QCoro::waitFor(HttpApi::get(QStringLiteral("/account/phone/login/password"),
+        const ApiReply reply = Tests::waitFor(HttpApi::get(QStringLiteral("/account/phone/login/password"),
                                                            {{"phone", "13800000000"}, {"password", "hunter2"}}));
         QCOMPARE(reply.error, ApiReply::Error::BadResponse);
         QCOMPARE(ui.toasts.size(), 1);

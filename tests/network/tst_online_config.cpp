@@ -17,7 +17,7 @@
 #include "utils/online_config.h"
 #include "utils/secret_store.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -52,15 +52,15 @@ class TestOnlineConfig : public QObject {
         setFile(QStringLiteral("version.json"), versions);
     }
     void forgetStoredCopies() {
-        waitTask(settings()->set(QStringLiteral("onlineConfigVersion"), QStringLiteral("{}")));
-        waitTask(settings()->set(QStringLiteral("onlineConfigs"), QStringLiteral("{}")));
+        Tests::waitFor(settings()->set(QStringLiteral("onlineConfigVersion"), QStringLiteral("{}")));
+        Tests::waitFor(settings()->set(QStringLiteral("onlineConfigs"), QStringLiteral("{}")));
     }
 
 private Q_SLOTS:
     void initTestCase() {
         SecretStore::setBackend(SecretStore::Backend::File);
-        QVERIFY(waitTask(DatabaseHelper::initDatabase()));
-        waitTask(settings()->init());
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(settings()->init());
         QVERIFY(server.start());
         api.pointAppHere();
     }
@@ -71,7 +71,7 @@ private Q_SLOTS:
         server.clearLog();
         ui.toasts.clear();
         Global::instance()->setIsInternetConnected(true);
-        waitTask(settings()->set(QStringLiteral("locale"), QStringLiteral("zh-CN")));
+        Tests::waitFor(settings()->set(QStringLiteral("locale"), QStringLiteral("zh-CN")));
     }
 
     // Runs first, while nothing has been applied in this process yet.
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QSignalSpy notices(Global::instance(), &Global::systemNoticeListChanged);
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 
-        const bool result = waitTask(OnlineConfig::load());
+        const bool result = Tests::waitFor(OnlineConfig::load());
         api.pointAppHere();
 
         QVERIFY(!result);
@@ -99,14 +99,14 @@ private Q_SLOTS:
 
     void offlineDoesNothing() {
         Global::instance()->setIsInternetConnected(false);
-        QVERIFY(!waitTask(OnlineConfig::load(true)));
+        QVERIFY(!Tests::waitFor(OnlineConfig::load(true)));
         QVERIFY(server.log().isEmpty());
         QVERIFY(backpack()->itemInfo().isEmpty());
     }
 
     void firstLoadFetchesEveryFileStoresAndApplies() {
         forgetStoredCopies();
-        QVERIFY(waitTask(OnlineConfig::load()));
+        QVERIFY(Tests::waitFor(OnlineConfig::load()));
         QCOMPARE(fetched(), (QStringList{"version.json", "zh-CN/category_info.json", "zh-CN/item_info.json",
                                          "zh-CN/task_list.json", "zh-CN/system_notice.json", "zh-CN/bulb_shop.json",
                                          "zh-CN/extra_notes.json", "extra_notes.json"}));
@@ -129,7 +129,7 @@ private Q_SLOTS:
     }
 
     void unchangedVersionsFetchOnlyTheVersionFile() {
-        QVERIFY(waitTask(OnlineConfig::load()));
+        QVERIFY(Tests::waitFor(OnlineConfig::load()));
         QCOMPARE(fetched(), QStringList{"version.json"});
         QCOMPARE(backpack()->itemInfo().size(), 5);
     }
@@ -140,14 +140,14 @@ private Q_SLOTS:
                        {"star", 5}};
         setFile(QStringLiteral("zh-CN/item_info.json"), items);
         bumpVersion("item_info");
-        QVERIFY(waitTask(OnlineConfig::load()));
+        QVERIFY(Tests::waitFor(OnlineConfig::load()));
         QCOMPARE(fetched(), (QStringList{"version.json", "zh-CN/item_info.json"}));
         QVERIFY(stored("onlineConfigVersion")["item_info"] == fixture(QStringLiteral("version.json"))["item_info"]);
         QCOMPARE(backpack()->itemInfo().value(20).name, QStringLiteral("新道具"));
     }
 
     void forceReloadFetchesEverything() {
-        QVERIFY(waitTask(OnlineConfig::load(true)));
+        QVERIFY(Tests::waitFor(OnlineConfig::load(true)));
         QCOMPARE(fetched().size(), 8);
     }
 
@@ -171,16 +171,16 @@ private Q_SLOTS:
         setFile(QStringLiteral("task_list.json"), plain);
         bumpVersion("task_list");
 
-        QVERIFY(waitTask(OnlineConfig::load()));
+        QVERIFY(Tests::waitFor(OnlineConfig::load()));
         QCOMPARE(fetched(), (QStringList{"version.json", localised, "task_list.json"}));
         QCOMPARE(tasks()->taskList().first().name, QStringLiteral("来自通用文件"));
         QVERIFY(ui.toasts.isEmpty());
     }
 
     void languageChangeFetchesEverythingInTheNewLanguage() {
-        waitTask(settings()->set(QStringLiteral("locale"), QStringLiteral("en-US")));
+        Tests::waitFor(settings()->set(QStringLiteral("locale"), QStringLiteral("en-US")));
         forgetStoredCopies();
-        QVERIFY(waitTask(OnlineConfig::load()));
+        QVERIFY(Tests::waitFor(OnlineConfig::load()));
         QVERIFY(fetched().contains(QStringLiteral("en-US/item_info.json")));
         QVERIFY(fetched().contains(QStringLiteral("bulb_shop.json"))); // no English shop: the plain one
         QCOMPARE(backpack()->itemInfo().value(17).name, QStringLiteral("Bulb"));
@@ -189,7 +189,7 @@ private Q_SLOTS:
 
     void failurePartWayKeepsSettingsAndAppliesWhatCameIn() {
         forgetStoredCopies();
-        QVERIFY(waitTask(OnlineConfig::load()));
+        QVERIFY(Tests::waitFor(OnlineConfig::load()));
         const QString versionsBefore = settings()->get(QStringLiteral("onlineConfigVersion"));
         const QString filesBefore = settings()->get(QStringLiteral("onlineConfigs"));
 
@@ -206,7 +206,7 @@ private Q_SLOTS:
         server.failNext(QStringLiteral("/config/item_info.json"), 503);
         server.clearLog();
 
-        QVERIFY(!waitTask(OnlineConfig::load()));
+        QVERIFY(!Tests::waitFor(OnlineConfig::load()));
         QCOMPARE(fetched(), (QStringList{"version.json", "zh-CN/category_info.json", "zh-CN/item_info.json",
                                          "item_info.json"}));
         QCOMPARE(settings()->get(QStringLiteral("onlineConfigVersion")), versionsBefore);
@@ -225,7 +225,7 @@ private Q_SLOTS:
         Json versions = fixture(QStringLiteral("version.json"));
         versions["task_list"] = "2";
         setFile(QStringLiteral("version.json"), versions);
-        QVERIFY(!waitTask(OnlineConfig::load()));
+        QVERIFY(!Tests::waitFor(OnlineConfig::load()));
         QCOMPARE(settings()->get(QStringLiteral("onlineConfigVersion")), QStringLiteral("{}"));
         // category_info and item_info came before the bad entry; task_list did not.
         QCOMPARE(fetched(), (QStringList{"version.json", "zh-CN/category_info.json", "zh-CN/item_info.json"}));
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, content);
         forgetStoredCopies();
-        QVERIFY(waitTask(OnlineConfig::load()));
+        QVERIFY(Tests::waitFor(OnlineConfig::load()));
         const auto categoriesBefore = backpack()->categoryInfo();
         const auto itemsBefore = backpack()->itemInfo();
         const auto tasksBefore = tasks()->taskList();

@@ -10,20 +10,23 @@
 #include "fake_platform.h"
 #include "global.h"
 #include "page/home/home_page_state.h"
+#include "page/home/home_page_switch.h"
 #include "page/home/home_routes.h"
 #include "page/home/my_home_page_state.h"
 #include "recording_ui_bridge.h"
 #include "utils/database_helper.h"
+#include "utils/desktop/desktop_integration.h"
 #include "utils/secret_store.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 // Epoch milliseconds of a local date and time (the tests run in Asia/Shanghai).
 inline qint64 localMs(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms)).toMSecsSinceEpoch();
 }
 
-// One started home shell over fake platform services, a fake clock, a
+// One started home shell (with Global's home and desktop sides as the app
+// has them) over fake platform services, a fake clock, a
 // recording UI bridge and a fresh settings database. The pushes of the shell
 // are recorded in `pushes`.
 struct ShellFixture {
@@ -36,12 +39,14 @@ struct ShellFixture {
     explicit ShellFixture(qint64 nowMs = localMs(2025, 3, 14, 10, 30), bool start = true)
         : clock(nowMs) {
         SecretStore::setBackend(SecretStore::Backend::File);
-        if (!waitTask(DatabaseHelper::initDatabase()))
+        if (!Tests::waitFor(DatabaseHelper::initDatabase()))
             qFatal("settings database did not open");
-        waitTask(Global::settingsStore()->init());
+        Tests::waitFor(Global::settingsStore()->init());
         Global::instance()->setPage(QStringLiteral("scene"));
         Global::instance()->currentTimeType = -1;
         Global::instance()->setIsDeviceInfoLoaded(false);
+        Global::instance()->setHomeShell(&homeShell);
+        Global::instance()->setDesktopShell(&desktop);
         QObject::connect(HomeRoutes::instance(), &HomeRoutes::pushRequested, &receiver,
                          [this](const QString &route, const QVariantMap &arguments, HomeRoutes::Transition t) {
                              pushes.append({route, arguments, t});
@@ -55,6 +60,8 @@ struct ShellFixture {
 
     ~ShellFixture() {
         shell.reset();
+        Global::instance()->setHomeShell(nullptr);
+        Global::instance()->setDesktopShell(nullptr);
         DatabaseHelper::close();
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QDir(documents).removeRecursively();
@@ -62,7 +69,7 @@ struct ShellFixture {
     }
 
     Settings *settings() const { return Global::settingsStore(); }
-    void set(const QString &key, const QString &value) { waitTask(settings()->set(key, value)); }
+    void set(const QString &key, const QString &value) { Tests::waitFor(settings()->set(key, value)); }
     HomePageState *page(const QString &name) const { return HomePageState::of(name); }
     QStringList toastTexts() const {
         QStringList texts;
@@ -73,6 +80,9 @@ struct ShellFixture {
 
     FakeClock clock;
     FakePlatform platform;
+    // What Global's page, colour and tray members do, as in the app.
+    HomePageSwitch homeShell;
+    DesktopIntegration desktop;
     RecordingUiBridge ui;
     QObject receiver;
     QList<Push> pushes;

@@ -5,6 +5,7 @@
 #include "page/home/app_link_handler.h"
 #include "../store/store_test_support.h"
 #include "shell_fixture.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -116,8 +117,8 @@ private Q_SLOTS:
         BoxData done = makeItem("11111111-2222-4333-8444-555555555555", "todo", "{}",
                                 R"({"content":"写周报","status":"done","priority":2})");
         BoxData countdown = makeItem("66666666-7777-4888-9999-000000000000", "countdown", "{}", R"({"name":"考试"})");
-        waitTask(BoxDataTool::set(done));
-        waitTask(BoxDataTool::set(countdown));
+        Tests::waitFor(BoxDataTool::set(done));
+        Tests::waitFor(BoxDataTool::set(countdown));
         AppLinkHandler handler(AppLinkActions::app());
 
         handler.receive("tarvo://box/toggle_todo?uuid=11111111-2222-4333-8444-555555555555");

@@ -43,13 +43,15 @@ class TestHomePageView : public QObject {
         explicit View(ShellFixture &f, const QString &mode) {
             AppTheme::installFonts();
             AppTheme::instance()->setMode(mode);
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
             // As the app root holds it: Material style in the theme's mode.
             QQmlComponent component(&engine);
             component.setData(R"(
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tarvo
+import Tarvo.Route
+import Tarvo.Home
 Control {
     padding: 0
     font: AppTheme.font
@@ -59,8 +61,7 @@ Control {
     Material.foreground: AppTheme.bodyTextColor
     contentItem: MyHomePage { objectName: "myHomePage" }
 })",
-                              // In the module's folder, so the module's QML types resolve by name.
-                              QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/TestHomeRoot.qml")));
+                              QUrl(QStringLiteral("qrc:/test/TestHomeRoot.qml")));
             if (component.isError())
                 qWarning().noquote() << component.errorString();
             frame = qobject_cast<QQuickItem *>(component.create());
@@ -71,7 +72,7 @@ Control {
                 frame->setSize(QSizeF(820, 600));
             }
             window.show();
-            QTest::qWaitForWindowExposed(&window);
+            exposed = QTest::qWaitForWindowExposed(&window);
             f.clock.advance(0);
         }
         ~View() { delete frame; }
@@ -81,13 +82,14 @@ Control {
         QQuickWindow window;
         QQuickItem *frame = nullptr;
         QQuickItem *root = nullptr;
+        bool exposed = false;
     };
 
 private Q_SLOTS:
     void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
 
     void init() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Tarvo/")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/(qt/qml/Tarvo|test)/")));
         FocusState::instance()->data()->clear();
         FocusState::instance()->setIsFocusingMinimizing(false);
     }
@@ -97,6 +99,7 @@ private Q_SLOTS:
     void paneAndFloatingButton() {
         ShellFixture f(localMs(2025, 3, 14, 10, 30), false);
         View v(f, "light");
+        QVERIFY(v.exposed);
         QVERIFY(v.root);
         QCOMPARE(v.item("homePages")->property("currentIndex").toInt(), 0);
         // Global::pageList holds the four page views.
@@ -186,8 +189,9 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         ShellFixture f(localMs(2025, 3, 14, 10, 30), false);
         View v(f, mode);
+        QVERIFY(v.exposed);
         Global::updateDynamicColor(false);
-        for (const QString &page : {"scene", "schedule", "statistic", "me"}) {
+        for (const QString &page : QStringList{"scene", "schedule", "statistic", "me"}) {
             Global::changePage(page);
             f.clock.advance(0);
             QTest::qWait(600); // the indicator's slide

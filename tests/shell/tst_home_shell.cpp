@@ -11,6 +11,7 @@
 #include "page/home/shared_web_view_environment.h"
 #include "page/me/account_manager.h"
 #include "shell_fixture.h"
+#include "wait_for.h"
 
 namespace {
 const QString kRestartToast = QStringLiteral("请关闭Tarvo后台后重新启动，以完成设置的更改");
@@ -337,7 +338,7 @@ private Q_SLOTS:
         QFETCH(bool, opened);
         ShellFixture f(localMs(2025, 3, 14, 8, 0));
         const std::optional<bool> useStrict = strict.isValid() ? std::optional<bool>(strict.toBool()) : std::nullopt;
-        QCOMPARE(waitTask(Global::startQuickFocus(kind, minutes, useStrict)), opened);
+        QCOMPARE(Tests::waitFor(Global::startQuickFocus(kind, minutes, useStrict)), opened);
         if (!opened) {
             QVERIFY(f.pushes.isEmpty());
             QCOMPARE(f.ui.toasts, (QList<QPair<QString, int>>{{QStringLiteral("至少需要专注5分钟哦"), 2000}}));

@@ -4,6 +4,7 @@
 #include "shell_fixture.h"
 #include "utils/desktop/init_window.h"
 #include "utils/desktop/system_tray.h"
+#include "wait_for.h"
 
 class TestTrayAndWindow : public QObject {
     Q_OBJECT
@@ -15,7 +16,7 @@ private Q_SLOTS:
         ShellFixture f;
         f.platform.hotKeys->registerHotKey("left-over", QKeyCombination(Qt::ControlModifier, Qt::Key_N));
         f.platform.window->hide();
-        waitTask(initWindow());
+        Tests::waitFor(initWindow());
         FakeWindowManager *window = f.platform.window;
         QVERIFY(f.platform.hotKeys->registeredIdentifiers().isEmpty());
         QCOMPARE(window->size(), QSizeF(820, 600));
@@ -27,7 +28,7 @@ private Q_SLOTS:
     // Before the home shell is up, a close request still hides the window.
     void closeHidesBeforeTheShell() {
         ShellFixture f(localMs(2025, 3, 14, 10, 30), false);
-        waitTask(initWindow());
+        Tests::waitFor(initWindow());
         f.platform.window->userCloses();
         QVERIFY(!f.platform.window->isVisible());
         QCOMPARE(f.platform.window->destroyCount, 0);
@@ -36,7 +37,7 @@ private Q_SLOTS:
     // The tray: logo, no title or tooltip, the menu in its order.
     void trayIconAndMenu() {
         ShellFixture f;
-        waitTask(initSystemTray());
+        Tests::waitFor(initSystemTray());
         FakeSystemTray *tray = f.platform.tray;
         QCOMPARE(tray->icon(), QStringLiteral("assets/image/tray_icon/logo.ico"));
         QCOMPARE(tray->title(), QString());
@@ -58,7 +59,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(QString, page);
         ShellFixture f;
-        waitTask(initSystemTray());
+        Tests::waitFor(initSystemTray());
         Global::instance()->setPage(page == "scene" ? "me" : "scene");
         f.platform.window->hide();
         QVERIFY(f.platform.tray->choose(label));
@@ -71,7 +72,7 @@ private Q_SLOTS:
     // menu.
     void showEntriesAndClicks() {
         ShellFixture f;
-        waitTask(initSystemTray());
+        Tests::waitFor(initSystemTray());
         FakeWindowManager *window = f.platform.window;
         window->setSize(QSizeF(820, 600));
         window->minimize();
@@ -95,8 +96,8 @@ private Q_SLOTS:
     // the shell would hide it on close.
     void quitEnds() {
         ShellFixture f;
-        waitTask(initWindow());
-        waitTask(initSystemTray());
+        Tests::waitFor(initWindow());
+        Tests::waitFor(initSystemTray());
         FakeWindowManager *window = f.platform.window;
         QSignalSpy closeRequests(window, &WindowManagerService::closeRequested);
         QVERIFY(f.platform.tray->choose("退出"));
@@ -110,8 +111,8 @@ private Q_SLOTS:
     // With the guard on, the desktop's close only hides the window.
     void closeHidesQuitEnds() {
         ShellFixture f;
-        waitTask(initWindow());
-        waitTask(initSystemTray());
+        Tests::waitFor(initWindow());
+        Tests::waitFor(initSystemTray());
         FakeWindowManager *window = f.platform.window;
         window->userCloses();
         QVERIFY(!window->isVisible());
@@ -128,7 +129,7 @@ private Q_SLOTS:
         tray->setIcon("assets/image/tray_icon/timer_25.ico");
         tray->setTitle("专注");
         tray->setToolTip("专注中 · 专注");
-        waitTask(Global::resetSystemTrayIcon());
+        Tests::waitFor(Global::resetSystemTrayIcon());
         QCOMPARE(tray->icon(), QStringLiteral("assets/image/tray_icon/logo.ico"));
         QCOMPARE(tray->title(), QString());
         QCOMPARE(tray->toolTip(), QString());

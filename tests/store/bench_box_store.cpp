@@ -13,7 +13,7 @@
 
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ int main(int argc, char **argv) {
         QList<BoxData> batch;
         for (int n = first; n < std::min(stored, first + 10000); ++n)
             batch << sampleItem("seed", n);
-        waitTask(BoxDataTool::setMany(batch, false));
+        Tests::waitFor(BoxDataTool::setMany(batch, false));
     }
     std::printf("stored items: %d (filled in %.0f ms)\n", stored, timer.nsecsElapsed() / 1e6);
 
@@ -125,7 +125,7 @@ int main(int argc, char **argv) {
     for (int i = 0; i < 400; ++i) {
         BoxData item = i % 2 ? sampleItem("single", i) : sampleItem("seed", i * 97 % stored);
         timer.restart();
-        waitTask(BoxDataTool::set(item));
+        Tests::waitFor(BoxDataTool::set(item));
         setUs.push_back(timer.nsecsElapsed() / 1e3);
     }
     std::printf("set (one item, synced to disk): median %.0f us, p95 %.0f us\n", median(setUs), percentile(setUs, 0.95));
@@ -171,7 +171,7 @@ int main(int argc, char **argv) {
     std::vector<double> watchUs;
     for (int i = 0; i < 200; ++i) {
         BoxData item = sampleItem("watched", i);
-        waitTask(BoxDataTool::set(item));
+        Tests::waitFor(BoxDataTool::set(item));
         const qint64 committedAt = clock.nsecsElapsed();
         loop.exec();
         watchUs.push_back((notifiedAt - committedAt) / 1e3);
@@ -194,7 +194,7 @@ int main(int argc, char **argv) {
 
         QList<BoxData> quiet = many;
         timer.restart();
-        waitTask(BoxDataTool::setMany(quiet));
+        Tests::waitFor(BoxDataTool::setMany(quiet));
         quietMs.push_back(timer.nsecsElapsed() / 1e6);
 
         // With a sync page running every item's JSON text is built too.
@@ -203,7 +203,7 @@ int main(int argc, char **argv) {
             synced << sampleItem(QStringLiteral("synced%1").arg(round), n);
         BoxDataTool::setSyncHandOver([&](const YjsSyncManager::ItemMap &map) { handedOver += map.size(); });
         timer.restart();
-        waitTask(BoxDataTool::setMany(synced));
+        Tests::waitFor(BoxDataTool::setMany(synced));
         syncedMs.push_back(timer.nsecsElapsed() / 1e6);
         BoxDataTool::setSyncHandOver({});
     }

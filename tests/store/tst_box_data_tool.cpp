@@ -11,6 +11,7 @@
 #include "recording_ui_bridge.h"
 #include "store_test_support.h"
 #include "utils/settings.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ private Q_SLOTS:
         const BoxData old = stored(makeItem("u", "todo", storedMetadata, "{\"content\":\"old\"}"));
         BoxData fresh = makeItem("u", "todo", "{}", "{\"content\":\"new\"}");
         QCOMPARE(fresh.id, 0);
-        waitTask(BoxDataTool::set(fresh));
+        Tests::waitFor(BoxDataTool::set(fresh));
         QCOMPARE(fresh.id, old.id);
         QCOMPARE(rowCount(), 2);
         const std::optional<BoxData> read = BoxDataTool::get("u");
@@ -95,7 +96,7 @@ private Q_SLOTS:
         };
         BoxData item = makeItem("u", "todo", "{}", "{\"content\":\"new\"}");
         item.changeTime = 5;
-        waitTask(BoxDataTool::set(item));
+        Tests::waitFor(BoxDataTool::set(item));
 
         QCOMPARE(storedDuringHandOver, QStringLiteral("{\"content\":\"old\"}"));
         QCOMPARE(_sync->handOvers.size(), 1);
@@ -112,7 +113,7 @@ private Q_SLOTS:
         QList<BoxData> items{makeItem("twin", "todo", "{}", "{\"n\":1}"), makeItem("single"),
                              makeItem("twin", "todo", "{}", "{\"n\":2}")};
         items[0].changeTime = 11;
-        waitTask(BoxDataTool::setMany(items));
+        Tests::waitFor(BoxDataTool::setMany(items));
         // No row existed for either twin when the ids were looked up: two rows.
         QCOMPARE(uuidsOf(BoxDataTool::getAll()), (QStringList{"twin", "single", "twin"}));
         QCOMPARE(BoxDataTool::get("twin")->changeTime, 11);
@@ -125,7 +126,7 @@ private Q_SLOTS:
 
         // Items from the sync bridge update their rows and are not sent back.
         QList<BoxData> arrived{makeItem("single", "todo", "{}", "{\"from\":\"cloud\"}")};
-        waitTask(BoxDataTool::setMany(arrived, false));
+        Tests::waitFor(BoxDataTool::setMany(arrived, false));
         QCOMPARE(_sync->handOvers.size(), 1);
         QCOMPARE(rowCount(), 3);
         QCOMPARE(BoxDataTool::get("single")->data, QStringLiteral("{\"from\":\"cloud\"}"));
@@ -134,13 +135,13 @@ private Q_SLOTS:
     void longListsFindTheirRowsToo() {
         // Two rows of one uuid: writes go to the first.
         QList<BoxData> twins{makeItem("twin", "todo", "{}", "{\"n\":1}"), makeItem("twin", "todo", "{}", "{\"n\":2}")};
-        waitTask(BoxDataTool::setMany(twins, false));
+        Tests::waitFor(BoxDataTool::setMany(twins, false));
         stored(makeItem("kept"));
         QList<BoxData> items;
         for (int i = 0; i < 40; ++i)
             items << makeItem(QStringLiteral("new-%1").arg(i));
         items << makeItem("twin", "todo", "{}", "{\"n\":3}") << makeItem("kept", "todo", "{}", "{\"n\":4}");
-        waitTask(BoxDataTool::setMany(items));
+        Tests::waitFor(BoxDataTool::setMany(items));
         QCOMPARE(items[40].id, twins[0].id);
         QCOMPARE(items[41].id, 3);
         QCOMPARE(rowCount(), 3 + 40);
@@ -149,7 +150,7 @@ private Q_SLOTS:
         QList<BoxData> gone;
         for (int i = 0; i < 40; ++i)
             gone << makeItem(QStringLiteral("new-%1").arg(i));
-        waitTask(BoxDataTool::delMany(gone));
+        Tests::waitFor(BoxDataTool::delMany(gone));
         QCOMPARE(rowCount(), 3 + 40);
         QCOMPARE(uuidsOf(BoxDataTool::getAll()), (QStringList{"twin", "twin", "kept"}));
     }
@@ -195,7 +196,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(BoxDataError, BoxDataTool::del(bad));
         QList<BoxData> items{makeItem("a"), bad};
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::delMany failed"));
-        QVERIFY_THROWS_EXCEPTION(BoxDataError, waitTask(BoxDataTool::delMany(items)));
+        QVERIFY(!Tests::waitForException<BoxDataError>(BoxDataTool::delMany(items)).isNull());
         QCOMPARE(uuidsOf(BoxDataTool::getAll()), (QStringList{"a", "b"}));
         QVERIFY(_sync->handOvers.isEmpty());
     }
@@ -205,7 +206,7 @@ private Q_SLOTS:
         stored(makeItem("b"));
         QList<BoxData> items{makeItem("a"), makeItem("b"), makeItem("never stored")};
         items[0].changeTime = 7;
-        waitTask(BoxDataTool::delMany(items));
+        Tests::waitFor(BoxDataTool::delMany(items));
         QCOMPARE(items[0].id, 1);
         QCOMPARE(items[1].id, 2);
         QCOMPARE(uuidsOf(BoxDataTool::getAll(true)), (QStringList{"a", "b", "never stored"}));
@@ -223,7 +224,7 @@ private Q_SLOTS:
         QVERIFY(BoxDataTool::get("typeless"));
         QCoro::Task<> clearing = BoxDataTool::clear();
         QCOMPARE(rowCount(), 701);  // removal runs on the worker
-        waitTask(std::move(clearing));
+        Tests::waitFor(std::move(clearing));
         QVERIFY(BoxDataTool::getAll(true).isEmpty());
         QCOMPARE(rowCount(), 1);
         QVERIFY(BoxDataTool::get("typeless"));
@@ -241,21 +242,21 @@ private Q_SLOTS:
         QStringList seenByListener;
         connect(watch, &BoxDataWatch::changed, this, [&] { seenByListener = uuidsOf(BoxDataTool::getAll()); });
         BoxData todo = makeItem("todo-1");
-        waitTask(BoxDataTool::set(todo));  // does not match the condition
+        Tests::waitFor(BoxDataTool::set(todo));  // does not match the condition
         QCOMPARE(spy.size(), 1);                 // delivered on the event loop, not inside set
         QCoreApplication::processEvents();
         QCOMPARE(spy.size(), 2);
         QCOMPARE(seenByListener, QStringList{"todo-1"});
 
         QList<BoxData> many{makeItem("c1", "countdown"), makeItem("c2", "countdown")};
-        waitTask(BoxDataTool::setMany(many));
+        Tests::waitFor(BoxDataTool::setMany(many));
         BoxDataTool::del(many[0]);
         QCoreApplication::processEvents();
         QCOMPARE(spy.size(), 4);  // one per commit
         QCOMPARE(uuidsOf(watch->find()), (QStringList{"c1", "c2"}));  // marked rows included
 
         delete watch;
-        waitTask(BoxDataTool::set(todo));
+        Tests::waitFor(BoxDataTool::set(todo));
         QCoreApplication::processEvents();
         QCOMPARE(spy.size(), 4);
     }
@@ -272,7 +273,7 @@ private Q_SLOTS:
         };
         rows[1].startTime = 10;
         rows[3].startTime = 10;
-        waitTask(BoxDataTool::setMany(rows, false));
+        Tests::waitFor(BoxDataTool::setMany(rows, false));
         BoxDataTool::clearDuplicateUuidData();
         QCOMPARE(BoxDatabaseHelper::instance()->boxDataBox().query().findIds(), (QList<qint64>{1, 2, 5, 7}));
         QCOMPARE(_sync->handOvers.size(), 1);
@@ -284,7 +285,7 @@ private Q_SLOTS:
 
     void syncImportAllSendsLaterRowTextOfAUuid() {
         QList<BoxData> rows{makeItem("a", "todo", "{}", "{\"v\":1}"), makeItem("a", "todo", "{}", "{\"v\":2}")};
-        waitTask(BoxDataTool::setMany(rows, false));
+        Tests::waitFor(BoxDataTool::setMany(rows, false));
         BoxDataTool::syncImportAllBoxData();
         QCOMPARE(_sync->handOvers.size(), 1);
         QCOMPARE(_sync->handOvers[0].size(), 1);
@@ -354,7 +355,7 @@ private Q_SLOTS:
         if (oldMetadata != QLatin1String("none"))
             stored(makeItem("u", "todo", oldMetadata, "{\"content\":\"牛奶\"}"));
         BoxData item = makeItem("u", "todo", newMetadata, "{\"content\":\"买牛奶\"}");
-        waitTask(BoxDataTool::set(item));
+        Tests::waitFor(BoxDataTool::set(item));
 
         QStringList shown;
         for (const auto &[text, duration] : _ui->toasts) {
@@ -404,7 +405,7 @@ private Q_SLOTS:
         BoxData item = makeItem("u");
         item.metadata = QStringLiteral("nope");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::set failed: metadata is not JSON"));
-        QVERIFY_THROWS_EXCEPTION(BoxDataError, waitTask(BoxDataTool::set(item)));
+        QVERIFY(!Tests::waitForException<BoxDataError>(BoxDataTool::set(item)).isNull());
         QCOMPARE(rowCount(), 0);
         QCOMPARE(_sync->handOvers.size(), 1);
     }
@@ -414,9 +415,9 @@ private Q_SLOTS:
         BoxData item = makeItem("u");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::set failed: the item store is not open"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::clear failed: the item store is not open"));
-        QVERIFY_THROWS_EXCEPTION(ObjectStoreError, waitTask(BoxDataTool::set(item)));
+        QVERIFY(!Tests::waitForException<ObjectStoreError>(BoxDataTool::set(item)).isNull());
         QVERIFY_THROWS_EXCEPTION(ObjectStoreError, BoxDataTool::get("u"));
-        QVERIFY_THROWS_EXCEPTION(ObjectStoreError, waitTask(BoxDataTool::clear()));
+        QVERIFY(!Tests::waitForException<ObjectStoreError>(BoxDataTool::clear()).isNull());
         QVERIFY(_sync->handOvers.isEmpty());
     }
 
@@ -433,12 +434,12 @@ private Q_SLOTS:
 
         // Start-up opens the store in the box root and makes this month's folders.
         Global::instance()->settings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
-        waitTask(BoxDatabaseHelper::instance()->init());
+        Tests::waitFor(BoxDatabaseHelper::instance()->init());
         QVERIFY(QFile::exists(root + QLatin1String(ObjectStore::fileName)));
         QVERIFY(QDir(root + QStringLiteral("2025-03/image")).exists());
         QVERIFY(QDir(root + QStringLiteral("2025-03/file")).exists());
         BoxData item = makeItem("u");
-        waitTask(BoxDataTool::set(item));
+        Tests::waitFor(BoxDataTool::set(item));
         QCOMPARE(BoxDataTool::get("u")->id, 1);
     }
 

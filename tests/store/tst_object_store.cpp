@@ -10,6 +10,7 @@
 #include "page/schedule/store/object_collection.h"
 #include "page/schedule/store/object_store.h"
 #include "store_test_support.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -90,11 +91,11 @@ int writeUntilKilled(int argc, char **argv) {
             for (int j = 0; j < 5; ++j)
                 batch << BoxData(QStringLiteral("batch-%1-%2").arg(i).arg(j), QStringLiteral("todo"), i,
                                  QStringLiteral("{\"n\":%1}").arg(i));
-            waitTask(BoxDataTool::setMany(batch));
+            Tests::waitFor(BoxDataTool::setMany(batch));
             written = batch;
         } else {
             BoxData one(QStringLiteral("one-%1").arg(i), QStringLiteral("todo"), i, QStringLiteral("{\"n\":%1}").arg(i));
-            waitTask(BoxDataTool::set(one));
+            Tests::waitFor(BoxDataTool::set(one));
             written << one;
         }
         for (const BoxData &done : written)
@@ -373,7 +374,7 @@ private Q_SLOTS:
         QCoro::Task<> removal = box.removeManyInBackground(ids);
         QCOMPARE(box.count(), 1200);
         QCOMPARE(commits.size(), 0);
-        waitTask(std::move(removal));
+        Tests::waitFor(std::move(removal));
         QCOMPARE(box.count(), 0);
         QCOMPARE(commits.size(), 3);  // chunks of 500
     }

@@ -10,6 +10,7 @@
 #include "utils/secret_store.h"
 #include "utils/settings.h"
 #include "utils/uuid_helper.h"
+#include "wait_for.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -58,8 +59,8 @@ private Q_SLOTS:
 
     void init() {
         _clock = std::make_unique<FakeClock>(kNow);
-        QVERIFY(waitTask(DatabaseHelper::initDatabase()));
-        waitTask(settings()->init());
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(settings()->init());
     }
 
     void cleanup() {
@@ -73,8 +74,8 @@ private Q_SLOTS:
 
     void firstStartImportsTheThreeTables() {
         fillOldTables();
-        waitTask(settings()->set("token", "old-token"));
-        waitTask(BoxDatabaseHelper::instance()->init());
+        Tests::waitFor(settings()->set("token", "old-token"));
+        Tests::waitFor(BoxDatabaseHelper::instance()->init());
 
         const QString recordRow = QStringLiteral(
             "{\"id\":1,\"name\":\"读书\",\"sceneid\":1,\"actionname\":\"番茄计时\",\"actionid\":7,"
@@ -125,7 +126,7 @@ private Q_SLOTS:
 
     void freshInstallWritesNothing() {
         RecordingSync sync;
-        waitTask(BoxDatabaseHelper::instance()->init());
+        Tests::waitFor(BoxDatabaseHelper::instance()->init());
         QVERIFY(BoxDataTool::getAll(true).isEmpty());
         QCOMPARE(settings()->get("hasImportV3"), QStringLiteral("true"));
         QVERIFY(sync.handOvers.isEmpty());
@@ -133,20 +134,20 @@ private Q_SLOTS:
 
     void reimportLeavesOneItemPerRowAndKeepsTheUsersItems() {
         fillOldTables();
-        waitTask(BoxDatabaseHelper::instance()->init());
+        Tests::waitFor(BoxDatabaseHelper::instance()->init());
         const QStringList firstTodos = importedUuids("todo");
         // The user's own items, among them a timer-made record that names
         // the same old row.
         QList<BoxData> own{makeItem(UuidHelper::v4(), "todo"),
                            makeItem(UuidHelper::v4(), "focusRecord", "{\"focusRecordId\":\"1\"}"),
                            makeItem(UuidHelper::v4(), "countdown")};
-        waitTask(BoxDataTool::setMany(own));
+        Tests::waitFor(BoxDataTool::setMany(own));
 
         // Each table again with clean-up: one item per old row, same uuids.
         for (int round = 0; round < 2; ++round) {
-            waitTask(BoxDatabaseHelper::instance()->importFocusRecord(true));
-            waitTask(BoxDatabaseHelper::instance()->importTodo(true));
-            waitTask(BoxDatabaseHelper::instance()->importFocusMode(true));
+            Tests::waitFor(BoxDatabaseHelper::instance()->importFocusRecord(true));
+            Tests::waitFor(BoxDatabaseHelper::instance()->importTodo(true));
+            Tests::waitFor(BoxDatabaseHelper::instance()->importFocusMode(true));
         }
         QStringList todos = importedUuids("todo");
         QStringList expectedTodos = QStringList(firstTodos) << own[0].uuid;
@@ -161,7 +162,7 @@ private Q_SLOTS:
         // Set back to "false", the start-up import finds every table in.
         settings()->setValue("hasImportV3", "false");
         BoxDatabaseHelper::instance()->close();
-        waitTask(BoxDatabaseHelper::instance()->init());
+        Tests::waitFor(BoxDatabaseHelper::instance()->init());
         QCOMPARE(BoxDataTool::getAll().size(), 7);
         QCOMPARE(settings()->get("hasImportV3"), QStringLiteral("true"));
 
@@ -176,9 +177,9 @@ private Q_SLOTS:
     void failedTableIsTriedAgainAtTheNextStart() {
         fillOldTables();
         insert("ActionRecord", Json{{"id", 9}, {"name", "x"}, {"data", "{}"}, {"createtime", "yesterday"}, {"finishtime", 1}});
-        waitTask(settings()->set("token", "old-token"));
+        Tests::waitFor(settings()->set("token", "old-token"));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("importing the older table ActionRecord failed"));
-        waitTask(BoxDatabaseHelper::instance()->init());
+        Tests::waitFor(BoxDatabaseHelper::instance()->init());
         QVERIFY(importedUuids("focusRecord").isEmpty());  // nothing of the failed table
         QCOMPARE(importedUuids("todo").size(), 1);
         QCOMPARE(importedUuids("focusMode").size(), 1);
@@ -187,10 +188,10 @@ private Q_SLOTS:
 
         // The user signs in again and the row gets mended; the next start
         // imports the missing table only and keeps the new login.
-        waitTask(settings()->set("token", "new-token"));
+        Tests::waitFor(settings()->set("token", "new-token"));
         DatabaseHelper::update("ActionRecord", Json{{"createtime", 900}}, "id=?", Json::array({9}));
         BoxDatabaseHelper::instance()->close();
-        waitTask(BoxDatabaseHelper::instance()->init());
+        Tests::waitFor(BoxDatabaseHelper::instance()->init());
         QCOMPARE(importedUuids("focusRecord").size(), 3);
         QCOMPARE(importedUuids("todo").size(), 1);
         QCOMPARE(settings()->get("hasImportV3"), QStringLiteral("true"));
@@ -214,7 +215,7 @@ private Q_SLOTS:
         insert("ActionRecord", Json{{"id", 1}, {"name", "n"}, {"data", data.toStdString()}, {"createtime", 5},
                                     {"finishtime", nullFinish ? Json(nullptr) : Json("")}});
         BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(BoxDatabaseHelper::getBoxRootPath()));
-        waitTask(BoxDatabaseHelper::instance()->importFocusRecord(true));
+        Tests::waitFor(BoxDatabaseHelper::instance()->importFocusRecord(true));
         const QList<BoxData> records = BoxDataTool::getType(BoxDataType::focusRecord);
         QCOMPARE(records.size(), 1);
         QCOMPARE(records[0].endTime, end);
@@ -243,7 +244,7 @@ private Q_SLOTS:
         QCoro::Task<> import = table == "ActionRecord" ? helper.importFocusRecord(true)
                              : table == "Event"        ? helper.importTodo(true)
                                                        : helper.importFocusMode(true);
-        QVERIFY_THROWS_EXCEPTION(std::exception, waitTask(std::move(import)));
+        QVERIFY(!Tests::waitForException<std::exception>(std::move(import)).isNull());
         QVERIFY(importedUuids(type).isEmpty());
         // The other tables go on.
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("importing the older table " + table + " failed"));

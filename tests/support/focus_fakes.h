@@ -2,7 +2,8 @@
 
 // Recording stand-ins for the platform services, the audio player, the
 // record store and the reward side of a focus. Header-only; a test installs
-// the ones it needs with FocusFakes::install() and drops them with
+// the ones it needs with FocusFakes::install() (with the app's desktop side
+// of Global, which resets the tray) and drops them with
 // PluginRegistry::instance()->clear().
 
 #include <QList>
@@ -20,6 +21,7 @@
 #include "page/scene/focus/qt_audio_player.h"
 #include "system_mute_service.h"
 #include "system_tray_service.h"
+#include "utils/desktop/desktop_integration.h"
 #include "window_manager_service.h"
 
 struct ShownNotification {
@@ -183,6 +185,8 @@ struct FocusFakes {
         r->addService(f.mute = new RecordingMuteService());
         r->addService(f.keepScreenOn = new RecordingKeepScreenOn());
         r->addService(f.mediaSession = new MediaSessionService());
+        static DesktopIntegration desktop;
+        Global::instance()->setDesktopShell(&desktop);
         return f;
     }
 };

@@ -22,6 +22,7 @@
 #include "fake_item_store.h"
 #include "node_helper.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ bool startBridge(YjsSyncManager &manager, qint64 user, FakeItemStore *store) {
     manager.setItemStore(store);
     manager.setAccountSource([user] { return YjsSyncManager::Account{user, QStringLiteral("bench")}; });
     QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
-    if (!QCoro::waitFor(manager.init()))
+    if (!Tests::waitFor(manager.init()))
         return false;
     // The page loads 1 s after creation and is initialised 1 s after loading.
     return waitUntil(
@@ -144,7 +145,7 @@ int main(int argc, char **argv) {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < 1000; ++i)
-        QCoro::waitFor(sender.evaluate(QStringLiteral("1+%1").arg(i)));
+        Tests::waitFor(sender.evaluate(QStringLiteral("1+%1").arg(i)));
     std::printf("script round trip: %.3f ms per call (1,000 calls)\n", double(timer.elapsed()) / 1000.0);
 
     timer.restart();

@@ -18,6 +18,7 @@
 #include "page/setting/sync_manager/script_literal.h"
 #include "page/setting/sync_manager/sync_service_url.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class TestYjsSyncManager : public QObject {
         QSignalSpy loaded(&manager, &YjsSyncManager::pageLoaded);
         QSignalSpy initialised(&manager, &YjsSyncManager::pageInitialised);
         QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
-        if (!QCoro::waitFor(manager.init()))
+        if (!Tests::waitFor(manager.init()))
             return false;
         _clock->advance(YjsSyncManager::kPageDelayMs);
         if (!seen(loaded, 20000) || !loaded.first().first().toBool())
@@ -101,7 +102,7 @@ class TestYjsSyncManager : public QObject {
     // bridge sent before reaches the peer before this.
     static bool barrier(YjsSyncManager &manager, YjsPeer &peer, const QString &key) {
         const QString json = FakeItemStore::itemJson(key, 1);
-        QCoro::waitFor(manager.syncSetMany({{key, json}}));
+        Tests::waitFor(manager.syncSetMany({{key, json}}));
         QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired()) {
             if (peerItem(peer, key) == json)
@@ -173,19 +174,19 @@ private Q_SLOTS:
         FakeItemStore store;
         manager.setItemStore(&store);
         QVERIFY(!manager.isRunning());
-        QCoro::waitFor(manager.syncSetMany({{QStringLiteral("a"), FakeItemStore::itemJson("a", 1)}}));
+        Tests::waitFor(manager.syncSetMany({{QStringLiteral("a"), FakeItemStore::itemJson("a", 1)}}));
         QVERIFY(manager.sentCache().isEmpty());
-        QCOMPARE(QCoro::waitFor(manager.syncGet(QStringLiteral("a"))), std::nullopt);
-        QCOMPARE(QCoro::waitFor(manager.syncToJson(SyncTable::boxDataMap)), std::nullopt);
-        QCoro::waitFor(manager.syncDelete());
-        QCoro::waitFor(manager.syncClear());
-        QCoro::waitFor(manager.reload());
-        QVERIFY(!QCoro::waitFor(manager.evaluate(QStringLiteral("1+1"))).isValid());
+        QCOMPARE(Tests::waitFor(manager.syncGet(QStringLiteral("a"))), std::nullopt);
+        QCOMPARE(Tests::waitFor(manager.syncToJson(SyncTable::boxDataMap)), std::nullopt);
+        Tests::waitFor(manager.syncDelete());
+        Tests::waitFor(manager.syncClear());
+        Tests::waitFor(manager.reload());
+        QVERIFY(!Tests::waitFor(manager.evaluate(QStringLiteral("1+1"))).isValid());
         manager.syncImportAllBoxData();
         QCOMPARE(store.everythingCalls, 0);
         manager.dispose();
         // check fails, after marking the web view as not running.
-        QVERIFY(!QCoro::waitFor(manager.check()));
+        QVERIFY(!Tests::waitFor(manager.check()));
         QCOMPARE(manager.checkState()->value(QStringLiteral("webview")), QVariant(false));
         QVERIFY(!manager.checkState()->value(QStringLiteral("yjsConnection")).isValid());
         QVERIFY(store.batches.isEmpty());
@@ -200,7 +201,7 @@ private Q_SLOTS:
         PluginRegistry::instance()->replaceService(new MissingWebView);
         YjsSyncManager manager(nullptr);
         QVERIFY(!YjsSyncManager::webEngineUsable());
-        QVERIFY(!QCoro::waitFor(manager.init()));
+        QVERIFY(!Tests::waitFor(manager.init()));
         QVERIFY(!manager.isRunning());
         PluginRegistry::instance()->clear();
         QVERIFY(YjsSyncManager::webEngineUsable());
@@ -240,7 +241,7 @@ private Q_SLOTS:
         std::optional<QString> value;
         if (hasValue)
             value = valueIsEntry ? own : other;
-        QCoro::waitFor(manager.saveToLocal({{key, value}}, false));
+        Tests::waitFor(manager.saveToLocal({{key, value}}, false));
         QCOMPARE(store.storedCount(key), stored ? 1 : 0);
         QCOMPARE(manager.sentCache().contains(key), entryLeft);
         if (stored)
@@ -253,7 +254,7 @@ private Q_SLOTS:
         YjsSyncManager manager(nullptr);
         FakeItemStore store;
         manager.setItemStore(&store);
-        QCoro::waitFor(manager.saveToLocal(
+        Tests::waitFor(manager.saveToLocal(
             {{QStringLiteral("a"), gz(FakeItemStore::itemJson("a", 1))},
              {QStringLiteral("bad-gzip"), QStringLiteral("%%%%")},
              {QStringLiteral("bad-json"), gz(QStringLiteral("{not json"))},
@@ -273,7 +274,7 @@ private Q_SLOTS:
         manager.setAccountSource([user] { return YjsSyncManager::Account{user, kToken}; });
         QSignalSpy loaded(&manager, &YjsSyncManager::pageLoaded);
         QSignalSpy initialised(&manager, &YjsSyncManager::pageInitialised);
-        QVERIFY(QCoro::waitFor(manager.init()));
+        QVERIFY(Tests::waitFor(manager.init()));
         QVERIFY(manager.isRunning());
         _clock->advance(YjsSyncManager::kPageDelayMs - 1);
         QVERIFY(!loaded.wait(300));
@@ -281,7 +282,7 @@ private Q_SLOTS:
         QVERIFY(seen(loaded, 20000));
         QCOMPARE(loaded.first().first(), QVariant(true));
         // Loaded but not yet initialised: the page is there, no provider yet.
-        QVERIFY(QCoro::waitFor(manager.check()));
+        QVERIFY(Tests::waitFor(manager.check()));
         QCOMPARE(manager.checkState()->toVariantMap(),
                  (QVariantMap{{"webview", true}, {"webviewJS", true}, {"webviewContent", true}, {"yjsLib", true},
                               {"yjsInstance", false}, {"yjsConnection", false}}));
@@ -289,12 +290,12 @@ private Q_SLOTS:
         QVERIFY(seen(initialised, 10000));
         QCOMPARE(initialised.first().first(), QVariant(true));
         QTRY_VERIFY_WITH_TIMEOUT(
-            QCoro::waitFor(manager.check()) && manager.checkState()->value("yjsConnection") == QVariant(true), 10000);
+            Tests::waitFor(manager.check()) && manager.checkState()->value("yjsConnection") == QVariant(true), 10000);
         QCOMPARE(manager.checkState()->toVariantMap(),
                  (QVariantMap{{"webview", true}, {"webviewJS", true}, {"webviewContent", true}, {"yjsLib", true},
                               {"yjsInstance", true}, {"yjsConnection", true}}));
         // The title shows the fake clock's local time (Asia/Shanghai).
-        QCOMPARE(QCoro::waitFor(manager.evaluate(QStringLiteral("document.title"))).toString(),
+        QCOMPARE(Tests::waitFor(manager.evaluate(QStringLiteral("document.title"))).toString(),
                  QStringLiteral("2023年11月15日 06:13"));
     }
 
@@ -303,17 +304,17 @@ private Q_SLOTS:
         manager.setAccountSource([] { return std::nullopt; });
         QSignalSpy loaded(&manager, &YjsSyncManager::pageLoaded);
         QSignalSpy initialised(&manager, &YjsSyncManager::pageInitialised);
-        QVERIFY(QCoro::waitFor(manager.init()));
+        QVERIFY(Tests::waitFor(manager.init()));
         _clock->advance(YjsSyncManager::kPageDelayMs);
         QVERIFY(seen(loaded, 20000));
         _clock->advance(YjsSyncManager::kPageDelayMs);
         QVERIFY(seen(initialised, 10000));
         QCOMPARE(initialised.first().first(), QVariant(false));
-        QVERIFY(QCoro::waitFor(manager.check()));
+        QVERIFY(Tests::waitFor(manager.check()));
         QCOMPARE(manager.checkState()->value("yjsInstance"), QVariant(false));
         // Items handed over before an account is known are not remembered as
         // sent: the page had no document to take them.
-        QCoro::waitFor(manager.syncSetMany({{QStringLiteral("a"), FakeItemStore::itemJson("a", 1)}}));
+        Tests::waitFor(manager.syncSetMany({{QStringLiteral("a"), FakeItemStore::itemJson("a", 1)}}));
         QVERIFY(manager.sentCache().isEmpty());
     }
 
@@ -325,14 +326,14 @@ private Q_SLOTS:
         manager.setAccountSource([user] { return YjsSyncManager::Account{user, QStringLiteral("wrong")}; });
         QSignalSpy initialised(&manager, &YjsSyncManager::pageInitialised);
         QSignalSpy loaded(&manager, &YjsSyncManager::pageLoaded);
-        QVERIFY(QCoro::waitFor(manager.init()));
+        QVERIFY(Tests::waitFor(manager.init()));
         _clock->advance(YjsSyncManager::kPageDelayMs);
         QVERIFY(seen(loaded, 20000));
         _clock->advance(YjsSyncManager::kPageDelayMs);
         QVERIFY(seen(initialised, 10000));
         QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
         QVERIFY(!handled.wait(1500));
-        QVERIFY(QCoro::waitFor(manager.check()));
+        QVERIFY(Tests::waitFor(manager.check()));
         QCOMPARE(manager.checkState()->value("yjsInstance"), QVariant(true));
         QCOMPARE(manager.checkState()->value("yjsConnection"), QVariant(false));
     }
@@ -351,7 +352,7 @@ private Q_SLOTS:
         const QString key = QStringLiteral("item-a");
         const QString mine = FakeItemStore::itemJson(key, 10, QStringLiteral("mine"));
         QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
-        QCoro::waitFor(manager.syncSetMany({{key, mine}}));
+        Tests::waitFor(manager.syncSetMany({{key, mine}}));
         QCOMPARE(manager.sentCache().value(key), mine);
         QVERIFY(seen(handled, 10000));
         QVERIFY(settle(manager));
@@ -406,7 +407,7 @@ private Q_SLOTS:
         QVERIFY(startBridge(manager, user, &store));
         YjsPeer peer;
         QVERIFY(startPeer(peer, user));
-        QCOMPARE(QCoro::waitFor(manager.evaluate(
+        QCOMPARE(Tests::waitFor(manager.evaluate(
                      QStringLiteral("window.syncInterface.boxDataMap.getMany = undefined; true"))),
                  QVariant(true));
         QJsonObject values = gzItem(QStringLiteral("f1"), 5);
@@ -479,7 +480,7 @@ private Q_SLOTS:
         peer.removeStatus(QStringLiteral("empty"));
         QTRY_VERIFY_WITH_TIMEOUT(!status->contains("empty"), 10000);
 
-        QCoro::waitFor(manager.syncDelete());
+        Tests::waitFor(manager.syncDelete());
         QTRY_VERIFY_WITH_TIMEOUT(!status->contains("current_focus_status"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!peer.dump().value("statusMap").toObject().contains("current_focus_status"), 10000);
         QCOMPARE(status->value("other-device").toString(), QStringLiteral("x"));
@@ -500,12 +501,12 @@ private Q_SLOTS:
         YjsSyncManager::ItemMap items;
         for (int i = 0; i < 3; ++i)
             items.append({QStringLiteral("t%1").arg(i), FakeItemStore::itemJson(QStringLiteral("t%1").arg(i), 10 + i)});
-        QCoro::waitFor(first.syncSetMany(items));
+        Tests::waitFor(first.syncSetMany(items));
         QTRY_COMPARE_WITH_TIMEOUT(secondStore.items.size(), 3, 10000);
         QCOMPARE(secondStore.batches.size(), 1);
 
         const QString deleted = FakeItemStore::itemJson(QStringLiteral("t1"), 99, QStringLiteral("deleted"));
-        QCoro::waitFor(second.syncSetMany({{QStringLiteral("t1"), deleted}}));
+        Tests::waitFor(second.syncSetMany({{QStringLiteral("t1"), deleted}}));
         QTRY_COMPARE_WITH_TIMEOUT(firstStore.storedCount(QStringLiteral("t1")), 1, 10000);
         QCOMPARE(QString::fromStdString(firstStore.items.value("t1").dump()), deleted);
 
@@ -536,7 +537,7 @@ private Q_SLOTS:
 
         BoxData local = makeItem(QStringLiteral("local-1"), QStringLiteral("todo"), QStringLiteral("{}"),
                                  QStringLiteral("{\"title\":\"写周报\"}"));
-        waitTask(BoxDataTool::set(local));
+        Tests::waitFor(BoxDataTool::set(local));
         QTRY_COMPARE(commits.size(), 1); // watches fire on the event loop
         QTRY_VERIFY_WITH_TIMEOUT(!peerItem(peer, local.uuid).isEmpty(), 10000);
         const BoxData sent = BoxData::fromJson(BoxData::Json::parse(toStdUtf8(peerItem(peer, local.uuid))));
@@ -588,14 +589,14 @@ private Q_SLOTS:
         const QString hostile = QStringLiteral("\");window.pwned=1;(\"\\'\u2028</script>");
         peer.set(hostile, gz(FakeItemStore::itemJson(hostile, 7)));
         QTRY_COMPARE_WITH_TIMEOUT(store.storedCount(hostile), 1, 10000);
-        QCOMPARE(QCoro::waitFor(manager.evaluate(QStringLiteral("typeof window.pwned"))).toString(),
+        QCOMPARE(Tests::waitFor(manager.evaluate(QStringLiteral("typeof window.pwned"))).toString(),
                  QStringLiteral("undefined"));
 
         const QString mine = QStringLiteral("');window.pwned=2;//");
         const QString json = FakeItemStore::itemJson(mine, 8);
-        QCoro::waitFor(manager.syncSetMany({{mine, json}}));
+        Tests::waitFor(manager.syncSetMany({{mine, json}}));
         QTRY_COMPARE_WITH_TIMEOUT(peerItem(peer, mine), json, 10000);
-        QCOMPARE(QCoro::waitFor(manager.evaluate(QStringLiteral("typeof window.pwned"))).toString(),
+        QCOMPARE(Tests::waitFor(manager.evaluate(QStringLiteral("typeof window.pwned"))).toString(),
                  QStringLiteral("undefined"));
     }
 
@@ -615,14 +616,14 @@ private Q_SLOTS:
         QSignalSpy loaded(&manager, &YjsSyncManager::pageLoaded);
         QSignalSpy initialised(&manager, &YjsSyncManager::pageInitialised);
         QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
-        QCoro::waitFor(manager.reload());
+        Tests::waitFor(manager.reload());
         QVERIFY(seen(loaded, 20000));
         _clock->advance(YjsSyncManager::kPageDelayMs);
         QVERIFY(seen(initialised, 10000));
         QVERIFY(waitFirstLoad(handled));
         QCOMPARE(store.storedCount("d1"), 2); // the full load after the reload
 
-        QVERIFY(QCoro::waitFor(manager.check()));
+        QVERIFY(Tests::waitFor(manager.check()));
         bool done = false;
         QVariant inFlight = QStringLiteral("unset");
         auto call = [&]() -> QCoro::Task<> {
@@ -637,9 +638,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
         QVERIFY(!inFlight.isValid());
 
-        QCoro::waitFor(manager.syncSetMany({{QStringLiteral("d2"), FakeItemStore::itemJson("d2", 2)}}));
+        Tests::waitFor(manager.syncSetMany({{QStringLiteral("d2"), FakeItemStore::itemJson("d2", 2)}}));
         QVERIFY(manager.sentCache().isEmpty());
-        QVERIFY(!QCoro::waitFor(manager.check()));
+        QVERIFY(!Tests::waitFor(manager.check()));
         QCOMPARE(manager.checkState()->value("webview"), QVariant(false));
         QCOMPARE(manager.checkState()->value("yjsConnection"), QVariant(true)); // kept from before
         peer.setMany(gzItem(QStringLiteral("d3"), 3));

@@ -20,7 +20,7 @@
 #include "recording_ui_bridge.h"
 #include "theme_test_support.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -85,14 +85,14 @@ class TestDevToolbar : public QObject {
         session->engine.reset(qobject_cast<SceneRenderEngineV2 *>(SceneRenderEngine::create(arguments)));
         if (!session->engine || !session->toolbar())
             return {};
-        if (!waitTask(session->engine->loadTheme()))
+        if (!Tests::waitFor(session->engine->loadTheme()))
             return {};
         return session;
     }
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(waitTask(BetterLocalizationExtension::load()));
+        QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
         Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         QDir(QDir::cleanPath(FocusThemeFolder::themesRoot())).removeRecursively();
     }
@@ -118,7 +118,7 @@ private Q_SLOTS:
         const QString out = _dir.filePath(QStringLiteral("packages"));
         QDir().mkpath(out);
         QVERIFY(writeFile(out + QStringLiteral("/round-trip.qvk"), "an older package"));
-        const QString package = waitTask(session->toolbar()->packAndInstall(out));
+        const QString package = Tests::waitFor(session->toolbar()->packAndInstall(out));
         QCOMPARE(package, out + QStringLiteral("/round-trip.qvk"));
 
         const QMap<QString, quint32> entries = entriesOf(package);
@@ -141,7 +141,7 @@ private Q_SLOTS:
         const QString project = writeProject(QStringLiteral("bad-id"), {{"id", "../../escape"}});
         auto session = open(project);
         QVERIFY(session);
-        QCOMPARE(waitTask(session->toolbar()->packAndInstall(_dir.path())), QString());
+        QCOMPARE(Tests::waitFor(session->toolbar()->packAndInstall(_dir.path())), QString());
         QVERIFY(!QFileInfo::exists(_dir.filePath(QStringLiteral("../../escape.qvk"))));
         QCOMPARE(ui.toasts.size(), 1);
     }
@@ -226,7 +226,7 @@ private Q_SLOTS:
         _store->put(MemoryItemStore::makeItem("appData", "a1", Json("<data-theme>[k]H4sI")));
         _store->put(MemoryItemStore::makeItem("appData", "a2", Json("<other>[<data-theme>]H4sI")));
         _store->put(MemoryItemStore::makeItem("appData", "a3", Json("<other>[k]H4sI")));
-        QCOMPARE(waitTask(session->toolbar()->deleteAppData()), 1);
+        QCOMPARE(Tests::waitFor(session->toolbar()->deleteAppData()), 1);
         QStringList left;
         for (const auto &i : _store->itemsOfType(QStringLiteral("appData")))
             left << QString::fromStdString(i["uuid"].get<std::string>());
@@ -257,7 +257,7 @@ private Q_SLOTS:
         auto session = open(project);
         QVERIFY(session);
         const QSize before = session->page.window()->size();
-        QVERIFY(waitTask(session->toolbar()->generatePreview()));
+        QVERIFY(Tests::waitFor(session->toolbar()->generatePreview()));
         for (const QString &locale : DevToolbar::languageTags()) {
             const QImage picture(project + QStringLiteral("lang/") + locale + QStringLiteral("/preview.png"));
             QCOMPARE(picture.size(), QSize(520, 960));

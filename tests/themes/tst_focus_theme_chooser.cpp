@@ -14,7 +14,7 @@
 #include "recording_ui_bridge.h"
 #include "theme_test_support.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ class TestFocusThemeChooser : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(waitTask(BetterLocalizationExtension::load()));
+        QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
         Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         writeFixtureRoot();
     }
@@ -176,7 +176,7 @@ private Q_SLOTS:
             if (!tap.isEmpty())
                 chooser->select(tap);
             ui.reportClosed(request.id);
-            return waitTask(std::move(task));
+            return Tests::waitFor(std::move(task));
         };
         QCOMPARE(run(QStringLiteral("web"), QString()), QStringLiteral("web"));
         QCOMPARE(run(QStringLiteral("web"), QStringLiteral("layout")), QStringLiteral("layout"));

@@ -11,6 +11,7 @@
 #include "recording_ui_bridge.h"
 #include "theme_test_support.h"
 #include "utils/settings.h"
+#include "wait_for.h"
 
 using Installer = FocusThemeInstaller;
 
@@ -31,7 +32,7 @@ class TestFocusThemeInstaller : public QObject {
     QStringList everything() const { return filesBelow(QFileInfo(QDir::cleanPath(root())).path()); }
 
     Installer::Result install(const QString &package, bool toast = false) {
-        return QCoro::waitFor(Installer::installFocusTheme(package, toast));
+        return Tests::waitFor(Installer::installFocusTheme(package, toast));
     }
 
     QTemporaryDir _packages;
@@ -157,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(writeThemePackage(package, QStringLiteral("stays")));
         QVERIFY(install(package).ok);
 
-        QVERIFY(QCoro::waitFor(Installer::uninstallFocusTheme(QStringLiteral("gone"))).ok);
+        QVERIFY(Tests::waitFor(Installer::uninstallFocusTheme(QStringLiteral("gone"))).ok);
         QCOMPARE(filesBelow(root()), QStringList({QStringLiteral("stays/info.json")}));
         QCOMPARE(ui.toasts.last().first, QStringLiteral("删除成功"));
 
@@ -167,7 +168,7 @@ private Q_SLOTS:
         for (const QString &id : {QStringLiteral("gone"), QStringLiteral("../outside"), QStringLiteral(".."),
                                   QStringLiteral(""), QStringLiteral("cache")}) {
             ui.toasts.clear();
-            QVERIFY(!QCoro::waitFor(Installer::uninstallFocusTheme(id)).ok);
+            QVERIFY(!Tests::waitFor(Installer::uninstallFocusTheme(id)).ok);
             QCOMPARE(ui.toasts, (QList<QPair<QString, int>>{{QStringLiteral("该专注主题不存在"), 2000}}));
         }
         QCOMPARE(filesBelow(root()), QStringList({QStringLiteral("stays/info.json")}));
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(project.filePath(QStringLiteral("notes.txt")), "mine"));
         const QString package = _packages.filePath(QStringLiteral("template.qvk"));
         QVERIFY(writeThemePackage(package, QStringLiteral("template"), {{QStringLiteral("main.html"), "new page"}}));
-        const auto result = QCoro::waitFor(Installer::unzipFocusTheme(package, project.path(), false));
+        const auto result = Tests::waitFor(Installer::unzipFocusTheme(package, project.path(), false));
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(readFile(project.filePath(QStringLiteral("main.html"))), QByteArray("new page"));
         QCOMPARE(filesBelow(project.path()), QStringList({QStringLiteral("info.json"), QStringLiteral("main.html"),
@@ -202,7 +203,7 @@ private Q_SLOTS:
         RecordingUiBridge ui;
         Global::settingsStore()->setValue(QStringLiteral("qvkInstalledVersion"), QStringLiteral("0"));
         QVERIFY(Installer::builtInThemesNeedInstall());
-        const auto result = QCoro::waitFor(Installer::initFocusTheme(false));
+        const auto result = Tests::waitFor(Installer::initFocusTheme(false));
         QVERIFY2(result.ok, qPrintable(result.error));
         QVERIFY(ui.toasts.isEmpty());
         QCOMPARE(Global::settingsStore()->get(QStringLiteral("qvkInstalledVersion")), QStringLiteral("15"));
@@ -219,14 +220,14 @@ private Q_SLOTS:
         QVERIFY(install(package).ok);
         const QString defaultMain = root() + FocusThemeFolder::defaultThemeId() + QStringLiteral("/main.html");
         QVERIFY(writeFile(defaultMain, "edited"));
-        QVERIFY(QCoro::waitFor(Installer::initFocusTheme(true)).ok);
+        QVERIFY(Tests::waitFor(Installer::initFocusTheme(true)).ok);
         QCOMPARE(ui.toasts.size(), 5);
         QVERIFY(readFile(defaultMain) != QByteArray("edited"));
         QVERIFY(QFileInfo::exists(root() + QStringLiteral("mine/info.json")));
     }
 
     void builtInThemesAreInstalledAgainWhenNeeded() {
-        QVERIFY(QCoro::waitFor(Installer::initFocusTheme(false)).ok);
+        QVERIFY(Tests::waitFor(Installer::initFocusTheme(false)).ok);
         QVERIFY(!Installer::builtInThemesNeedInstall());
 
         // A missing default theme folder brings them back at start-up.
@@ -236,14 +237,36 @@ private Q_SLOTS:
         QTRY_VERIFY(QFileInfo::exists(root() + FocusThemeFolder::defaultThemeId() + QStringLiteral("/info.json")));
         QVERIFY(!Installer::builtInThemesNeedInstall());
 
-        QDir(root() + QStringLiteral("a0b66d35-8048-46c8-8627-ac8d89a80ce9")).removeRecursively();
-        QVERIFY(Installer::builtInThemesNeedInstall());
-        QVERIFY(QCoro::waitFor(Installer::initFocusTheme(false)).ok);
+    }
 
-        for (const QString &stored : {QStringLiteral("14"), QStringLiteral(""), QStringLiteral("abc")}) {
-            Global::settingsStore()->setValue(QStringLiteral("qvkInstalledVersion"), stored);
-            QVERIFY2(Installer::builtInThemesNeedInstall(), qPrintable(stored));
-        }
+    // The start-up rule: the built-in themes are installed again when the
+    // folder of a version-1 built-in theme or of the default theme is
+    // missing, or the stored version is below this build's.
+    void builtInThemesNeedInstall_data() {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("needed");
+        const QString defaultTheme = FocusThemeFolder::defaultThemeId();
+        const QStringList both{"7b1639ec-c792-466a-ab07-ade761d84584", "a0b66d35-8048-46c8-8627-ac8d89a80ce9"};
+        const QStringList all = both + QStringList{defaultTheme};
+        QTest::newRow("all present, version 15") << all << "15" << false;
+        QTest::newRow("all present, version 16") << all << "16" << false;
+        QTest::newRow("one missing") << QStringList{both.first(), defaultTheme} << "15" << true;
+        QTest::newRow("other missing") << QStringList{both.last(), defaultTheme} << "15" << true;
+        QTest::newRow("default theme missing") << both << "15" << true;
+        QTest::newRow("all present, version 14") << all << "14" << true;
+        QTest::newRow("all present, no version") << all << "" << true;
+        QTest::newRow("all present, version not a number") << all << "abc" << true;
+        QTest::newRow("fresh") << QStringList{} << "" << true;
+    }
+    void builtInThemesNeedInstall() {
+        QFETCH(QStringList, present);
+        QFETCH(QString, version);
+        QFETCH(bool, needed);
+        for (const QString &id : present)
+            QVERIFY(QDir().mkpath(root() + id));
+        Global::settingsStore()->setValue(QStringLiteral("qvkInstalledVersion"), version);
+        QCOMPARE(Installer::builtInThemesNeedInstall(), needed);
     }
 
     // The focus page makes an engine only for version 1 or 2.
@@ -272,7 +295,7 @@ private Q_SLOTS:
     }
 
     void engineChoiceOfTheBuiltInThemes() {
-        QVERIFY(QCoro::waitFor(Installer::initFocusTheme(false)).ok);
+        QVERIFY(Tests::waitFor(Installer::initFocusTheme(false)).ok);
         const QStringList ids = FocusThemeFolder::builtInThemeIds();
         QCOMPARE(SceneRenderEngine::engineVersionFor(SceneRenderEngine::themeFolderFor(ids[0], {})), 1);
         QCOMPARE(SceneRenderEngine::engineVersionFor(SceneRenderEngine::themeFolderFor(ids[1], {})), 1);

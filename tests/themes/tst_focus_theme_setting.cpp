@@ -14,7 +14,7 @@
 #include "recording_ui_bridge.h"
 #include "theme_test_support.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 #include "widget/setting_item.h"
 
 namespace {
@@ -68,7 +68,7 @@ class TestFocusThemeSetting : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(waitTask(BetterLocalizationExtension::load())); }
+    void initTestCase() { QVERIFY(Tests::waitFor(BetterLocalizationExtension::load())); }
 
     // A focus mode's sheet starts from a copy of the shared files (one
     // level, no dot files); a slider stores "42.0", a switch "true"/"false";
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->values()["showSeconds"], Json("true"));
         Q_EMIT toggle->changed(false);
 
-        QVERIFY(waitTask(dialog->saveValues()));
+        QVERIFY(Tests::waitFor(dialog->saveValues()));
         const Json stored = readValues(own + QStringLiteral("/setting.json"));
         QCOMPARE(stored, Json({{"size", "42.0"}, {"showSeconds", "false"}}));
         // The shared values are not touched.
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QVERIFY2(dialog, qPrintable(error));
         QCOMPARE(dialog->settingFolder(), themeFolder() + QStringLiteral("/setting"));
         // Closed without a change: the file is written anyway.
-        QVERIFY(waitTask(dialog->saveValues()));
+        QVERIFY(Tests::waitFor(dialog->saveValues()));
         QCOMPARE(readFile(themeFolder() + QStringLiteral("/setting/setting.json")), QByteArray("{}"));
     }
 
@@ -183,7 +183,7 @@ private Q_SLOTS:
     void themeWithoutItemsToastsAsWritten() {
         writeTheme(Json(), "{}");
         RecordingUiBridge ui;
-        waitTask(FocusThemeSettingDialog::showFocusThemeSettingDialog(QString(), kTheme));
+        Tests::waitFor(FocusThemeSettingDialog::showFocusThemeSettingDialog(QString(), kTheme));
         QCOMPARE(ui.toasts, (QList<QPair<QString, int>>{{QStringLiteral("该专注主题不含个性化设置项"), 2000}}));
         QVERIFY(ui.ofKind(QStringLiteral("bottomDialog")).isEmpty());
     }
@@ -213,19 +213,19 @@ private Q_SLOTS:
 
         SettingItem *background = find(dialog.get(), "background");
         QVERIFY(!background->clearsOnCancelledPick());
-        QVERIFY(waitTask(dialog->setPicture(QStringLiteral("background"), jpeg)));
+        QVERIFY(Tests::waitFor(dialog->setPicture(QStringLiteral("background"), jpeg)));
         QCOMPARE(QImage::fromData(readFile(target), "PNG").size(), QSize(20, 10));
-        QVERIFY(!waitTask(dialog->setPicture(QStringLiteral("background"), picked.filePath(QStringLiteral("not-a-picture.png")))));
-        QVERIFY(waitTask(dialog->setPicture(QStringLiteral("background"), std::nullopt)));
+        QVERIFY(!Tests::waitFor(dialog->setPicture(QStringLiteral("background"), picked.filePath(QStringLiteral("not-a-picture.png")))));
+        QVERIFY(Tests::waitFor(dialog->setPicture(QStringLiteral("background"), std::nullopt)));
         QVERIFY(!QFileInfo::exists(target));
-        QVERIFY(waitTask(dialog->setPicture(QStringLiteral("background"), std::nullopt)));
+        QVERIFY(Tests::waitFor(dialog->setPicture(QStringLiteral("background"), std::nullopt)));
         QStringList texts;
         for (const auto &t : ui.toasts)
             texts << t.first;
         QCOMPARE(texts, QStringList({QStringLiteral("正在保存..."), QStringLiteral("已保存"), QStringLiteral("正在保存..."),
                                      QStringLiteral("已清除"), QStringLiteral("未设置")}));
 
-        QVERIFY(!waitTask(dialog->setPicture(QStringLiteral("../escape"), jpeg)));
+        QVERIFY(!Tests::waitFor(dialog->setPicture(QStringLiteral("../escape"), jpeg)));
         QVERIFY(!QFileInfo::exists(themeFolder() + QStringLiteral("/escape")));
         QVERIFY(!find(dialog.get(), "../escape")->hasChangedHandler());
     }

@@ -16,7 +16,7 @@
 #include "recording_ui_bridge.h"
 #include "theme_test_support.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 namespace {
 Json readJson(const QString &path) { return Json::parse(readFile(path).toStdString(), nullptr, false); }
@@ -38,7 +38,7 @@ class TestSceneDevPage : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(waitTask(BetterLocalizationExtension::load()));
+        QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
         Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
     }
     void init() { store({}); }
@@ -79,7 +79,7 @@ private Q_SLOTS:
         store({good, broken, gone});
         SceneDevPageState page;
         QAbstractItemModelTester tester(page.projects(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        waitTask(page.loadRecentProjectListAsync());
+        Tests::waitFor(page.loadRecentProjectListAsync());
         const auto &rows = page.projects()->rows();
         QCOMPARE(rows.size(), 3);
         QCOMPARE(page.projects()->data(page.projects()->index(0), DevProjectListModel::NameRole).toString(),
@@ -120,7 +120,7 @@ private Q_SLOTS:
         const QString c = makeProject(QStringLiteral("rc"));
         store({a, b, c});
         SceneDevPageState page;
-        waitTask(page.loadRecentProjectListAsync());
+        Tests::waitFor(page.loadRecentProjectListAsync());
         page.removeRecord(1);
         QCOMPARE(stored(), QStringList({a, c}));
         QCOMPARE(page.projects()->count(), 2);
@@ -162,7 +162,7 @@ private Q_SLOTS:
         dialog.setLocationPath(folder);
         dialog.setName(QStringLiteral("我的主题"));
         dialog.setDescription(QString());
-        QVERIFY(waitTask(dialog.saveFiles()));
+        QVERIFY(Tests::waitFor(dialog.saveFiles()));
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/main.html")));
         const Json root = readJson(folder + QStringLiteral("/info.json"));
         QCOMPARE(root, dialog.info());

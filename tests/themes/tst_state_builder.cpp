@@ -12,6 +12,7 @@
 #include "page/scene/scene_render_engine/state_builder.h"
 #include "theme_test_support.h"
 #include "utils/settings.h"
+#include "wait_for.h"
 
 // 2024-03-05 10:00 in Asia/Shanghai (the tests' zone).
 constexpr qint64 kNow = 1'709'604'000'000;
@@ -243,9 +244,9 @@ private Q_SLOTS:
         QCOMPARE(sample["statistic"]["todayFocusTime"], 1920000);
     }
 
-    // Today's list: countdowns first, then undone and done todos of today;
-    // other days and sub-todos left out. Today's records carry their work
-    // time and colour.
+    // Today's list is the schedule's: countdowns first, then undone todos,
+    // today's repeat copies, done todos; other days and sub-todos left out.
+    // Today's records carry their work time and colour.
     void scheduleData() {
         MemoryItemStore store;
         const qint64 today10 = kNow, today18 = kNow + 8 * 3600000LL, yesterday = kNow - 24 * 3600000LL;
@@ -255,6 +256,9 @@ private Q_SLOTS:
         Json child = MemoryItemStore::makeItem("todo", "sub", Json{{"content", "D"}}, today10);
         child["metadata"] = "{\"parent_todo_uuid\":\"undone-today\"}";
         store.put(child);
+        Json daily = MemoryItemStore::makeItem("todo", "daily", Json{{"content", "E"}, {"status", "undone"}}, yesterday);
+        daily["metadata"] = "{\"event_repeat\":[\"{\\\"mode\\\":\\\"daily\\\"}\"]}";
+        store.put(daily);
         store.put(MemoryItemStore::makeItem("countdown", "trip", Json{{"name", "Trip"}}, today18));
         Json record = MemoryItemStore::makeItem(
             "focusRecord", "r1",
@@ -268,11 +272,17 @@ private Q_SLOTS:
         store.put(MemoryItemStore::makeItem("focusRecord", "old", Json{{"name", "x"}, {"data", Json::object()}}, yesterday));
 
         StateBuilder builder(nullptr, false, std::nullopt, &_focus, &store);
-        QCoro::waitFor(builder.updateScheduleData());
+        Tests::waitFor(builder.updateScheduleData());
         QStringList uuids;
         for (const Json &item : builder.todayTodo)
             uuids << QString::fromStdString(item["uuid"].get<std::string>());
-        QCOMPARE(uuids, QStringList({"trip", "undone-today", "done-today"}));
+        QCOMPARE(uuids.size(), 4);
+        QCOMPARE(uuids.mid(0, 2), QStringList({"trip", "undone-today"}));
+        QCOMPARE(uuids[3], QStringLiteral("done-today"));
+        const Json &copy = builder.todayTodo[2];
+        QCOMPARE(Json::parse(copy["metadata"].get<std::string>())["event_repeat_original_uuid"], "daily");
+        QCOMPARE(copy["id"], 0);
+        QCOMPARE(Json::parse(copy["data"].get<std::string>())["content"], "E");
 
         QCOMPARE(builder.todayFocusRecord.size(), size_t(1));
         const Json &r = builder.todayFocusRecord[0];
@@ -295,23 +305,23 @@ private Q_SLOTS:
         qputenv("TARVO_POETRY_BASE", server.baseUrl().toString().toUtf8());
 
         StateBuilder english(nullptr, false, std::nullopt, &_focus, nullptr);
-        QCoro::waitFor(english.fetchMotto());
+        Tests::waitFor(english.fetchMotto());
         QCOMPARE(replies, 0);
         QCOMPARE(english.motto, QString());
 
         Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         StateBuilder chinese(nullptr, false, std::nullopt, &_focus, nullptr);
-        QCoro::waitFor(chinese.fetchMotto());
+        Tests::waitFor(chinese.fetchMotto());
         QCOMPARE(replies, 1);
         QCOMPARE(chinese.motto, QStringLiteral("绿树阴浓夏日长"));
         QCOMPARE(chinese.buildStatePayload()["res"]["motto"], "绿树阴浓夏日长");
 
         server.failNext(QStringLiteral("/siji/xiatian"), 500);
         StateBuilder failed(nullptr, false, std::nullopt, &_focus, nullptr);
-        QCoro::waitFor(failed.fetchMotto());
+        Tests::waitFor(failed.fetchMotto());
         QCOMPARE(failed.motto, QString());
         server.on("GET", "/siji/xiatian", [](const FakeServer::Request &) { return FakeServer::Reply{200, "{\"content\":5}"}; });
-        QCoro::waitFor(failed.fetchMotto());
+        Tests::waitFor(failed.fetchMotto());
         QCOMPARE(failed.motto, QString());
         qunsetenv("TARVO_POETRY_BASE");
     }

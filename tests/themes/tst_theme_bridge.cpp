@@ -23,6 +23,7 @@
 #include "theme_test_support.h"
 #include "utils/settings.h"
 #include "web_page_probe.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -220,7 +221,8 @@ private Q_SLOTS:
         QCOMPARE(engine.webView(), view.data());
         QCOMPARE(page.sceneWidget.data(), view.data());
         QCOMPARE(probe.evaluate(QStringLiteral("window.marker")).toString(), QStringLiteral("kept"));
-        QVERIFY(page.sceneWidgetChanges >= changes);
+        // Each render hands the page its content again: the same view, twice.
+        QCOMPARE(page.sceneWidgetChanges, changes + 2);
         QCOMPARE(loaded.count(), 1);
         QCOMPARE(parse(probe.evaluate(QStringLiteral("JSON.stringify(tarvo.state.device.safeArea)")).toString())["top"],
                  12.0);
@@ -485,7 +487,7 @@ private Q_SLOTS:
                                               Json{{"content", "Read"}, {"status", "undone"}}));
         _store->put(MemoryItemStore::makeItem(QStringLiteral("countdown"), QStringLiteral("c1"), Json{{"name", "Trip"}}));
         const auto status = [&](const QString &uuid) {
-            const Json item = *QCoro::waitFor(_store->get(uuid));
+            const Json item = *Tests::waitFor(_store->get(uuid));
             return Json::parse(item["data"].get<std::string>())["status"];
         };
         QSignalSpy pushes(s->engine.get(), &SceneRenderEngineV2::statePushed);
@@ -502,7 +504,7 @@ private Q_SLOTS:
         s->probe->settle(QStringLiteral("tarvo.call([\"schedule\", \"toggleTodoStatus\", \"c1\"])"));
         s->probe->settle(QStringLiteral("tarvo.call([\"schedule\", \"toggleTodoStatus\", \"nobody\"])"));
         QCOMPARE(_store->sets, sets);
-        QVERIFY(!Json::parse((*QCoro::waitFor(_store->get(QStringLiteral("c1"))))["data"].get<std::string>())
+        QVERIFY(!Json::parse((*Tests::waitFor(_store->get(QStringLiteral("c1"))))["data"].get<std::string>())
                      .contains("status"));
     }
 
@@ -514,14 +516,14 @@ private Q_SLOTS:
         Json notTodo = MemoryItemStore::makeItem(QStringLiteral("countdown"), QStringLiteral("r2"), Json{{"name", "x"}});
         s->engine->stateBuilder()->todayTodo = Json::array({copy, notTodo});
         s->probe->settle(QStringLiteral("tarvo.call([\"schedule\", \"toggleTodoStatus\", \"r1\"])"));
-        const auto stored = QCoro::waitFor(_store->get(QStringLiteral("r1")));
+        const auto stored = Tests::waitFor(_store->get(QStringLiteral("r1")));
         QVERIFY(stored);
         QCOMPARE(Json::parse((*stored)["data"].get<std::string>())["status"], "done");
         s->probe->settle(QStringLiteral("tarvo.call([\"schedule\", \"toggleTodoStatus\", \"r1\"])"));
-        QCOMPARE(Json::parse((*QCoro::waitFor(_store->get(QStringLiteral("r1"))))["data"].get<std::string>())["status"],
+        QCOMPARE(Json::parse((*Tests::waitFor(_store->get(QStringLiteral("r1"))))["data"].get<std::string>())["status"],
                  "undone");
         s->probe->settle(QStringLiteral("tarvo.call([\"schedule\", \"toggleTodoStatus\", \"r2\"])"));
-        QVERIFY(!QCoro::waitFor(_store->get(QStringLiteral("r2"))));
+        QVERIFY(!Tests::waitFor(_store->get(QStringLiteral("r2"))));
     }
 
     // The floating window replaces the page; leaving it loads the page anew,
@@ -645,7 +647,7 @@ private Q_SLOTS:
     // The built-in "Today" theme lists today's todos, flips one through the
     // bridge and keeps its hide-done choice in app data.
     void todayThemeUsesTodosAndAppData() {
-        QVERIFY(QCoro::waitFor(FocusThemeInstaller::initFocusTheme(false)).ok);
+        QVERIFY(Tests::waitFor(FocusThemeInstaller::initFocusTheme(false)).ok);
         const QString today = QStringLiteral("v9s639ec-c792-466a-ab07-ade761d840a3");
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         _store->put(MemoryItemStore::makeItem("todo", "t1", Json{{"content", "Write"}, {"status", "undone"}}, now));
@@ -654,7 +656,7 @@ private Q_SLOTS:
         QVERIFY(s);
         QTRY_COMPARE(s->probe->evaluate(QStringLiteral("document.querySelectorAll('#list .item').length")).toInt(), 2);
         s->probe->evaluate(QStringLiteral("document.querySelector('#list .item .check').click(); true"));
-        QTRY_COMPARE(Json::parse((*QCoro::waitFor(_store->get(QStringLiteral("t1"))))["data"].get<std::string>())["status"],
+        QTRY_COMPARE(Json::parse((*Tests::waitFor(_store->get(QStringLiteral("t1"))))["data"].get<std::string>())["status"],
                      "done");
         s->probe->evaluate(QStringLiteral("document.getElementById('toggleDone').click(); true"));
         QTRY_COMPARE(_store->itemsOfType(QStringLiteral("appData")).size(), 1);

@@ -8,6 +8,7 @@
 #include "page/scene/scene_render_engine/scene_render_engine_v2.h"
 #include "recording_ui_bridge.h"
 #include "theme_test_support.h"
+#include "wait_for.h"
 
 // The engine on the app's real item store: app data and todos go through
 // BoxDataTool, and its watch reaches the engine.
@@ -15,11 +16,34 @@ class TestThemeItemStore : public QObject {
     Q_OBJECT
 
     static Json call(SceneRenderEngineV2 &engine, const Json &list) {
-        const ActionHandler::Answer answer = QCoro::waitFor(engine.actionHandler()->handleAction(list));
+        const ActionHandler::Answer answer = Tests::waitFor(engine.actionHandler()->handleAction(list));
         return answer.ok ? answer.value : Json("refused: " + answer.error.toStdString());
     }
 
 private Q_SLOTS:
+    // The today list comes from the schedule's data builder on the real
+    // store: today's todos and the repeat copies of today.
+    void todayScheduleFromTheStore() {
+        TemporaryItemStore items;
+        RecordingSync sync;
+        BoxDataThemeStore store;
+        const QDateTime now = QDateTime::currentDateTime();
+        BoxData due(QStringLiteral("due"), QStringLiteral("todo"), 1000, QStringLiteral("{\"status\":\"undone\",\"content\":\"a\"}"));
+        due.endTime = QDateTime(now.date(), QTime(23, 0)).toMSecsSinceEpoch();
+        BoxData daily(QStringLiteral("daily"), QStringLiteral("todo"), 1000, QStringLiteral("{\"status\":\"undone\",\"content\":\"b\"}"),
+                      QStringLiteral("{\"event_repeat\":[\"{\\\"mode\\\":\\\"daily\\\"}\"]}"));
+        daily.endTime = QDateTime(now.date().addDays(-3), QTime(9, 0)).toMSecsSinceEpoch();
+        QList<BoxData> rows{due, daily};
+        BoxDataTool::setManyNow(rows, false);
+        const QList<ThemeItemStore::Item> today = Tests::waitFor(store.getTodaySchedule());
+        QCOMPARE(today.size(), 2);
+        QCOMPARE(today[0]["uuid"], "due");
+        QCOMPARE(Json::parse(today[1]["metadata"].get<std::string>())["event_repeat_original_uuid"], "daily");
+        // A closed store reads as an empty list.
+        BoxDatabaseHelper::instance()->close();
+        QVERIFY(Tests::waitFor(store.getTodaySchedule()).isEmpty());
+    }
+
     void appDataLooksUpExactGroupAndKey() {
         TemporaryItemStore items;
         RecordingSync sync;
@@ -67,10 +91,10 @@ private Q_SLOTS:
         ThemeItemStore::setInstance(&store);
         BoxData todo(QStringLiteral("todo-1"), QStringLiteral("todo"), QDateTime::currentMSecsSinceEpoch(),
                      QStringLiteral("{\"content\":\"Read\",\"status\":\"undone\"}"));
-        QCoro::waitFor(BoxDataTool::set(todo));
+        Tests::waitFor(BoxDataTool::set(todo));
         BoxData scene(QStringLiteral("scene-1"), QStringLiteral("scene"), QDateTime::currentMSecsSinceEpoch(),
                       QStringLiteral("{\"name\":\"Home\"}"));
-        QCoro::waitFor(BoxDataTool::set(scene));
+        Tests::waitFor(BoxDataTool::set(scene));
 
         FakeFocusAccess focus;
         SceneRenderEngineV2 engine(nullptr, &focus, QStringLiteral("T"), std::nullopt);

@@ -18,6 +18,7 @@
 #include "theme_test_support.h"
 #include "utils/settings.h"
 #include "window_grab.h"
+#include "wait_for.h"
 
 // Renders every built-in version-2 theme in work, rest and pause into
 // <build>/screenshots/theme-<name>-<state>-<size>[-dark].png for people to
@@ -124,7 +125,7 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY(BetterLocalizationExtension::loadFrom(AppHost::assetsDir() + QStringLiteral("/translation")));
         QDir(QDir::cleanPath(FocusThemeFolder::themesRoot())).removeRecursively();
-        QVERIFY(QCoro::waitFor(FocusThemeInstaller::initFocusTheme(false)).ok);
+        QVERIFY(Tests::waitFor(FocusThemeInstaller::initFocusTheme(false)).ok);
         Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         seedToday();
     }
@@ -140,7 +141,7 @@ private Q_SLOTS:
             {QStringLiteral("9a1639ec-c792-466a-ab07-ade761d845v7"), QStringLiteral("halo")},
             {QStringLiteral("v9s639ec-c792-466a-ab07-ade761d840a3"), QStringLiteral("today")}};
         for (const auto &[id, name] : themes) {
-            for (const QString phase : {QStringLiteral("work"), QStringLiteral("rest"), QStringLiteral("pause")}) {
+            for (const QString &phase : {QStringLiteral("work"), QStringLiteral("rest"), QStringLiteral("pause")}) {
                 QTest::addRow("%s-%s-portrait", qPrintable(name), qPrintable(phase))
                     << id << name << phase << false << QSize(440, 600);
                 QTest::addRow("%s-%s-wide", qPrintable(name), qPrintable(phase))
@@ -175,7 +176,7 @@ private Q_SLOTS:
         for (const QString &id : {QStringLiteral("zzz66d35-8048-46c8-8627-ac8d89a80ce9"),
                                   QStringLiteral("9a1639ec-c792-466a-ab07-ade761d845v7"),
                                   QStringLiteral("v9s639ec-c792-466a-ab07-ade761d840a3")}) {
-            for (const QString locale : {QStringLiteral("zh-CN"), QStringLiteral("en-US")}) {
+            for (const QString &locale : {QStringLiteral("zh-CN"), QStringLiteral("en-US")}) {
                 Global::settingsStore()->setValue(QStringLiteral("locale"), locale);
                 const QImage image = render(id, QStringLiteral("work"), false, QSize(400, 560), true, locale)
                                          .scaled(300, 420, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -192,7 +193,7 @@ private Q_SLOTS:
         // The version-1 themes have no web page to render: their previews
         // are drawn after their layouts (status, clock, progress or cards).
         for (const bool flip : {false, true}) {
-            for (const QString locale : {QStringLiteral("zh-CN"), QStringLiteral("en-US")}) {
+            for (const QString &locale : {QStringLiteral("zh-CN"), QStringLiteral("en-US")}) {
                 const QImage image = drawVersionOnePreview(flip, locale == QLatin1String("zh-CN"));
                 const QString id = flip ? QStringLiteral("7b1639ec-c792-466a-ab07-ade761d84584")
                                         : QStringLiteral("a0b66d35-8048-46c8-8627-ac8d89a80ce9");

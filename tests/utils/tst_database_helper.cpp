@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QStandardPaths>
 #include <QTest>
-#include "wait_task.h"
+#include "wait_for.h"
 
 #include "fake_clock.h"
 #include "utils/database_helper.h"
@@ -16,7 +16,7 @@ namespace {
 
 QString documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
-bool openDatabase() { return waitTask(DatabaseHelper::initDatabase()); }
+bool openDatabase() { return Tests::waitFor(DatabaseHelper::initDatabase()); }
 
 // A file as an older build left it: the tables of its version, the rows
 // given, and user_version set.
@@ -80,12 +80,21 @@ private Q_SLOTS:
         for (const auto &row : db.select("SELECT sql FROM sqlite_master WHERE type='table' AND name != 'sqlite_sequence' "
                                          "ORDER BY rowid"))
             tables << QString::fromStdString(row["sql"].get<std::string>());
-        QStringList expected;
-        for (QString statement : DatabaseHelper::createStatements())
-            expected << statement.chopped(1); // SQLite keeps the text without the ";"
+        // The ten tables exactly as the stored files have them (SQLite keeps
+        // the statement's text without the ";").
+        const QStringList expected{
+            R"(CREATE TABLE "Action" ("id" integer NOT NULL PRIMARY KEY AUTOINCREMENT,"position" integer,"sceneid" text,"name" TEXT,"info" TEXT,"style" TEXT,"data" TEXT,"actionname" TEXT,"createtime" integer))",
+            R"(CREATE TABLE "ActionRecord" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT,"name" TEXT,"sceneid" INTEGER,"actionname" TEXT,"actionid" INTEGER,"data" TEXT,"createtime" integer,"finishtime" integer))",
+            R"(CREATE TABLE "Diary" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT,"content" TEXT,"createtime" integer))",
+            R"(CREATE TABLE "Event" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT,"position" integer,"type" integer,"name" TEXT,"state" TEXT,"data" TEXT,"createtime" integer))",
+            R"(CREATE TABLE "SceneData" ("id" INTEGER NOT NULL,"sceneid" text,"app" TEXT,"createtime" integer,PRIMARY KEY ("id")))",
+            R"(CREATE TABLE "ActionTemplate" ("id" INTEGER NOT NULL,"sceneid" integer,"name" TEXT,"display" TEXT,"info" TEXT,"style" TEXT,"data" TEXT,"createtime" integer,PRIMARY KEY ("id")))",
+            R"(CREATE TABLE "Config" ("id" INTEGER NOT NULL,"key" TEXT,"value" TEXT,PRIMARY KEY ("id")))",
+            R"(CREATE TABLE "EventList" ("id" INTEGER NOT NULL,"position" integer,"name" TEXT,"data" TEXT,"createtime" integer,PRIMARY KEY ("id")))",
+            R"(CREATE TABLE "TableSync" ("table_name" TEXT,"version" integer DEFAULT 0,PRIMARY KEY ("table_name")))",
+            R"(CREATE TABLE "CloudTable" ("id" integer,"data" TEXT,"version" integer,PRIMARY KEY ("id")))",
+        };
         QCOMPARE(tables, expected);
-        QCOMPARE(expected.at(6),
-                 QStringLiteral(R"(CREATE TABLE "Config" ("id" INTEGER NOT NULL,"key" TEXT,"value" TEXT,PRIMARY KEY ("id")))"));
 
         auto syncRows = [] {
             QStringList rows;
@@ -189,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(!task.isReady());
         clock.advance(1);
         QVERIFY(task.isReady());
-        QVERIFY(!waitTask(task));
+        QVERIFY(!Tests::waitFor(task));
         QVERIFY(!DatabaseHelper::isInitialized());
         QVERIFY(!DatabaseHelper::lastOpenError().isEmpty());
         QVERIFY_THROWS_EXCEPTION(DatabaseError, DatabaseHelper::query("Config"));
@@ -206,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(documents() + "/database"));
         clock.advance(100);
         QVERIFY(task.isReady());
-        QVERIFY(waitTask(task));
+        QVERIFY(Tests::waitFor(task));
         QVERIFY(DatabaseHelper::isInitialized());
     }
 
@@ -266,10 +275,10 @@ private Q_SLOTS:
         QCOMPARE(DatabaseHelper::gzipDecode(QStringLiteral("H4sIAAAAAAACA3uyd8HTpXt1FEISi8ryFT7M720FAGMKnLASAAAA")),
                  QStringLiteral("你好, Tarvo 🍅"));
         // The same value in the standard alphabet.
-        const QString encoded = DatabaseHelper::gzipEncode(QStringLiteral("??>>~~ 专注"));
+        const QString encoded = DatabaseHelper::gzipEncode(QStringLiteral("\?\?>>~~ 专注"));
         QString standard = encoded;
         standard.replace('-', '+').replace('_', '/');
-        QCOMPARE(DatabaseHelper::gzipDecode(standard), QStringLiteral("??>>~~ 专注"));
+        QCOMPARE(DatabaseHelper::gzipDecode(standard), QStringLiteral("\?\?>>~~ 专注"));
         QCOMPARE(DatabaseHelper::gzipDecode(std::optional<QString>()), std::optional<QString>());
     }
 

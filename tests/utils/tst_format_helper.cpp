@@ -5,7 +5,7 @@
 #include "localization/better_localization.h"
 #include "utils/format_helper.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 namespace {
 void useLanguage(const QString &tag) { Global::instance()->settings()->map()->set("locale", tag); }
@@ -16,7 +16,7 @@ QDateTime now() { return QDateTime(QDate(2024, 5, 7), QTime(10, 0)); }
 class TestFormatHelper : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(waitTask(BetterLocalizationExtension::load())); }
+    void initTestCase() { QVERIFY(Tests::waitFor(BetterLocalizationExtension::load())); }
 
     void minuteToHourMinute_data() {
         QTest::addColumn<int>("minutes");

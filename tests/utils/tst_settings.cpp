@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
-#include "wait_task.h"
+#include "wait_for.h"
 
 #include "global.h"
 #include "utils/database_helper.h"
@@ -25,7 +25,7 @@ QString tokenFile() { return QDir(SecretStore::fileFolder()).filePath("token"); 
 // A settings store as a start of the program makes it.
 std::unique_ptr<Settings> startSettings() {
     auto settings = std::make_unique<Settings>();
-    waitTask(settings->init());
+    Tests::waitFor(settings->init());
     return settings;
 }
 
@@ -36,7 +36,7 @@ class TestSettings : public QObject {
 private Q_SLOTS:
     void initTestCase() { SecretStore::setBackend(SecretStore::Backend::File); }
 
-    void init() { QVERIFY(waitTask(DatabaseHelper::initDatabase())); }
+    void init() { QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase())); }
 
     void cleanup() {
         DatabaseHelper::close();
@@ -57,10 +57,10 @@ private Q_SLOTS:
     void focusThemeAnswersBuiltInThemeForEmptyChoice() {
         auto settings = startSettings();
         QCOMPARE(settings->get("focusTheme"), QStringLiteral("zzz66d35-8048-46c8-8627-ac8d89a80ce9"));
-        waitTask(settings->set("focusTheme", ""));
+        Tests::waitFor(settings->set("focusTheme", ""));
         QCOMPARE(settings->get("focusTheme"), QStringLiteral("a0b66d35-8048-46c8-8627-ac8d89a80ce9"));
         // Only focusTheme has this rule.
-        waitTask(settings->set("fixedThemeColor", ""));
+        Tests::waitFor(settings->set("fixedThemeColor", ""));
         QCOMPARE(settings->get("fixedThemeColor"), QString());
     }
 
@@ -72,17 +72,17 @@ private Q_SLOTS:
         QCOMPARE(settings->get("hideSchedule"), QStringLiteral("true"));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).toString(), QStringLiteral("hideSchedule"));
-        waitTask(task);
+        Tests::waitFor(task);
         QCOMPARE(configRows("hideSchedule"), 1);
-        waitTask(settings->set("hideSchedule", "false"));
+        Tests::waitFor(settings->set("hideSchedule", "false"));
         const auto rows = DatabaseHelper::query("Config", "key=?", {"hideSchedule"});
         QCOMPARE(int(rows.size()), 1);
         QCOMPARE(js(rows[0]["value"]), js(Json("false")));
         // Two writes of a new key started together still leave one row.
         auto a = settings->set("boldMoreUI", "true");
         auto b = settings->set("boldMoreUI", "false");
-        waitTask(a);
-        waitTask(b);
+        Tests::waitFor(a);
+        Tests::waitFor(b);
         QCOMPARE(configRows("boldMoreUI"), 1);
         QCOMPARE(js(DatabaseHelper::query("Config", "key=?", {"boldMoreUI"})[0]["value"]), js(Json("false")));
     }
@@ -90,11 +90,11 @@ private Q_SLOTS:
     void valuesSurviveARestart() {
         {
             auto settings = startSettings();
-            waitTask(settings->set("locale", "en-US"));
-            waitTask(settings->set("recentQuickFocus", R"([{"a":1}])"));
+            Tests::waitFor(settings->set("locale", "en-US"));
+            Tests::waitFor(settings->set("recentQuickFocus", R"([{"a":1}])"));
         }
         DatabaseHelper::close();
-        QVERIFY(waitTask(DatabaseHelper::initDatabase()));
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
         auto settings = startSettings();
         QCOMPARE(settings->get("locale"), QStringLiteral("en-US"));
         QCOMPARE(settings->get("recentQuickFocus"), QStringLiteral(R"([{"a":1}])"));
@@ -132,7 +132,7 @@ private Q_SLOTS:
         {
             auto settings = startSettings();
             QCOMPARE(settings->get("token"), QString());
-            waitTask(settings->set("token", secret));
+            Tests::waitFor(settings->set("token", secret));
             QCOMPARE(settings->get("token"), secret);
         }
         QCOMPARE(configRows("token"), 0);
@@ -151,7 +151,7 @@ private Q_SLOTS:
         auto again = startSettings();
         QCOMPARE(again->get("token"), secret);
         // Signing out removes the stored secret.
-        waitTask(again->set("token", ""));
+        Tests::waitFor(again->set("token", ""));
         QVERIFY(!QFile::exists(tokenFile()));
         QCOMPARE(startSettings()->get("token"), QString());
     }
@@ -170,7 +170,7 @@ private Q_SLOTS:
         auto settings = startSettings();
         DatabaseHelper::close();
         auto task = settings->set("showLunar", "false");
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, waitTask(task));
+        QVERIFY(!Tests::waitForException<DatabaseError>(task).isNull());
         QCOMPARE(settings->get("showLunar"), QStringLiteral("false"));
         // The fire-and-forget form only logs.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("storing showLunar failed"));

@@ -3,6 +3,7 @@
 #include "store_test_support.h"
 #include "widget/better_text_span.h"
 #include "widget/box_data_reference_source.h"
+#include "wait_for.h"
 
 namespace {
 BoxData todo(const QString &uuid, const QString &content, const QString &status) {
@@ -47,8 +48,8 @@ private Q_SLOTS:
         TemporaryItemStore store;
         BoxData milk = todo("t1", "Milk", "undone");
         BoxData gone = todo("t2", "Gone", "undone");
-        waitTask(BoxDataTool::set(milk));
-        waitTask(BoxDataTool::set(gone));
+        Tests::waitFor(BoxDataTool::set(milk));
+        Tests::waitFor(BoxDataTool::set(gone));
         QVERIFY(BoxDataTool::del(gone));
 
         const auto item = source.lookup(QStringLiteral("t1"));

@@ -309,7 +309,7 @@ private Q_SLOTS:
     void qmlHandlersCountAsGiven() {
         QQmlEngine engine;
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Tarvo\nSettingItem { title: 'x'; onTap: {} }", QUrl("file:///t.qml"));
+        component.setData("import QtQuick\nimport Tarvo.Widget\nSettingItem { title: 'x'; onTap: {} }", QUrl("file:///t.qml"));
         std::unique_ptr<QObject> object(component.create());
         QVERIFY2(object, qPrintable(component.errorString()));
         auto *item = qobject_cast<SettingItem *>(object.get());

@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Widget
+import Tarvo.Route
 // The page frame's own tap wrapper: always the hand cursor; hovering fades
 // the content to 0.6, pressing (any button) to 0.4, release back to 1.0;
 // 100 ms. Tap is its only gesture.

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
 // The page frame's back button: a chevron and "返回" (Back), or the label
 // of a Cancel/Done button, in the accent colour unless `color` is set.
 ExtensionsInteract {

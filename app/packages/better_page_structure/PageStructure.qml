@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
-import Tarvo
-
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
 // The one page frame of the app. Over the page's body (the default content)
 // it draws a fixed top bar with a centred title, a back button on the left
 // and `actions` on the right. The bar is transparent while the body rests at

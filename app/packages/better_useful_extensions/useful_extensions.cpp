@@ -25,6 +25,30 @@ QColor BetterStringExtension::toColor(const QString &text) {
     return QColor::fromRgba(value);
 }
 
+std::optional<QColor> BetterStringExtension::parseColor(const QString &text) {
+    QStringView hex(text);
+    if (hex.startsWith(u'#'))
+        hex = hex.mid(1);
+    if (hex.size() != 6 && hex.size() != 8)
+        return std::nullopt;
+    quint32 value = 0;
+    for (const QChar c : hex) {
+        int digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c.unicode() - '0';
+        else if (c >= u'A' && c <= u'F')
+            digit = c.unicode() - 'A' + 10;
+        else if (c >= u'a' && c <= u'f')
+            digit = c.unicode() - 'a' + 10;
+        else
+            return std::nullopt;
+        value = (value << 4) | quint32(digit);
+    }
+    if (hex.size() == 6)
+        value |= 0xFF000000u;
+    return QColor::fromRgba(value);
+}
+
 QString BetterStringExtension::ellipsisText(const QString &text) {
     if (text.size() <= 12)
         return text;

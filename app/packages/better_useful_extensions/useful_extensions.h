@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 // Colours stored as text: six hexadecimal digits (opaque) or eight (alpha
 // first), any case, with or without "#" anywhere.
@@ -14,6 +15,11 @@ public:
     // rest as one hexadecimal ARGB number (higher bits ignored). Throws
     // std::invalid_argument for text that is not hexadecimal.
     static QColor toColor(const QString &text);
+    // The strict form for colours read from items: an optional leading "#"
+    // and exactly six (opaque) or eight (alpha first) hexadecimal digits, any
+    // case. Anything else, including texts with more digits or a "#" inside,
+    // gives none, so the caller falls back to its default colour.
+    static std::optional<QColor> parseColor(const QString &text);
     // Up to 12 UTF-16 units unchanged; longer: the first 12 and " ...".
     static QString ellipsisText(const QString &text);
 };

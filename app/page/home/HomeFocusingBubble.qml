@@ -1,7 +1,8 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Route
+import Tarvo.Home
 // The focusing bubble: a running focus that was minimised, as a small tile
 // that can be dragged and glides to the nearer side when let go. A tap opens
 // the focus again.

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Route
+import Tarvo.Me
+import Tarvo.Home
 // The compact navigation pane: one icon per home page (the schedule only
 // while it is not hidden) with the selection indicator sliding to the
 // current one, and the account item at the foot. The menu button at the top

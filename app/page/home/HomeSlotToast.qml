@@ -1,6 +1,7 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Route
+import Tarvo.Desktop
 // The toast of a new hour slot of the accent colour: at the top of the
 // window for 5 s, not touchable; a pill in the card colour with a border,
 // a lightbulb and the slot's message in the slot's colour.

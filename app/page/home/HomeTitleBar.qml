@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Route
+import Tarvo.Home
 // The window's title bar drawn by the app, 40 high: the app name as the
 // area that moves the window, and the caption buttons (minimise, maximise or
 // restore, close) in a 138 x 40 box on the right.

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Route
+import Tarvo.Home
 // The home of the app root (route "/"): the window's own title bar with the
 // caption buttons, the compact navigation pane and the page area with the
 // four home pages, kept alive, the floating-button slot, the focusing bubble

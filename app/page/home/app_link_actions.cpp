@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "global.h"
+#include "page/home/home_log.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "pages/scene_page_state.h"
 
@@ -21,7 +22,7 @@ public:
             if (const std::optional<BoxData> item = BoxDataTool::get(uuid))
                 return Item{item->uuid, item->type, item->data};
         } catch (const std::exception &e) {
-            qWarning().noquote() << "app link: the item store cannot be read:" << e.what();
+            qCWarning(lcHome).noquote() << "app link: the item store cannot be read:" << e.what();
         }
         return std::nullopt;
     }
@@ -29,7 +30,7 @@ public:
     // Items open through the item dialogs, which come with the box-item
     // pages; until then a link names the item and nothing opens.
     void openItem(const Item &item) override {
-        qInfo().noquote() << "app link: no item view to open" << item.uuid;
+        qCInfo(lcHome).noquote() << "app link: no item view to open" << item.uuid;
     }
 
     // Reads the stored todo again, sets its "status" and stores it (not
@@ -46,11 +47,11 @@ public:
                 try {
                     co_await BoxDataTool::set(todo);
                 } catch (const std::exception &e) {
-                    qWarning().noquote() << "app link: storing the todo failed:" << e.what();
+                    qCWarning(lcHome).noquote() << "app link: storing the todo failed:" << e.what();
                 }
             }(*item);
         } catch (const std::exception &e) {
-            qWarning().noquote() << "app link: the todo cannot be changed:" << e.what();
+            qCWarning(lcHome).noquote() << "app link: the todo cannot be changed:" << e.what();
         }
     }
 };

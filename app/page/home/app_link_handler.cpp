@@ -12,6 +12,7 @@
 #include "global.h"
 #include "localization/better_localization.h"
 #include "my_home_page_state.h"
+#include "page/home/home_log.h"
 #include "plugin_registry.h"
 #include "utils/ui_bridge.h"
 
@@ -40,11 +41,7 @@ AppLinkHandler *&processHandler() {
     return handler;
 }
 
-void installUrlSchemeHook() { Global::startupHooks().registerUrlScheme = [] { AppLinkHandler::install(); }; }
-
 } // namespace
-
-Q_CONSTRUCTOR_FUNCTION(installUrlSchemeHook)
 
 AppLinkHandler::AppLinkHandler(AppLinkActions *actions, QObject *parent) : QObject(parent), _actions(actions) {}
 
@@ -150,7 +147,7 @@ void AppLinkHandler::handle(const QString &text) {
         }
         const std::optional<bool> done = todoIsDone(*item);
         if (!done) {
-            qWarning("app link: the todo %s has no readable data", qPrintable(item->uuid));
+            qCWarning(lcHome, "app link: the todo %s has no readable data", qPrintable(item->uuid));
             return;
         }
         _actions->setTodoStatus(*item, !*done);

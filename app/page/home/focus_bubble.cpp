@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "focus_state.h"
+#include "page/scene/focus/focus_state.h"
 #include "global.h"
 #include "home_routes.h"
 #include "localization/better_localization.h"

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 // The code step of an account flow: where the code went and six boxes; the
 // sixth digit sends it.
 Column {

@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Widget
+import Tarvo.Me
 // The entry step of an account flow: a phone number (digits only) or an
 // e-mail address, and the button that asks for the code. Enter does what
 // the button does.

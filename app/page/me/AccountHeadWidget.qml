@@ -1,6 +1,5 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Core
 // The round account avatar: the signed-in user's picture, or a person icon
 // while signed out, without a picture or when the picture does not load.
 // `tag` decides what a tap does (AccountManager.headTapAction).

@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Widget
+import Tarvo.Me
 // The new password, twice, each with a show/hide toggle. "设置" in the
 // title bar, or Enter in either field, sets it.
 Column {

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
 // A round tick box: a ring while off, a filled accent circle with a check
 // mark while on. A tap or Space (it takes the keyboard focus) asks to flip
 // it through `toggled`; the owner changes `checked`.

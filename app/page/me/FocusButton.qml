@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Widget
+import Tarvo.Route
 // A filled button that the keyboard reaches (Tab, then Enter or Space).
 Interact {
     id: root

@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Setting
 // How to prove the account: "短信验证" or "邮箱验证".
 Column {
     id: root

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Route
+import Tarvo.Setting
+import Tarvo.Me
 // "我已阅读并同意《用户协议》和《隐私政策》" after a round tick box. The
 // links open the documents in the system browser.
 Row {

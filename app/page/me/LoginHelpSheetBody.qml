@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Setting
 // The sign-in page's help sheet: "忘记密码".
 Column {
     id: root

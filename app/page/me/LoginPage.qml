@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.PageStructure
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 // The sign-in page (route "/me/login"): a picture with "取消" and the
 // language button over it, and below it one of four forms (SMS sign-in or
 // other accounts, code entry, password sign-in, registration). Everything

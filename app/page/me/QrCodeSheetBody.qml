@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Route
+import Tarvo.Me
 // The QR code to scan, on a white rounded square, and how to scan it.
 Column {
     id: root

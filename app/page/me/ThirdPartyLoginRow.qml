@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 // The sign-in entries for other accounts: full-width cards (`expand`) or
 // circles, in a centred, wrapping row. A tap asks for the agreement first,
 // then runs the entry's sign-in; `loginDone` follows a sign-in that went

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
 // A one-time-code entry: six boxes that take digits only. The last digit
 // completes it (`completed` with the six digits); Backspace takes the last
 // one back. It takes the keyboard focus when shown.

@@ -8,12 +8,14 @@
 #include "device_info.h"
 #include "global.h"
 #include "localization/better_localization.h"
+#include "page/me/me_log.h"
 #include "page/setting/api_provider/backpack_provider.h"
 #include "page/setting/api_provider/device_provider.h"
 #include "page/setting/api_provider/user_provider.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "utils/clock.h"
 #include "utils/online_config.h"
+#include "utils/qml_component.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 
@@ -82,7 +84,7 @@ QCoro::Task<> AccountManager::loginAndWait(QString token, bool onlyReloadInfo) {
             info = UserBasicInfo::fromJson(reply.value("user"));
         } catch (const std::exception &e) {
             // A profile of the wrong shape: no user, nothing further.
-            qWarning() << "account: profile not read:" << e.what();
+            qCWarning(lcMe) << "account: profile not read:" << e.what();
             co_return;
         }
         setUser(new User(token, info, {}));
@@ -117,7 +119,7 @@ QCoro::Task<> AccountManager::loadBackpack() {
         for (const auto &entry : backpack)
             items << Item::fromJson(entry);
     } catch (const std::exception &e) {
-        qWarning() << "account: backpack entry not read:" << e.what();
+        qCWarning(lcMe) << "account: backpack entry not read:" << e.what();
     }
     current->setItems(items);
 }
@@ -150,7 +152,7 @@ void AccountManager::logout() {
         if (_sync.dispose)
             _sync.dispose();
     } catch (const std::exception &e) {
-        qWarning() << "account: disposing the sync bridge failed:" << e.what();
+        qCWarning(lcMe) << "account: disposing the sync bridge failed:" << e.what();
     }
 }
 
@@ -176,16 +178,16 @@ QQuickItem *AccountManager::getHeadWidget(QQuickItem *parent, const QString &tag
     QQmlEngine *engine = parent ? qmlEngine(parent) : nullptr;
     if (!engine)
         return nullptr;
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/AccountHeadWidget.qml")));
+    QQmlComponent component(engine, QUrl(QmlComponent::url(QStringLiteral("Tarvo.Me"), QStringLiteral("AccountHeadWidget"))));
     if (!component.isReady()) {
-        qWarning() << "account: avatar component not loaded:" << component.errorString();
+        qCWarning(lcMe) << "account: avatar component not loaded:" << component.errorString();
         return nullptr;
     }
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("tag"), tag}, {QStringLiteral("size"), size}}, qmlContext(parent));
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
-        qWarning() << "account: avatar not created:" << component.errorString();
+        qCWarning(lcMe) << "account: avatar not created:" << component.errorString();
         delete object;
         return nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include "page/me/me_log.h"
 
 namespace {
 AppleCredentialRequest &appleOverride() {
@@ -29,7 +30,7 @@ AppleCredentialRequest AccountSignInKits::apple() {
     if (appleOverride())
         return appleOverride();
     return []() -> QCoro::Task<std::optional<QString>> {
-        qInfo("Apple sign-in is not supported on this platform");
+        qCInfo(lcMe, "Apple sign-in is not supported on this platform");
         co_return std::nullopt;
     };
 }

@@ -8,6 +8,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "global.h"
+#include "page/me/me_log.h"
 #include "plugin_registry.h"
 #include "url_launcher_service.h"
 #include "utils/clock.h"
@@ -75,13 +76,13 @@ QCoro::Task<GoogleSignIn::Outcome> GoogleSignIn::authorize() {
 
 void GoogleSignIn::begin() {
     if (!_listener->isListening()) {
-        qWarning("google sign-in: no loopback port to listen on");
+        qCWarning(lcMe, "google sign-in: no loopback port to listen on");
         finish(Result::Failed);
         return;
     }
     auto *launcher = PluginRegistry::instance()->find<UrlLauncherService>();
     if (!launcher) {
-        qWarning("google sign-in: no URL launcher to open the browser with");
+        qCWarning(lcMe, "google sign-in: no URL launcher to open the browser with");
         finish(Result::Failed);
         return;
     }
@@ -111,7 +112,7 @@ void GoogleSignIn::begin() {
 
     connect(_flow, &QAbstractOAuth::authorizeWithBrowser, this, [this, launcher](const QUrl &url) {
         if (!launcher->openUrl(url)) {
-            qWarning("google sign-in: the browser did not open");
+            qCWarning(lcMe, "google sign-in: the browser did not open");
             finish(Result::Failed);
         }
     });

@@ -15,6 +15,7 @@
 #include "localization/better_i18n.h"
 #include "localization/better_localization.h"
 #include "login_form_rules.h"
+#include "page/me/me_log.h"
 #include "page/setting/agreement_dialog.h"
 #include "page/setting/api_provider/user_provider.h"
 #include "page/setting/api_provider/user_third_party_provider.h"
@@ -22,6 +23,7 @@
 #include "qr_code_sign_in.h"
 #include "user_dialog.h"
 #include "utils/dialog_helper.h"
+#include "utils/qml_component.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 
@@ -246,7 +248,7 @@ void LoginPageState::resendCode() { getVerificationCode(_phoneText); }
 
 void LoginPageState::meetProblem() {
     BottomDialogOptions options;
-    options.bodyComponent = QStringLiteral("LoginHelpSheetBody");
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Me"), QStringLiteral("LoginHelpSheetBody"));
     auto requestId = std::make_shared<int>(0);
     *requestId = AccountSheet::open(options, [requestId](const QString &event, int, const QVariant &) {
         if (event != QLatin1String("action"))
@@ -322,7 +324,7 @@ void LoginPageState::tapThirdPartyEntry(const QString &key, const QJSValue &onLo
         done = [onLoginDone] {
             const QJSValue result = QJSValue(onLoginDone).call();
             if (result.isError())
-                qWarning().noquote() << "sign-in done callback:" << result.toString();
+                qCWarning(lcMe).noquote() << "sign-in done callback:" << result.toString();
         };
     tapThirdPartyEntry(key, std::move(done));
 }

@@ -7,6 +7,7 @@
 #include "login_page_state.h"
 #include "page/setting/api_provider/user_provider.h"
 #include "utils/clock.h"
+#include "utils/qml_component.h"
 #include "utils/ui_bridge.h"
 
 namespace {
@@ -41,7 +42,7 @@ QCoro::Task<> QrCodeSignIn::start(std::function<void()> onSignedIn) {
     auto *session = new QrCodeSignIn(payloadFor(code), checkCodeFor(AccountSheet::text(code)), std::move(onSignedIn));
     BottomDialogOptions options;
     options.title = i18n(QStringLiteral("二维码登录"));
-    options.bodyComponent = QStringLiteral("QrCodeSheetBody");
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Me"), QStringLiteral("QrCodeSheetBody"));
     options.bodyProperties.insert(QStringLiteral("session"), QVariant::fromValue(static_cast<QObject *>(session)));
     QPointer<QrCodeSignIn> guard(session);
     session->_requestId = AccountSheet::open(options, {}, [guard] {

@@ -11,6 +11,7 @@
 #include "login_form_rules.h"
 #include "page/setting/api_provider/user_provider.h"
 #include "page/setting/api_provider/user_third_party_provider.h"
+#include "utils/qml_component.h"
 
 AccountStep::AccountStep(Setup setup, QObject *parent)
     : QObject(parent), _setup(std::move(setup)), _text(_setup.text) {}
@@ -50,11 +51,12 @@ enum class Purpose { Reset, Rebind };
 
 const User *signedInUser() { return Global::instance()->accountManager()->user(); }
 
-// Opens a step's sheet. `onRight2` answers the title bar's text action.
+// Opens a step's sheet, whose body is the component `body` of this area.
+// `onRight2` answers the title bar's text action.
 AccountStep *openStep(AccountStep::Setup setup, BottomDialogOptions options, const QString &body,
                       std::function<void(AccountStep *)> onRight2 = {}) {
     auto *step = new AccountStep(std::move(setup));
-    options.bodyComponent = body;
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Me"), body);
     options.bodyProperties.insert(QStringLiteral("step"), QVariant::fromValue(static_cast<QObject *>(step)));
     QPointer<AccountStep> guard(step);
     const int id = AccountSheet::open(
@@ -257,7 +259,7 @@ AccountStep *UserDialog::lastStep() { return g_lastStep; }
 void UserDialog::showForgotPasswordDialog() {
     BottomDialogOptions options;
     options.title = i18n(QStringLiteral("修改密码"));
-    options.bodyComponent = QStringLiteral("ForgotPasswordChoiceBody");
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Me"), QStringLiteral("ForgotPasswordChoiceBody"));
     auto requestId = std::make_shared<int>(0);
     *requestId = AccountSheet::open(options, [requestId](const QString &event, int index, const QVariant &) {
         if (event != QLatin1String("action"))

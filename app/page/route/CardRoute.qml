@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Route
 // The page route of every named push: the page slides in from one full
 // width to the right over 400 ms (linear-to-ease-out) over a 0x55000000
 // barrier, and leaves the same way with the curve flipped; the page below

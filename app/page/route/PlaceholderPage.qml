@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.PageStructure
+import Tarvo.Route
 // Stands in for a route whose page is not part of the app yet: an empty
 // page with the route's title.
 PageStructure {

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
 // The root navigator: one stack of routes, pages (CardRoute) and dialogs,
 // menus and pickers alike, so that closing "the top route" closes whatever
 // is on top. Every route animates itself: the stack changes at once (so it

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
 // One route of the root navigator: a page (CardRoute) or a dialog, menu or
 // picker. A route animates its own entrance and exit; `close()` closes it by
 // whatever means (button, barrier, Escape). When it has gone, the request

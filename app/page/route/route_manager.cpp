@@ -5,11 +5,9 @@
 #include <QQmlEngine>
 
 #include "localization/better_localization.h"
+#include "page/route/route_log.h"
+#include "utils/qml_component.h"
 #include "utils/ui_bridge.h"
-
-namespace {
-const QString kModuleRoot = QStringLiteral("qrc:/qt/qml/Tarvo/");
-}
 
 RouteManager *RouteManager::instance() {
     static RouteManager *manager = new RouteManager();
@@ -24,19 +22,19 @@ RouteManager *RouteManager::create(QQmlEngine *, QJSEngine *) {
 
 const QList<RouteManager::Route> &RouteManager::pageWidgetMap() {
     static const QList<Route> routes = {
-        {QStringLiteral("/"), QStringLiteral("MyHomePage"), QStringLiteral("Tarvo")},
-        {QStringLiteral("/me/setting"), QStringLiteral("SettingPage"), QStringLiteral("设置")},
-        {QStringLiteral("/me/login"), QStringLiteral("LoginPage"), QStringLiteral("登录")},
-        {QStringLiteral("/me/task"), QStringLiteral("TaskPage"), QStringLiteral("任务")},
-        {QStringLiteral("/welcome"), QStringLiteral("WelcomePage"), QStringLiteral("欢迎")},
-        {QStringLiteral("/me/backpack"), QStringLiteral("BackpackPage"), QStringLiteral("背包")},
-        {QStringLiteral("/me/permission"), QStringLiteral("PermissionPage"), QStringLiteral("权限")},
-        {QStringLiteral("/chooseApp"), QStringLiteral("ChooseAppPage"), QStringLiteral("选择应用")},
-        {QStringLiteral("/scene/focus"), QStringLiteral("FocusPage"), QStringLiteral("专注")},
-        {QStringLiteral("/me/store"), QStringLiteral("StorePage"), QStringLiteral("商店")},
-        {QStringLiteral("/scene/sceneDev"), QStringLiteral("SceneDevPage"), QStringLiteral("主题开发")},
-        {QStringLiteral("/vorrin/center"), QStringLiteral("VorrinStorePage"), QStringLiteral("主题市场")},
-        {QStringLiteral("/adminPanel"), QStringLiteral("AdminPanelPage"), QStringLiteral("管理面板")},
+        {QStringLiteral("/"), QStringLiteral("Tarvo.Home"), QStringLiteral("MyHomePage"), QStringLiteral("Tarvo")},
+        {QStringLiteral("/me/setting"), QStringLiteral("Tarvo.Setting"), QStringLiteral("SettingPage"), QStringLiteral("设置")},
+        {QStringLiteral("/me/login"), QStringLiteral("Tarvo.Me"), QStringLiteral("LoginPage"), QStringLiteral("登录")},
+        {QStringLiteral("/me/task"), QStringLiteral("Tarvo.Me"), QStringLiteral("TaskPage"), QStringLiteral("任务")},
+        {QStringLiteral("/welcome"), QStringLiteral("Tarvo.Setting"), QStringLiteral("WelcomePage"), QStringLiteral("欢迎")},
+        {QStringLiteral("/me/backpack"), QStringLiteral("Tarvo.Me"), QStringLiteral("BackpackPage"), QStringLiteral("背包")},
+        {QStringLiteral("/me/permission"), QStringLiteral("Tarvo.Setting"), QStringLiteral("PermissionPage"), QStringLiteral("权限")},
+        {QStringLiteral("/chooseApp"), QStringLiteral("Tarvo.Setting"), QStringLiteral("ChooseAppPage"), QStringLiteral("选择应用")},
+        {QStringLiteral("/scene/focus"), QStringLiteral("Tarvo.FocusPage"), QStringLiteral("FocusPage"), QStringLiteral("专注")},
+        {QStringLiteral("/me/store"), QStringLiteral("Tarvo.Me"), QStringLiteral("StorePage"), QStringLiteral("商店")},
+        {QStringLiteral("/scene/sceneDev"), QStringLiteral("Tarvo.SceneDevPage"), QStringLiteral("SceneDevPage"), QStringLiteral("主题开发")},
+        {QStringLiteral("/vorrin/center"), QStringLiteral("Tarvo.Vorrin"), QStringLiteral("VorrinStorePage"), QStringLiteral("主题市场")},
+        {QStringLiteral("/adminPanel"), QStringLiteral("Tarvo.Me"), QStringLiteral("AdminPanelPage"), QStringLiteral("管理面板")},
     };
     return routes;
 }
@@ -61,16 +59,18 @@ QStringList RouteManager::routeNames() {
 
 bool RouteManager::isBuilt(const QString &name) {
     const Route *r = find(name);
-    return r && QFile::exists(QStringLiteral(":/qt/qml/Tarvo/") + r->page + QStringLiteral(".qml"));
+    return r && QmlComponent::exists(r->module, r->page);
 }
 
-QString RouteManager::placeholderUrl() { return kModuleRoot + QStringLiteral("PlaceholderPage.qml"); }
+QString RouteManager::placeholderUrl() {
+    return QmlComponent::url(QStringLiteral("Tarvo.Route"), QStringLiteral("PlaceholderPage"));
+}
 
 QString RouteManager::pageUrl(const QString &name) {
     const Route *r = find(name);
     if (!r)
         return QString();
-    return isBuilt(name) ? kModuleRoot + r->page + QStringLiteral(".qml") : placeholderUrl();
+    return isBuilt(name) ? QmlComponent::url(r->module, r->page) : placeholderUrl();
 }
 
 QString RouteManager::routeTitle(const QString &name) {
@@ -82,7 +82,7 @@ QString RouteManager::routeTitle(const QString &name) {
 
 void RouteManager::push(const QString &name, const QVariantMap &arguments) {
     if (!contains(name)) {
-        qWarning().noquote() << "no route named" << name;
+        qCWarning(lcRoute).noquote() << "no route named" << name;
         return;
     }
     UiBridge::instance()->push(name, arguments);

@@ -8,7 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // The named-route table of the root navigator and the pushes by name.
-// Each route names its page component (a QML type of the module); a route
+// Each route names its page component (a QML type of an area's module); a route
 // whose page is not part of the app yet shows an empty page with the route's
 // title. Every named push is shown as a CardRoute: it slides in from the
 // right over 400 ms and the page below stays alive.
@@ -22,9 +22,10 @@ class RouteManager : public QObject {
     Q_PROPERTY(int transitionMs READ transitionMs CONSTANT)
 public:
     struct Route {
-        QString name;  // "/me/setting"
-        QString page;  // QML type of the page, "SettingPage"
-        QString title; // Chinese title of the stand-in page
+        QString name;   // "/me/setting"
+        QString module; // QML module of the page's area, "Tarvo.Setting"
+        QString page;   // QML type of the page, "SettingPage"
+        QString title;  // Chinese title of the stand-in page
     };
 
     static RouteManager *instance();

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "route_manager.h"
+#include "utils/qml_component.h"
 
 namespace {
 // QML warnings raised while a page loads (binding errors and the like)
@@ -31,6 +32,7 @@ QStringList SelfTest::pageUrls() {
 }
 
 QStringList SelfTest::loadAll(QQmlEngine *engine, QQuickItem *view) {
+    QmlComponent::addImportPath(engine);
     QStringList errors;
     for (const QString &entry : pageUrls()) {
         const QUrl url(entry.section(QLatin1Char('#'), 0, 0));

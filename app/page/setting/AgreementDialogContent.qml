@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Route
+import Tarvo.Setting
 // The agreement dialog's text: the two documents as amber links that open
 // in the system browser and leave the dialog open.
 Text {

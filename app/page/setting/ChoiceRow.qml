@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
 // One row of a choice list in a dialog: an icon, a title with an optional
 // subtitle, and an optional mark at the right. Tap, or Enter and Space once
 // Tab has brought the keyboard here.

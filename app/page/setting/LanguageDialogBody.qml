@@ -1,6 +1,7 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Setting
 // The language picker's rows: a check mark beside the selection.
 Column {
     id: root

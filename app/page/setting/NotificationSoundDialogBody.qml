@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Widget
+import Tarvo.Setting
 // The sound picker's three groups ("无"; "系统默认"; the sound files), the
 // chosen row marked at the right. The rows stay while the marks move, so the
 // keyboard focus stays where it is.

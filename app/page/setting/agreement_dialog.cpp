@@ -7,8 +7,10 @@
 #include "global.h"
 #include "localization/better_localization.h"
 #include "page/setting/api_provider/api_endpoints.h"
+#include "page/setting/setting_log.h"
 #include "plugin_registry.h"
 #include "url_launcher_service.h"
+#include "utils/qml_component.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 
@@ -42,14 +44,15 @@ int openAlert(const std::shared_ptr<Answer> &answer, std::function<void()> onClo
     UiBridge::instance()->showAlertDialog(answer->requestId, actions, QString(),
                                           i18n(QStringLiteral("用户协议及隐私条款")),
                                           QVariantMap{{QStringLiteral("contentWidget"),
-                                                       QStringLiteral("AgreementDialogContent")}});
+                                                       QmlComponent::url(QStringLiteral("Tarvo.Setting"),
+                                                                         QStringLiteral("AgreementDialogContent"))}});
     return answer->requestId;
 }
 
 bool openInBrowser(const QUrl &url) {
     auto *launcher = PluginRegistry::instance()->find<UrlLauncherService>();
     if (!launcher) {
-        qWarning("agreement: no URL launcher to open the page with");
+        qCWarning(lcSetting, "agreement: no URL launcher to open the page with");
         return false;
     }
     return launcher->openUrl(url);

@@ -5,6 +5,7 @@
 
 #include "global.h"
 #include "page/me/account_manager.h"
+#include "page/setting/setting_log.h"
 #include "utils/clock.h"
 #include "utils/settings.h"
 
@@ -34,5 +35,5 @@ void AutoBackupCheck::checkAutoBackup() {
     if (backupStarter())
         backupStarter()();
     else
-        qInfo() << "weekly cloud backup is due, but no backup service is installed";
+        qCInfo(lcSetting) << "weekly cloud backup is due, but no backup service is installed";
 }

@@ -4,6 +4,7 @@
 #include "localization/better_i18n.h"
 #include "localization/better_localization.h"
 #include "page/me/account_sheet.h"
+#include "utils/qml_component.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 
@@ -25,7 +26,7 @@ LanguageDialogState *LanguageDialogState::show(bool needBackToHome) {
     BottomDialogOptions options;
     options.title = i18n(QStringLiteral("选择语言"));
     options.right2Text = i18n(QStringLiteral("完成"));
-    options.bodyComponent = QStringLiteral("LanguageDialogBody");
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Setting"), QStringLiteral("LanguageDialogBody"));
     options.bodyProperties.insert(QStringLiteral("dialogState"), QVariant::fromValue(static_cast<QObject *>(state)));
     state->_requestId = AccountSheet::open(
         options,

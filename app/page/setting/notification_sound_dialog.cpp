@@ -9,6 +9,7 @@
 #include "localization/better_localization.h"
 #include "page/me/account_sheet.h"
 #include "page/scene/focus/focus_controller.h"
+#include "utils/qml_component.h"
 #include "utils/settings.h"
 
 namespace {
@@ -93,7 +94,8 @@ NotificationSoundDialogState *NotificationSoundDialogState::show(const QString &
     auto *state = new NotificationSoundDialogState(settingKey);
     BottomDialogOptions options;
     options.title = title;
-    options.bodyComponent = QStringLiteral("NotificationSoundDialogBody");
+    options.bodyComponent =
+        QmlComponent::url(QStringLiteral("Tarvo.Setting"), QStringLiteral("NotificationSoundDialogBody"));
     options.bodyProperties.insert(QStringLiteral("dialogState"), QVariant::fromValue(static_cast<QObject *>(state)));
     state->_requestId = AccountSheet::open(options, {}, [state] { state->deleteLater(); });
     return state;

@@ -114,7 +114,3 @@ void DynamicColor::update(bool onlyColor) {
 }
 
 void initDynamicColorUpdater() { DynamicColor::instance()->start(); }
-
-// --- Global's member of the accent colour.
-
-void Global::updateDynamicColor(bool onlyColor) { DynamicColor::instance()->update(onlyColor); }

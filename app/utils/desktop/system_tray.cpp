@@ -90,7 +90,7 @@ QCoro::Task<> initSystemTray() {
     co_return;
 }
 
-QCoro::Task<> Global::resetSystemTrayIcon() {
+QCoro::Task<> SystemTrayMenu::resetIcon() {
     if (SystemTrayService *service = tray()) {
         service->setIcon(QString::fromLatin1(SystemTrayMenu::kLogoAsset));
         service->setTitle(QString());

@@ -18,4 +18,6 @@ inline constexpr const char *kQuit = "quit";
 // Acts on a chosen entry / on an event of the icon (exposed for tests).
 void onMenuItem(const QString &key);
 void onTrayEvent(const QString &event);
+// The normal icon with an empty title and tooltip.
+QCoro::Task<> resetIcon();
 } // namespace SystemTrayMenu

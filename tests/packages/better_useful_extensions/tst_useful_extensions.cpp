@@ -7,12 +7,12 @@
 #include "packages/better_useful_extensions/useful_extensions.h"
 #include "utils/settings.h"
 #include "utils/uuid_helper.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 class TestUsefulExtensions : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(waitTask(BetterLocalizationExtension::load())); }
+    void initTestCase() { QVERIFY(Tests::waitFor(BetterLocalizationExtension::load())); }
 
     void toColorReadsStoredColours_data() {
         QTest::addColumn<QString>("text");

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QTest>
+#include <QUrl>
 
 #include "fake_api.h"
 #include "fake_clock.h"
@@ -14,7 +16,7 @@
 #include "utils/database_helper.h"
 #include "utils/secret_store.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 // What the sign-in tests share: a fresh settings database, the fake API on
 // a loopback port with the app pointed at it, the recording UI bridge, the
@@ -28,12 +30,12 @@ struct SignInFixture {
     // Once per test executable.
     void start() {
         SecretStore::setBackend(SecretStore::Backend::File);
-        QVERIFY(waitTask(DatabaseHelper::initDatabase()));
-        waitTask(settings()->init());
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(settings()->init());
         QVERIFY(server.start());
         api.pointAppHere();
         HttpApi::init();
-        QVERIFY(waitTask(BetterLocalizationExtension::load()));
+        QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
         manager()->setSyncSteps(AccountManager::SyncSteps{[] { return false; }, {}, {}, {}});
     }
     // Before each test: signed out, seeded server, empty records.
@@ -77,9 +79,11 @@ struct SignInFixture {
                 return &ui.requests[i];
         return nullptr;
     }
+    // The name of the component the open sheet shows.
     QString openBody() const {
         const auto *dialog = open(QStringLiteral("bottomDialog"));
-        return dialog ? dialog->options.toMap().value(QStringLiteral("body")).toString() : QString();
+        const QUrl body(dialog ? dialog->options.toMap().value(QStringLiteral("body")).toString() : QString());
+        return QFileInfo(body.path()).completeBaseName();
     }
     // Answers the open agreement dialog ("同意" or "拒绝"). Not for QTRY_*:
     // those evaluate their condition once more at the end.

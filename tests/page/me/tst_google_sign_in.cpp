@@ -12,6 +12,7 @@
 #include "page/me/google_sign_in.h"
 #include "page/me/login_page_state.h"
 #include "sign_in_fixture.h"
+#include "wait_for.h"
 
 namespace {
 // A browser in a box: loads the page and follows its redirect.
@@ -80,7 +81,7 @@ private Q_SLOTS:
 
     void signsInThroughTheBrowser() {
         f.api.setGoogleAccount(QStringLiteral("g-42"), QStringLiteral("g42@gmail.example"));
-        waitTask(LoginPageState::signInWithGoogle([this] { ++done; }));
+        Tests::waitFor(LoginPageState::signInWithGoogle([this] { ++done; }));
         QCOMPARE(f.toastTexts().first(), i18n(QStringLiteral("正在登录...")));
 
         // The authorisation request: loopback redirect, state, PKCE S256.
@@ -111,7 +112,7 @@ private Q_SLOTS:
     // Refused at Google: "登录已取消", nothing sent to the app's server.
     void refusedInTheBrowser() {
         f.api.setGoogleAnswer(FakeApi::GoogleAnswer::Refuse);
-        waitTask(LoginPageState::signInWithGoogle([this] { ++done; }));
+        Tests::waitFor(LoginPageState::signInWithGoogle([this] { ++done; }));
         QCOMPARE(f.toastTexts(), (QStringList{i18n(QStringLiteral("正在登录...")), i18n(QStringLiteral("登录已取消"))}));
         QCOMPARE(f.count("/oauth/google/token"), 0);
         QCOMPARE(f.count("/account/google/login"), 0);
@@ -121,7 +122,7 @@ private Q_SLOTS:
     // Tokens without an ID token: the attempt ends quietly.
     void noIdToken() {
         f.api.setGoogleAnswer(FakeApi::GoogleAnswer::NoIdToken);
-        waitTask(LoginPageState::signInWithGoogle());
+        Tests::waitFor(LoginPageState::signInWithGoogle());
         f.settle(100);
         QCOMPARE(f.count("/oauth/google/token"), 1);
         QCOMPARE(f.count("/account/google/login"), 0);
@@ -137,14 +138,14 @@ private Q_SLOTS:
         f.settle();
         QCOMPARE(f.toastTexts().size(), 1);
         clock.advance(GoogleSignIn::browserTimeoutMs);
-        waitTask(running);
+        Tests::waitFor(running);
         QCOMPARE(f.lastToast(), i18n(QStringLiteral("登录已取消")));
     }
 
     // The app's server refuses the Google account: its code and message.
     void serverRefuses() {
         f.api.overrideReply(QStringLiteral("/account/google/login"), {{"code", 400}, {"message", "account bound by others"}});
-        waitTask(LoginPageState::signInWithGoogle([this] { ++done; }));
+        Tests::waitFor(LoginPageState::signInWithGoogle([this] { ++done; }));
         QTRY_COMPARE(f.lastToast(), i18n(QStringLiteral("登录失败")) + QStringLiteral("400 account bound by others"));
         QVERIFY(!f.manager()->user());
         QCOMPARE(done, 0);

@@ -8,6 +8,7 @@
 #include "page/me/account_sign_in_kits.h"
 #include "page/me/login_page_state.h"
 #include "sign_in_fixture.h"
+#include "wait_for.h"
 
 namespace {
 // A QQ kit that answers what the test tells it.
@@ -67,7 +68,7 @@ private Q_SLOTS:
         if (arrange.startsWith(QLatin1String("sent"))) {
             auto earlier = page();
             earlier->setAgreementChecked(true);
-            waitTask(earlier->getVerificationCode(phone));
+            Tests::waitFor(earlier->getVerificationCode(phone));
             clock.advance(arrange.contains(QLatin1String("59")) ? 59'000 : 60'000);
             f.server.clearLog();
             f.ui.toasts.clear();
@@ -76,7 +77,7 @@ private Q_SLOTS:
         }
         auto state = page();
         state->setAgreementChecked(true);
-        waitTask(state->getVerificationCode(phone));
+        Tests::waitFor(state->getVerificationCode(phone));
         QCOMPARE(f.count("/account/phone/send_code"), sent ? 1 : 0);
         if (sent)
             QCOMPARE(f.query("/account/phone/send_code", "phone_number"), phone);
@@ -92,7 +93,7 @@ private Q_SLOTS:
         auto refused = state->getVerificationCode(QStringLiteral("13812345678"));
         QTRY_VERIFY(f.agreementOpen());
         QVERIFY(f.answerAgreement(false));
-        waitTask(refused);
+        Tests::waitFor(refused);
         QCOMPARE(f.settings()->get(QStringLiteral("acceptAgreement")), QStringLiteral("false"));
         QVERIFY(!state->agreementChecked());
         QCOMPARE(f.count("/account/phone/send_code"), 0);
@@ -101,7 +102,7 @@ private Q_SLOTS:
         auto agreed = state->loginWithPassword(QStringLiteral("password123"), QStringLiteral("13800000000"));
         QTRY_VERIFY(f.agreementOpen());
         QVERIFY(f.answerAgreement(true));
-        waitTask(agreed);
+        Tests::waitFor(agreed);
         QCOMPARE(f.settings()->get(QStringLiteral("acceptAgreement")), QStringLiteral("true"));
         QVERIFY(state->agreementChecked());
         QCOMPARE(ticked.count(), 1);
@@ -110,7 +111,7 @@ private Q_SLOTS:
 
         // Ticked, no dialog again.
         const int alerts = int(f.ui.ofKind(QStringLiteral("alert")).size());
-        waitTask(state->getVerificationCode(QStringLiteral("13812345678")));
+        Tests::waitFor(state->getVerificationCode(QStringLiteral("13812345678")));
         QCOMPARE(f.ui.ofKind(QStringLiteral("alert")).size(), alerts);
     }
 
@@ -148,7 +149,7 @@ private Q_SLOTS:
             f.api.overrideReply(override, {{"code", 403}, {"message", "expired"}});
         auto state = page();
         state->setLayout(LoginPageLayout::verificationCode);
-        waitTask(state->loginWithVerificationCode(phone, code));
+        Tests::waitFor(state->loginWithVerificationCode(phone, code));
         QCOMPARE(f.query("/account/phone/verify_code", "phone_number"), phone);
         QCOMPARE(f.query("/account/phone/verify_code", "verify_code"), code);
         QCOMPARE(state->layoutName(), layout);
@@ -170,17 +171,17 @@ private Q_SLOTS:
     // with the phone token of the verification; success closes the page.
     void registerNewAccount() {
         auto state = page();
-        waitTask(state->loginWithVerificationCode(QStringLiteral("13812345678"), QStringLiteral("123456")));
+        Tests::waitFor(state->loginWithVerificationCode(QStringLiteral("13812345678"), QStringLiteral("123456")));
         QCOMPARE(state->layoutName(), QStringLiteral("register"));
         const QString phoneToken = state->phoneToken();
         QVERIFY(!phoneToken.isEmpty());
 
         // The password is checked as a reset password is: not sent when short.
-        waitTask(state->registerAccount(QStringLiteral("12345"), QStringLiteral("新用户")));
+        Tests::waitFor(state->registerAccount(QStringLiteral("12345"), QStringLiteral("新用户")));
         QCOMPARE(f.count("/account/phone/register"), 0);
         QCOMPARE(f.lastToast(), i18n(QStringLiteral("密码长度不能小于6位")));
 
-        waitTask(state->registerAccount(QStringLiteral("secret-1"), QStringLiteral("新用户")));
+        Tests::waitFor(state->registerAccount(QStringLiteral("secret-1"), QStringLiteral("新用户")));
         QCOMPARE(f.query("/account/phone/register", "username"), QStringLiteral("新用户"));
         QCOMPARE(f.query("/account/phone/register", "password"), QStringLiteral("secret-1"));
         QCOMPARE(f.query("/account/phone/register", "phone_token"), phoneToken);
@@ -193,7 +194,7 @@ private Q_SLOTS:
         // The same phone token a second time: the account exists now.
         f.ui.toasts.clear();
         f.manager()->setUser(nullptr);
-        waitTask(state->registerAccount(QStringLiteral("secret-1"), QStringLiteral("又一个")));
+        Tests::waitFor(state->registerAccount(QStringLiteral("secret-1"), QStringLiteral("又一个")));
         QCOMPARE(f.toastTexts(), QStringList{i18n(QStringLiteral("账号已存在"))});
     }
 
@@ -225,7 +226,7 @@ private Q_SLOTS:
             f.api.overrideReply(path, {{"code", 500}, {"message", "database"}});
         auto state = page();
         state->setAgreementChecked(true);
-        waitTask(state->loginWithPassword(password, account));
+        Tests::waitFor(state->loginWithPassword(password, account));
         const int emailRequests = f.count("/account/email/login/password");
         const int phoneRequests = f.count("/account/phone/login/password");
         QCOMPARE(emailRequests + phoneRequests, path.isEmpty() ? 0 : 1);
@@ -255,11 +256,11 @@ private Q_SLOTS:
         auto state = page();
         state->setAgreementChecked(true);
         f.server.failNext(QStringLiteral("/account/phone/login/password"), 500);
-        waitTask(state->loginWithPassword(QStringLiteral("Pa55-word!"), QStringLiteral("13800000000")));
+        Tests::waitFor(state->loginWithPassword(QStringLiteral("Pa55-word!"), QStringLiteral("13800000000")));
         f.server.failNext(QStringLiteral("/account/phone/register"), 502);
-        waitTask(state->registerAccount(QStringLiteral("Other-Secret9"), QStringLiteral("名字")));
+        Tests::waitFor(state->registerAccount(QStringLiteral("Other-Secret9"), QStringLiteral("名字")));
         f.server.failNext(QStringLiteral("/account/phone/login/token"), 503);
-        waitTask(state->loginWithPhoneToken(QStringLiteral("phone-token-SECRET")));
+        Tests::waitFor(state->loginWithPhoneToken(QStringLiteral("phone-token-SECRET")));
         qInstallMessageHandler(previous);
         sink = nullptr;
 
@@ -353,13 +354,13 @@ private Q_SLOTS:
     // Apple and QQ: this desktop's kits answer "cancelled"; a kit that
     // signs in hands its token to the server.
     void appleAndQQ() {
-        waitTask(LoginPageState::signInWithApple());
+        Tests::waitFor(LoginPageState::signInWithApple());
         QCOMPARE(f.toastTexts(), QStringList{i18n(QStringLiteral("登录已取消"))});
         QCOMPARE(f.count("/account/apple/login"), 0);
 
         int done = 0;
         AccountSignInKits::setApple([]() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("apple:a-1"); });
-        waitTask(LoginPageState::signInWithApple([&done] { ++done; }));
+        Tests::waitFor(LoginPageState::signInWithApple([&done] { ++done; }));
         QCOMPARE(f.lastToast(), i18n(QStringLiteral("正在登录...")));
         QTRY_VERIFY(f.manager()->user());
         QCOMPARE(f.query("/account/apple/login", "identity_token"), QStringLiteral("apple:a-1"));
@@ -367,13 +368,13 @@ private Q_SLOTS:
         AccountSignInKits::setApple({});
 
         f.reset();
-        waitTask(LoginPageState::signInWithQQ());
+        Tests::waitFor(LoginPageState::signInWithQQ());
         QTRY_COMPARE(f.toastTexts(), (QStringList{i18n(QStringLiteral("登录中...")), i18n(QStringLiteral("登录已取消"))}));
 
         ScriptedQQKit kit;
         AccountSignInKits::setQQ(&kit);
         f.reset();
-        waitTask(LoginPageState::signInWithQQ([&done] { ++done; }));
+        Tests::waitFor(LoginPageState::signInWithQQ([&done] { ++done; }));
         QCOMPARE(kit.registeredAppId, QStringLiteral("357913579"));
         QCOMPARE(kit.loginScopes, QStringList{QStringLiteral("get_simple_userinfo")});
         // The first response ends the listening, whatever its kind: a login
@@ -383,7 +384,7 @@ private Q_SLOTS:
         f.settle(200);
         QCOMPARE(f.count("/account/qq/login"), 0);
 
-        waitTask(LoginPageState::signInWithQQ([&done] { ++done; }));
+        Tests::waitFor(LoginPageState::signInWithQQ([&done] { ++done; }));
         kit.answer(QQResponse{true, QStringLiteral("qq:q-1")});
         QTRY_VERIFY(f.manager()->user());
         QCOMPARE(f.query("/account/qq/login", "access_token"), QStringLiteral("qq:q-1"));
@@ -397,7 +398,7 @@ private Q_SLOTS:
         f.reset();
         f.api.overrideReply(QStringLiteral("/account/apple/login"), {{"code", 400}, {"message", "invalid token"}});
         AccountSignInKits::setApple([]() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("x"); });
-        waitTask(LoginPageState::signInWithApple());
+        Tests::waitFor(LoginPageState::signInWithApple());
         QTRY_COMPARE(f.lastToast(), i18n(QStringLiteral("登录失败")) + QStringLiteral("400 invalid token"));
         AccountSignInKits::setApple({});
     }

@@ -28,7 +28,7 @@
 #include "utils/secret_store.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
-#include "wait_task.h"
+#include "wait_for.h"
 #include "window_grab.h"
 
 namespace {
@@ -106,12 +106,12 @@ private Q_SLOTS:
         QQuickStyle::setStyle(QStringLiteral("Material"));
         AppTheme::installFonts();
         SecretStore::setBackend(SecretStore::Backend::File);
-        QVERIFY(waitTask(DatabaseHelper::initDatabase()));
-        waitTask(settings()->init());
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(settings()->init());
         QVERIFY(server.start());
         api.pointAppHere();
         HttpApi::init();
-        QVERIFY(waitTask(BetterLocalizationExtension::load()));
+        QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
         Global::instance()->accountManager()->setSyncSteps(AccountManager::SyncSteps{[] { return false; }, {}, {}, {}});
         settings()->setValue(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
         platform = std::make_unique<FakePlatform>();

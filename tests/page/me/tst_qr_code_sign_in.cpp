@@ -8,6 +8,7 @@
 #include "page/me/qr_code_item.h"
 #include "page/me/qr_code_sign_in.h"
 #include "sign_in_fixture.h"
+#include "wait_for.h"
 
 class TestQrCodeSignIn : public QObject {
     Q_OBJECT
@@ -18,7 +19,7 @@ class TestQrCodeSignIn : public QObject {
     int checks() const { return f.count(QStringLiteral("/account/qrcode/check")); }
     // Starts a sign-in with its sheet up.
     QrCodeSignIn *start() {
-        waitTask(LoginPageState::signInWithQRCode([this] { ++signedIn; }));
+        Tests::waitFor(LoginPageState::signInWithQRCode([this] { ++signedIn; }));
         return QrCodeSignIn::current();
     }
     // Moves the clock by one tick and waits for the check it sends to be answered.
@@ -167,7 +168,7 @@ private Q_SLOTS:
 
     void generateRefused() {
         f.api.overrideReply(QStringLiteral("/account/qrcode/generate"), {{"code", 500}, {"message", "busy"}});
-        waitTask(LoginPageState::signInWithQRCode());
+        Tests::waitFor(LoginPageState::signInWithQRCode());
         QCOMPARE(f.toastTexts(), QStringList{i18n(QStringLiteral("二维码生成失败"))});
         QCOMPARE(f.ui.ofKind(QStringLiteral("bottomDialog")).size(), 0);
     }

@@ -7,6 +7,7 @@
 
 #include "page/me/user_dialog.h"
 #include "sign_in_fixture.h"
+#include "wait_for.h"
 
 class TestUserDialog : public QObject {
     Q_OBJECT
@@ -15,7 +16,7 @@ class TestUserDialog : public QObject {
 
     AccountStep *step() const { return UserDialog::lastStep(); }
     void signIn(const QString &token) {
-        waitTask(f.manager()->loginAndWait(token));
+        Tests::waitFor(f.manager()->loginAndWait(token));
         QVERIFY(f.manager()->user());
         f.server.clearLog();
     }

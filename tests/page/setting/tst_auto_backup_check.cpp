@@ -8,7 +8,7 @@
 #include "utils/database_helper.h"
 #include "utils/secret_store.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 namespace {
 constexpr qint64 kDay = 24 * 3600 * 1000;
@@ -21,8 +21,8 @@ class TestAutoBackupCheck : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         SecretStore::setBackend(SecretStore::Backend::File);
-        QVERIFY(waitTask(DatabaseHelper::initDatabase()));
-        waitTask(Global::instance()->settings()->init());
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(Global::instance()->settings()->init());
         AutoBackupCheck::setBackupStarter([this] { ++_backups; });
     }
 
@@ -30,8 +30,8 @@ private Q_SLOTS:
         _backups = 0;
         Global::instance()->accountManager()->setUser(nullptr);
         Settings *settings = Global::instance()->settings();
-        waitTask(settings->set("autoBackupToCloudWeekly", "true"));
-        waitTask(settings->set("autoBackupToCloudWeeklyLastTime", QString::number(kStart)));
+        Tests::waitFor(settings->set("autoBackupToCloudWeekly", "true"));
+        Tests::waitFor(settings->set("autoBackupToCloudWeeklyLastTime", QString::number(kStart)));
     }
 
     void runsOnlyWhenSignedInEnabledAndDue_data() {
@@ -51,9 +51,9 @@ private Q_SLOTS:
         QFETCH(qint64, elapsed);
         QFETCH(bool, runs);
         Settings *settings = Global::instance()->settings();
-        waitTask(settings->set("autoBackupToCloudWeekly", enabled));
+        Tests::waitFor(settings->set("autoBackupToCloudWeekly", enabled));
         if (elapsed < 0) {
-            waitTask(settings->set("autoBackupToCloudWeeklyLastTime", "0"));
+            Tests::waitFor(settings->set("autoBackupToCloudWeeklyLastTime", "0"));
             elapsed = 0;
         }
         if (signedIn)
@@ -74,7 +74,7 @@ private Q_SLOTS:
         manager->login("abc");
         QCOMPARE(requested.count(), 1);
 
-        waitTask(Global::instance()->settings()->set("token", "abc"));
+        Tests::waitFor(Global::instance()->settings()->set("token", "abc"));
         manager->setUser(new User("abc", UserBasicInfo{}));
         QSignalSpy userChanged(manager, &AccountManager::userChanged);
         manager->logout();

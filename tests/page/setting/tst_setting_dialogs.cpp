@@ -19,7 +19,7 @@
 #include "utils/database_helper.h"
 #include "utils/secret_store.h"
 #include "utils/settings.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 class TestSettingDialogs : public QObject {
     Q_OBJECT
@@ -40,11 +40,11 @@ class TestSettingDialogs : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         SecretStore::setBackend(SecretStore::Backend::File);
-        QVERIFY(waitTask(DatabaseHelper::initDatabase()));
-        waitTask(settings()->init());
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(settings()->init());
         QVERIFY(server.start());
         api.pointAppHere();
-        QVERIFY(waitTask(BetterLocalizationExtension::load()));
+        QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
     }
     void init() {
         platform = std::make_unique<FakePlatform>();
@@ -77,7 +77,7 @@ private Q_SLOTS:
         alertId = alert->id;
         QCOMPARE(alert->title, i18n(QStringLiteral("用户协议及隐私条款")));
         QCOMPARE(alert->options.toMap().value(QStringLiteral("contentWidget")).toString(),
-                 QStringLiteral("AgreementDialogContent"));
+                 QStringLiteral("qrc:/qt/qml/Tarvo/Setting/AgreementDialogContent.qml"));
         QCOMPARE(alert->actions.size(), 2);
         QCOMPARE(alert->actions[0].toMap().value(QStringLiteral("text")).toString(), i18n(QStringLiteral("拒绝")));
         QCOMPARE(alert->actions[1].toMap().value(QStringLiteral("text")).toString(), i18n(QStringLiteral("同意")));
@@ -159,7 +159,7 @@ private Q_SLOTS:
         const QString key = QStringLiteral("restNotificationSound");
         settings()->setValue(key, NotificationSoundDialogState::systemValue());
 
-        waitTask(SettingPageState::showSelectNotificationSoundDialog(key, QStringLiteral("休息开始")));
+        Tests::waitFor(SettingPageState::showSelectNotificationSoundDialog(key, QStringLiteral("休息开始")));
         const auto *dialog = last(QStringLiteral("bottomDialog"));
         QCOMPARE(dialog->options.toMap().value(QStringLiteral("title")).toString(), QStringLiteral("休息开始"));
         QCOMPARE(dialog->options.toMap().value(QStringLiteral("right2Text")).toString(), QString());

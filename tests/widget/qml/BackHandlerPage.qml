@@ -1,6 +1,5 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.PageStructure
 PageStructure {
     property int backs: 0
     title: "onBack"

@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.PageStructure
+import Tarvo.Widget
 PageStructure {
     title: "输入"
     property alias field: field

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.PageStructure
+import Tarvo.Widget
 PageStructure {
     title: "表单"
     SettingItemGroupWidget {

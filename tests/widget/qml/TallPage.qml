@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.PageStructure
 PageStructure {
     title: "长页面"
     property int counter: 0

@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Route
 // A floating button of a home page: a rounded tile in the accent colour
 // with one icon.
 Rectangle {

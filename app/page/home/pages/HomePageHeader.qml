@@ -1,6 +1,5 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Route
 // The heading of a home page: a large title and, under it, a small line.
 Column {
     property string title

@@ -1,6 +1,7 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Route
+import Tarvo.Me
+import Tarvo.Home
 // The me page (page name "me") as the shell holds it until the me page
 // comes: the account's avatar and name. It has no floating button.
 Item {

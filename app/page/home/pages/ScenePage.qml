@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Home
 // The focus home page (page name "scene") as the shell holds it until the
 // focus-home page itself comes: the greeting of the hour and the quick-focus
 // button.

@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Home
 // The schedule page (page name "schedule") as the shell holds it until the
 // schedule views come: its title, the selected day and the new-todo button.
 Item {

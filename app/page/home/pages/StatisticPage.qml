@@ -1,6 +1,5 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Home
 // The statistics page (page name "statistic") as the shell holds it until
 // the statistics cards come: its title and the button that adds a focus
 // record by hand.

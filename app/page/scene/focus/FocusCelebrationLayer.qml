@@ -1,7 +1,6 @@
 import QtQuick
 import Qt.labs.lottieqt
-import Tarvo
-
+import Tarvo.Focus
 // The daily-goal celebration over the whole window: a light barrier and the
 // confetti animation at the top centre; a tap anywhere closes it.
 Item {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Focus
 // The card of a received reward item, shown at the bottom left for 2.5 s:
 // the item's name, "× n" from two on, "获得物品", a cube in the rarity colour,
 // and a rarity-coloured band that slides in with the card and shrinks to a

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app_host.h"
+#include "page/scene/focus/focus_log.h"
 #include "page/scene/focus/focus_platform.h"
 #include "page/scene/focus/focus_record.h"
 #include "page/scene/focus/focus_rewards.h"
@@ -330,7 +331,7 @@ void FocusController::tick() {
         try {
             _onTick();
         } catch (const std::exception &e) {
-            qWarning("focus tick callback failed: %s", e.what());
+            qCWarning(lcFocus, "focus tick callback failed: %s", e.what());
         }
     });
     if (_onlyRender || !_isReady || _finishing || _state->data()->value(QStringLiteral("isFinished")).toBool())
@@ -529,7 +530,7 @@ QCoro::Task<> FocusController::finish() {
             FocusSnapshot::clear();
         _showFinishToastAndVibrate();
     } catch (const std::exception &e) {
-        qWarning("focus finish: %s", e.what());
+        qCWarning(lcFocus, "focus finish: %s", e.what());
     }
     if (self)
         _cleanupInternalState();
@@ -575,7 +576,7 @@ QCoro::Task<bool> FocusController::_saveFocusRecordIfNeeded() {
         co_await std::move(save);
         co_return true;
     } catch (const std::exception &e) {
-        qWarning("focus record not saved: %s", e.what());
+        qCWarning(lcFocus, "focus record not saved: %s", e.what());
         UiBridge::instance()->toast(i18n(QStringLiteral("专注记录保存失败，下次启动时会再次保存")), 2000);
         co_return false;
     }
@@ -634,7 +635,7 @@ void FocusController::_cleanupInternalState() {
         try {
             _onTick();
         } catch (const std::exception &e) {
-            qWarning("focus tick callback failed: %s", e.what());
+            qCWarning(lcFocus, "focus tick callback failed: %s", e.what());
         }
     }
     QCoro::connect(YjsSyncManager::instance()->syncDelete(), this, [] {});

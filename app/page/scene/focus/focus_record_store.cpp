@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include "page/scene/focus/focus_log.h"
 #include "page/schedule/store/box_data.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "utils/database_helper.h"
@@ -27,7 +28,7 @@ private:
             co_await std::move(write);
         } catch (const std::exception &e) {
             // The row is stored; the item gateway reports its own failures.
-            qWarning().noquote() << "focus record item not stored:" << e.what();
+            qCWarning(lcFocus).noquote() << "focus record item not stored:" << e.what();
         }
     }
 };

@@ -5,47 +5,16 @@
 #include <QUrl>
 
 #include "app_host.h"
-#include "global.h"
-#include "page/me/backpack_manager.h"
-#include "page/setting/task_manager.h"
-#include "page/scene/focus/daily_focus_rewards.h"
-#include "page/scene/focus/daily_focus_time.h"
-#include "page/scene/focus/received_item_cards.h"
-#include "page/me/account_manager.h"
+#include "page/scene/focus/focus_log.h"
 
 namespace {
-
-// The signed-in account of the account manager, the claim on the task
-// endpoints, today's minutes from the stored records, and the received-item
-// cards named from the backpack manager's catalogue.
-class AppRewardProvider : public FocusRewardProvider {
-public:
-    bool isLoggedIn() override { return Global::instance()->accountManager()->isSignedIn(); }
-    QCoro::Task<QList<Item>> getRewards(const QStringList &kinds) override {
-        auto task = DailyFocusRewards::getRewards(kinds);
-        QList<Item> items = co_await std::move(task);
-        co_return items;
-    }
-    int dailyFocusTimeInMinutes() override { return DailyFocusTime::getDailyFocusTimeInMinutes(); }
-    int highestDailyFocusTimeThreshold() override {
-        const QList<int> &thresholds = Global::instance()->taskManager()->dailyFocusTimeThresholds();
-        return thresholds.isEmpty() ? 90 : thresholds.last();
-    }
-    void onGetItems(const QList<Item> &items) override {
-        ReceivedItemCards *cards = ReceivedItemCards::instance();
-        cards->setDescribe([](int id) {
-            const BackpackManager *backpack = Global::instance()->backpackManager();
-            const ItemInfo info = backpack->itemInfoOrPlaceholder(id);
-            return std::make_pair(info.name, backpack->starColor().value(info.star, backpack->starColor().value(1)));
-        });
-        cards->onGetItems(items);
-    }
-};
 
 FocusRewardProvider *g_provider = nullptr;
 
 QCoro::Task<> claimAndShow() {
     FocusRewardProvider *provider = FocusRewardProvider::instance();
+    if (!provider)
+        co_return;
     try {
         QStringList kinds;
         kinds.append(QStringLiteral("dailyFocusTime"));
@@ -55,7 +24,7 @@ QCoro::Task<> claimAndShow() {
         if (!items.isEmpty() && provider->dailyFocusTimeInMinutes() >= provider->highestDailyFocusTimeThreshold())
             FocusCelebration::instance()->schedule();
     } catch (const std::exception &e) {
-        qWarning("focus rewards not claimed: %s", e.what());
+        qCWarning(lcFocus, "focus rewards not claimed: %s", e.what());
     }
 }
 
@@ -63,10 +32,7 @@ QCoro::Task<> claimAndShow() {
 
 FocusRewardProvider::~FocusRewardProvider() = default;
 
-FocusRewardProvider *FocusRewardProvider::instance() {
-    static AppRewardProvider fallback;
-    return g_provider ? g_provider : &fallback;
-}
+FocusRewardProvider *FocusRewardProvider::instance() { return g_provider; }
 
 void FocusRewardProvider::setInstance(FocusRewardProvider *provider) { g_provider = provider; }
 
@@ -118,7 +84,8 @@ void FocusCelebration::close() {
 namespace FocusRewards {
 
 void checkAndShowRewards() {
-    if (!FocusRewardProvider::instance()->isLoggedIn())
+    FocusRewardProvider *provider = FocusRewardProvider::instance();
+    if (!provider || !provider->isLoggedIn())
         return;
     Clock::singleShot(0, FocusCelebration::instance(), [] { QCoro::connect(claimAndShow(), FocusCelebration::instance(), [] {}); });
 }

@@ -14,13 +14,14 @@
 
 // What the end of a focus needs of the account and rewards side: whether
 // someone is signed in, the daily focus-time claim, today's minutes and
-// showing the received items. The process instance reaches the account,
-// task and backpack managers; tests install their own.
+// showing the received items. The composition root installs the app's,
+// which reaches the account, task and backpack managers; tests install
+// their own. Without one, no rewards are claimed.
 class FocusRewardProvider {
 public:
     virtual ~FocusRewardProvider();
     static FocusRewardProvider *instance();
-    // Installs `provider` (not owned); nullptr restores the app's own.
+    // Installs `provider` (not owned); nullptr removes it.
     static void setInstance(FocusRewardProvider *provider);
 
     virtual bool isLoggedIn() = 0;

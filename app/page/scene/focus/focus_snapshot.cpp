@@ -2,6 +2,7 @@
 
 #include "global.h"
 #include "localization/better_localization.h"
+#include "page/scene/focus/focus_log.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 
@@ -46,7 +47,7 @@ std::optional<Json> read() {
     const Json snapshot = FocusJson::parse(text, Json());
     if (isValid(snapshot))
         return snapshot;
-    qWarning("the saved focus cannot be read; it is dropped");
+    qCWarning(lcFocus, "the saved focus cannot be read; it is dropped");
     clear();
     UiBridge::instance()->toast(i18n(QStringLiteral("上次未完成的专注无法恢复")), 2000);
     return std::nullopt;

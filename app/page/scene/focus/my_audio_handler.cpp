@@ -14,6 +14,7 @@
 #include "global.h"
 #include "localization/better_localization.h"
 #include "media_session_service.h"
+#include "page/scene/focus/focus_log.h"
 #include "plugin_registry.h"
 #include "page/scene/focus/qt_audio_player.h"
 
@@ -51,7 +52,7 @@ void MyAudioHandler::setPlayer(AudioPlayer *player) {
     _player->setParent(this);
     _player->setVolume(_audioVolume / 100.0);
     connect(_player, &AudioPlayer::failed, this,
-            [](const QString &message) { qWarning().noquote() << "audio:" << message; });
+            [](const QString &message) { qCWarning(lcFocus).noquote() << "audio:" << message; });
 }
 
 void MyAudioHandler::publishState(bool playing, const QString &processingState, const QStringList &controls) {
@@ -124,7 +125,7 @@ void MyAudioHandler::playMediaItem(const MediaItem &item) {
     publishState(_playing, QStringLiteral("loading"), _controls);
     const QUrl source = sourceFor(item.id);
     if (source.isEmpty())
-        qWarning().noquote() << "audio: cannot play" << item.id;
+        qCWarning(lcFocus).noquote() << "audio: cannot play" << item.id;
     _player->setSource(source);
     if (!(_mediaItem == item)) {
         _mediaItem = item;

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.FocusPage
 // The assistant panel of the focus screen's overlay: the frame of a chat
 // with an AI assistant. No assistant is connected; asking only says that
 // the feature is coming and clears the input.

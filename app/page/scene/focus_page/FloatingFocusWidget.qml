@@ -1,6 +1,8 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Extensions
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.FocusPage
 // The floating focus window's view: the focus mode's name, the clock, the
 // period's progress and the controls, in a large layout (192 × 144 window)
 // or a small one (150 × 40). The engine that shows it sizes the window.

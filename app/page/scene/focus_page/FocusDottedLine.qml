@@ -1,6 +1,5 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Route
 // A horizontal dotted line in the faint text colour.
 Canvas {
     id: line

@@ -1,6 +1,5 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.FocusPage
 // The body of the focus screen's schedule sheet: the schedule page in its
 // embedded form when it is part of the build, else today's todos.
 Item {
@@ -14,8 +13,9 @@ Item {
         width: root.width
         height: root.sheetHeight
         Component.onCompleted: {
-            if (FocusPageHelper.hasComponent("SchedulePage"))
-                setSource("SchedulePage.qml", { embedded: true })
+            const schedule = FocusPageHelper.componentUrl("SchedulePage")
+            if (schedule)
+                setSource(schedule, { embedded: true })
             else
                 setSource("FocusTodayTodoList.qml")
         }

@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
-import Tarvo
-
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.FocusPage
 // The page of the route "/scene/focus": the focus theme's screen with the
 // period buttons, the window caption and (version-1 themes) the overlay with
 // the focus cards and the assistant panel. Going back never closes the page
@@ -272,8 +273,8 @@ Item {
                             Loader {
                                 width: parent.width
                                 height: 328
-                                Component.onCompleted: setSource(FocusPageHelper.hasComponent("TodayTodoCard")
-                                                                 ? "TodayTodoCard.qml" : "FocusTodayTodoList.qml")
+                                Component.onCompleted: setSource(FocusPageHelper.componentUrl("TodayTodoCard")
+                                                                 || "FocusTodayTodoList.qml")
                             }
                             TodayFocusCard { width: parent.width }
                         }

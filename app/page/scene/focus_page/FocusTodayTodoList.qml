@@ -1,6 +1,7 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.FocusPage
 // Today's todos, kept current by a watch on the item store (shown where the
 // schedule's own today-todo card is not part of the build).
 Rectangle {

@@ -1,7 +1,8 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Tarvo
-
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.FocusPage
 // Who focuses together with the user in the shared room, and for how long.
 // Every text of this card is shown as written.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.FocusPage
 // The running focus: today's date, the focus mode's name, the timeline with
 // the length of each entry (and its note) and a button to write a note.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.FocusPage
 // How long the user has focused today: the saved focus records and, in blue,
 // the current period so far. The figures are those of the moment the card
 // was built.

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
-
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.FocusPage
 // The white-noise sheet's bottom bar: what plays now, and (unless it is the
 // focus's own track) its volume and a stop button.
 Item {

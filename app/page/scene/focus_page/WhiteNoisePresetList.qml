@@ -1,6 +1,6 @@
 import QtQuick
-import Tarvo
-
+import Tarvo.Widget
+import Tarvo.FocusPage
 // The white-noise presets of the sheet; a tap plays one and closes the sheet.
 Column {
     id: root

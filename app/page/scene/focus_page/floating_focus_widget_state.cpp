@@ -9,6 +9,7 @@
 #include "page/scene/focus/focus_controller.h"
 #include "page/scene/focus/focus_mode.h"
 #include "page/scene/focus/focus_state.h"
+#include "page/scene/focus_page/focus_page_log.h"
 #include "utils/format_helper.h"
 #include "utils/observable_map.h"
 #include "utils/settings.h"
@@ -106,7 +107,7 @@ void FloatingFocusWidgetState::run(const std::function<void()> &action) {
     try {
         action();
     } catch (const std::exception &e) {
-        qWarning("floating window action failed: %s", e.what());
+        qCWarning(lcFocusPage, "floating window action failed: %s", e.what());
     }
 }
 

@@ -1,10 +1,5 @@
 #include "focus_page_helper.h"
 
-#include <QFileInfo>
-#include <QRegularExpression>
+#include "utils/qml_component.h"
 
-bool FocusPageHelper::hasComponent(const QString &name) {
-    static const QRegularExpression valid(QStringLiteral("^[A-Z][A-Za-z0-9]*$"));
-    return valid.match(name).hasMatch() &&
-           QFileInfo::exists(QStringLiteral(":/qt/qml/Tarvo/") + name + QStringLiteral(".qml"));
-}
+QString FocusPageHelper::componentUrl(const QString &name) { return QmlComponent::find(name); }

@@ -12,7 +12,8 @@ class FocusPageHelper : public QObject {
 public:
     using QObject::QObject;
 
-    // Whether the app's QML module holds a component of that name (pieces
-    // of other areas that the page shows when they are part of the build).
-    Q_INVOKABLE static bool hasComponent(const QString &name);
+    // The URL of the app's component of that name, whichever area's module
+    // holds it (pieces of other areas that the page shows when they are part
+    // of the build); "" when no module holds one.
+    Q_INVOKABLE static QString componentUrl(const QString &name);
 };

@@ -13,6 +13,7 @@
 #include "page/scene/focus/focus_mode.h"
 #include "page/scene/focus/focus_snapshot.h"
 #include "page/scene/focus/focus_state.h"
+#include "page/scene/focus_page/focus_page_log.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "page/scene/scene_render_engine/scene_render_engine.h"
 #include "page/scene/scene_render_engine/scene_render_engine_v2.h"
@@ -20,6 +21,7 @@
 #include "scene_universal_tools.h"
 #include "utils/clock.h"
 #include "utils/observable_map.h"
+#include "utils/qml_component.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 
@@ -68,7 +70,7 @@ std::optional<BoxData> boxDataOf(const Json &json) {
     try {
         return BoxData::fromJson(json);
     } catch (const std::exception &e) {
-        qWarning("focus page: the focus mode's item is not readable: %s", e.what());
+        qCWarning(lcFocusPage, "focus page: the focus mode's item is not readable: %s", e.what());
         return std::nullopt;
     }
 }
@@ -204,7 +206,7 @@ FocusController::TickCallback FocusPageState::tickCallback() {
         try {
             self->_renderEngine->onTick();
         } catch (const std::exception &e) {
-            qWarning("focus theme tick failed: %s", e.what());
+            qCWarning(lcFocusPage, "focus theme tick failed: %s", e.what());
         }
     };
 }
@@ -287,7 +289,7 @@ void FocusPageState::reopenRunningFocus() {
     try {
         _action = DAction::mapToDAction(state()->json(QStringLiteral("dAction")));
     } catch (const std::exception &e) {
-        qWarning("focus page: the running focus mode is not readable: %s", e.what());
+        qCWarning(lcFocusPage, "focus page: the running focus mode is not readable: %s", e.what());
     }
     _boxData = boxDataOf(state()->json(QStringLiteral("boxData")));
     _themeId = themeIdFor(_action);
@@ -414,7 +416,7 @@ QQuickItem *FocusPageState::createFloatingFocusWidget(const QColor &color, const
     if (!qml)
         qml = AppHost::engine();
     if (!qml) {
-        qWarning("focus page: no QML engine for the floating window");
+        qCWarning(lcFocusPage, "focus page: no QML engine for the floating window");
         return nullptr;
     }
     FloatingFocusWidgetState::Actions actions;
@@ -424,12 +426,12 @@ QQuickItem *FocusPageState::createFloatingFocusWidget(const QColor &color, const
     actions.onExitFocus = callbacks.exit;
     actions.onApplyWindowConfig = callbacks.applyWindowConfig;
     auto *widgetState = new FloatingFocusWidgetState(color, std::move(actions));
-    QQmlComponent component(qml, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/FloatingFocusWidget.qml")));
+    QQmlComponent component(qml, QUrl(QmlComponent::url(QStringLiteral("Tarvo.FocusPage"), QStringLiteral("FloatingFocusWidget"))));
     QObject *object =
         component.createWithInitialProperties({{QStringLiteral("widgetState"), QVariant::fromValue<QObject *>(widgetState)}});
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
-        qWarning().noquote() << "focus page: cannot build the floating window:" << component.errorString();
+        qCWarning(lcFocusPage).noquote() << "focus page: cannot build the floating window:" << component.errorString();
         delete object;
         delete widgetState;
         return nullptr;
@@ -466,7 +468,7 @@ void FocusPageState::requestBack() {
         }
         tools()->exit();
     } catch (const std::exception &e) {
-        qWarning("focus page: going back failed: %s", e.what());
+        qCWarning(lcFocusPage, "focus page: going back failed: %s", e.what());
     }
 }
 
@@ -517,7 +519,7 @@ void FocusPageState::renderLayoutTree() {
     try {
         _renderEngine->renderLayout();
     } catch (const std::exception &e) {
-        qWarning("focus theme render failed: %s", e.what());
+        qCWarning(lcFocusPage, "focus theme render failed: %s", e.what());
     }
 }
 

@@ -1,15 +1,16 @@
 #pragma once
 
+#include <QDate>
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class BoxDataWatch;
 
-// The todos due on the day the list was made (their end time, else their
-// start time, on that day), undone ones first, kept current by a watch on
-// the item store. The focus page shows it where the schedule's own
-// today-todo card is not part of the build.
+// The today-todo card's list (TodayTodo::build) of the day the list was
+// made: the todos due that day with its repeat copies, undone ones first,
+// kept current by a watch on the item store. The focus page shows it where
+// the schedule's own today-todo card is not part of the build.
 class FocusTodayTodoState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -25,8 +26,7 @@ Q_SIGNALS:
     void itemsChanged();
 
 private:
-    qint64 _from;
-    qint64 _to;
+    QDate _day;
     BoxDataWatch *_watch = nullptr;
     QVariantList _items;
 };

@@ -13,6 +13,7 @@
 #include "page/scene/focus/focus_json.h"
 #include "page/scene/focus/focus_snapshot.h"
 #include "page/scene/focus/focus_state.h"
+#include "page/scene/focus_page/focus_page_log.h"
 #include "page/scene/scene_render_engine/scene_render_engine.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/setting/api_provider/focus_together_provider.h"
@@ -20,6 +21,7 @@
 #include "utils/clock.h"
 #include "utils/dialog_helper.h"
 #include "utils/observable_map.h"
+#include "utils/qml_component.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 #include "white_noise_presets.h"
@@ -207,7 +209,7 @@ QCoro::Task<> SceneUniversalTools::showEventDialogAsync() {
     options.allowFullscreen = false;
     options.showActionBar = false;
     options.backButtonType = BackButtonType::Done;
-    options.bodyComponent = QStringLiteral("FocusEventSheetBody");
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.FocusPage"), QStringLiteral("FocusEventSheetBody"));
     options.bodyProperties.insert(QStringLiteral("sheetHeight"),
                                   _focusPageState ? _focusPageState->pageHeight() * 0.8 : 480.0);
     co_await DialogHelper::showBottomDialog(std::move(options));
@@ -222,7 +224,7 @@ void SceneUniversalTools::showWhiteNoiseDialog() {
     options.backgroundColor = AppTheme::instance()->cardColor();
     options.backButtonType = BackButtonType::Done;
     options.animatedChildren = {QStringLiteral("WhiteNoisePresetList")};
-    options.bottomComponent = QStringLiteral("WhiteNoiseBottomBar");
+    options.bottomComponent = QmlComponent::url(QStringLiteral("Tarvo.FocusPage"), QStringLiteral("WhiteNoiseBottomBar"));
     options.bottomHeight = 100;
     detach(DialogHelper::showBottomDialog(std::move(options)), "white-noise sheet");
 }
@@ -279,7 +281,7 @@ std::optional<BoxData> findRecord(const QString &uuid) {
     try {
         return BoxDataTool::get(uuid);
     } catch (const std::exception &e) {
-        qWarning("focus record not read: %s", e.what());
+        qCWarning(lcFocusPage, "focus record not read: %s", e.what());
         return std::nullopt;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "page/scene/focus/focus_json.h"
 #include "page/scene/focus/focus_state.h"
+#include "page/scene/focus_page/focus_page_log.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "utils/clock.h"
 #include "utils/format_helper.h"
@@ -40,7 +41,7 @@ qint64 TodayFocusCardState::focusMinutesOn(const QDate &day) {
         records = BoxDataTool::getMany(BoxData_::type.equals(QStringLiteral("focusRecord")) &
                                        BoxData_::startTime.between(from, to));
     } catch (const std::exception &e) {
-        qWarning("today's focus records not read: %s", e.what());
+        qCWarning(lcFocusPage, "today's focus records not read: %s", e.what());
         return 0;
     }
     qint64 minutes = 0;

@@ -2,7 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import Qt5Compat.GraphicalEffects
-import Tarvo
+import Tarvo.Core
+import Tarvo.Route
+import Tarvo.Widget
+import Tarvo.PageStructure
+import Tarvo.SceneDevPage
 
 // The new-project dialog's content: the segment "标准" / "Trevane AI" and
 // the body of the chosen one.

@@ -1,7 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
-import Tarvo
+import Tarvo.Core
+import Tarvo.Route
+import Tarvo.Widget
+import Tarvo.PageStructure
+import Tarvo.SceneDevPage
 
 // The creators' workshop (route "/scene/sceneDev"): open or create a theme
 // project, and the recently opened projects.

@@ -1,10 +1,10 @@
 #include "create_project_dialog.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
 
+#include "scene_dev_log.h"
 #include "global.h"
 #include "localization/better_localization.h"
 #include "object/user.h"
@@ -192,7 +192,7 @@ QCoro::Task<bool> CreateProjectDialog::saveFiles() {
         co_return false;
     _saving = false;
     if (!error.isEmpty()) {
-        qWarning().noquote() << "new project:" << error;
+        qCWarning(lcSceneDev).noquote() << "new project:" << error;
         co_return false;
     }
     if (_requestId != 0)

@@ -1,11 +1,11 @@
 #include "scene_dev_page_state.h"
 
-#include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
+#include "scene_dev_log.h"
 #include "app_host.h"
 #include "create_project_dialog.h"
 #include "global.h"
@@ -45,7 +45,7 @@ DevProjectListModel::Row inspect(const QString &path) {
     if (const auto info = FocusThemeFolder::readJsonObject(infoFile))
         row.info = *info;
     else
-        qWarning().noquote() << "workshop: the info.json of" << path << "is not a JSON object";
+        qCWarning(lcSceneDev).noquote() << "workshop: the info.json of" << path << "is not a JSON object";
     return row;
 }
 

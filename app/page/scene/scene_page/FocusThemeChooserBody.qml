@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
+import Tarvo.Core
+import Tarvo.Route
+import Tarvo.Widget
+import Tarvo.ScenePage
 
 // The chooser sheet's content: the default-theme switch (for one focus
 // mode), the grid of version-2 themes and the card "传统" with the grid of

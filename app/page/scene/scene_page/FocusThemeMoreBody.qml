@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Dialogs
-import Tarvo
+import Tarvo.Core
+import Tarvo.Route
+import Tarvo.Widget
+import Tarvo.ScenePage
 
 // "更多" of the chooser: import a theme package, reinstall the built-in themes.
 Column {

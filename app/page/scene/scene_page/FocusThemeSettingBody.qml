@@ -1,5 +1,8 @@
 import QtQuick
-import Tarvo
+import Tarvo.Core
+import Tarvo.Route
+import Tarvo.Widget
+import Tarvo.ScenePage
 
 // The personalisation sheet's content: the theme's items in the grouped
 // settings form.

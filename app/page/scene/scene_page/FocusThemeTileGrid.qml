@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
-import Tarvo
+import Tarvo.Core
+import Tarvo.Route
+import Tarvo.Widget
+import Tarvo.ScenePage
 
 // A grid of theme tiles: as many columns as fit tiles at most
 // `maxTileWidth` wide, 16 apart; each tile twice as high as wide. It does

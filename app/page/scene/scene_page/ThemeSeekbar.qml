@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tarvo
+import Tarvo.Core
+import Tarvo.Route
+import Tarvo.Widget
+import Tarvo.ScenePage
 
 // The slider of a personalisation item: over the item's range, in the
 // accent colour, its value with one decimal in the middle.

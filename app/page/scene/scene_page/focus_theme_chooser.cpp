@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QPointer>
 
+#include "scene_page_log.h"
 #include "focus_theme_setting_dialog.h"
 #include "global.h"
 #include "localization/better_i18n.h"
@@ -25,7 +26,7 @@ void detach(QCoro::Task<FocusThemeInstaller::Result> task, const char *what) {
     [](QCoro::Task<FocusThemeInstaller::Result> t, const char *w) -> QCoro::Task<> {
         const FocusThemeInstaller::Result result = co_await t;
         if (!result.ok)
-            qWarning().noquote() << w << "failed:" << result.error;
+            qCWarning(lcScenePage).noquote() << w << "failed:" << result.error;
     }(std::move(task), what);
 }
 } // namespace

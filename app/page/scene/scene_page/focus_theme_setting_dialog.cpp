@@ -1,7 +1,6 @@
 #include "focus_theme_setting_dialog.h"
 
 #include <QBuffer>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +12,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "scene_page_log.h"
 #include "app_host.h"
 #include "localization/better_localization.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
@@ -70,7 +70,7 @@ void copySharedFiles(const QString &shared, const QString &target) {
             continue;
         const QString to = QDir(target).filePath(file.fileName());
         if (!QFile::copy(file.absoluteFilePath(), to))
-            qWarning().noquote() << "personalisation: cannot copy" << file.fileName() << "into" << target;
+            qCWarning(lcScenePage).noquote() << "personalisation: cannot copy" << file.fileName() << "into" << target;
     }
 }
 
@@ -239,7 +239,7 @@ bool FocusThemeSettingDialog::applySettings(SettingItemGroup *group, QString *er
         if (type == QLatin1String("image")) {
             item->setClearsOnCancelledPick(false);
             if (picturePath(key).isEmpty()) {
-                qWarning().noquote() << "personalisation: the picture name" << key << "may not name a file";
+                qCWarning(lcScenePage).noquote() << "personalisation: the picture name" << key << "may not name a file";
                 continue;
             }
             connect(item, &SettingItem::changed, this, [self, key](const QVariant &file) {
@@ -305,7 +305,7 @@ QCoro::Task<bool> FocusThemeSettingDialog::setPicture(QString preferenceName, st
     const bool saved = co_await runOnWorkerThread([source, target] {
         QImage image;
         if (!image.load(source)) {
-            qWarning().noquote() << "personalisation: cannot read a picture from" << source;
+            qCWarning(lcScenePage).noquote() << "personalisation: cannot read a picture from" << source;
             return false;
         }
         QByteArray png;
@@ -314,7 +314,7 @@ QCoro::Task<bool> FocusThemeSettingDialog::setPicture(QString preferenceName, st
         if (!image.save(&buffer, "PNG"))
             return false;
         if (!writeWhole(target, png)) {
-            qWarning().noquote() << "personalisation: cannot write" << target;
+            qCWarning(lcScenePage).noquote() << "personalisation: cannot write" << target;
             return false;
         }
         return true;
@@ -329,7 +329,7 @@ QCoro::Task<bool> FocusThemeSettingDialog::saveValues() {
     const QByteArray text = QByteArray::fromStdString(_values.dump());
     const bool ok = co_await runOnWorkerThread([path, text] { return writeWhole(path, text); });
     if (!ok)
-        qWarning().noquote() << "personalisation: cannot write" << path;
+        qCWarning(lcScenePage).noquote() << "personalisation: cannot write" << path;
     co_return ok;
 }
 
@@ -344,7 +344,7 @@ QCoro::Task<> FocusThemeSettingDialog::showFocusThemeSettingDialog(QString uuid,
         co_return;
     }
     if (!dialog) {
-        qWarning().noquote() << "personalisation of" << themeId << "cannot open:" << error;
+        qCWarning(lcScenePage).noquote() << "personalisation of" << themeId << "cannot open:" << error;
         co_return;
     }
     QPointer<FocusThemeSettingDialog> guard(dialog);

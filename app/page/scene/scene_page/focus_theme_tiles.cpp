@@ -1,10 +1,10 @@
 #include "focus_theme_tiles.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
+#include "scene_page_log.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "utils/color_helper.h"
 
@@ -108,7 +108,7 @@ FocusThemeTiles::Lists FocusThemeTiles::load(const QString &root, const QString 
         QString why;
         const auto tile = read(folder.absoluteFilePath(), locale, &why);
         if (!tile) {
-            qWarning().noquote() << "focus theme" << folder.fileName() << "cannot be shown:" << why;
+            qCWarning(lcScenePage).noquote() << "focus theme" << folder.fileName() << "cannot be shown:" << why;
             continue;
         }
         (tile->sceneRenderVersion == 2 ? lists.version2 : lists.version1).append(*tile);

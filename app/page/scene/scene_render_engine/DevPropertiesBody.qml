@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import Tarvo
+import Tarvo.Core
+import Tarvo.Route
+import Tarvo.Widget
+import Tarvo.Themes
 
 // The properties dialog of a theme project: the tabs "全局" and one per
 // language, the three value rows, and on "全局" the colour, the two

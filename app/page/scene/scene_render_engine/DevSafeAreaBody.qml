@@ -1,5 +1,8 @@
 import QtQuick
-import Tarvo
+import Tarvo.Core
+import Tarvo.Route
+import Tarvo.Widget
+import Tarvo.Themes
 
 // "设置调试SafeArea": the four insets the page receives in developer mode,
 // with the values they had when the dialog opened.

@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
-import Tarvo
+import Tarvo.Core
+import Tarvo.Route
+import Tarvo.Widget
+import Tarvo.Themes
 
 // The developer toolbar above a theme project's page: the project's name
 // and colour (a tap edits its properties), its folder, the state panel

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Tarvo
-
+import Tarvo.Themes
 // Developer mode: the workshop name, the app version, the page's frame rate
 // and a link to the workshop documentation.
 Rectangle {

@@ -3,8 +3,7 @@ import QtQuick.Layouts
 import QtQuick.Window
 import QtWebEngine
 import QtWebChannel
-import Tarvo
-
+import Tarvo.Themes
 // The screen of a version-2 theme: its page in a web view, with the
 // developer footer below it in developer mode. The engine decides what the
 // page may do; this view only forwards the web view's events to it.

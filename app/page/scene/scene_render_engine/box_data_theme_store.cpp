@@ -2,6 +2,9 @@
 
 #include <QDebug>
 
+#include "page/scene/scene_render_engine/themes_log.h"
+#include "page/schedule/helpers/schedule_data_helper.h"
+#include "page/schedule/helpers/schedule_dates.h"
 #include "page/schedule/store/box_data.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_data_watch.h"
@@ -21,7 +24,7 @@ template <typename Fn> QList<ThemeItemStore::Item> readSafely(Fn &&read) {
     try {
         return toItems(read());
     } catch (const std::exception &e) {
-        qWarning().noquote() << "focus theme: item store read failed:" << e.what();
+        qCWarning(lcThemes).noquote() << "focus theme: item store read failed:" << e.what();
         return {};
     }
 }
@@ -44,7 +47,7 @@ QCoro::Task<std::optional<ThemeItemStore::Item>> BoxDataThemeStore::get(QString 
         if (row)
             co_return row->toJson();
     } catch (const std::exception &e) {
-        qWarning().noquote() << "focus theme: item store read failed:" << e.what();
+        qCWarning(lcThemes).noquote() << "focus theme: item store read failed:" << e.what();
     }
     co_return std::nullopt;
 }
@@ -52,6 +55,13 @@ QCoro::Task<std::optional<ThemeItemStore::Item>> BoxDataThemeStore::get(QString 
 QCoro::Task<QList<ThemeItemStore::Item>> BoxDataThemeStore::getByTypes(QStringList types) {
     ensureWatch();
     co_return readSafely([&] { return BoxDataTool::getMany(BoxData_::type.oneOf(types)); });
+}
+
+QCoro::Task<QList<ThemeItemStore::Item>> BoxDataThemeStore::getTodaySchedule() {
+    ensureWatch();
+    co_return readSafely([] {
+        return ScheduleDataHelper::getData(CalendarViewMode::month, ScheduleDates::today()).displayDataList.value(1);
+    });
 }
 
 QCoro::Task<QList<ThemeItemStore::Item>> BoxDataThemeStore::getByTypeWithDataContaining(QString type, QString text) {

@@ -1,12 +1,12 @@
 #include "dev_properties_dialog.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QClipboard>
 #include <QPointer>
 
+#include "themes_log.h"
 #include "dev_toolbar.h"
 #include "focus_theme_folder.h"
 #include "localization/better_i18n.h"
@@ -54,17 +54,17 @@ DevPropertiesDialog *DevPropertiesDialog::build(SceneRenderEngineV2 *engine, QOb
     for (const QString &locale : DevToolbar::languageTags()) {
         const QString folder = project + QStringLiteral("lang/") + locale + QLatin1Char('/');
         if (!QDir().mkpath(folder)) {
-            qWarning().noquote() << "properties: cannot create" << folder;
+            qCWarning(lcThemes).noquote() << "properties: cannot create" << folder;
             return nullptr;
         }
         const QString file = folder + QStringLiteral("info.json");
         if (!QFileInfo::exists(file) && !DevToolbar::writeJsonFile(file, engine->infoMap())) {
-            qWarning().noquote() << "properties: cannot write" << file;
+            qCWarning(lcThemes).noquote() << "properties: cannot write" << file;
             return nullptr;
         }
         const auto map = FocusThemeFolder::readJsonObject(file);
         if (!map) {
-            qWarning().noquote() << "properties:" << file << "is not a JSON object";
+            qCWarning(lcThemes).noquote() << "properties:" << file << "is not a JSON object";
             return nullptr;
         }
         dialog->_list.push_back(*map);
@@ -187,7 +187,7 @@ bool DevPropertiesDialog::confirmEdit(const QString &key, const QString &value) 
         const QString locale = DevToolbar::languageTags().value(tab - 1);
         const QString file = projectPath() + QStringLiteral("lang/") + locale + QStringLiteral("/info.json");
         if (!DevToolbar::writeJsonFile(file, _list[size_t(tab)]))
-            qWarning().noquote() << "properties: cannot write" << file;
+            qCWarning(lcThemes).noquote() << "properties: cannot write" << file;
         DevToolbar::updateInfoMapFile(projectPath(), _list.front());
         Q_EMIT valuesChanged();
         return true;

@@ -1,7 +1,6 @@
 #include "dev_toolbar.h"
 
 #include <QClipboard>
-#include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +11,7 @@
 #include <QBuffer>
 #include <cmath>
 
+#include "themes_log.h"
 #include "action_handler.h"
 #include "dev_properties_dialog.h"
 #include "focus_access.h"
@@ -91,12 +91,12 @@ bool DevToolbar::setInfoToAllLanguages(std::vector<Json> &list, const std::strin
             continue;
         const QString folder = projectPath + QStringLiteral("lang/") + tags[int(i) - 1];
         if (!QDir().mkpath(folder) || !writeJsonFile(folder + QStringLiteral("/info.json"), list[i])) {
-            qWarning().noquote() << "project info: cannot write" << folder + QStringLiteral("/info.json");
+            qCWarning(lcThemes).noquote() << "project info: cannot write" << folder + QStringLiteral("/info.json");
             ok = false;
         }
     }
     if (list.size() > 1 && !writeJsonFile(projectPath + QStringLiteral("info.json"), list[1])) {
-        qWarning().noquote() << "project info: cannot write" << projectPath + QStringLiteral("info.json");
+        qCWarning(lcThemes).noquote() << "project info: cannot write" << projectPath + QStringLiteral("info.json");
         ok = false;
     }
     return ok;
@@ -107,7 +107,7 @@ void DevToolbar::updateInfoMapFile(const QString &projectPath, const Json &map) 
     if (QFileInfo::exists(file))
         return;
     if (!writeJsonFile(file, map))
-        qWarning().noquote() << "project info: cannot write" << file;
+        qCWarning(lcThemes).noquote() << "project info: cannot write" << file;
 }
 
 QString DevToolbar::themeName() const {
@@ -259,7 +259,7 @@ QCoro::Task<bool> DevToolbar::generatePreview() {
         if (!self)
             co_return false;
         if (!written) {
-            qWarning().noquote() << "preview: cannot write" << path;
+            qCWarning(lcThemes).noquote() << "preview: cannot write" << path;
             ok = false;
             break;
         }
@@ -294,7 +294,7 @@ QCoro::Task<QString> DevToolbar::packAndInstall(QString folder) {
     const FolderZipWriter::Result packed =
         co_await runOnWorkerThread([project, package] { return FolderZipWriter::write(project, package); });
     if (!packed.ok) {
-        qWarning().noquote() << "packing failed:" << packed.error;
+        qCWarning(lcThemes).noquote() << "packing failed:" << packed.error;
         toast(QStringLiteral("打包失败"));
         co_return QString();
     }
@@ -302,7 +302,7 @@ QCoro::Task<QString> DevToolbar::packAndInstall(QString folder) {
     [](QString file) -> QCoro::Task<> {
         const FocusThemeInstaller::Result result = co_await FocusThemeInstaller::installFocusTheme(file, true);
         if (!result.ok)
-            qWarning().noquote() << "installing the packed theme failed:" << result.error;
+            qCWarning(lcThemes).noquote() << "installing the packed theme failed:" << result.error;
     }(package);
     co_return package;
 }
@@ -397,7 +397,8 @@ QCoro::Task<int> DevToolbar::deleteAppData() {
         // contains "<group>" is not this theme's.
         if (!textOf(item.value("data", Json())).startsWith(prefix))
             continue;
-        if (co_await store->del(item))
+        const bool deleted = co_await store->del(item);
+        if (deleted)
             ++removed;
     }
     co_return removed;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QQuickItem>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,6 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-class QQuickItem;
 class SceneRenderEngineV2;
 class ThemePreviewRenderer;
 

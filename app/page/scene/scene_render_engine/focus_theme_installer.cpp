@@ -9,6 +9,7 @@
 #include "focus_theme_folder.h"
 #include "global.h"
 #include "localization/better_localization.h"
+#include "page/scene/scene_render_engine/themes_log.h"
 #include "utils/safe_extractor.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
@@ -20,7 +21,7 @@ const QString stagingPrefix = QStringLiteral(".staging-");
 FocusThemeInstaller::Result failure(const QString &error) {
     FocusThemeInstaller::Result result;
     result.error = error;
-    qWarning().noquote() << "focus theme:" << error;
+    qCWarning(lcThemes).noquote() << "focus theme:" << error;
     return result;
 }
 
@@ -32,16 +33,6 @@ void removeStaleStaging(const QString &folder) {
     for (const QString &name : names)
         QDir(dir.filePath(name)).removeRecursively();
 }
-
-// Start-up installs the built-in themes through this installer.
-const bool startupHookInstalled = [] {
-    Global::startupHooks().installBuiltInThemes = [](bool showToast) -> QCoro::Task<> {
-        const FocusThemeInstaller::Result result = co_await FocusThemeInstaller::initFocusTheme(showToast);
-        if (!result.ok)
-            throw std::runtime_error(result.error.toStdString());
-    };
-    return true;
-}();
 
 bool removeEntry(const QString &path) {
     const QFileInfo info(path);
@@ -117,11 +108,11 @@ void FocusThemeInstaller::moveDirectoryContentsUpSync(const QString &folder) {
         source.chop(1);
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.isDir()) {
-        qInfo().noquote() << QStringLiteral("操作取消：源目录 ") + folder + QStringLiteral(" 不存在。");
+        qCInfo(lcThemes).noquote() << QStringLiteral("操作取消：源目录 ") + folder + QStringLiteral(" 不存在。");
         return;
     }
     const QString parent = sourceInfo.absolutePath();
-    qInfo().noquote() << QStringLiteral("开始移动 ") + folder + QStringLiteral(" 的内容到 ") + parent + QStringLiteral("...");
+    qCInfo(lcThemes).noquote() << QStringLiteral("开始移动 ") + folder + QStringLiteral(" 的内容到 ") + parent + QStringLiteral("...");
 
     const QFileInfoList entries =
         QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -129,25 +120,25 @@ void FocusThemeInstaller::moveDirectoryContentsUpSync(const QString &folder) {
         const QString target = parent + QLatin1Char('/') + entry.fileName();
         const QFileInfo targetInfo(target);
         if (targetInfo.exists() || targetInfo.isSymLink()) {
-            qInfo().noquote() << QStringLiteral("警告：目标路径存在同名项 ") + target + QStringLiteral("，将被覆盖。");
+            qCInfo(lcThemes).noquote() << QStringLiteral("警告：目标路径存在同名项 ") + target + QStringLiteral("，将被覆盖。");
             if (!removeEntry(target)) {
-                qWarning().noquote() << QStringLiteral("操作失败：在移动或删除过程中发生文件系统错误: ") +
+                qCWarning(lcThemes).noquote() << QStringLiteral("操作失败：在移动或删除过程中发生文件系统错误: ") +
                                             QStringLiteral("cannot delete ") + target;
                 return;
             }
         }
         if (!QDir().rename(entry.absoluteFilePath(), target)) {
-            qWarning().noquote() << QStringLiteral("操作失败：在移动或删除过程中发生文件系统错误: ") +
+            qCWarning(lcThemes).noquote() << QStringLiteral("操作失败：在移动或删除过程中发生文件系统错误: ") +
                                         QStringLiteral("cannot move ") + entry.absoluteFilePath();
             return;
         }
     }
     if (!QDir().rmdir(source)) {
-        qWarning().noquote() << QStringLiteral("操作失败：在移动或删除过程中发生文件系统错误: ") +
+        qCWarning(lcThemes).noquote() << QStringLiteral("操作失败：在移动或删除过程中发生文件系统错误: ") +
                                     QStringLiteral("cannot delete ") + source;
         return;
     }
-    qInfo().noquote() << QStringLiteral("成功删除空目录: ") + folder;
+    qCInfo(lcThemes).noquote() << QStringLiteral("成功删除空目录: ") + folder;
 }
 
 QCoro::Task<FocusThemeInstaller::Result> FocusThemeInstaller::uninstallFocusTheme(QString id) {
@@ -185,7 +176,6 @@ QCoro::Task<FocusThemeInstaller::Result> FocusThemeInstaller::initFocusTheme(boo
 }
 
 bool FocusThemeInstaller::builtInThemesNeedInstall() {
-    Q_UNUSED(startupHookInstalled);
     const QString root = FocusThemeFolder::themesRoot();
     for (const QString &id : {QStringLiteral("7b1639ec-c792-466a-ab07-ade761d84584"),
                               QStringLiteral("a0b66d35-8048-46c8-8627-ac8d89a80ce9"), FocusThemeFolder::defaultThemeId()}) {
@@ -201,9 +191,14 @@ void FocusThemeInstaller::initFocusThemeAtStartup() {
     QDir().mkpath(FocusThemeFolder::themesRoot());
     if (!builtInThemesNeedInstall())
         return;
-    [](bool) -> QCoro::Task<> {
-        const Result result = co_await initFocusTheme(false);
-        if (!result.ok)
-            qWarning().noquote() << "built-in focus themes not installed:" << result.error;
-    }(false);
+    // Not awaited: start-up goes on while the themes unpack.
+    []() -> QCoro::Task<> {
+        try {
+            const Result result = co_await initFocusTheme(false);
+            if (!result.ok)
+                qCWarning(lcThemes).noquote() << "built-in focus themes not installed:" << result.error;
+        } catch (const std::exception &e) {
+            qCWarning(lcThemes).noquote() << "installing the built-in themes failed:" << e.what();
+        }
+    }();
 }

@@ -7,6 +7,7 @@
 #include "focus_controller_access.h"
 #include "focus_page_interface.h"
 #include "focus_theme_folder.h"
+#include "page/scene/scene_render_engine/themes_log.h"
 #include "scene_actions.h"
 
 namespace {
@@ -57,7 +58,7 @@ SceneRenderEngine *SceneRenderEngine::create(const Arguments &arguments) {
         return nullptr;
     const auto it = factories().constFind(version);
     if (it == factories().constEnd()) {
-        qWarning() << "no focus-theme engine of version" << version << "is available";
+        qCWarning(lcThemes) << "no focus-theme engine of version" << version << "is available";
         return nullptr;
     }
     Arguments resolved = arguments;

@@ -21,6 +21,7 @@
 #include "localization/better_i18n.h"
 #include "page/scene/focus/focus_json.h"
 #include "localization/better_localization.h"
+#include "page/scene/scene_render_engine/themes_log.h"
 #include "plugin_registry.h"
 #include "state_builder.h"
 #include "tarvo_handler_endpoint.h"
@@ -29,13 +30,12 @@
 #include "theme_web_profile.h"
 #include "utils/clock.h"
 #include "utils/dialog_helper.h"
+#include "utils/qml_component.h"
 #include "utils/ui_bridge.h"
 
 using Json = SceneRenderEngineV2::Json;
 
 namespace {
-
-const char *webViewComponent = "qrc:/qt/qml/Tarvo/ThemeWebView.qml";
 
 // Web view load states (WebEngineView.LoadStatus).
 enum LoadStatus { loadStarted = 0, loadStopped = 1, loadSucceeded = 2, loadFailed = 3 };
@@ -263,7 +263,7 @@ QCoro::Task<bool> SceneRenderEngineV2::loadTheme() {
     }
     const auto info = FocusThemeFolder::readLocalisedInfo(folder, BetterI18N::getCurrentLanguage().tag);
     if (!info) {
-        qWarning().noquote() << "focus theme: no readable info.json in" << folder;
+        qCWarning(lcThemes).noquote() << "focus theme: no readable info.json in" << folder;
         Q_EMIT themeLoadFailed(QStringLiteral("the theme has no readable info.json"));
         co_return false;
     }
@@ -333,16 +333,16 @@ QQuickItem *SceneRenderEngineV2::buildWebViewContent() {
     if (!qml)
         qml = AppHost::engine();
     if (!qml) {
-        qWarning() << "focus theme: no QML engine to build the theme's web view";
+        qCWarning(lcThemes) << "focus theme: no QML engine to build the theme's web view";
         return nullptr;
     }
-    QQmlComponent component(qml, QUrl(QString::fromLatin1(webViewComponent)));
+    QQmlComponent component(qml, QUrl(QmlComponent::url(QStringLiteral("Tarvo.Themes"), QStringLiteral("ThemeWebView"))));
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("engine"), QVariant::fromValue<QObject *>(this)},
          {QStringLiteral("webProfile"), QVariant::fromValue<QObject *>(ThemeWebProfile::profile())}});
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
-        qWarning().noquote() << "focus theme: cannot build the web view:" << component.errorString();
+        qCWarning(lcThemes).noquote() << "focus theme: cannot build the web view:" << component.errorString();
         delete object;
         return nullptr;
     }

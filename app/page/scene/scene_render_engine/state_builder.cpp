@@ -100,19 +100,10 @@ qint64 localMidnight(qint64 ms) {
     return QDateTime(at.date(), QTime(0, 0)).toMSecsSinceEpoch();
 }
 
-QStringList scheduleTypes() { return {QStringLiteral("todo"), QStringLiteral("countdown")}; }
-
 Json statisticData(qint64 work) {
     Json data = Json::object();
     data["time"] = work;
     return data;
-}
-
-std::optional<qint64> timeOf(const Json &item, const char *key) {
-    const auto it = item.find(key);
-    if (it == item.end() || !it->is_number())
-        return std::nullopt;
-    return it->get<qint64>();
 }
 
 } // namespace
@@ -208,50 +199,14 @@ QCoro::Task<> StateBuilder::updateScheduleData() {
     const qint64 tomorrow =
         QDateTime(QDateTime::fromMSecsSinceEpoch(now).date().addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
 
-    // Today's list as the month calendar files it: countdowns, then undone
-    // todos, then done todos of the day, newest end first. Sub-todos are not
-    // listed.
-    QList<Json> items = co_await store->getByTypes(scheduleTypes());
+    // Today's list of the schedule's month calendar: countdowns, undone
+    // todos, today's repeat copies, done todos.
+    const QList<Json> todayList = co_await store->getTodaySchedule();
     if (!self)
         co_return;
-    const auto later = [](const std::optional<qint64> &a, const std::optional<qint64> &b) {
-        if (a && b)
-            return *a > *b;
-        return a.has_value() && !b.has_value();
-    };
-    std::stable_sort(items.begin(), items.end(), [&](const Json &a, const Json &b) {
-        return later(timeOf(a, "changeTime"), timeOf(b, "changeTime"));
-    });
-    std::stable_sort(items.begin(), items.end(), [&](const Json &a, const Json &b) {
-        return later(timeOf(a, "startTime"), timeOf(b, "startTime"));
-    });
-    std::stable_sort(items.begin(), items.end(), [&](const Json &a, const Json &b) {
-        return later(timeOf(a, "endTime"), timeOf(b, "endTime"));
-    });
-    Json countdowns = Json::array(), undone = Json::array(), done = Json::array();
-    for (const Json &item : items) {
-        const auto day = timeOf(item, "endTime") ? timeOf(item, "endTime")
-                                                  : (timeOf(item, "startTime") ? timeOf(item, "startTime")
-                                                                               : timeOf(item, "changeTime"));
-        if (!day || localMidnight(*day) != today)
-            continue;
-        const QString type = stringOfJson(item, "type");
-        if (type == QLatin1String("countdown")) {
-            countdowns.push_back(item);
-            continue;
-        }
-        if (stringOfJson(item, "metadata").contains(QLatin1String("parent_todo_uuid")))
-            continue;
-        const Json data = Json::parse(stringOfJson(item, "data").toStdString(), nullptr, false);
-        const bool isDone = data.is_object() && data.contains("status") && data["status"] == "done";
-        (isDone ? done : undone).push_back(item);
-    }
-    Json list = std::move(countdowns);
-    for (const Json &item : undone)
-        list.push_back(item);
-    for (const Json &item : done)
-        list.push_back(item);
-    todayTodo = std::move(list);
+    todayTodo = Json::array();
+    for (const Json &item : todayList)
+        todayTodo.push_back(item);
 
     // Today's focus records with their work time and colour for pages.
     const QList<Json> records =

@@ -46,7 +46,8 @@ public:
     // One GET of the daily motto (simplified Chinese only); failures leave
     // the motto as it is.
     QCoro::Task<> fetchMotto();
-    // Today's schedule list and today's focus records, from the item store.
+    // Today's schedule list (the month calendar's today list of the
+    // schedule, repeat copies included) and today's focus records.
     QCoro::Task<> updateScheduleData();
     void updateBatteryState(BatteryState state);
 

@@ -39,6 +39,11 @@ public:
     virtual QCoro::Task<> set(Item item) = 0;
     // `BoxDataTool::del`: the soft delete; false when no such item.
     virtual QCoro::Task<bool> del(Item item) = 0;
+    // The schedule's today list: list 1 of ScheduleDataHelper's month
+    // calendar (countdowns, undone todos, today's repeat copies, done todos).
+    // By default built by ScheduleDataHelper::buildData over getByTypes of
+    // every known kind; the app's store asks ScheduleDataHelper::getData.
+    virtual QCoro::Task<QList<Item>> getTodaySchedule();
 
 Q_SIGNALS:
     void changed();

@@ -1,10 +1,10 @@
 #include "theme_preview_renderer.h"
 
-#include <QDebug>
 #include <QQuickItem>
 #include <QQuickView>
 #include <qcoro/qcorosignal.h>
 
+#include "themes_log.h"
 #include "app_host.h"
 #include "scene_actions.h"
 #include "scene_render_engine.h"
@@ -69,7 +69,7 @@ QCoro::Task<QImage> ThemePreviewRenderer::render(QString locale, QSize size) {
     arguments.develop = _folder;
     std::unique_ptr<SceneRenderEngine> engine(SceneRenderEngine::create(arguments));
     if (!engine) {
-        qWarning().noquote() << "preview: no engine draws" << _folder;
+        qCWarning(lcThemes).noquote() << "preview: no engine draws" << _folder;
         co_return QImage();
     }
     engine->setScreenshotMode(true, locale);
@@ -77,7 +77,7 @@ QCoro::Task<QImage> ThemePreviewRenderer::render(QString locale, QSize size) {
     const auto ready = co_await qCoro(engine.get(), &SceneRenderEngine::screenReady,
                                       std::chrono::milliseconds(kLoadTimeoutMs));
     if (!ready || !guard) {
-        qWarning().noquote() << "preview: the screen of" << _folder << "did not load";
+        qCWarning(lcThemes).noquote() << "preview: the screen of" << _folder << "did not load";
         co_return QImage();
     }
     co_await Clock::sleep(kSettleMs);

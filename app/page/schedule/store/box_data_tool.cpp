@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "page/schedule/store/box_database_helper.h"
+#include "page/schedule/store/store_log.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ QCoro::Task<> failedWrite(const char *operation, std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception &e) {
-        qWarning("BoxDataTool::%s failed: %s", operation, e.what());
+        qCWarning(lcStore, "BoxDataTool::%s failed: %s", operation, e.what());
     } catch (...) {
-        qWarning("BoxDataTool::%s failed", operation);
+        qCWarning(lcStore, "BoxDataTool::%s failed", operation);
     }
     return failed(error);
 }
@@ -179,7 +180,7 @@ bool BoxDataTool::del(BoxData &item) {
     try {
         setNow(item, storedIdOf(item.uuid));
     } catch (const std::exception &error) {
-        qCritical("deleting item %s failed: %s", qPrintable(item.uuid), error.what());
+        qCCritical(lcStore, "deleting item %s failed: %s", qPrintable(item.uuid), error.what());
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "global.h"
 #include "localization/better_localization.h"
 #include "page/schedule/store/box_month_data_set.h"
+#include "page/schedule/store/store_log.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "page/schedule/store/box_reminder_pusher.h"
 #include "page/schedule/store/box_reminder_text.h"
@@ -121,7 +122,7 @@ bool BoxDatabaseHelper::importReported(const OldDataImport::Table &table, bool c
         importTable(table, cleanFirst, markDone);
         return true;
     } catch (const std::exception &error) {
-        qCritical("importing the older table %s failed: %s", table.name, error.what());
+        qCCritical(lcStore, "importing the older table %s failed: %s", table.name, error.what());
         return false;
     }
 }
@@ -276,9 +277,3 @@ QCoro::Task<> BoxDatabaseHelper::_removeMany(const QList<BoxData> &items) {
         ids.append(item.id);
     return boxDataBox().removeManyInBackground(std::move(ids));
 }
-
-// Start-up opens the item store at its step of Global::init.
-static void installItemStoreStartupStep() {
-    Global::startupHooks().initItemStore = [] { return BoxDatabaseHelper::instance()->init(); };
-}
-Q_CONSTRUCTOR_FUNCTION(installItemStoreStartupStep)

@@ -119,9 +119,20 @@ public:
             if (found.size() > 1 && Binding::id(found[found.size() - 2]) > Binding::id(found.last()))
                 ordered = false;
         }
-        if (!ordered)
-            std::sort(found.begin(), found.end(),
-                      [](const T &a, const T &b) { return Binding::id(a) < Binding::id(b); });
+        if (!ordered) {
+            // Sort (id, position) pairs, then move each object once: objects
+            // are large and sorting them would move them many times.
+            std::vector<std::pair<qint64, qsizetype>> order;
+            order.reserve(size_t(found.size()));
+            for (qsizetype i = 0; i < found.size(); ++i)
+                order.emplace_back(Binding::id(std::as_const(found)[i]), i);
+            std::sort(order.begin(), order.end());
+            QList<T> sorted;
+            sorted.reserve(found.size());
+            for (const auto &[id, i] : order)
+                sorted.append(std::move(found[i]));
+            return sorted;
+        }
         return found;
     }
     std::optional<T> findFirst() const {

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <sqlite3.h>
 
+#include "page/schedule/store/store_log.h"
 #include "page/schedule/store/vector_index.h"
 
 namespace {
@@ -67,7 +68,7 @@ ObjectStore::~ObjectStore() {
     try {
         close();
     } catch (const std::exception &error) {
-        qWarning("closing the object store failed: %s", error.what());
+        qCWarning(lcStore, "closing the object store failed: %s", error.what());
     }
 }
 

@@ -2,11 +2,6 @@
 
 #include "notification_provider.h"
 
-void ApiBoxReminderPusher::install() {
-    static ApiBoxReminderPusher pusher;
-    BoxReminderPusher::setInstance(&pusher);
-}
-
 void ApiBoxReminderPusher::schedule(qint64 startTimeSeconds, const QString &text, const QString &title,
                                     const QString &uuid) {
     enqueue([=] { return NotificationProvider::notificationUmengSend(startTimeSeconds, text, title, uuid); });

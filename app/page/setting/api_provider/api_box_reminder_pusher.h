@@ -15,9 +15,6 @@
 // client; nothing is retried.
 class ApiBoxReminderPusher : public BoxReminderPusher {
 public:
-    // Installs the process instance as the item store's pusher.
-    static void install();
-
     void schedule(qint64 startTimeSeconds, const QString &text, const QString &title, const QString &uuid) override;
     void cancel(const QString &uuid) override;
 

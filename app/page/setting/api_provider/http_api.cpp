@@ -9,11 +9,11 @@
 #include <memory>
 #include <qcoro/qcoronetworkreply.h>
 
-#include "api_box_reminder_pusher.h"
 #include "api_endpoints.h"
 #include "global.h"
 #include "localization/better_localization.h"
 #include "page/me/account_manager.h"
+#include "page/setting/api_provider/network_log.h"
 #include "utils/redaction.h"
 #include "utils/clock.h"
 #include "utils/ui_bridge.h"
@@ -116,11 +116,7 @@ QString describe(ApiReply::Error kind, const QByteArray &method, const QString &
 }
 } // namespace
 
-void HttpApi::init() {
-    interceptorInstalled = true;
-    // The item store's reminder pushes go to the server from now on.
-    ApiBoxReminderPusher::install();
-}
+void HttpApi::init() { interceptorInstalled = true; }
 
 bool HttpApi::hasSignedInUser() { return signedInUserToken().has_value(); }
 
@@ -267,7 +263,7 @@ QCoro::Task<ApiReply> HttpApi::request(QString path, HttpApiOptions options) {
 
     result.errorText = describe(result.error, method, shownPath, result.status,
                                 result.error == ApiReply::Error::BadResponse ? QString() : raw->errorString());
-    qWarning().noquote() << "API request failed:" << result.errorText;
+    qCWarning(lcNetwork).noquote() << "API request failed:" << result.errorText;
 
     // The error interceptor: nothing for a connection time-out or status 422.
     if (interceptorInstalled && result.error != ApiReply::Error::ConnectionTimeout && result.status != 422)

@@ -4,6 +4,7 @@
 #include <QWebChannel>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include "page/setting/sync_manager/sync_log.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr const char *kHandlerShim = R"JS(
 QString webChannelScript() {
     QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("sync page: qwebchannel.js is missing from the Qt resources");
+        qCWarning(lcSync, "sync page: qwebchannel.js is missing from the Qt resources");
         return {};
     }
     return QString::fromUtf8(file.readAll());

@@ -17,6 +17,7 @@
 #include "box_data_sync_store.h"
 #include "global.h"
 #include "page/me/account_manager.h"
+#include "page/setting/sync_manager/sync_log.h"
 #include "plugin_registry.h"
 #include "utils/database_helper.h"
 #include "localization/better_localization.h"
@@ -155,7 +156,7 @@ QCoro::Task<bool> YjsSyncManager::init() {
     if (_page)
         dispose();
     if (!webEngineUsable()) {
-        qWarning("sync bridge: no web engine can run in this process; not started");
+        qCWarning(lcSync, "sync bridge: no web engine can run in this process; not started");
         co_return false;
     }
     if (!_profile) {
@@ -199,7 +200,7 @@ QCoro::Task<> YjsSyncManager::initialisePage(quint64 generation) {
     try {
         const std::optional<Account> account = _accountSource ? _accountSource() : std::nullopt;
         if (!account) {
-            qWarning("sync bridge: nobody is signed in; the sync page stays uninitialised");
+            qCWarning(lcSync, "sync bridge: nobody is signed in; the sync page stays uninitialised");
             Q_EMIT pageInitialised(false);
             co_return;
         }
@@ -210,7 +211,7 @@ QCoro::Task<> YjsSyncManager::initialisePage(quint64 generation) {
             co_return;
         const QString url = SyncServiceUrl::current();
         if (url.isEmpty()) {
-            qWarning("sync bridge: no usable sync service address; the sync page stays uninitialised");
+            qCWarning(lcSync, "sync bridge: no usable sync service address; the sync page stays uninitialised");
             Q_EMIT pageInitialised(false);
             co_return;
         }
@@ -228,7 +229,7 @@ QCoro::Task<> YjsSyncManager::initialisePage(quint64 generation) {
             co_return;
         Q_EMIT pageInitialised(isTrue(result));
     } catch (const std::exception &e) {
-        qWarning("sync bridge: initialising the sync page failed: %s", e.what());
+        qCWarning(lcSync, "sync bridge: initialising the sync page failed: %s", e.what());
         Q_EMIT pageInitialised(false);
     }
 }
@@ -287,7 +288,7 @@ QCoro::Task<> YjsSyncManager::syncSetMany(ItemMap items) {
         }
         script += QStringLiteral("});");
     } catch (const std::exception &e) {
-        qWarning("sync bridge: encoding items for the sync page failed: %s", e.what());
+        qCWarning(lcSync, "sync bridge: encoding items for the sync page failed: %s", e.what());
         script.clear();
     }
     const QVariant result = script.isEmpty() ? QVariant() : co_await evaluate(script);
@@ -342,7 +343,7 @@ QCoro::Task<> YjsSyncManager::reload() {
 QCoro::Task<bool> YjsSyncManager::check() {
     _checkState->set(QStringLiteral("webview"), _page != nullptr);
     if (!_page) {
-        qWarning("sync bridge: check without a sync page");
+        qCWarning(lcSync, "sync bridge: check without a sync page");
         co_return false;
     }
     const quint64 generation = _generation;
@@ -395,7 +396,7 @@ void YjsSyncManager::syncImportAllBoxData() {
     try {
         all = _store->everything();
     } catch (const std::exception &e) {
-        qWarning("sync bridge: reading every item failed: %s", e.what());
+        qCWarning(lcSync, "sync bridge: reading every item failed: %s", e.what());
         return;
     }
     syncSetMany(std::move(all));
@@ -443,7 +444,7 @@ QCoro::Task<> YjsSyncManager::processMessages() {
         try {
             co_await handle(message);
         } catch (const std::exception &e) {
-            qWarning("sync bridge: handling a sync update failed: %s", e.what());
+            qCWarning(lcSync, "sync bridge: handling a sync update failed: %s", e.what());
         }
         Q_EMIT updateHandled(syncTableName(message.table), message.isFirst);
     }
@@ -458,7 +459,7 @@ QCoro::Task<> YjsSyncManager::handle(Message message) {
             co_return;
         const std::optional<Json> json = parseObject(*text);
         if (!json) {
-            qWarning("sync bridge: the status map is not a JSON object");
+            qCWarning(lcSync, "sync bridge: the status map is not a JSON object");
             co_return;
         }
         QVariantMap values;
@@ -469,13 +470,13 @@ QCoro::Task<> YjsSyncManager::handle(Message message) {
                 continue;
             }
             if (!value.is_string()) {
-                qWarning("sync bridge: skipped a status value that is not text");
+                qCWarning(lcSync, "sync bridge: skipped a status value that is not text");
                 continue;
             }
             try {
                 values.insert(name, DatabaseHelper::gzipDecode(QString::fromStdString(value.get<std::string>())));
             } catch (const std::exception &e) {
-                qWarning("sync bridge: skipped a status value: %s", e.what());
+                qCWarning(lcSync, "sync bridge: skipped a status value: %s", e.what());
             }
         }
         _statusValues->assign(values);
@@ -488,7 +489,7 @@ QCoro::Task<> YjsSyncManager::handle(Message message) {
             co_return;
         const std::optional<Json> json = parseObject(*text);
         if (!json) {
-            qWarning("sync bridge: the item map is not a JSON object");
+            qCWarning(lcSync, "sync bridge: the item map is not a JSON object");
             co_return;
         }
         ReceivedMap values;
@@ -499,7 +500,7 @@ QCoro::Task<> YjsSyncManager::handle(Message message) {
             else if (value.is_null())
                 values.append({QString::fromStdString(key), std::nullopt});
             else
-                qWarning("sync bridge: skipped an item value that is not text");
+                qCWarning(lcSync, "sync bridge: skipped an item value that is not text");
         }
         co_await saveToLocal(std::move(values), true, true);
         co_return;
@@ -519,7 +520,7 @@ QCoro::Task<> YjsSyncManager::handle(Message message) {
                 try {
                     chunk->append({key, co_await syncGet(key)});
                 } catch (const std::exception &e) {
-                    qWarning("sync bridge: skipped a received item: %s", e.what());
+                    qCWarning(lcSync, "sync bridge: skipped a received item: %s", e.what());
                 }
                 if (generation != _generation)
                     co_return;
@@ -551,13 +552,13 @@ QCoro::Task<std::optional<YjsSyncManager::ReceivedMap>> YjsSyncManager::readMany
             continue;
         }
         if (!value.is_string()) {
-            qWarning("sync bridge: skipped an item value that is not text");
+            qCWarning(lcSync, "sync bridge: skipped an item value that is not text");
             continue;
         }
         try {
             values.append({keys.at(i), DatabaseHelper::gzipDecode(QString::fromStdString(value.get<std::string>()))});
         } catch (const std::exception &e) {
-            qWarning("sync bridge: skipped a received item: %s", e.what());
+            qCWarning(lcSync, "sync bridge: skipped a received item: %s", e.what());
         }
     }
     co_return values;
@@ -579,7 +580,7 @@ QCoro::Task<> YjsSyncManager::saveToLocal(ReceivedMap values, bool needGzipDecod
         if (!value)
             continue;
         if (!_store) {
-            qWarning("sync bridge: no item store; a received item was dropped");
+            qCWarning(lcSync, "sync bridge: no item store; a received item was dropped");
             continue;
         }
         try {
@@ -595,7 +596,7 @@ QCoro::Task<> YjsSyncManager::saveToLocal(ReceivedMap values, bool needGzipDecod
             }
             items.append(std::move(item));
         } catch (const std::exception &e) {
-            qWarning("sync bridge: skipped a received item that is not valid: %s", e.what());
+            qCWarning(lcSync, "sync bridge: skipped a received item that is not valid: %s", e.what());
         }
     }
     if (!items.isEmpty()) {
@@ -604,7 +605,7 @@ QCoro::Task<> YjsSyncManager::saveToLocal(ReceivedMap values, bool needGzipDecod
             co_await _store->storeReceived(std::move(items));
             Q_EMIT itemsStored(count);
         } catch (const std::exception &e) {
-            qWarning("sync bridge: storing received items failed: %s", e.what());
+            qCWarning(lcSync, "sync bridge: storing received items failed: %s", e.what());
         }
     }
     if (!sendBack.isEmpty())

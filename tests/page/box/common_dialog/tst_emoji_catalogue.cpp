@@ -5,7 +5,7 @@
 #include "better_localization.h"
 #include "page/box/common_dialog/emoji_catalogue.h"
 #include "page/box/common_dialog/emoji_list_model.h"
-#include "wait_task.h"
+#include "wait_for.h"
 
 namespace {
 QStringList emojisAt(const EmojiCatalogue &catalogue, const QList<int> &indexes, int count) {
@@ -22,7 +22,7 @@ class TestEmojiCatalogue : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        _catalogue = waitTask(EmojiCatalogue::loadShared());
+        _catalogue = Tests::waitFor(EmojiCatalogue::loadShared());
         QVERIFY2(!_catalogue.isEmpty(), "the generated catalogue did not load");
     }
 

@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "global.h"
-#include "page/scene/focus/daily_focus_time.h"
+#include "daily_focus_time.h"
 #include "page/scene/focus/received_item_cards.h"
 #include "page/setting/api_provider/task_provider.h"
-#include "page/setting/task_manager.h"
+#include "task_manager.h"
 #include "utils/clock.h"
 
 namespace DailyFocusRewards {

@@ -1,0 +1,80 @@
+#include "app_services.h"
+
+#include "global.h"
+#include "page/home/app_link_handler.h"
+#include "page/home/home_page_switch.h"
+#include "page/me/account_manager.h"
+#include "page/me/backpack_manager.h"
+#include "page/scene/focus/focus_rewards.h"
+#include "page/scene/focus/my_audio_handler.h"
+#include "page/scene/scene_render_engine/focus_theme_installer.h"
+#include "page/schedule/store/box_database_helper.h"
+#include "page/schedule/store/box_reminder_pusher.h"
+#include "page/setting/api_provider/api_box_reminder_pusher.h"
+#include "page/setting/api_provider/http_api.h"
+#include "page/setting/task_manager.h"
+#include "utils/desktop/desktop_integration.h"
+#include "utils/desktop/desktop_notifications.h"
+#include "utils/online_config.h"
+
+namespace {
+
+// The account, task and backpack side of a finished focus: the signed-in
+// account, the daily focus-time claim, today's minutes and the
+// received-item cards.
+class AppRewardProvider : public FocusRewardProvider {
+public:
+    bool isLoggedIn() override { return Global::instance()->accountManager()->isSignedIn(); }
+    QCoro::Task<QList<Item>> getRewards(const QStringList &kinds) override {
+        auto task = TaskManager::getRewards(kinds);
+        QList<Item> items = co_await std::move(task);
+        co_return items;
+    }
+    int dailyFocusTimeInMinutes() override { return TaskManager::getDailyFocusTimeInMinutes(); }
+    int highestDailyFocusTimeThreshold() override {
+        const QList<int> &thresholds = Global::instance()->taskManager()->dailyFocusTimeThresholds();
+        return thresholds.isEmpty() ? 90 : thresholds.last();
+    }
+    void onGetItems(const QList<Item> &items) override { BackpackManager::onGetItems(items); }
+};
+
+} // namespace
+
+void AppServices::install() {
+    Global *global = Global::instance();
+
+    // What Global's page, accent colour and tray members do.
+    static HomePageSwitch homeShell;
+    global->setHomeShell(&homeShell);
+    static DesktopIntegration desktop;
+    global->setDesktopShell(&desktop);
+
+    // The rewards claimed and shown after a focus.
+    static AppRewardProvider rewards;
+    FocusRewardProvider::setInstance(&rewards);
+
+    // The steps of Global::init, in its order (the steps between them are
+    // Global's own: time zone, settings database and settings, the page to
+    // open, the app-link stream, the sign-in, connectivity, backup check).
+    Global::StartupSteps steps;
+    // 1. Desktop notifications (utils/desktop).
+    steps.initNotifications = [](PlatformService *) { DesktopNotifications::install(); };
+    // 5. The item store (page/schedule/store).
+    steps.initItemStore = [] { return BoxDatabaseHelper::instance()->init(); };
+    // 7. The built-in focus themes (page/scene/scene_render_engine).
+    steps.initFocusTheme = [] { FocusThemeInstaller::initFocusThemeAtStartup(); };
+    // 8. The "tarvo" link scheme and its handler (page/home).
+    steps.registerUrlScheme = [] { AppLinkHandler::install(); };
+    // 9. The HTTP client; from now on the item store's reminder pushes go to
+    //    the server (page/setting/api_provider).
+    steps.initHttpClient = [] {
+        HttpApi::init();
+        static ApiBoxReminderPusher reminders;
+        BoxReminderPusher::setInstance(&reminders);
+    };
+    // 11. The online configuration, not awaited (utils/online_config).
+    steps.initOnlineConfig = [] { OnlineConfig::load(); };
+    // 12. The background-audio service (page/scene/focus).
+    steps.initAudio = []() -> QCoro::Task<QObject *> { co_return MyAudioHandler::instance(); };
+    global->setStartupSteps(std::move(steps));
+}

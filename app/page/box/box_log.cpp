@@ -1,0 +1,3 @@
+#include "box_log.h"
+
+Q_LOGGING_CATEGORY(lcBox, "tarvo.box")

@@ -1,0 +1,3 @@
+#include "me_log.h"
+
+Q_LOGGING_CATEGORY(lcMe, "tarvo.me")

@@ -1,0 +1,241 @@
+#include "schedule_reload.h"
+
+#include <algorithm>
+
+#include "global.h"
+#include "page/box/box_records.h"
+#include "page/box/boxdata_helper.h"
+#include "page/schedule/helpers/schedule_dates.h"
+#include "page/schedule/store/box_data_tool.h"
+#include "page/schedule/store/chainable_sort.h"
+#include "utils/clock.h"
+#include "utils/settings.h"
+
+using ScheduleDates::dayStartMs;
+
+namespace ScheduleReload {
+
+namespace {
+
+const QString kTodo = QStringLiteral("todo");
+
+void sortByChangeThenEnd(QList<BoxData> &items) {
+    ChainableSort::order(items, [](const BoxData &item) { return std::optional<qint64>(item.changeTime); });
+    ChainableSort::order(items, [](const BoxData &item) { return item.endTime; });
+}
+
+QList<BoxData> keepUndone(const QList<BoxData> &items) {
+    QList<BoxData> out;
+    for (const BoxData &item : items) {
+        const auto data = BoxRecords::tryDecodeObject(item.data);
+        if (data && BoxRecords::textOf(*data, BoxRecords::kStatus) == QLatin1String("undone"))
+            out.append(item);
+    }
+    return out;
+}
+
+QueryCondition undoneTodos() {
+    return BoxData_::type.equals(kTodo) & BoxData_::data.contains(QStringLiteral("undone"));
+}
+
+} // namespace
+
+QList<BoxData> searchTodos(const QString &text) {
+    QList<BoxData> found = BoxDataTool::getMany(BoxData_::type.equals(kTodo) &
+                                                (BoxData_::data.contains(text) | BoxData_::metadata.contains(text)));
+    ScheduleDataHelper::sortByEndStartChange(found);
+    return found;
+}
+
+QList<BoxData> selectAutoDelete(const QList<BoxData> &todos, const QDate &today) {
+    const qint64 todayStart = dayStartMs(today);
+    QList<BoxData> selection;
+    for (const BoxData &todo : todos) {
+        if (!BoxRecords::isTodoDone(todo) || todo.changeTime >= todayStart)
+            continue;
+        const auto rules = todo.metadataMap.find(BoxRecords::kEventRepeat);
+        if (rules != todo.metadataMap.end() && !rules->is_null())
+            continue;
+        selection.append(todo);
+    }
+    return selection;
+}
+
+int checkAutoDelete() {
+    if (Global::settingsStore()->get(QStringLiteral("autoDeleteTodoAfterFinishNextDay")) != QLatin1String("true"))
+        return 0;
+    QList<BoxData> selection = selectAutoDelete(BoxDataTool::getType(BoxDataType::todo), ScheduleDates::today());
+    if (!selection.isEmpty())
+        BoxDataTool::delMany(selection); // done on return; a failure is logged
+    return int(selection.size());
+}
+
+QList<ScheduleTimelineEvent> timelineEvents(const BoxData &item) {
+    QList<ScheduleTimelineEvent> events;
+    if (!item.startTime || !item.endTime || *item.endTime <= *item.startTime)
+        return events;
+    const QDateTime start = item.startDateTime();
+    const QDateTime end = item.endDateTime();
+    const QString title = BoxDataHelper::getBoxDataDescription(item);
+    const auto add = [&](const QDate &date, const QDateTime &from, const QDateTime &to) {
+        events.append({date, from, to, title, item, QColor(0xFF2196F3)});
+    };
+    if (start.date() == end.date()) {
+        add(start.date(), start, end);
+        return events;
+    }
+    // One block per calendar date (never 24-hour steps, which drift across
+    // a daylight-saving change).
+    for (QDate date = start.date(); date <= end.date(); date = date.addDays(1)) {
+        const QDateTime from = date == start.date() ? start : ScheduleDates::dayStart(date);
+        const QDateTime to = date == end.date() ? end : ScheduleDates::dayLastSecond(date);
+        add(date, from, to);
+    }
+    return events;
+}
+
+void countAndFold(ScheduleLists &lists) {
+    for (int i = 0; i < 5; ++i) {
+        int undone = 0;
+        for (const BoxData &item : lists.displayDataList.value(i))
+            if (item.type == kTodo && !BoxRecords::isTodoDone(item))
+                ++undone;
+        lists.displayUndoneCount[i] = undone;
+        if (!lists.isFirstRefreshDone)
+            lists.displayExpanded[i] = undone > 0 || i == 1;
+    }
+}
+
+QList<BoxData> liteOverdue(const QDate &today) {
+    QList<BoxData> items = BoxDataTool::getMany(undoneTodos() & BoxData_::endTime.lessThan(dayStartMs(today)));
+    sortByChangeThenEnd(items);
+    return keepUndone(items);
+}
+
+QList<BoxData> liteInProgress(const QDate &today) {
+    QList<BoxData> items = BoxDataTool::getMany(undoneTodos() & BoxData_::endTime.isNull() &
+                                                BoxData_::startTime.lessThan(dayStartMs(today)));
+    sortByChangeThenEnd(items);
+    return keepUndone(items);
+}
+
+namespace {
+
+// The lite day pages of `days`: each day's undone and done todos, its
+// repeat copies (when `repeatSources` is given) and its countdowns. The
+// copies of all pages come from one expansion over the pages' span, each
+// filed under its day; a stored copy stands only for its own day, so the
+// pages' items together serve as the known items.
+QMap<QDate, QList<BoxData>> dayPages(const ScheduleDayMap &dayMap, const QList<QDate> &days,
+                                     const QList<BoxData> *repeatSources, qint64 nowMs) {
+    QMap<QDate, QList<BoxData>> pages;
+    QList<BoxData> known;
+    for (const QDate &day : days) {
+        const ScheduleDayGroups *groups = dayMap.find(day);
+        QList<BoxData> &page = pages[day];
+        if (groups) {
+            page = groups->undone + groups->done;
+            known += page;
+        }
+    }
+    QHash<QDate, QList<BoxData>> copiesOf;
+    if (repeatSources && !days.isEmpty()) {
+        const auto [first, last] = std::minmax_element(days.begin(), days.end());
+        for (BoxData &copy : ScheduleDataHelper::expandRepeats(*repeatSources, {.firstDay = *first, .lastDay = *last},
+                                                               known, nowMs))
+            copiesOf[ScheduleDates::dateOf(*copy.endTime)].append(std::move(copy));
+    }
+    for (const QDate &day : days) {
+        QList<BoxData> &page = pages[day];
+        page += copiesOf.value(day);
+        if (const ScheduleDayGroups *groups = dayMap.find(day))
+            page += groups->countdown;
+    }
+    return pages;
+}
+
+} // namespace
+
+QList<BoxData> liteDayPage(const ScheduleDayMap &dayMap, const QDate &day, bool showRepeat) {
+    const QList<BoxData> sources = showRepeat ? ScheduleDataHelper::getRepeatSources() : QList<BoxData>();
+    return dayPages(dayMap, {day}, showRepeat ? &sources : nullptr, Clock::instance()->nowMs()).value(day);
+}
+
+ScheduleReloadOutcome run(const ScheduleReloadRequest &request, ScheduleLists &lists) {
+    ScheduleReloadOutcome outcome;
+    if (request.isSearchMode) {
+        lists.searchResultList = searchTodos(request.searchText);
+        return outcome;
+    }
+    if (!request.isLoadNewPage)
+        checkAutoDelete();
+
+    lists.dayEvents.clear();
+    lists.weekEvents.clear();
+    lists.fourQuadrantDataList = QList<QList<BoxData>>(4);
+    lists.displayDataList = QList<QList<BoxData>>(5);
+    lists.countdownShow.clear();
+    lists.countdownHide.clear();
+    lists.monthEventDataMap.clear();
+
+    // The lite view also shows the quadrants; the quadrant mode's answer
+    // holds the same day map, so one read serves both.
+    const CalendarViewMode asked = request.mode == CalendarViewMode::lite ? CalendarViewMode::fourQuadrant : request.mode;
+    ScheduleData data = ScheduleDataHelper::getData(asked, request.focusedDay, request.monthViewMode,
+                                                    request.weekViewMode, request.eventCalendarShowTypeList);
+    lists.oriDataMap = std::move(data.dayMap);
+
+    switch (request.mode) {
+    case CalendarViewMode::day:
+        for (const BoxData &item : data.dayList)
+            lists.dayEvents += timelineEvents(item);
+        break;
+    case CalendarViewMode::week:
+        if (request.weekViewMode == WeekViewMode::event) {
+            for (const QList<BoxData> &entry : data.weekEventList)
+                for (const BoxData &item : entry)
+                    lists.weekEvents += timelineEvents(item);
+            break;
+        }
+        [[fallthrough]];
+    case CalendarViewMode::month:
+        if (request.mode == CalendarViewMode::month && request.monthViewMode == MonthViewMode::event) {
+            lists.monthEventDataMap = std::move(data.monthEventMap);
+            break;
+        }
+        lists.fourQuadrantDataList = std::move(data.fourQuadrantDataList);
+        lists.displayDataList = std::move(data.displayDataList);
+        countAndFold(lists);
+        break;
+    case CalendarViewMode::countdown:
+        lists.countdownShow = std::move(data.countdownShow);
+        lists.countdownHide = std::move(data.countdownHide);
+        break;
+    case CalendarViewMode::fourQuadrant:
+        lists.fourQuadrantDataList = std::move(data.fourQuadrantDataList);
+        break;
+    case CalendarViewMode::lite: {
+        const QDate today = ScheduleDates::today();
+        lists.liteOverdueList = liteOverdue(today);
+        lists.liteInProgressList = liteInProgress(today);
+        // The repeat sources are read once for all day pages.
+        const QList<BoxData> sources =
+            request.liteShowRepeat && !lists.liteDayDataMap.isEmpty() ? ScheduleDataHelper::getRepeatSources()
+                                                                      : QList<BoxData>();
+        lists.liteDayDataMap = dayPages(lists.oriDataMap, lists.liteDayDataMap.keys(),
+                                        request.liteShowRepeat ? &sources : nullptr, Clock::instance()->nowMs());
+        lists.fourQuadrantDataList = std::move(data.fourQuadrantDataList);
+        if (lists.liteLastDay != today) {
+            outcome.reloadLitePages = true;
+            lists.liteLastDay = today;
+        }
+        break;
+    }
+    case CalendarViewMode::year:
+        break;
+    }
+    lists.isFirstRefreshDone = true;
+    return outcome;
+}
+
+} // namespace ScheduleReload

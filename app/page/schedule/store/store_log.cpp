@@ -1,0 +1,3 @@
+#include "store_log.h"
+
+Q_LOGGING_CATEGORY(lcStore, "tarvo.store")

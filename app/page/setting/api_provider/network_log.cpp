@@ -1,0 +1,3 @@
+#include "network_log.h"
+
+Q_LOGGING_CATEGORY(lcNetwork, "tarvo.network")

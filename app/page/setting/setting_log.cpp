@@ -1,0 +1,3 @@
+#include "setting_log.h"
+
+Q_LOGGING_CATEGORY(lcSetting, "tarvo.setting")

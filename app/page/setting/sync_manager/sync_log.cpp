@@ -1,0 +1,3 @@
+#include "sync_log.h"
+
+Q_LOGGING_CATEGORY(lcSync, "tarvo.sync")

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "global.h"
+
+// The desktop integration's side of Global's accent colour and tray
+// members: the accent colour of the hour and the tray icon.
+class DesktopIntegration : public Global::DesktopShell {
+public:
+    void updateDynamicColor(bool onlyColor) override;
+    QCoro::Task<> resetSystemTrayIcon() override;
+};

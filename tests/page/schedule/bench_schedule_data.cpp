@@ -1,0 +1,220 @@
+// Schedule data benchmark (not part of the test run). Run:
+//   build/tests/page/schedule/bench_schedule_data [runs, default 30]
+// It builds a store of 10,000 items of mixed kinds (1,000 of them repeating
+// todos) in a temporary folder and prints the median and slowest run of
+// each operation.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+#include "page/schedule/helpers/schedule_data_helper.h"
+#include "page/schedule/helpers/schedule_reload.h"
+#include "schedule_test_support.h"
+#include "utils/clock.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr qint64 kDay = 86400000;
+
+struct Figures {
+    double median = 0;
+    double slowest = 0;
+    double cpuMedian = 0;
+    double fastest = 0;
+    qsizetype result = 0;
+};
+
+// This thread's processor time in milliseconds: on a shared machine it
+// counts the work alone, where wall time also counts waiting for a core.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Times `work` (after three untimed runs); `release`, when given, runs
+// after each run (the caller
+// keeps a result until its next call, as the schedule page does).
+Figures measure(int runs, const std::function<qsizetype()> &work, const std::function<void()> &release = {}) {
+    std::vector<double> times, cpu;
+    qsizetype result = 0;
+    // Untimed runs first: the heap and the store's caches reach their
+    // steady size.
+    for (int i = 0; i < 3; ++i) {
+        work();
+        if (release)
+            release();
+    }
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = threadCpuMs();
+        result = work();
+        cpu.push_back(threadCpuMs() - cpuStart);
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        if (release)
+            release();
+    }
+    std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {times[times.size() / 2], times.back(), cpu[cpu.size() / 2], times.front(), result};
+}
+
+QString repeatRules(int n) {
+    static const QStringList modes = {"daily", "weekly", "monthly", "yearly", "forgetting_curve",
+                                      "forgetting_curve_infinite"};
+    Json rules = Json::array();
+    rules.push_back(Json{{"mode", modes[n % modes.size()].toStdString()}}.dump());
+    if (n % 7 == 0)
+        rules.push_back(Json{{"mode", "weekly"}}.dump());
+    return QString::fromStdString(rules.dump());
+}
+
+// 10,000 items around `now`: 1,000 repeating todos (with 200 stored copies
+// of theirs), 3,300 other todos, 4,000 focus records, 800 countdowns and 700
+// items of the other kinds.
+QList<BoxData> generate(qint64 now) {
+    QRandomGenerator random(20250312);
+    QList<BoxData> items;
+    const auto around = [&](int days) { return now + qint64(random.bounded(-days, days)) * kDay + random.bounded(86400) * 1000LL; };
+    for (int n = 0; n < 1000; ++n) {
+        const qint64 end = around(120);
+        const QString metadata = QStringLiteral("{\"event_repeat\":%1%2}")
+                                     .arg(repeatRules(n), n % 3 ? QString() : QStringLiteral(",\"color\":\"#FF9800\""));
+        BoxData todo(QStringLiteral("repeat-%1").arg(n), "todo", now - random.bounded(100) * kDay,
+                     QStringLiteral("{\"status\":\"undone\",\"content\":\"repeating %1\"}").arg(n), metadata);
+        if (n % 4 == 0)
+            todo.startTime = end - 3600000;
+        todo.endTime = end;
+        items << todo;
+        if (n < 200) {
+            const qint64 copyDay = ScheduleDates::dayStartMs(ScheduleDates::dateOf(now + qint64(n % 20) * kDay));
+            items << BoxData(QStringLiteral("stored-copy-%1").arg(n), "todo", now,
+                             QStringLiteral("{\"status\":\"done\",\"content\":\"repeating %1\"}").arg(n),
+                             QStringLiteral("{\"event_repeat_original_uuid\":\"repeat-%1\",\"virtual_boxdata\":\"true\"}").arg(n),
+                             std::nullopt, copyDay);
+        }
+    }
+    for (int n = 0; n < 3300; ++n) {
+        const bool done = n % 3 == 0;
+        QString metadata = QStringLiteral("{}");
+        if (n % 5 == 0)
+            metadata = QStringLiteral("{\"fourQuadrant\":%1,\"color\":\"#2196F3\"}").arg(n % 4);
+        else if (n % 50 == 1)
+            metadata = QStringLiteral("{\"parent_todo_uuid\":\"todo-%1\"}").arg(n - 1);
+        BoxData todo(QStringLiteral("todo-%1").arg(n), "todo", now - random.bounded(200) * 3600000LL,
+                     QStringLiteral("{\"status\":\"%1\",\"content\":\"todo %2\"}").arg(done ? "done" : "undone").arg(n),
+                     metadata);
+        if (n % 10 != 9)
+            todo.endTime = around(365);
+        if (n % 6 == 0)
+            todo.startTime = todo.endTime ? *todo.endTime - 7200000 : around(30);
+        items << todo;
+    }
+    for (int n = 0; n < 4000; ++n) {
+        const qint64 start = around(365);
+        const qint64 end = start + random.bounded(10, 120) * 60000LL;
+        Json process = Json::array({Json{{"type", "work"}, {"time", start}, {"data", "{}"}},
+                                    Json{{"type", "finish"}, {"time", end}, {"data", "{}"}}});
+        Json data{{"name", "focus"},
+                  {"actionName", "正计时"},
+                  {"actionId", -1},
+                  {"data", {{"focusProcess", process.dump()}, {"totalTime", std::to_string(end - start)}, {"color", "#4CAF50"}}}};
+        items << BoxData(QStringLiteral("record-%1").arg(n), "focusRecord", end, QString::fromStdString(data.dump()), "{}",
+                         start, end);
+    }
+    for (int n = 0; n < 800; ++n) {
+        const qint64 day = ScheduleDates::dayStartMs(ScheduleDates::dateOf(around(365)));
+        items << BoxData(QStringLiteral("countdown-%1").arg(n), "countdown", now,
+                         QStringLiteral("{\"icon\":\"🗓\",\"name\":\"countdown %1\"}").arg(n),
+                         QStringLiteral("{\"sticky_on_top\":\"%1\",\"color\":\"#F44336\"}").arg(n % 9 ? "false" : "true"), day, day);
+    }
+    static const QStringList others = {"focusMode", "scene", "anniversary", "appData"};
+    for (int n = 0; n < 700; ++n)
+        items << BoxData(QStringLiteral("other-%1").arg(n), others[n % others.size()], now,
+                         QStringLiteral("{\"name\":\"other %1\"}").arg(n), "{}");
+    return items;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
+    ScheduleStore store;
+    const qint64 now = Clock::instance()->nowMs();
+    QList<BoxData> items = generate(now);
+    std::printf("items stored: %lld\n", (long long)items.size());
+    store.put(items);
+
+    const QDate today = ScheduleDates::today();
+    const QDate first(today.year(), today.month(), 1);
+    const QDate gridStart = first.addDays(1 - first.dayOfWeek());
+    const QList<BoxData> monthItems =
+        BoxDataTool::getMany(BoxData_::type.oneOf({"todo", "focusRecord", "countdown"}));
+
+    const auto report = [](const char *name, const Figures &f, const char *target) {
+        std::printf("%-42s median %6.2f ms  fastest %6.2f  slowest %6.2f  cpu median %6.2f  (%lld)  target %s\n",
+                    name, f.median, f.fastest, f.slowest, f.cpuMedian, (long long)f.result, target);
+    };
+    report("getVirtualBoxDataList, 42-day month grid", measure(runs, [&] {
+               return ScheduleDataHelper::getVirtualBoxDataList({.firstDay = gridStart, .lastDay = gridStart.addDays(41)},
+                                                                monthItems)
+                   .size();
+           }),
+           "< 10 ms");
+    const QStringList shown = {"todo", "todoRepeat", "focusRecord", "countdown"};
+    // The result is kept past the timing and freed outside it.
+    ScheduleData kept;
+    const auto release = [&] { kept = ScheduleData(); };
+    const auto getData = [&](CalendarViewMode mode, MonthViewMode month, WeekViewMode week) {
+        return [=, &kept] {
+            kept = ScheduleDataHelper::getData(mode, today, month, week, shown);
+            return kept.dayMap.size();
+        };
+    };
+    report("getData, month calendar",
+           measure(runs, getData(CalendarViewMode::month, MonthViewMode::calendar, WeekViewMode::calendar), release), "< 30 ms");
+    report("getData, month event (all kinds shown)",
+           measure(runs, getData(CalendarViewMode::month, MonthViewMode::event, WeekViewMode::calendar), release), "< 30 ms");
+    report("getData, week timeline",
+           measure(runs, getData(CalendarViewMode::week, MonthViewMode::calendar, WeekViewMode::event), release), "< 30 ms");
+    report("getData, week calendar",
+           measure(runs, getData(CalendarViewMode::week, MonthViewMode::calendar, WeekViewMode::calendar), release), "< 30 ms");
+    report("getData, four quadrants",
+           measure(runs, getData(CalendarViewMode::fourQuadrant, MonthViewMode::calendar, WeekViewMode::calendar), release),
+           "< 30 ms");
+
+    ScheduleLists lists;
+    for (int i = 0; i < 7; ++i)
+        lists.liteDayDataMap.insert(today.addDays(i), {});
+    ScheduleReloadRequest lite;
+    lite.mode = CalendarViewMode::lite;
+    lite.focusedDay = today;
+    lite.isLoadNewPage = true;
+    report("lite reload, seven day pages", measure(runs, [&] {
+               ScheduleReload::run(lite, lists);
+               qsizetype n = 0;
+               for (const auto &page : lists.liteDayDataMap)
+                   n += page.size();
+               return n;
+           }),
+           "-");
+    report("  of which the overdue list", measure(runs, [&] { return ScheduleReload::liteOverdue(today).size(); }), "-");
+    report("  of which the in-progress list", measure(runs, [&] { return ScheduleReload::liteInProgress(today).size(); }),
+           "-");
+    report("  of which the repeat sources", measure(runs, [&] { return ScheduleDataHelper::getRepeatSources().size(); }),
+           "-");
+    report("  of which the store read of getData", measure(runs, [&] {
+               return BoxDataTool::getMany(BoxData_::type.oneOf({"todo", "focusRecord", "countdown"})).size();
+           }),
+           "-");
+    return 0;
+}

@@ -1,0 +1,223 @@
+#include <QtTest>
+#include <memory>
+
+#include "fake_clock.h"
+#include "page/schedule/helpers/schedule_data_helper.h"
+#include "schedule_test_support.h"
+
+// The per-view data of the schedule, against the real store. "Now" is
+// Wednesday 2025-03-12 10:00 (Asia/Shanghai).
+class TestScheduleData : public QObject {
+    Q_OBJECT
+
+    using Json = nlohmann::ordered_json;
+
+    std::unique_ptr<FakeClock> _clock;
+    std::unique_ptr<ScheduleStore> _store;
+    const QDate _today{2025, 3, 12};
+
+    ScheduleData get(CalendarViewMode mode, MonthViewMode month = MonthViewMode::calendar,
+                     WeekViewMode week = WeekViewMode::calendar, QStringList shown = {}) {
+        return ScheduleDataHelper::getData(mode, _today, month, week, shown);
+    }
+
+private Q_SLOTS:
+    void init() {
+        _clock = std::make_unique<FakeClock>(ms(at(2025, 3, 12, 10)));
+        _store = std::make_unique<ScheduleStore>();
+    }
+    void cleanup() {
+        _store.reset();
+        _clock.reset();
+    }
+
+    // Items file under their end day, else start day, else change day;
+    // sub-todos under no group but still make their day present.
+    void filingByDay() {
+        _store->put(todoItem("due-today", "a", std::nullopt, at(2025, 3, 12, 18)));
+        _store->put(todoItem("started-yesterday", "b", at(2025, 3, 11, 9), std::nullopt));
+        _store->put(todoItem("done-3-days-ago", "c", std::nullopt, std::nullopt, {}, Json::object(), true,
+                             ms(at(2025, 3, 9, 15))));
+        _store->put(todoItem("sub", "d", std::nullopt, at(2025, 3, 20), {}, {{"parent_todo_uuid", "due-today"}}));
+
+        const ScheduleData data = get(CalendarViewMode::year);
+        QCOMPARE(uuidsOf(data.dayMap.value(_today).undone), QStringList{"due-today"});
+        QCOMPARE(uuidsOf(data.dayMap.value(QDate(2025, 3, 11)).undone), QStringList{"started-yesterday"});
+        QCOMPARE(uuidsOf(data.dayMap.value(QDate(2025, 3, 9)).done), QStringList{"done-3-days-ago"});
+        QVERIFY(data.dayMap.contains(QDate(2025, 3, 20)));
+        QVERIFY(data.dayMap.value(QDate(2025, 3, 20)).flattened().isEmpty());
+        // Days in the order of the sorted items: end time first, latest first.
+        QCOMPARE(data.dayMap.days(), (QList<QDate>{{2025, 3, 20}, {2025, 3, 12}, {2025, 3, 11}, {2025, 3, 9}}));
+        QVERIFY(data.displayDataList.isEmpty() && data.fourQuadrantDataList.isEmpty());
+    }
+
+    // The five display lists: which day goes where, countdowns first,
+    // undone day by day, today's repeat copies, then done.
+    void displayLists() {
+        _store->put(todoItem("today-undone", "a", std::nullopt, at(2025, 3, 12, 18)));
+        _store->put(todoItem("today-done", "b", std::nullopt, at(2025, 3, 12, 8), {}, Json::object(), true));
+        _store->put(countdownItem("cd-today", at(2025, 3, 12)));
+        _store->put(countdownItem("cd-yesterday", at(2025, 3, 11)));
+        _store->put(todoItem("yesterday", "c", std::nullopt, at(2025, 3, 11)));
+        _store->put(todoItem("tomorrow", "d", std::nullopt, at(2025, 3, 13)));
+        _store->put(todoItem("in-7-days", "e", std::nullopt, at(2025, 3, 19, 23, 59)));
+        _store->put(todoItem("in-8-days", "f", std::nullopt, at(2025, 3, 20)));
+        _store->put(todoItem("in-6-days", "g", std::nullopt, at(2025, 3, 18)));
+        _store->put(countdownItem("cd-in-6", at(2025, 3, 18)));
+        _store->put(countdownItem("cd-in-7", at(2025, 3, 19)));
+        _store->put(todoItem("daily", "h", std::nullopt, at(2025, 3, 1), {"daily"}));
+        _store->put(todoItem("sub-today", "i", std::nullopt, at(2025, 3, 12, 9), {}, {{"parent_todo_uuid", "x"}}));
+
+        const ScheduleData data = get(CalendarViewMode::month);
+        QCOMPARE(data.displayDataList.size(), 5);
+        QCOMPARE(uuidsOf(data.displayDataList[0]), (QStringList{"yesterday", "daily"}));
+        const QStringList today = uuidsOf(data.displayDataList[1]);
+        QCOMPARE(today.size(), 4);
+        QCOMPARE(today.mid(0, 2), (QStringList{"cd-today", "today-undone"}));
+        QCOMPARE(data.displayDataList[1][2].metadataMap["event_repeat_original_uuid"], "daily");
+        QCOMPARE(today[3], QStringLiteral("today-done"));
+        QCOMPARE(uuidsOf(data.displayDataList[2]), QStringList{"tomorrow"});
+        // Each day's countdowns go to the front as the days are visited
+        // (latest first), so the earlier day's countdowns end up first.
+        QCOMPARE(uuidsOf(data.displayDataList[3]), (QStringList{"cd-in-6", "cd-in-7", "in-7-days", "in-6-days"}));
+        QCOMPARE(uuidsOf(data.displayDataList[4]), QStringList{"in-8-days"});
+    }
+
+    // Quadrants hold any kind with a quadrant (sub-todos too); done items
+    // leave 25 hours after their last change, "done" anywhere in the data
+    // text counting as done; sorted by due time, undone first.
+    void quadrants() {
+        const qint64 now = _clock->nowMs();
+        const auto quadrant = [](int q) { return Json{{"fourQuadrant", q}}; };
+        _store->put(todoItem("late", "a", std::nullopt, at(2025, 3, 20), {}, quadrant(0)));
+        _store->put(todoItem("soon", "b", std::nullopt, at(2025, 3, 13), {}, quadrant(0)));
+        _store->put(todoItem("done-recent", "c", std::nullopt, at(2025, 3, 10), {}, quadrant(0), true,
+                             now - (24 * 60 + 59) * 60000LL));
+        _store->put(todoItem("done-old", "d", std::nullopt, at(2025, 3, 10), {}, quadrant(0), true,
+                             now - 25 * 3600000LL));
+        BoxData stepDone = todoItem("step-done", "e", std::nullopt, at(2025, 3, 14), {}, quadrant(1), false,
+                                    now - 25 * 3600000LL);
+        stepDone.data = QStringLiteral("{\"status\":\"undone\",\"content\":\"e\",\"step\":[{\"content\":\"x\",\"status\":\"done\"}]}");
+        _store->put(stepDone);
+        _store->put(todoItem("word-done", "done", std::nullopt, at(2025, 3, 14), {}, quadrant(1), false, now - 3600000));
+        _store->put(todoItem("sub", "f", std::nullopt, at(2025, 3, 15), {}, {{"fourQuadrant", 2}, {"parent_todo_uuid", "late"}}));
+        _store->put(todoItem("out-of-range", "g", std::nullopt, at(2025, 3, 15), {}, quadrant(4)));
+        _store->put(todoItem("none", "h", std::nullopt, at(2025, 3, 15)));
+
+        const ScheduleData data = get(CalendarViewMode::fourQuadrant);
+        QCOMPARE(data.fourQuadrantDataList.size(), 4);
+        QCOMPARE(uuidsOf(data.fourQuadrantDataList[0]), (QStringList{"soon", "late", "done-recent"}));
+        QCOMPARE(uuidsOf(data.fourQuadrantDataList[1]), QStringList{"word-done"});
+        QCOMPARE(uuidsOf(data.fourQuadrantDataList[2]), QStringList{"sub"});
+        QVERIFY(data.fourQuadrantDataList[3].isEmpty());
+        QVERIFY(data.displayDataList.isEmpty());
+    }
+
+    // The day list: the selected day's groups in order, a focus record with
+    // period tags replaced by its period copies.
+    void dayListWithPeriodTags() {
+        const qint64 s1 = ms(at(2025, 3, 12, 9)), e1 = ms(at(2025, 3, 12, 10)), s2 = ms(at(2025, 3, 12, 11)),
+                     e2 = ms(at(2025, 3, 12, 12));
+        Json data = {{"name", "Focus"},
+                     {"actionName", "正计时"},
+                     {"data", {{"color", "#FF0000"}, {"focusProcess", "[]"}, {"totalTime", "0"}}},
+                     {"periodTag",
+                      Json::array({Json{{"start", s1}, {"end", e1}, {"name", "Read"}, {"note", "n1"}, {"color", "#00FF00"}},
+                                   Json{{"start", s2}, {"end", e2}, {"name", "Write"}, {"note", "n2"}, {"color", "#0000FF"}}})}};
+        _store->put(BoxData("record", "focusRecord", 1000, QString::fromStdString(data.dump()), "{\"note\":\"x\"}",
+                            ms(at(2025, 3, 12, 8)), ms(at(2025, 3, 12, 13))));
+        _store->put(todoItem("undone", "a", std::nullopt, at(2025, 3, 12, 15)));
+        _store->put(todoItem("done", "b", std::nullopt, at(2025, 3, 12, 7), {}, Json::object(), true));
+        _store->put(countdownItem("cd", at(2025, 3, 12)));
+
+        const QList<BoxData> list = get(CalendarViewMode::day).dayList;
+        QCOMPARE(uuidsOf(list), (QStringList{"done", "undone", "record", "record", "cd"}));
+        const Json first = Json::parse(list[2].data.toStdString());
+        QCOMPARE(first["name"], "Read");
+        QCOMPARE(first["data"]["color"], "#00FF00");
+        QCOMPARE(first["data"]["focusProcess"],
+                 Json::array({Json{{"type", "work"}, {"time", s1}, {"data", "{}"}},
+                              Json{{"type", "finish"}, {"time", e1}, {"data", "{}"}}}));
+        QCOMPARE(list[2].metadataMap["note"], "n1");
+        QCOMPARE(list[2].startTime, s1);
+        QCOMPARE(list[3].endTime, e2);
+        QCOMPARE(Json::parse(list[3].data.toStdString())["name"], "Write");
+    }
+
+    // The week timeline: the eight days from Monday through the next Monday.
+    void weekEvents() {
+        _store->put(todoItem("sunday-before", "a", std::nullopt, at(2025, 3, 9, 10)));
+        _store->put(todoItem("monday", "b", std::nullopt, at(2025, 3, 10, 10)));
+        _store->put(todoItem("next-monday", "c", std::nullopt, at(2025, 3, 17, 10)));
+        _store->put(todoItem("next-tuesday", "d", std::nullopt, at(2025, 3, 18, 10)));
+        const QList<QList<BoxData>> week = get(CalendarViewMode::week, MonthViewMode::calendar, WeekViewMode::event).weekEventList;
+        QStringList uuids;
+        for (const QList<BoxData> &entry : week)
+            uuids += uuidsOf(entry);
+        QCOMPARE(uuids, (QStringList{"monday", "next-monday"}));
+    }
+
+    // The month event map: shown kinds per day in their order; with repeat
+    // copies every one of the 43 grid days is present.
+    void monthEvents() {
+        _store->put(todoItem("undone", "a", std::nullopt, at(2025, 3, 12, 18)));
+        _store->put(todoItem("done", "b", std::nullopt, at(2025, 3, 12, 9), {}, Json::object(), true));
+        _store->put(countdownItem("cd", at(2025, 3, 12)));
+        _store->put(BoxData("record", "focusRecord", 1000, "{\"name\":\"r\",\"data\":{}}", "{}", ms(at(2025, 3, 12, 8)),
+                            ms(at(2025, 3, 12, 9))));
+        _store->put(todoItem("weekly", "w", std::nullopt, at(2025, 3, 5), {"weekly"}));
+        // Rules on an item of another kind repeat too, after the todo (store order).
+        BoxData mode("mode", "focusMode", 1000, "{\"name\":\"m\"}", "{\"event_repeat\":[\"{\\\"mode\\\":\\\"weekly\\\"}\"]}");
+        mode.endTime = ms(at(2025, 3, 5, 20));
+        _store->put(mode);
+
+        const QStringList all{"todo", "todoRepeat", "focusRecord", "countdown"};
+        ScheduleData data = get(CalendarViewMode::month, MonthViewMode::event, WeekViewMode::calendar, {"todo", "focusRecord", "countdown"});
+        QCOMPARE(data.monthEventMap.size(), 2); // 12 and 5 March
+        QCOMPARE(uuidsOf(data.monthEventMap.value(_today)), (QStringList{"cd", "undone", "record", "done"}));
+
+        data = get(CalendarViewMode::month, MonthViewMode::event, WeekViewMode::calendar, {"focusRecord"});
+        QCOMPARE(uuidsOf(data.monthEventMap.value(_today)), QStringList{"record"});
+
+        data = get(CalendarViewMode::month, MonthViewMode::event, WeekViewMode::calendar, all);
+        // March 2025 starts on a Saturday: the grid starts Monday 24 February.
+        QCOMPARE(data.monthEventMap.size(), 43);
+        QCOMPARE(data.monthEventMap.days().first(), QDate(2025, 3, 12));
+        QVERIFY(data.monthEventMap.contains(QDate(2025, 2, 24)) && data.monthEventMap.contains(QDate(2025, 4, 7)));
+        const QList<BoxData> wednesday = data.monthEventMap.value(QDate(2025, 3, 19));
+        QCOMPARE(wednesday.size(), 2);
+        QCOMPARE(wednesday[0].metadataMap["event_repeat_original_uuid"], "weekly");
+        QCOMPARE(wednesday[1].metadataMap["event_repeat_original_uuid"], "mode");
+        QCOMPARE(wednesday[1].type, QStringLiteral("focusMode"));
+        QCOMPARE(wednesday[1].data, QStringLiteral("{\"name\":\"m\"}"));
+        // The grid's last copy day is grid start + 41 days (6 April); 7 April
+        // is present but holds none.
+        QCOMPARE(data.monthEventMap.value(QDate(2025, 4, 2)).size(), 2);
+        QVERIFY(data.monthEventMap.value(QDate(2025, 4, 7)).isEmpty());
+    }
+
+    // Countdowns: the coming ones soonest first with pinned ones before
+    // all; the past ones earliest first.
+    void countdowns() {
+        _store->put(countdownItem("tomorrow", at(2025, 3, 13)));
+        _store->put(countdownItem("pinned-in-10", at(2025, 3, 22), true));
+        _store->put(countdownItem("in-3", at(2025, 3, 15)));
+        _store->put(countdownItem("today", at(2025, 3, 12)));
+        _store->put(countdownItem("yesterday", at(2025, 3, 11)));
+        _store->put(countdownItem("last-week", at(2025, 3, 5)));
+        const ScheduleData data = get(CalendarViewMode::countdown);
+        QCOMPARE(uuidsOf(data.countdownShow), (QStringList{"pinned-in-10", "today", "tomorrow", "in-3"}));
+        QCOMPARE(uuidsOf(data.countdownHide), (QStringList{"last-week", "yesterday"}));
+    }
+
+    // Soft-deleted items are never read.
+    void deletedItemsLeftOut() {
+        BoxData gone = todoItem("gone", "a", std::nullopt, at(2025, 3, 12, 18));
+        _store->put(gone);
+        QVERIFY(BoxDataTool::del(gone));
+        QVERIFY(get(CalendarViewMode::month).dayMap.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestScheduleData)
+#include "tst_schedule_data.moc"
