@@ -13,6 +13,7 @@
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "utils/color_helper.h"
 #include "utils/dialog_helper.h"
+#include "utils/qml_component.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 #include "utils/worker_thread.h"
@@ -227,7 +228,7 @@ void SceneDevPageState::showCreateProjectDialog() {
         if (guard)
             guard->create();
     };
-    options.bodyComponent = QStringLiteral("CreateProjectDialogBody");
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.SceneDevPage"), QStringLiteral("CreateProjectDialogBody"));
     options.bodyProperties.insert(QStringLiteral("dialog"), QVariant::fromValue<QObject *>(dialog));
     options.onDismiss = [guard] {
         if (guard)

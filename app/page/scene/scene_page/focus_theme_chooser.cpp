@@ -11,6 +11,7 @@
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "utils/dialog_helper.h"
+#include "utils/qml_component.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 #include "utils/worker_thread.h"
@@ -65,7 +66,7 @@ QCoro::Task<QString> FocusThemeChooser::showChooseFocusThemeDialog(QString selec
             guard->showMore();
     };
     options.allowFullscreen = true;
-    options.bodyComponent = QStringLiteral("FocusThemeChooserBody");
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.ScenePage"), QStringLiteral("FocusThemeChooserBody"));
     options.bodyProperties.insert(QStringLiteral("chooser"), QVariant::fromValue<QObject *>(chooser));
     chooser->_requestId = DialogHelper::openBottomDialog(options);
     if (chooser->_requestId != 0)
@@ -104,7 +105,7 @@ void FocusThemeChooser::showMore() {
     if (_moreRequestId != 0 && UiBridge::isOpen(_moreRequestId))
         return;
     BottomDialogOptions options;
-    options.bodyComponent = QStringLiteral("FocusThemeMoreBody");
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.ScenePage"), QStringLiteral("FocusThemeMoreBody"));
     options.bodyProperties.insert(QStringLiteral("chooser"), QVariant::fromValue<QObject *>(this));
     _moreRequestId = DialogHelper::openBottomDialog(options);
 }

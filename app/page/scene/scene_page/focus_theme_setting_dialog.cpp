@@ -18,6 +18,7 @@
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "utils/clock.h"
 #include "utils/dialog_helper.h"
+#include "utils/qml_component.h"
 #include "utils/ui_bridge.h"
 #include "utils/worker_thread.h"
 #include "widget/setting_item.h"
@@ -26,7 +27,6 @@ using Json = FocusThemeSettingDialog::Json;
 
 namespace {
 
-const char *seekbarComponentUrl = "qrc:/qt/qml/Tarvo/ThemeSeekbar.qml";
 
 void toast(const QString &chineseText) { UiBridge::instance()->toast(i18n(chineseText), 2000); }
 
@@ -224,7 +224,7 @@ QQmlComponent *FocusThemeSettingDialog::seekbarComponent() {
     QQmlEngine *engine = AppHost::engine();
     if (!engine)
         return nullptr;
-    _seekbarComponent = new QQmlComponent(engine, QUrl(QString::fromLatin1(seekbarComponentUrl)), this);
+    _seekbarComponent = new QQmlComponent(engine, QUrl(QmlComponent::url(QStringLiteral("Tarvo.ScenePage"), QStringLiteral("ThemeSeekbar"))), this);
     return _seekbarComponent;
 }
 
@@ -350,7 +350,7 @@ QCoro::Task<> FocusThemeSettingDialog::showFocusThemeSettingDialog(QString uuid,
     QPointer<FocusThemeSettingDialog> guard(dialog);
     BottomDialogOptions options;
     options.title = i18n(QStringLiteral("个性化设置"));
-    options.bodyComponent = QStringLiteral("FocusThemeSettingBody");
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.ScenePage"), QStringLiteral("FocusThemeSettingBody"));
     options.bodyProperties.insert(QStringLiteral("dialog"), QVariant::fromValue<QObject *>(dialog));
     options.onDismiss = [guard] {
         if (!guard)

@@ -14,6 +14,7 @@
 #include "scene_render_engine_v2.h"
 #include "utils/color_helper.h"
 #include "utils/dialog_helper.h"
+#include "utils/qml_component.h"
 #include "utils/ui_bridge.h"
 
 using Json = DevPropertiesDialog::Json;
@@ -80,7 +81,7 @@ DevPropertiesDialog *DevPropertiesDialog::open(SceneRenderEngineV2 *engine) {
     BottomDialogOptions options;
     options.title = i18n(QStringLiteral("属性"));
     options.alwaysOnBottom = true;
-    options.bodyComponent = QStringLiteral("DevPropertiesBody");
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Themes"), QStringLiteral("DevPropertiesBody"));
     options.bodyProperties.insert(QStringLiteral("dialog"), QVariant::fromValue<QObject *>(dialog));
     options.onDismiss = [guard] {
         if (guard)

@@ -27,6 +27,7 @@
 #include "utils/clock.h"
 #include "utils/color_helper.h"
 #include "utils/dialog_helper.h"
+#include "utils/qml_component.h"
 #include "utils/folder_zip_writer.h"
 #include "utils/popup_menu_helper.h"
 #include "utils/ui_bridge.h"
@@ -330,7 +331,7 @@ QVariantList DevToolbar::safeAreaRows() const {
 void DevToolbar::showSafeAreaDialog() {
     BottomDialogOptions options;
     options.title = i18n(QStringLiteral("设置调试SafeArea"));
-    options.bodyComponent = QStringLiteral("DevSafeAreaBody");
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Themes"), QStringLiteral("DevSafeAreaBody"));
     options.bodyProperties.insert(QStringLiteral("toolbar"), QVariant::fromValue<QObject *>(this));
     options.bodyProperties.insert(QStringLiteral("rows"), safeAreaRows());
     DialogHelper::openBottomDialog(options);
