@@ -19,6 +19,7 @@
 #include "page/scene/scene_render_engine/scene_render_engine_v2.h"
 #include "recording_ui_bridge.h"
 #include "theme_test_support.h"
+#include "utils/database_helper.h"
 #include "utils/settings.h"
 #include "wait_for.h"
 
@@ -92,6 +93,9 @@ class TestDevToolbar : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // The settings database of the test's own home.
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(Global::instance()->settings()->init());
         QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
         Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         QDir(QDir::cleanPath(FocusThemeFolder::themesRoot())).removeRecursively();

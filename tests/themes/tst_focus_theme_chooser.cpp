@@ -13,6 +13,7 @@
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "recording_ui_bridge.h"
 #include "theme_test_support.h"
+#include "utils/database_helper.h"
 #include "utils/settings.h"
 #include "wait_for.h"
 
@@ -81,6 +82,9 @@ class TestFocusThemeChooser : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // The settings database of the test's own home.
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(Global::instance()->settings()->init());
         QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
         Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         writeFixtureRoot();
@@ -109,7 +113,8 @@ private Q_SLOTS:
         const FocusThemeTile &layout = lists.version1[1];
         QCOMPARE(layout.color, QColor(0, 255, 0));
         QVERIFY(!layout.hasSetting);
-        QCOMPARE(QFileInfo(layout.previewPath).fileName(), QStringLiteral("preview.png"));
+        // Its lang/zh-CN/ holds no preview: no fallback to the root one.
+        QCOMPARE(layout.previewPath, QString());
 
         // With lang/en-US/ present but empty, English shows no preview.
         QCOMPARE(FocusThemeTiles::previewPath(folder("english"), QStringLiteral("en-US")), QString());
@@ -161,10 +166,11 @@ private Q_SLOTS:
     // the id passed in when nothing was tapped, the tapped one otherwise.
     void sheetReturnsTheSelection() {
         RecordingUiBridge ui;
-        auto run = [&](const QString &passed, const QString &tap) {
+        auto run = [&](const QString &passed, const QString &tap) -> QString {
             ui.requests.clear();
             auto task = FocusThemeChooser::showChooseFocusThemeDialog(passed, QString());
-            QTRY_COMPARE(ui.ofKind(QStringLiteral("bottomDialog")).size(), 1);
+            if (!QTest::qWaitFor([&] { return ui.ofKind(QStringLiteral("bottomDialog")).size() == 1; }))
+                return QStringLiteral("<no sheet>");
             const auto request = ui.ofKind(QStringLiteral("bottomDialog")).first();
             const QVariantMap options = request.options.toMap();
             auto *chooser = qobject_cast<FocusThemeChooser *>(

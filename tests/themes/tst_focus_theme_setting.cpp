@@ -13,6 +13,7 @@
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "recording_ui_bridge.h"
 #include "theme_test_support.h"
+#include "utils/database_helper.h"
 #include "utils/settings.h"
 #include "wait_for.h"
 #include "widget/setting_item.h"
@@ -68,7 +69,12 @@ class TestFocusThemeSetting : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(Tests::waitFor(BetterLocalizationExtension::load())); }
+    void initTestCase() {
+        // The settings database of the test's own home.
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(Global::instance()->settings()->init());
+        QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
+    }
 
     // A focus mode's sheet starts from a copy of the shared files (one
     // level, no dot files); a slider stores "42.0", a switch "true"/"false";

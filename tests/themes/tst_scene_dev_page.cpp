@@ -15,6 +15,7 @@
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "recording_ui_bridge.h"
 #include "theme_test_support.h"
+#include "utils/database_helper.h"
 #include "utils/settings.h"
 #include "wait_for.h"
 
@@ -38,6 +39,9 @@ class TestSceneDevPage : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // The settings database of the test's own home.
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(Global::instance()->settings()->init());
         QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
         Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
     }

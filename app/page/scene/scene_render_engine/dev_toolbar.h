@@ -13,7 +13,8 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-class SceneRenderEngineV2;
+#include "scene_render_engine_v2.h"
+
 class ThemePreviewRenderer;
 
 // The developer toolbar of a web theme project opened from the creators'

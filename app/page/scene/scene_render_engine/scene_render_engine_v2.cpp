@@ -337,6 +337,10 @@ QQuickItem *SceneRenderEngineV2::buildWebViewContent() {
         return nullptr;
     }
     QQmlComponent component(qml, QUrl(QmlComponent::url(QStringLiteral("Tarvo.Themes"), QStringLiteral("ThemeWebView"))));
+    if (!component.isReady()) {
+        qCWarning(lcThemes).noquote() << "focus theme: the web view cannot be built:" << component.errorString();
+        return nullptr;
+    }
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("engine"), QVariant::fromValue<QObject *>(this)},
          {QStringLiteral("webProfile"), QVariant::fromValue<QObject *>(ThemeWebProfile::profile())}});
