@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QThread>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorothread.h>
 #include <qcoro/qcorotask.h>
@@ -16,13 +17,15 @@ template <typename F> auto runOnWorkerThread(F fn) -> QCoro::Task<std::invoke_re
         QThread *thread = QThread::create(std::move(fn));
         thread->start();
         co_await qCoro(thread).waitForFinished();
-        delete thread;
+        // Resumed from within the thread's `finished` signal: the thread
+        // object goes once that emission is over.
+        thread->deleteLater();
     } else {
-        std::optional<R> result;
-        QThread *thread = QThread::create([&result, fn = std::move(fn)]() mutable { result.emplace(fn()); });
+        auto result = std::make_shared<std::optional<R>>();
+        QThread *thread = QThread::create([result, fn = std::move(fn)]() mutable { result->emplace(fn()); });
         thread->start();
         co_await qCoro(thread).waitForFinished();
-        delete thread;
-        co_return std::move(*result);
+        thread->deleteLater();
+        co_return std::move(**result);
     }
 }
