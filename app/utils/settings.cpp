@@ -48,6 +48,10 @@ QCoro::Task<> Settings::set(const QString &key, const QString &value) {
             co_await SecretStore::write(key, value);
         co_return;
     }
+    storeRow(key, value);
+}
+
+void Settings::storeRow(const QString &key, const QString &value) {
     const std::string k = key.toStdString();
     const std::string v = value.toStdString();
     // Look-up and write in one transaction, so a new key gets one row.
@@ -57,6 +61,16 @@ QCoro::Task<> Settings::set(const QString &key, const QString &value) {
         else
             DatabaseHelper::update(QStringLiteral("Config"), {{"key", k}, {"value", v}}, QStringLiteral("key=?"), {k});
     });
+}
+
+void Settings::setWith(const QString &key, const std::function<QString()> &write) {
+    Q_ASSERT(key != kToken);
+    QString value;
+    DatabaseHelper::transaction([&] {
+        value = write();
+        storeRow(key, value);
+    });
+    _map->set(key, value);
 }
 
 void Settings::setValue(const QString &key, const QString &value) {

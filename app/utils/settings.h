@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 #include "observable_map.h"
@@ -31,6 +32,12 @@ public:
     QCoro::Task<> set(const QString &key, const QString &value);
     // For QML and for callers that do not wait: failures are logged.
     Q_INVOKABLE void setValue(const QString &key, const QString &value);
+    // In one transaction of the settings database: runs `write` (other
+    // writes to that database) and stores the value it returns under key.
+    // Both are kept or neither; the map changes after the commit. Throws
+    // (nothing kept) on failure. Not for the token, which lives outside the
+    // database.
+    void setWith(const QString &key, const std::function<QString()> &write);
     // Loads the defaults, then the stored rows and the token; applies the
     // text scale. Needs DatabaseHelper::initDatabase first.
     QCoro::Task<> init();
@@ -43,5 +50,8 @@ Q_SIGNALS:
     void changed(const QString &key);
 
 private:
+    // Writes the Config row of key (joins an open transaction).
+    static void storeRow(const QString &key, const QString &value);
+
     ObservableMap *_map;
 };

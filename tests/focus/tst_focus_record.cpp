@@ -7,6 +7,8 @@
 #include "page/setting/daily_focus_time.h"
 #include "page/scene/focus/focus_rewards.h"
 #include "../store/store_test_support.h"
+#include "page/scene/focus/focus_snapshot.h"
+#include "wait_for.h"
 
 namespace {
 int countToasts(const FocusTestEnv &env, const QString &text) {
@@ -100,10 +102,10 @@ private Q_SLOTS:
         QCOMPARE_JSON(itemData["focusModeUuid"], Json("3f0c4c1e-1111-4222-8333-444455556666"));
         QCOMPARE_JSON(itemData["data"], record);
 
-        // A name-based uuid of the item data and the saving millisecond.
+        // A name-based uuid of the focus's start and its mode.
         const QUuid expected = QUuid::createUuidV5(QUuid(QStringLiteral("8b7a4f6f-5835-4ce6-9eed-bf54881e820a")),
-                                                   QByteArray("focusRecord ") + QByteArray::fromStdString(item["data"].get<std::string>()) +
-                                                       " " + QByteArray::number(now));
+                                                   QByteArray("focusRecord ") + QByteArray::number(firstEntry) +
+                                                       " 42 番茄计时 3f0c4c1e-1111-4222-8333-444455556666");
         QCOMPARE_JSON(item["uuid"], Json(expected.toString(QUuid::WithoutBraces).toStdString()));
         QCOMPARE(QUuid(QString::fromStdString(item["uuid"].get<std::string>())).version(), QUuid::Sha1);
         QCOMPARE(c->recordUuid(), QString::fromStdString(item["uuid"].get<std::string>()));
@@ -168,17 +170,90 @@ private Q_SLOTS:
         QCOMPARE(modeUuid.version(), QUuid::Random);
     }
 
-    void sameDataSameMillisecondSameUuid() {
-        FocusRecord::Input input;
-        input.action = FocusMode::fromMap(focusMode(FocusKind::countUp));
-        input.kind = FocusKind::countUp;
-        input.timeline = {FocusProcessEntry(QStringLiteral("work"), 1000), FocusProcessEntry(QStringLiteral("finish"), 70000)};
-        input.total = 69000;
-        input.boxData = Json{{"uuid", "m"}};
-        input.nowMs = 70000;
-        const Json data = FocusRecord::itemData(input, FocusRecord::recordData(input));
-        QCOMPARE(FocusRecord::recordUuid(data, 70000), FocusRecord::recordUuid(data, 70000));
-        QVERIFY(FocusRecord::recordUuid(data, 70000) != FocusRecord::recordUuid(data, 70001));
+    // The same focus gets the same uuid whenever it is saved; another start
+    // or another mode gets another.
+    void recordUuidFollowsStartAndMode() {
+        auto input = [](qint64 start, qint64 now, const char *modeItem, qint64 id) {
+            FocusRecord::Input in;
+            in.action = FocusMode::fromMap(focusMode(FocusKind::countUp));
+            in.action.id = id;
+            in.kind = FocusKind::countUp;
+            in.timeline = {FocusProcessEntry(QStringLiteral("work"), start), FocusProcessEntry(QStringLiteral("finish"), now)};
+            in.total = now - start;
+            in.boxData = modeItem ? Json{{"uuid", modeItem}} : Json(nullptr);
+            in.nowMs = now;
+            return FocusRecord::recordUuid(in);
+        };
+        const QString base = input(1000, 70000, "m", 42);
+        QCOMPARE(input(1000, 95000, "m", 42), base); // finished again later
+        QVERIFY(input(1001, 70000, "m", 42) != base);
+        QVERIFY(input(1000, 70000, "n", 42) != base);
+        QVERIFY(input(1000, 70000, nullptr, 42) != base);
+        QVERIFY(input(1000, 70000, "m", 43) != base);
+    }
+
+    // A finish stopped after the row is written (the process killed, the item
+    // store failing) and finished again on the next start leaves one row and
+    // one item.
+    void interruptedFinishKeepsOneRecord_data() {
+        QTest::addColumn<bool>("afterItem");
+        QTest::newRow("stopped after the row") << false;
+        QTest::newRow("stopped after the item") << true;
+    }
+    void interruptedFinishKeepsOneRecord() {
+        QFETCH(bool, afterItem);
+        FocusTestEnv env;
+        TemporaryItemStore items;
+        FocusRecordStore::setInstance(nullptr);
+        // Forwards to the app's store, then stops as a killed process would.
+        struct StoppingStore : FocusRecordStore {
+            FocusRecordStore *app = FocusRecordStore::instance();
+            bool afterItem = false;
+            QCoro::Task<qint64> insertActionRecord(const Json &row, const Json &snapshot) override {
+                auto insert = app->insertActionRecord(row, snapshot);
+                const qint64 id = co_await std::move(insert);
+                if (!afterItem)
+                    throw std::runtime_error("stopped after the row");
+                co_return id;
+            }
+            QCoro::Task<> putBoxData(const Json &boxData) override {
+                auto put = app->putBoxData(boxData);
+                co_await std::move(put);
+                throw std::runtime_error("stopped after the item");
+            }
+        } stopping;
+        stopping.afterItem = afterItem;
+        FocusRecordStore::setInstance(&stopping);
+        const size_t rowsBefore = DatabaseHelper::query(QStringLiteral("ActionRecord")).size();
+
+        auto *first = startFocus(env, startArgs(focusMode(FocusKind::countUp)));
+        env.clock.advance(100 + 25 * 60000);
+        first->tick();
+        auto t = first->finish();
+        QVERIFY(!FocusSnapshot::read().value_or(Json()).is_null());
+        delete first;
+
+        // The next start: settings read back from the file, the ended focus
+        // resumed and finished through the app's store.
+        FocusRecordStore::setInstance(nullptr);
+        Tests::waitFor(settings()->init());
+        const std::optional<Json> saved = FocusSnapshot::read();
+        QVERIFY(saved.has_value());
+        QVERIFY(saved->contains(FocusSnapshot::kRecordRowIdKey));
+        env.clock.advance(3 * 60000);
+        auto *second = new FocusController(&env.owner);
+        auto resume = second->resume(*saved);
+        env.clock.advance(200);
+        QVERIFY(second->isRecordSaved());
+
+        QCOMPARE(DatabaseHelper::query(QStringLiteral("ActionRecord")).size(), rowsBefore + 1);
+        const QList<BoxData> records = BoxDataTool::getType(BoxDataType::focusRecord);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().uuid, second->recordUuid());
+        const Json meta = Json::parse(records.first().metadata.toStdString());
+        QCOMPARE_JSON(meta["focusRecordId"], Json(std::to_string(saved->at(FocusSnapshot::kRecordRowIdKey).get<qint64>())));
+        QCOMPARE(env.snapshotText(), QString());
+        FocusRecordStore::setInstance(&env.store);
     }
 
     void rewardsAndCelebrationWhenSignedIn() {

@@ -33,11 +33,13 @@ class ItemRecordStore : public FocusRecordStore {
 public:
     ItemRecordStore() { FocusRecordStore::setInstance(this); }
     ~ItemRecordStore() override { FocusRecordStore::setInstance(nullptr); }
-    QCoro::Task<qint64> insertActionRecord(const FocusJson::Json &) override { co_return ++rows; }
-    void putBoxData(const FocusJson::Json &boxData) override {
+    QCoro::Task<qint64> insertActionRecord(const FocusJson::Json &, const FocusJson::Json &) override {
+        co_return ++rows;
+    }
+    QCoro::Task<> putBoxData(const FocusJson::Json &boxData) override {
         BoxData item = BoxData::fromJson(boxData);
         auto task = BoxDataTool::set(item);
-        Q_UNUSED(task)
+        co_await std::move(task);
     }
     qint64 rows = 0;
 };

@@ -68,6 +68,63 @@ private Q_SLOTS:
         QCOMPARE(uuidsOf(BoxDataTool::getType(BoxDataType::todo)), QStringList{"shown"});
     }
 
+    // The derived deletion column the queries test follows the stored mark
+    // through a delete, a re-set without the mark, and a synced arrival with
+    // and without it.
+    void deletionMarkFollowsTheMetadata() {
+        BoxData item = makeItem("a", "todo", QStringLiteral("{\"color\":\"#fff\"}"));
+        Tests::waitFor(BoxDataTool::set(item));
+        QCOMPARE(uuidsOf(BoxDataTool::getType(BoxDataType::todo)), QStringList{"a"});
+        QVERIFY(BoxDataTool::del(item));
+        QVERIFY(BoxDataTool::getType(BoxDataType::todo).isEmpty());
+        QVERIFY(!BoxDataTool::get("a"));
+        BoxData again = makeItem("a", "todo", QStringLiteral("{\"color\":\"#000\"}"));
+        Tests::waitFor(BoxDataTool::set(again));
+        QCOMPARE(uuidsOf(BoxDataTool::getType(BoxDataType::todo)), QStringList{"a"});
+        QCOMPARE(rowCount(), 1);
+        // A synced arrival lands on the item's row.
+        const auto arrival = [](const char *metadata) {
+            BoxData item = makeItem("a", "todo", QString::fromLatin1(metadata));
+            item.id = BoxDataTool::get("a", true)->id;
+            stored(item);
+        };
+        arrival("{\"<~deleted~>\":true}");
+        QVERIFY(!BoxDataTool::get("a"));
+        QVERIFY(BoxDataTool::getMany(BoxData_::type.equals("todo")).isEmpty());
+        arrival("{}");
+        QCOMPARE(uuidsOf(BoxDataTool::getMany(BoxData_::type.equals("todo"))), QStringList{"a"});
+        // The column agrees with the text on every row.
+        ObjectStore &store = BoxDatabaseHelper::instance()->store();
+        ObjectStore::Lease check = store.statement(QStringLiteral(
+            "SELECT count(*) FROM \"BoxData\" WHERE \"_deleted\" <> (instr(\"metadata\", '<~deleted~>') > 0)"));
+        QVERIFY(check->step());
+        QCOMPARE(check->int64(0), 0);
+    }
+
+    // A kind with a time range is answered through a kind-and-time index,
+    // the deletion test included, not by scanning every row of the kind.
+    void kindAndTimeQueriesUseTheIndexes_data() {
+        QTest::addColumn<int>("property");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("start") << int(BoxModel::BoxDataProperty::startTime) << QStringLiteral("BoxData_type__deleted_startTime");
+        QTest::newRow("end") << int(BoxModel::BoxDataProperty::endTime) << QStringLiteral("BoxData_type__deleted_endTime");
+    }
+    void kindAndTimeQueriesUseTheIndexes() {
+        QFETCH(int, property);
+        QFETCH(QString, index);
+        const DateQueryProperty time(BoxModel::boxDataEntity, property);
+        const QueryCondition condition = BoxData_::type.equals("focusRecord") & time.between(0, 1000) & BoxData_::notDeleted();
+        ObjectStore &store = BoxDatabaseHelper::instance()->store();
+        const QueryCondition::Compiled compiled = condition.compile(store.entity(BoxModel::boxDataEntity));
+        ObjectStore::Lease plan = store.statement(QStringLiteral("EXPLAIN QUERY PLAN SELECT \"id\" FROM \"BoxData\" WHERE ") + compiled.sql);
+        for (int i = 0; i < compiled.params.size(); ++i)
+            plan->bind(i + 1, compiled.params[i]);
+        QString details;
+        while (plan->step())
+            details += plan->text(3) + QLatin1Char('\n');
+        QVERIFY2(details.contains(index) && details.contains(QLatin1String("_deleted=?")), qPrintable(details));
+    }
+
     void setReusesTheRowOfItsUuid_data() {
         QTest::addColumn<QString>("storedMetadata");
         QTest::newRow("stored row") << QStringLiteral("{}");

@@ -123,18 +123,23 @@ public:
     RecordingRecordStore() { FocusRecordStore::setInstance(this); }
     ~RecordingRecordStore() override { FocusRecordStore::setInstance(nullptr); }
 
-    QCoro::Task<qint64> insertActionRecord(const FocusJson::Json &row) override {
+    QCoro::Task<qint64> insertActionRecord(const FocusJson::Json &row, const FocusJson::Json &snapshot) override {
         ++insertCalls;
         if (holdMs > 0)
             co_await Clock::sleep(holdMs);
         if (failInserts)
             throw std::runtime_error("disk full");
         rows.push_back(row);
+        snapshots.push_back(snapshot);
         co_return qint64(rows.size());
     }
-    void putBoxData(const FocusJson::Json &boxData) override { items.push_back(boxData); }
+    QCoro::Task<> putBoxData(const FocusJson::Json &boxData) override {
+        items.push_back(boxData);
+        co_return;
+    }
 
     std::vector<FocusJson::Json> rows;
+    std::vector<FocusJson::Json> snapshots; // handed on with each row
     std::vector<FocusJson::Json> items;
     int insertCalls = 0;
     bool failInserts = false;

@@ -209,6 +209,7 @@ void FocusController::initVar() {
     s->set(QStringLiteral("keepScreenOn"), QStringLiteral("false"));
     if (!s->data()->contains(QStringLiteral("focusTogether")))
         s->set(QStringLiteral("focusTogether"), QVariant::fromValue(nullptr));
+    _savedRecordRowId = 0;
     s->setIsFocusing(true);
 }
 
@@ -235,6 +236,8 @@ void FocusController::initVar(const Json &snapshot) {
         s->set(QString::fromLatin1(key), FocusJson::text(snapshot.value(key, Json("false"))));
     setWaitingOnNextPeriod(snapshot.value("waitingOnNextPeriod", false));
     setMoveOnNextPeriod(snapshot.value("moveOnNextPeriod", true));
+    const Json rowId = snapshot.value(FocusSnapshot::kRecordRowIdKey, Json(0));
+    _savedRecordRowId = rowId.is_number_integer() ? rowId.get<qint64>() : 0;
     s->setIsFocusing(true);
 }
 
@@ -267,6 +270,8 @@ Json FocusController::exportVar() const {
     j["keepScreenOn"] = s->text(QStringLiteral("keepScreenOn")).toStdString();
     j["waitingOnNextPeriod"] = _waitingOnNextPeriod;
     j["moveOnNextPeriod"] = _moveOnNextPeriod;
+    if (_savedRecordRowId > 0)
+        j[FocusSnapshot::kRecordRowIdKey] = _savedRecordRowId;
     return j;
 }
 
@@ -596,10 +601,13 @@ QCoro::Task<> FocusController::_saveFocusRecord(qint64 total) {
         input.color = FocusJson::text(FocusJson::objectOf(_state->json(QStringLiteral("style"))).value("color", Json("")));
         input.boxData = _state->json(QStringLiteral("boxData"));
         input.nowMs = Clock::instance()->nowMs();
+        input.snapshot = exportVar();
+        input.savedRowId = _savedRecordRowId;
         auto save = FocusRecord::save(std::move(input));
         const FocusRecord::Saved saved = co_await std::move(save);
         if (!self)
             co_return;
+        _savedRecordRowId = saved.rowId;
         _recordUuid = saved.uuid;
         Q_EMIT recordUuidChanged();
         if (_onSaved)

@@ -75,7 +75,8 @@ public:
     QCoro::Task<> finish();
     // finish() without waiting (QML and timer callbacks).
     Q_INVOKABLE void startFinish();
-    // The snapshot of the running focus (18 keys in their fixed order).
+    // The snapshot of the running focus (18 keys in their fixed order, and
+    // "recordRowId" once the ended focus's row is written).
     Json exportVar() const;
     void appLifecycleChange(Qt::ApplicationState state);
     // The background audio of the focus (the focus track when the setting
@@ -181,6 +182,9 @@ private:
     bool _isReady = false;
     bool _onlyRender = false;
     bool _isRecordSaved = false;
+    // The ActionRecord row of this focus once written (also after a restart
+    // that resumed an ended focus whose row was already written), else 0.
+    qint64 _savedRecordRowId = 0;
     bool _finishing = false;
     bool _sessionStarted = false;
     QString _recordUuid;

@@ -32,10 +32,15 @@ Json itemData(const Input &input, const Json &record) {
     return data;
 }
 
-QString recordUuid(const Json &item, qint64 nowMs) {
-    const QByteArray name = QByteArrayLiteral("focusRecord ") + QByteArray::fromStdString(item.dump()) + ' ' +
-                            QByteArray::number(nowMs);
-    return UuidHelper::v5(QString::fromUtf8(name));
+QString recordUuid(const Input &input) {
+    QString modeItem;
+    if (input.boxData.is_object() && input.boxData.contains("uuid") && input.boxData["uuid"].is_string())
+        modeItem = QString::fromStdString(input.boxData["uuid"].get<std::string>());
+    const qint64 start = input.timeline.isEmpty() ? input.nowMs : input.timeline.first().time;
+    return UuidHelper::v5(QStringLiteral("focusRecord %1 %2 %3 %4")
+                              .arg(start)
+                              .arg(input.action.id)
+                              .arg(input.kind, modeItem));
 }
 
 Json actionRecordRow(const Input &input, const Json &record) {
@@ -71,16 +76,20 @@ Json boxDataEnvelope(const QString &uuid, const Json &item, qint64 startTime, qi
 
 QCoro::Task<Saved> save(Input input) {
     const Json record = recordData(input);
-    const Json row = actionRecordRow(input, record);
-    auto insert = FocusRecordStore::instance()->insertActionRecord(row);
-    const qint64 rowId = co_await std::move(insert);
+    qint64 rowId = input.savedRowId;
+    if (rowId <= 0) {
+        const Json row = actionRecordRow(input, record);
+        auto insert = FocusRecordStore::instance()->insertActionRecord(row, input.snapshot);
+        rowId = co_await std::move(insert);
+    }
     const Json item = itemData(input, record);
     Saved saved;
     saved.rowId = rowId;
-    saved.uuid = recordUuid(item, input.nowMs);
+    saved.uuid = recordUuid(input);
     const qint64 start = input.timeline.isEmpty() ? input.nowMs : input.timeline.first().time;
     saved.boxData = boxDataEnvelope(saved.uuid, item, start, input.nowMs, rowId);
-    FocusRecordStore::instance()->putBoxData(saved.boxData);
+    auto put = FocusRecordStore::instance()->putBoxData(saved.boxData);
+    co_await std::move(put);
     co_return saved;
 }
 

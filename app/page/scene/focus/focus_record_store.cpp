@@ -6,24 +6,33 @@
 #include "page/scene/focus/focus_log.h"
 #include "page/schedule/store/box_data.h"
 #include "page/schedule/store/box_data_tool.h"
+#include "global.h"
+#include "page/scene/focus/focus_snapshot.h"
 #include "utils/database_helper.h"
+#include "utils/settings.h"
 
 namespace {
 
 // The settings database for the row; the item gateway for the item.
 class AppRecordStore : public FocusRecordStore {
 public:
-    QCoro::Task<qint64> insertActionRecord(const FocusJson::Json &row) override {
+    QCoro::Task<qint64> insertActionRecord(const FocusJson::Json &row, const FocusJson::Json &snapshot) override {
         // Throws DatabaseError (a std::exception) when the row cannot be
         // written, the database not being open included.
-        co_return qint64(DatabaseHelper::insert(QStringLiteral("ActionRecord"), row));
+        if (!snapshot.is_object())
+            co_return qint64(DatabaseHelper::insert(QStringLiteral("ActionRecord"), row));
+        qint64 rowId = 0;
+        Global::instance()->settings()->setWith(FocusSnapshot::kSettingKey, [&] {
+            rowId = DatabaseHelper::insert(QStringLiteral("ActionRecord"), row);
+            FocusJson::Json marked = snapshot;
+            marked[FocusSnapshot::kRecordRowIdKey] = rowId;
+            return FocusJson::dump(marked);
+        });
+        co_return rowId;
     }
-    void putBoxData(const FocusJson::Json &boxData) override { QCoro::connect(put(boxData), qApp, [] {}); }
-
-private:
-    static QCoro::Task<> put(FocusJson::Json json) {
+    QCoro::Task<> putBoxData(const FocusJson::Json &boxData) override {
         try {
-            BoxData item = BoxData::fromJson(json);
+            BoxData item = BoxData::fromJson(boxData);
             auto write = BoxDataTool::set(item);
             co_await std::move(write);
         } catch (const std::exception &e) {

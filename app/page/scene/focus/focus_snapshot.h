@@ -9,6 +9,10 @@
 namespace FocusSnapshot {
 
 inline const QString kSettingKey = QStringLiteral("current_action_record");
+// Added to the snapshot of an ended focus in the same transaction that writes
+// its ActionRecord row: the row's id. A finish resumed from such a snapshot
+// writes no second row.
+inline constexpr const char *kRecordRowIdKey = "recordRowId";
 
 void write(const FocusJson::Json &snapshot);
 void clear();

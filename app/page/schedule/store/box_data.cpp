@@ -103,6 +103,38 @@ double shortestDouble(float value) {
     return std::strtod(buffer, nullptr);
 }
 
+BoxMetadataMap BoxMetadataMap::deferred(QString text) {
+    BoxMetadataMap map;
+    if (text.isEmpty() || text == QLatin1String("{}"))
+        return map;
+    map._text = std::move(text);
+    return map;
+}
+
+void BoxMetadataMap::decode() const {
+    if (_text.isEmpty()) {
+        static const std::shared_ptr<Json> emptyObject = std::make_shared<Json>(Json::object());
+        _json = emptyObject;
+        return;
+    }
+    _json = std::make_shared<Json>(BoxData::decodeMetadata(_text));
+    _text.clear();
+}
+
+const BoxMetadataMap::Json &BoxMetadataMap::get() const {
+    if (!_json)
+        decode();
+    return *_json;
+}
+
+BoxMetadataMap::Json &BoxMetadataMap::edit() {
+    if (!_json)
+        decode();
+    if (_json.use_count() > 1)
+        _json = std::make_shared<Json>(*_json);
+    return *_json;
+}
+
 BoxData::BoxData() = default;
 
 BoxData::BoxData(QString uuid, QString type, qint64 changeTime, QString data, QString metadata,
@@ -132,6 +164,19 @@ BoxData::Json BoxData::decodeMetadataUtf8(QByteArrayView metadata) {
     if (!decoded.is_object())
         throw BoxDataError("metadata is not a JSON object");
     return decoded;
+}
+
+void BoxData::checkMetadataUtf8(QByteArrayView metadata) {
+    if (metadata.isEmpty() || metadata == "{}")
+        return;
+    qsizetype first = 0;
+    while (first < metadata.size() && (metadata[first] == ' ' || metadata[first] == '\t' || metadata[first] == '\n' ||
+                                       metadata[first] == '\r'))
+        ++first;
+    if (!Json::accept(metadata.begin(), metadata.end()))
+        throw BoxDataError("metadata is not JSON");
+    if (first >= metadata.size() || metadata[first] != '{')
+        throw BoxDataError("metadata is not a JSON object");
 }
 
 BoxData::Json BoxData::toJson() const {

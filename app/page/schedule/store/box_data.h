@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,51 @@
 class BoxDataError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The decoded metadata object of an item. An item read from the store keeps
+// its metadata text and decodes it on the first look, so lists of thousands
+// of items whose metadata nobody reads pay nothing for it; copies share the
+// decoded object until one of them changes it. Reads behave like a const
+// JSON object; a text that is not a JSON object throws BoxDataError on the
+// first look. Not safe to look at from two threads at once.
+class BoxMetadataMap {
+public:
+    using Json = nlohmann::ordered_json;
+
+    BoxMetadataMap() = default;
+    BoxMetadataMap(Json decoded) : _json(std::make_shared<Json>(std::move(decoded))) {}
+    // Decoded from `text` when first looked at.
+    static BoxMetadataMap deferred(QString text);
+
+    BoxMetadataMap &operator=(Json decoded) {
+        _json = std::make_shared<Json>(std::move(decoded));
+        _text.clear();
+        return *this;
+    }
+
+    const Json &get() const;
+    // For changes: the object this item holds alone.
+    Json &edit();
+    operator const Json &() const { return get(); }
+
+    template <class K> Json::const_iterator find(K &&key) const { return get().find(std::forward<K>(key)); }
+    Json::const_iterator begin() const { return get().begin(); }
+    Json::const_iterator end() const { return get().end(); }
+    template <class K> bool contains(K &&key) const { return get().contains(std::forward<K>(key)); }
+    template <class K> const Json &at(K &&key) const { return get().at(std::forward<K>(key)); }
+    bool empty() const { return get().empty(); }
+    bool is_object() const { return get().is_object(); }
+    std::string dump() const { return get().dump(); }
+    template <class K> Json &operator[](K &&key) { return edit()[std::forward<K>(key)]; }
+    template <class K> const Json &operator[](K &&key) const { return get()[std::forward<K>(key)]; }
+    bool operator==(const Json &other) const { return get() == other; }
+
+private:
+    void decode() const;
+
+    mutable std::shared_ptr<Json> _json;
+    mutable QString _text; // the text still to decode, while _json is empty
 };
 
 // The kinds of box items this program writes. Items of other kind names
@@ -68,9 +114,10 @@ public:
     // Three floats with a vector index; kept and passed on.
     std::optional<std::vector<float>> location;
     QStringList vid;
-    // `metadata` decoded when the item was built; never stored or sent. A
-    // writer that changes it encodes it back into `metadata` itself.
-    Json metadataMap = Json::object();
+    // `metadata` as it was when the item was built (decoded on first look
+    // for items read from the store); never stored or sent. A writer that
+    // changes it encodes it back into `metadata` itself.
+    BoxMetadataMap metadataMap;
 
     // The envelope: twelve keys in fixed order, absent values as null.
     Json toJson() const;
@@ -85,6 +132,9 @@ public:
     static Json decodeMetadata(const QString &metadata);
     // The same from UTF-8 bytes.
     static Json decodeMetadataUtf8(QByteArrayView metadata);
+    // Throws BoxDataError where decodeMetadataUtf8 would, without building
+    // the object.
+    static void checkMetadataUtf8(QByteArrayView metadata);
 
     // The plain text test the store uses for soft-deleted rows.
     bool hasDeletedMark() const { return metadata.contains(QLatin1String(deletedMark)); }

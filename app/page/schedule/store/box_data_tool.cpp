@@ -17,7 +17,7 @@ BoxDataTool::SyncHandOver &customHandOver() {
 
 BoxDatabaseHelper &helper() { return *BoxDatabaseHelper::instance(); }
 
-QueryCondition unmarked() { return BoxData_::metadata.notContains(QString::fromLatin1(BoxData::deletedMark)); }
+QueryCondition unmarked() { return BoxData_::notDeleted(); }
 
 QCoro::Task<> completed() { co_return; }
 

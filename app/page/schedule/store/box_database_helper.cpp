@@ -34,6 +34,9 @@ QString ensureFolder(const QString &path) {
 
 // Marks in the store's own key/values: the import has been started once, and
 // which tables are in.
+// Writes of at least this many items refresh the planner's statistics.
+constexpr qsizetype kAnalyzeAfter = 1000;
+
 constexpr const char *kImportStartedKey = "oldDataImport.started";
 QString importDoneKey(const OldDataImport::Table &table) {
     return QStringLiteral("oldDataImport.") + QString::fromLatin1(table.name);
@@ -266,7 +269,13 @@ void BoxDatabaseHelper::_put(BoxData &item) {
     }
 }
 
-void BoxDatabaseHelper::_putMany(QList<BoxData> &items) { boxDataBox().putMany(items); }
+void BoxDatabaseHelper::_putMany(QList<BoxData> &items) {
+    boxDataBox().putMany(items);
+    // A bulk load (sync, import) changes the table's shape: the planner's
+    // statistics follow.
+    if (items.size() >= kAnalyzeAfter)
+        store().analyze(BoxModel::boxDataEntity);
+}
 
 void BoxDatabaseHelper::_putMany(QList<Timelapse> &items) { timelapseBox().putMany(items); }
 

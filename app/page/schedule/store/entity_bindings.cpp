@@ -157,10 +157,14 @@ BoxData EntityBinding<BoxData>::read(const SqlStatement &s, const ObjectStore::E
         }
         ++column;
     }
-    // As the constructor does: the metadata must decode (an empty text or
-    // object keeps the empty map the item starts with).
-    if (metadataColumn >= 0 && !o.metadata.isEmpty() && o.metadata != QLatin1String("{}"))
-        o.metadataMap = BoxData::decodeMetadataUtf8(s.utf8View(metadataColumn));
+    // As the constructor does: the metadata must be a JSON object (an empty
+    // text or object keeps the empty map). Checked without building it: the
+    // map is decoded when first looked at, and most readers of long lists
+    // never do.
+    if (metadataColumn >= 0 && !o.metadata.isEmpty() && o.metadata != QLatin1String("{}")) {
+        BoxData::checkMetadataUtf8(s.utf8View(metadataColumn));
+        o.metadataMap = BoxMetadataMap::deferred(o.metadata);
+    }
     return o;
 }
 

@@ -90,6 +90,17 @@ ObjectModel buildModel() {
     // uuid: every write looks its row up; type and the times: the kind and
     // range queries of the schedule and statistics.
     boxData.lookupProperties = {2, 5, 7, 8};
+    // The soft-delete mark as a column the queries test through the indexes
+    // below, instead of searching every row's metadata text. Derived from
+    // the metadata, so it stays in step with the mark that is stored and
+    // synced.
+    boxData.derivedColumns = {{QStringLiteral("_deleted"),
+                               QStringLiteral("instr(coalesce(\"metadata\", ''), '<~deleted~>') > 0")}};
+    // The kind-and-time queries of the schedule, statistics and the focus
+    // page: one kind, live items, a time range.
+    boxData.lookupIndexes = {{"type", "_deleted", "startTime"},
+                             {"type", "_deleted", "endTime"},
+                             {"type", "_deleted", "changeTime"}};
 
     VectorIndexDef vectorIndex;
     vectorIndex.dimensions = 1024;

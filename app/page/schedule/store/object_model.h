@@ -53,6 +53,17 @@ struct EntityDef {
     // Properties the store keeps a lookup index on (its own choice, not part
     // of the recorded schema).
     QList<int> lookupProperties;
+    // Columns the store derives from the others (SQLite virtual generated
+    // columns, so SQLite keeps them in step with every write): a name and a
+    // fixed SQL expression written in code. Like the lookup indexes, the
+    // store's own choice, not part of the recorded schema.
+    struct DerivedColumn {
+        QString name;
+        QString expression;
+    };
+    QList<DerivedColumn> derivedColumns;
+    // Indexes over several columns (property or derived column names).
+    QList<QStringList> lookupIndexes;
 
     const PropertyDef *property(int propertyId) const;
 };

@@ -276,6 +276,36 @@ void ObjectStore::bindEntity(const EntityDef &entity) {
                          .arg(quoteIdentifier(entity.name + QLatin1Char('_') + property->name), table,
                               quoteIdentifier(property->name)));
     }
+
+    if (!entity.derivedColumns.isEmpty()) {
+        QSet<QString> present;
+        {
+            SqlStatement columns(_db, QStringLiteral("SELECT \"name\" FROM pragma_table_xinfo(?)"));
+            columns.bindText(1, entity.name);
+            while (columns.step())
+                present.insert(columns.text(0));
+        }
+        for (const EntityDef::DerivedColumn &column : entity.derivedColumns)
+            if (!present.contains(column.name))
+                execSql(_db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER GENERATED ALWAYS AS (%3) VIRTUAL")
+                                 .arg(table, quoteIdentifier(column.name), column.expression));
+    }
+    for (const QStringList &columns : entity.lookupIndexes) {
+        QStringList quoted;
+        for (const QString &column : columns)
+            quoted << quoteIdentifier(column);
+        execSql(_db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
+                         .arg(quoteIdentifier(entity.name + QLatin1Char('_') + columns.join(QLatin1Char('_'))), table,
+                              quoted.join(QStringLiteral(", "))));
+    }
+}
+
+void ObjectStore::analyze(int entityId) {
+    requireOpen();
+    // A sample per index is enough for the planner and keeps this quick on
+    // large tables.
+    execSql(_db, QStringLiteral("PRAGMA analysis_limit=1000"));
+    execSql(_db, QStringLiteral("ANALYZE %1").arg(entitySql(entityId).table));
 }
 
 void ObjectStore::close() {

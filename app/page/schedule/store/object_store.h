@@ -103,6 +103,9 @@ public:
     QCoro::Task<> removeInBackground(int entityId, QList<qint64> ids);
     int pendingBackgroundJobs() const { return int(_jobs.size()); }
 
+    // Refreshes the query planner's statistics of one entity's table and
+    // indexes (after bulk loads, so the kind-and-time indexes are chosen).
+    void analyze(int entityId);
     // Store-level key/values (format version, one-time job marks).
     std::optional<QString> metaValue(const QString &key);
     void setMetaValue(const QString &key, const QString &value);

@@ -54,6 +54,15 @@ void QueryCondition::compileInto(const EntityDef &entity, Compiled &out) const {
         return;
     }
 
+    if (node.op == Op::derivedIsFalse) {
+        bool known = false;
+        for (const EntityDef::DerivedColumn &derived : entity.derivedColumns)
+            known = known || derived.name == node.text;
+        if (node.entityId != entity.id || !known)
+            throw ObjectStoreError("query condition names a derived column of another entity");
+        out.sql += quoteIdentifier(node.text) + QLatin1String(" = 0");
+        return;
+    }
     const PropertyDef *property = node.entityId == entity.id ? entity.property(node.propertyId) : nullptr;
     if (!property)
         throw ObjectStoreError("query condition names a property of another entity");
@@ -96,6 +105,7 @@ void QueryCondition::compileInto(const EntityDef &entity, Compiled &out) const {
     case Op::isNull:
         out.sql += column + QLatin1String(" IS NULL");
         break;
+    case Op::derivedIsFalse:
     case Op::all:
     case Op::any:
         break;
@@ -165,3 +175,11 @@ const TextQueryProperty BoxData_::data{boxDataEntity, BoxDataProperty::data};
 const TextQueryProperty BoxData_::metadata{boxDataEntity, BoxDataProperty::metadata};
 const DateQueryProperty BoxData_::startTime{boxDataEntity, BoxDataProperty::startTime};
 const DateQueryProperty BoxData_::endTime{boxDataEntity, BoxDataProperty::endTime};
+
+QueryCondition BoxData_::notDeleted() {
+    auto node = std::make_shared<QueryCondition::Node>();
+    node->op = Op::derivedIsFalse;
+    node->entityId = boxDataEntity;
+    node->text = QStringLiteral("_deleted");
+    return QueryCondition(std::move(node));
+}

@@ -33,7 +33,7 @@ public:
     // Throws ObjectStoreError when a property does not belong to `entity`.
     Compiled compile(const EntityDef &entity) const;
 
-    enum class Op { equals, notEquals, contains, notContains, oneOf, between, lessThan, isNull, all, any };
+    enum class Op { equals, notEquals, contains, notContains, oneOf, between, lessThan, isNull, derivedIsFalse, all, any };
     struct Node {
         Op op;
         int entityId = 0;
@@ -100,4 +100,7 @@ struct BoxData_ {
     static const TextQueryProperty metadata;
     static const DateQueryProperty startTime;
     static const DateQueryProperty endTime;
+    // Items without the soft-delete mark (through the derived column
+    // "_deleted", which the kind-and-time indexes hold).
+    static QueryCondition notDeleted();
 };

@@ -1,0 +1,165 @@
+// Frame times of a list of 2,000 mixed item cards while it scrolls, and the
+// time to build one card. Run under a virtual X server with OpenGL:
+//   HOME=$(mktemp -d) QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" \
+//       build/tests/page/box/box_item/bench_box_item_cards
+// Prints the median and 99th percentile of the frame intervals (one frame
+// per scroll step, the view asking for the next frame at once) and of the
+// GUI thread's work per frame, then the mean time to build a card's model
+// and a whole card (QML instance, first layout).
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <algorithm>
+#include <cstdio>
+
+#include "box_item_fixture.h"
+#include "page/route/app_theme.h"
+#include "page/scene/focus/focus_json.h"
+
+using Json = nlohmann::ordered_json;
+using namespace BoxItemFixture;
+
+namespace {
+
+QList<BoxData> mixedItems(int count) {
+    const QDateTime today = QDate::currentDate().startOfDay();
+    const Json pomodoro{{"work", "1500000"}, {"rest", "300000"}, {"repeat", "4"}};
+    const Json records = Json::array({Json{{"name", "喝水"}, {"icon", "0xe544"}, {"color", "#2196F3"}, {"duration", ""}}});
+    QList<BoxData> items;
+    for (int i = 0; i < count; ++i) {
+        const QString uuid = QStringLiteral("item-%1").arg(i);
+        switch (i % 6) {
+        case 0:
+        case 1: {
+            BoxData todo = todoItem(uuid, QStringLiteral("待办事项 %1：整理资料并发给同事").arg(i), std::nullopt,
+                                    today.addDays(i % 5 - 2), {}, Json{{"star", i % 4 ? "false" : "true"}}, i % 3 == 0);
+            if (i % 12 == 0) {
+                Json data = Json::parse(todo.data.toStdString());
+                data["step"] = Json::array({Json{{"content", "第一步"}, {"status", "done"}}, Json{{"content", "第二步"}, {"status", "undone"}}});
+                todo.data = QString::fromStdString(data.dump());
+            }
+            items << todo;
+            break;
+        }
+        case 2: items << countdownItem(uuid, today.addDays(i % 40 - 20).addSecs(3600 * (i % 3))); break;
+        case 3: items << focusMode(uuid, QStringLiteral("番茄计时"), "#3F51B5", pomodoro, QStringLiteral("专心")); break;
+        case 4: {
+            const Json process = Json::array({entry("work", today.addSecs(9 * 3600), Json{{"instant_record", records}, {"thought", "顺利"}}),
+                                              entry("finish", today.addSecs(9 * 3600 + 1500))});
+            items << focusRecord(uuid, process);
+            break;
+        }
+        default: items << item(uuid, QStringLiteral("scene"), Json{{"name", "书房"}}, Json{{"star", "true"}}); break;
+        }
+    }
+    return items;
+}
+
+double percentile(QList<double> values, double p) {
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype index = std::min<qsizetype>(values.size() - 1, qsizetype(p * (values.size() - 1) + 0.5));
+    return values[index];
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QGuiApplication app(argc, argv);
+    Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+    AppTheme::installFonts();
+    const QList<BoxData> items = mixedItems(2000);
+    QVariantList maps;
+    for (const BoxData &item : items)
+        maps << FocusJson::toVariant(item.toJson()).toMap();
+
+    // Card model build time.
+    {
+        BoxItemCard card;
+        QElapsedTimer timer;
+        timer.start();
+        const int rounds = 4000;
+        for (int i = 0; i < rounds; ++i)
+            card.setBoxData(maps[i % maps.size()].toMap());
+        std::printf("card model build: %.3f ms (mean of %d, mixed kinds)\n", timer.nsecsElapsed() / 1e6 / rounds, rounds);
+    }
+
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(480, 900);
+
+    // Whole card build time: a QML instance with its first layout.
+    {
+        QQmlComponent component(view.engine());
+        component.setData("import QtQuick\nimport Tarvo.Box\nBoxItemWidget { width: 440 }", QUrl());
+        QElapsedTimer timer;
+        const int rounds = 300;
+        qint64 total = 0;
+        QList<double> each;
+        for (int i = 0; i < rounds; ++i) {
+            timer.start();
+            QObject *object = component.createWithInitialProperties({{"boxData", maps[i % maps.size()]}});
+            auto *card = qobject_cast<QQuickItem *>(object);
+            if (!card) {
+                std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+                return 1;
+            }
+            (void)card->implicitHeight();
+            total += timer.nsecsElapsed();
+            each << timer.nsecsElapsed() / 1e6;
+            delete object;
+        }
+        std::printf("card build (QML instance): mean %.3f ms, median %.3f ms, p99 %.3f ms (%d cards, the first one "
+                    "loads the types)\n", total / 1e6 / rounds, percentile(each, 0.5), percentile(each, 0.99), rounds);
+    }
+
+    view.setInitialProperties({{"cards", maps}});
+    view.setSource(QUrl::fromLocalFile(QStringLiteral(TARVO_BOX_ITEM_TEST_DIR "/BoxItemBenchList.qml")));
+    if (!view.rootObject()) {
+        for (const auto &e : view.errors())
+            std::fprintf(stderr, "%s\n", qPrintable(e.toString()));
+        return 1;
+    }
+    view.show();
+    QObject *list = view.rootObject()->property("list").value<QObject *>();
+
+    QList<double> intervals;
+    QList<double> guiWork;
+    QElapsedTimer frameClock;
+    QElapsedTimer workClock;
+    const int frames = 1200;
+    const double step = 24; // px per frame: a brisk scroll
+    int frame = -30;        // warm-up frames are not counted
+    QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
+        if (frame >= 0 && frameClock.isValid())
+            intervals << frameClock.nsecsElapsed() / 1e6;
+        frameClock.start();
+        if (++frame >= frames) {
+            app.quit();
+            return;
+        }
+        // Scroll one step: the GUI thread's share of the next frame starts here.
+        workClock.start();
+        const double y = list->property("contentY").toDouble() + step;
+        const double max = list->property("contentHeight").toDouble() - list->property("height").toDouble();
+        list->setProperty("contentY", y > max ? 0.0 : y);
+        QMetaObject::invokeMethod(list, "forceLayout");
+        if (frame >= 0)
+            guiWork << workClock.nsecsElapsed() / 1e6;
+        view.update();
+    });
+    view.update();
+    app.exec();
+
+    std::printf("scroll frames: %lld, interval median %.2f ms, p99 %.2f ms, max %.2f ms\n", qint64(intervals.size()),
+                percentile(intervals, 0.5), percentile(intervals, 0.99), percentile(intervals, 1.0));
+    std::printf("GUI work per frame (scroll + new cards): median %.2f ms, p99 %.2f ms\n", percentile(guiWork, 0.5),
+                percentile(guiWork, 0.99));
+    std::printf("scene graph: %s\n", qPrintable(view.rendererInterface() ? QString::number(int(view.rendererInterface()->graphicsApi())) : QStringLiteral("?")));
+    return 0;
+}

@@ -1,0 +1,187 @@
+// Loads the item cards of every kind and state in the light and the dark
+// theme, saves them as build/screenshots/box_items_<mode>.png, and drives a
+// card from the keyboard. Any QML warning fails the test.
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+#include "box_item_fixture.h"
+#include "page/box/box_records.h"
+#include "page/route/app_theme.h"
+#include "page/scene/focus/focus_json.h"
+#include "window_grab.h"
+
+using Json = nlohmann::ordered_json;
+using namespace BoxItemFixture;
+
+namespace {
+QStringList *g_warnings = nullptr;
+QtMessageHandler g_previous = nullptr;
+void collect(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (g_warnings && type == QtWarningMsg && (message.contains(QLatin1String(".qml")) || message.contains("QML")))
+        g_warnings->append(message);
+    if (g_previous)
+        g_previous(type, context, message);
+}
+QVariantMap envelope(const BoxData &item) { return FocusJson::toVariant(item.toJson()).toMap(); }
+} // namespace
+
+class TestBoxItemWidgets : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeClock> _clock;
+    std::unique_ptr<ScheduleStore> _store;
+    std::unique_ptr<RecordingUiBridge> _ui;
+    std::unique_ptr<RecordingBoxItemActions> _sheets;
+    QQuickView *_view = nullptr;
+    QStringList _warnings;
+
+    QVariantList cards() {
+        QVariantList out;
+        auto add = [&](const BoxData &item, QVariantMap extra = {}) {
+            extra["boxData"] = envelope(item);
+            out << extra;
+        };
+        const Json steps = Json::array({Json{{"content", "列提纲"}, {"status", "done"}}, Json{{"content", "写正文"}, {"status", "undone"}}});
+        BoxData full = todoItem("t1", "写季度总结报告，附上数据图表", at(2025, 3, 12, 9), at(2025, 3, 12, 11), {},
+                                Json{{"star", "true"}, {"sticky_on_top", "true"}, {"note", "周五前交给组长"}, {"color", "#E91E63"}});
+        Json fullData = Json::parse(full.data.toStdString());
+        fullData["step"] = steps;
+        full.data = QString::fromStdString(fullData.dump());
+        add(full);
+        add(todoItem("t2", "交电费", std::nullopt, at(2025, 3, 11)));
+        add(todoItem("t3", "买牛奶和面包", std::nullopt, at(2025, 3, 12), {}, Json{{"event_repeat_original_uuid", "src"}}, true));
+        add(todoItem("t4", "晨跑 5 公里", std::nullopt, at(2025, 3, 13)), {{"options", QVariantMap{{"mini", true}}}});
+        add(todoItem("t5", "四象限里的待办", std::nullopt, at(2025, 3, 12), {}, Json{{"star", "true"}}),
+            {{"options", QVariantMap{{"mini", true}, {"showExtraData", false}}}, {"transparentBackground", true}});
+        add(countdownItem("期末考试", at(2025, 3, 12, 18), true), {{"showBorder", true}});
+        add(countdownItem("生日", at(2025, 3, 20)));
+        add(countdownItem("上次体检", at(2025, 3, 9)));
+        add(item("s1", QStringLiteral("scene"), Json{{"name", "书房"}}, Json{{"star", "true"}, {"sticky_on_top", "true"}, {"color", "#009688"}}));
+        const Json pomodoro{{"work", "1500000"}, {"rest", "300000"}, {"repeat", "4"}};
+        add(focusMode("m1", QStringLiteral("番茄计时"), "#3F51B5", pomodoro, QStringLiteral("专心写作")), {{"width", 180}});
+        add(focusMode("m2", QStringLiteral("正计时"), "#FFEB3B"), {{"width", 180}, {"options", QVariantMap{{"overrideFocusCardTint", 1}}}});
+        add(focusMode("m3", QStringLiteral("正计时"), "#FFFFFF"), {{"width", 180}, {"options", QVariantMap{{"overrideFocusCardTint", 0}}}});
+        const Json records = Json::array({Json{{"name", "喝水"}, {"icon", "0xe544"}, {"color", "#2196F3"}, {"duration", ""}},
+                                          Json{{"name", "拉伸"}, {"icon", "0xe566"}, {"color", "#4CAF50"}, {"duration", "5"}}});
+        const Json process = Json::array({entry("work", at(2025, 3, 11, 23, 30), Json{{"instant_record", records}, {"thought", "开头很顺"}}),
+                                          entry("finish", at(2025, 3, 12, 0, 20), Json{{"thought", "收尾"}})});
+        add(focusRecord("r1", process, QStringLiteral("整体不错")));
+        add(item("a1", QStringLiteral("appData"), Json::object()));
+        BoxData broken = todoItem("bad", "x", std::nullopt, std::nullopt);
+        broken.data = QStringLiteral("{not json");
+        add(broken);
+        add(todoItem("e1", "滑开的待办", std::nullopt, at(2025, 3, 12)), {{"entry", true}, {"offset", 108}});
+        add(countdownItem("滑开的倒数日", at(2025, 3, 20)), {{"entry", true}, {"offset", -80}});
+        return out;
+    }
+
+    // Repeater and Loader items are found through the item tree.
+    static QQuickItem *findIn(QQuickItem *item, const QString &name) {
+        if (!item)
+            return nullptr;
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = findIn(child, name))
+                return found;
+        return nullptr;
+    }
+    QQuickItem *find(const QString &name) { return findIn(_view->rootObject(), name); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        g_warnings = &_warnings;
+        g_previous = qInstallMessageHandler(collect);
+        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        AppTheme::installFonts();
+        _clock = std::make_unique<FakeClock>(ms(at(2025, 3, 12, 10)));
+        _store = std::make_unique<ScheduleStore>();
+        _ui = std::make_unique<RecordingUiBridge>();
+        _sheets = std::make_unique<RecordingBoxItemActions>();
+        Global::instance()->setDynamicColor(QColor(0xFF2196F3));
+        _view = new QQuickView();
+        _view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        _view->setResizeMode(QQuickView::SizeRootObjectToView);
+        _view->resize(960, 1000);
+        _view->setInitialProperties({{"cards", cards()}});
+        _view->setSource(QUrl::fromLocalFile(QStringLiteral(TARVO_BOX_ITEM_TEST_DIR "/BoxItemGallery.qml")));
+        QVERIFY2(_view->rootObject(), qPrintable(_view->errors().isEmpty() ? QString() : _view->errors().first().toString()));
+        _view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_view));
+    }
+    void cleanupTestCase() {
+        delete _view;
+        qInstallMessageHandler(g_previous);
+        g_warnings = nullptr;
+    }
+    void cleanup() { QVERIFY2(_warnings.isEmpty(), qPrintable(_warnings.join(QLatin1Char('\n')))); }
+
+    void gallery_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("light") << QStringLiteral("light");
+        QTest::newRow("dark") << QStringLiteral("dark");
+    }
+    void gallery() {
+        QFETCH(QString, mode);
+        AppTheme::instance()->setMode(mode);
+        QTest::qWait(400);
+        // The broken todo shows the error content and the rest their kinds.
+        QQuickItem *broken = find(QStringLiteral("card14"));
+        QVERIFY(broken);
+        QCOMPARE(broken->property("card").value<BoxItemCard *>()->kind(), QStringLiteral("error"));
+        QVERIFY(findIn(broken, QStringLiteral("errorContent")));
+        QVERIFY(find(QStringLiteral("card0"))->height() > 40);
+        // A done todo's text is struck through.
+        QQuickItem *strike = findIn(find(QStringLiteral("card2")), QStringLiteral("strikeLine"));
+        QVERIFY(strike);
+        QVERIFY(strike->isVisible());
+        QVERIFY2(strike->width() > 20, qPrintable(QString::number(strike->width())));
+        // The swiped-open entries show their actions.
+        QVERIFY(findIn(find(QStringLiteral("entry15")), QStringLiteral("swipeStartAction"))->isVisible());
+        QVERIFY(findIn(find(QStringLiteral("entry16")), QStringLiteral("swipeEndAction"))->isVisible());
+        QVERIFY(!saveWindowPng(_view, QStringLiteral("box_items_") + mode).isEmpty());
+    }
+
+    // Enter taps, the context-menu key and Shift+F10 open the menu.
+    void keyboard() {
+        QQuickItem *card = find(QStringLiteral("card6"));
+        QVERIFY(card);
+        card->forceActiveFocus();
+        QVERIFY(card->hasActiveFocus());
+        _sheets->calls.clear();
+        QTest::keyClick(_view, Qt::Key_Return);
+        QCOMPARE(_sheets->calls.size(), 1);
+        QVERIFY(_sheets->calls[0].preferOpenBlockDirectly);
+        QCOMPARE(_sheets->calls[0].anchor, findIn(card, QStringLiteral("cardFrame")));
+        QTest::keyClick(_view, Qt::Key_Menu);
+        QTest::keyClick(_view, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(_sheets->menus(), 2);
+    }
+
+    // A mouse click on the card runs the first operation; a right click
+    // opens the menu; a click on the check box ticks the todo instead.
+    void mouse() {
+        _sheets->calls.clear();
+        QQuickItem *card = find(QStringLiteral("card6"));
+        const QPoint centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
+        QTest::mouseClick(_view, Qt::LeftButton, {}, centre);
+        QCOMPARE(_sheets->calls.size(), 1);
+        QTest::mouseClick(_view, Qt::RightButton, {}, centre);
+        QCOMPARE(_sheets->menus(), 1);
+
+        const BoxData todo = todoItem("t2", "交电费", std::nullopt, at(2025, 3, 11));
+        _store->put(todo);
+        QQuickItem *todoCard = find(QStringLiteral("card1"));
+        QQuickItem *check = findIn(todoCard, QStringLiteral("todoCheck"));
+        QVERIFY(check);
+        const QPoint checkCentre = check->mapToScene(QPointF(check->width() / 2, check->height() / 2)).toPoint();
+        QTest::mouseClick(_view, Qt::LeftButton, {}, checkCentre);
+        QVERIFY(BoxRecords::isTodoDone(*BoxDataTool::get("t2")));
+        QCOMPARE(_sheets->calls.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestBoxItemWidgets)
+#include "tst_box_item_widgets.moc"
