@@ -1,6 +1,8 @@
 #include "app_services.h"
 
 #include "global.h"
+#include "page/box/box_dialog/box_dialog.h"
+#include "page/box/box_dialog/box_reference_links.h"
 #include "page/home/app_link_handler.h"
 #include "page/home/home_page_switch.h"
 #include "page/me/account_manager.h"
@@ -52,6 +54,14 @@ void AppServices::install() {
     // The rewards claimed and shown after a focus.
     static AppRewardProvider rewards;
     FocusRewardProvider::setInstance(&rewards);
+
+    // Item references in rich texts open through the item sheets.
+    static BoxSheetReferenceSource references;
+    BoxReferenceSource::setInstance(&references);
+
+    // Taps, menus and long presses on item cards open the item sheets.
+    static BoxSheetCardActions cardActions;
+    BoxItemActions::setInstance(&cardActions);
 
     // The steps of Global::init, in its order (the steps between them are
     // Global's own: time zone, settings database and settings, the page to

@@ -28,6 +28,8 @@ class YjsSyncManager;
 Q_MOC_INCLUDE("utils/settings.h")
 Q_MOC_INCLUDE("utils/observable_map.h")
 Q_MOC_INCLUDE("page/me/account_manager.h")
+Q_MOC_INCLUDE("page/me/backpack_manager.h")
+Q_MOC_INCLUDE("page/setting/task_manager.h")
 
 // Text scale for every page and dialog; 1.0 until settings load.
 class AppInfoProvider : public QObject {
@@ -55,6 +57,8 @@ class Global : public QObject {
     Q_PROPERTY(Settings *settings READ settings CONSTANT)
     Q_PROPERTY(AppInfoProvider *appInfoProvider READ appInfoProvider CONSTANT)
     Q_PROPERTY(AccountManager *accountManager READ accountManager CONSTANT)
+    Q_PROPERTY(BackpackManager *backpackManager READ backpackManager CONSTANT)
+    Q_PROPERTY(TaskManager *taskManager READ taskManager CONSTANT)
     Q_PROPERTY(QString page READ page WRITE setPage NOTIFY pageChanged)
     Q_PROPERTY(QColor dynamicColor READ dynamicColor WRITE setDynamicColor NOTIFY dynamicColorChanged)
     // The "data" map of the focus state: every key the running focus shows.

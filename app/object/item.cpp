@@ -1,5 +1,6 @@
 #include "item.h"
 
+#include <QHash>
 #include <stdexcept>
 
 namespace {
@@ -65,4 +66,22 @@ Item Item::fromJson(const Json &map) {
 
 Item::Json Item::toJson() const {
     return Json{{"id", id}, {"amount", amount}, {"expire", expire}, {"data", data}, {"event", event}};
+}
+
+QList<Item> Item::mergeItems(const QList<Item> &items) {
+    QList<Item> merged;
+    QHash<QString, qsizetype> index;
+    for (const Item &item : items) {
+        const QString key = QString::number(item.id) + QLatin1Char('-') + QString::number(item.expire) +
+                            QLatin1Char('-') + QString::fromStdString(item.data.dump());
+        if (const auto it = index.constFind(key); it != index.constEnd()) {
+            merged[*it].amount += item.amount;
+            continue;
+        }
+        Item copy = item;
+        copy.event = false;
+        index.insert(key, merged.size());
+        merged.append(copy);
+    }
+    return merged;
 }

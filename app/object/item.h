@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,11 @@ struct Item {
     static Item fromJson(const Json &map);
     // The own key set.
     Json toJson() const;
+    // Items with the same id, expiry and data (same entries in the same
+    // order) become one with the amounts added, in the order their key first
+    // appeared; merged items never carry the event flag. The input is not
+    // changed.
+    static QList<Item> mergeItems(const QList<Item> &items);
 
     bool operator==(const Item &other) const = default;
 };

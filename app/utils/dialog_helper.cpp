@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "core_log.h"
+#include "utils/qml_component.h"
 #include "utils/ui_bridge.h"
 
 QStringList DialogHelper::openedDialogTagList;
@@ -180,6 +181,17 @@ int DialogHelper::showAlertDialog(QList<AlertDialogAction> actions, const QStrin
     if (!contentComponent.isEmpty())
         extra.insert(QStringLiteral("contentWidget"), contentComponent);
     UiBridge::instance()->showAlertDialog(id, maps, content, title, extra);
+    return id;
+}
+
+int DialogHelper::showCustomDialog(const QString &component, const QVariantMap &properties) {
+    const QString url = component.contains(QLatin1Char(':')) ? component : QmlComponent::find(component);
+    return openCustomDialog(url.isEmpty() ? component : url, properties);
+}
+
+int DialogHelper::openCustomDialog(const QString &component, const QVariantMap &properties) {
+    const int id = UiBridge::registerRequest({});
+    UiBridge::instance()->showCustomDialog(id, component, properties);
     return id;
 }
 

@@ -143,6 +143,10 @@ public:
     // Returns the request id (for UiBridge::closed).
     static int showAlertDialog(QList<AlertDialogAction> actions, const QString &content, const QString &title,
                                const QString &contentComponent = {});
+    // A dialog drawn by a component of the module over the whole window
+    // (UiBridge::showCustomDialog), named by its URL (QmlComponent::url);
+    // returns the request id.
+    static int openCustomDialog(const QString &component, const QVariantMap &properties);
 
     // QML API. Returns the request id (0 when de-duplication refused).
     Q_INVOKABLE int showBottomDialog(const QJSValue &options);
@@ -152,6 +156,9 @@ public:
     Q_INVOKABLE int showAlertDialog(const QJSValue &actions, const QString &content, const QString &title,
                                     const QJSValue &options = QJSValue());
     Q_INVOKABLE int showColorPicker(const QJSValue &color, const QJSValue &onChanged);
+    // component: a URL, or the bare name of a component of one of the
+    // app's modules (QmlComponent::find).
+    Q_INVOKABLE int showCustomDialog(const QString &component, const QVariantMap &properties);
     // AlertDialogAction::back for QML buttons.
     Q_INVOKABLE void back() { AlertDialogAction::back(); }
 };

@@ -91,6 +91,11 @@ void UiBridge::showColorPicker(int requestId, const QColor &initial) {
         Q_EMIT colorPickerRequested(requestId, initial);
 }
 
+void UiBridge::showCustomDialog(int requestId, const QString &component, const QVariantMap &properties) {
+    if (!refuseWithoutPresenter(requestId, "dialog"))
+        Q_EMIT customDialogRequested(requestId, component, properties);
+}
+
 void UiBridge::push(const QString &routeName, const QVariantMap &arguments) { Q_EMIT pushRequested(routeName, arguments); }
 
 void UiBridge::pop() { Q_EMIT popRequested(); }

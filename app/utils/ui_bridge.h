@@ -62,6 +62,10 @@ public:
                                bool requestFocus = true);
     // The colour picker starting at `initial` (invalid: the standard blue).
     virtual void showColorPicker(int requestId, const QColor &initial);
+    // A dialog that a component of the module draws over the whole window
+    // (its own barrier and card); `properties` are the component's initial
+    // properties. It closes like any route (Escape, one pop).
+    virtual void showCustomDialog(int requestId, const QString &component, const QVariantMap &properties);
     // Pushes the named route with its arguments.
     virtual void push(const QString &routeName, const QVariantMap &arguments = {});
     // Closes the top route of the root navigator (page, dialog or menu).
@@ -96,6 +100,7 @@ Q_SIGNALS:
                               const QString &title, const QVariant &extra);
     void popupMenuRequested(int requestId, const QVariant &entries, const QRectF &anchor, bool requestFocus);
     void colorPickerRequested(int requestId, const QColor &initial);
+    void customDialogRequested(int requestId, const QString &component, const QVariantMap &properties);
     void pushRequested(const QString &routeName, const QVariantMap &arguments);
     void popRequested();
     void popToHomeRequested();

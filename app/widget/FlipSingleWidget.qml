@@ -50,9 +50,9 @@ Item {
             text: parent.character
             color: card.textColor
             font.family: card.fontFamily
-            font.pixelSize: 144
-            minimumPixelSize: 14
-            fontSizeMode: Text.Fit
+            // The size that fits one character in the box, worked out
+            // once instead of searched for at every new card.
+            font.pixelSize: Math.max(14, Math.min(144, width / 0.62, height / 1.2))
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             scale: 1.5

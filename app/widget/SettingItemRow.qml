@@ -16,6 +16,14 @@ Item {
 
     implicitHeight: item && item.widget ? custom.height : body.height
     opacity: enabledRow ? 1 : 0.4
+    activeFocusOnTab: enabledRow && !custom.active && rowState.actionable
+    Accessible.role: Accessible.Button
+    Accessible.name: item ? item.title : ""
+    Keys.onReturnPressed: rowState.tap()
+    Keys.onEnterPressed: rowState.tap()
+    Keys.onSpacePressed: rowState.tap()
+    // The keyboard focus shows as the hover layer.
+    onActiveFocusChanged: rowState.setHoverColorOpacity(activeFocus ? 0.08 : 0)
 
     // The keyboard: Tab reaches the row, Enter or Space taps it.
     activeFocusOnTab: enabledRow && !custom.active

@@ -77,6 +77,19 @@ int SettingRowState::arrowRotation() const {
     return 0;
 }
 
+bool SettingRowState::actionable() const {
+    switch (tapRuleFor(_item)) {
+    case CallOnTap:
+    case OpenGroups:
+    case PickImage:
+    case PickColor:
+    case ToggleSwitch: return true;
+    case ToggleFold:
+    case ToggleUntyped: return _item && _item->hasBottomWidget();
+    default: return false;
+    }
+}
+
 int SettingRowState::tap() {
     const TapRule rule = tapRuleFor(_item);
     switch (rule) {

@@ -21,6 +21,9 @@ class SettingRowState : public QObject {
     Q_PROPERTY(qreal hoverOpacity READ hoverOpacity NOTIFY hoverOpacityChanged)
     // Rotation of the trailing arrow: 90 (down), -90 (up) or 0 (right).
     Q_PROPERTY(int arrowRotation READ arrowRotation NOTIFY expandedChanged)
+    // Whether a tap does something the user can see (the row then takes the
+    // keyboard focus and Enter or Space taps it).
+    Q_PROPERTY(bool actionable READ actionable NOTIFY itemChanged)
 public:
     // The tap rules, in the order they are tried.
     enum TapRule {
@@ -50,6 +53,7 @@ public:
     bool expanded() const { return _expanded; }
     qreal hoverOpacity() const { return _hoverOpacity; }
     int arrowRotation() const;
+    bool actionable() const;
 
     // A tap on the row: applies the first rule that fits; returns it.
     Q_INVOKABLE int tap();

@@ -61,18 +61,23 @@ private Q_SLOTS:
         QTest::addColumn<int>("bulbs");
         QTest::newRow("9 minutes") << 9 << QList<int>{} << 0;
         QTest::newRow("10 minutes") << 10 << QList<int>{1} << 1;
-        QTest::newRow("95 minutes") << 95 << QList<int>{1, 2, 3, 4} << 2 + 3 + 4; // task 1 was granted above
+        // A threshold claimed before is claimed again; the server's repeat answer
+        // is not "success" and adds nothing.
+        QTest::newRow("60 minutes") << 60 << QList<int>{1, 2, 3} << 2 + 3;
+        QTest::newRow("95 minutes") << 95 << QList<int>{1, 2, 3, 4} << 4;
     }
     void claimsEveryReachedThreshold() {
         QFETCH(int, minutes);
         QFETCH(QList<int>, claimed);
         QFETCH(int, bulbs);
         FakeClock clock(QDateTime::currentMSecsSinceEpoch());
-        const qint64 start = clock.nowMs();
         const QList<Item> items = Tests::waitFor(drive(clock, DailyFocusRewards::getDailyFocusTimeRewards(minutes)));
-        // 100 ms after each claim.
-        QVERIFY(clock.nowMs() - start >= 100 * claimed.size());
         QCOMPARE(claimedTasks(), claimed);
+        // One claim after the other, each at least 100 ms after the one before.
+        const auto claims = server.requestsTo(QStringLiteral("/task/update_status"));
+        for (qsizetype i = 1; i < claims.size(); ++i)
+            QVERIFY2(claims.at(i).atMs - claims.at(i - 1).atMs >= 100,
+                     qPrintable(QStringLiteral("claim %1 came %2 ms after the one before").arg(i).arg(claims.at(i).atMs - claims.at(i - 1).atMs)));
         int total = 0;
         for (const Item &item : items)
             total += int(item.amount);

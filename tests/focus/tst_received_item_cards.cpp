@@ -25,17 +25,17 @@ class TestFocusCards : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void mergeItems() {
-        const QList<Item> merged = ReceivedItemCards::mergeItems({item(17, 5), item(18, 20), item(17, 3, -1, true)});
+        const QList<Item> merged = Item::mergeItems({item(17, 5), item(18, 20), item(17, 3, -1, true)});
         QCOMPARE(merged.size(), 2);
         QCOMPARE(merged.at(0).id, 17);
         QCOMPARE(merged.at(0).amount, 8);
         QCOMPARE(merged.at(1).amount, 20);
         QVERIFY(!merged.at(0).event);
-        QCOMPARE(ReceivedItemCards::mergeItems({item(17, 1, -1), item(17, 1, 100)}).size(), 2);
+        QCOMPARE(Item::mergeItems({item(17, 1, -1), item(17, 1, 100)}).size(), 2);
         Item withData = item(17, 1);
         withData.data["k"] = 1;
-        QCOMPARE(ReceivedItemCards::mergeItems({item(17, 1), withData}).size(), 2);
-        QVERIFY(ReceivedItemCards::mergeItems({}).isEmpty());
+        QCOMPARE(Item::mergeItems({item(17, 1), withData}).size(), 2);
+        QVERIFY(Item::mergeItems({}).isEmpty());
     }
 
     void cardsShowOneAtATime() {

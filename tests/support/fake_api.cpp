@@ -126,6 +126,10 @@ FakeApi::FakeApi(FakeServer *server, QObject *parent) : QObject(parent), _server
         seed();
         return FakeServer::json(QByteArray::fromStdString(ok().dump()));
     });
+    _server->on("GET", QStringLiteral("/poetry/siji/xiatian"), [this](const FakeServer::Request &) {
+        const Json answer{{"status", "success"}, {"content", s(_motto)}, {"author", "高骈"}};
+        return FakeServer::json(QByteArray::fromStdString(answer.dump()));
+    });
     installGoogleOAuth();
     loadConfigFolder(QStringLiteral(TARVO_TEST_FIXTURES "/config"));
     seed();
@@ -134,9 +138,12 @@ FakeApi::FakeApi(FakeServer *server, QObject *parent) : QObject(parent), _server
 QUrl FakeApi::apiBase() const { return QUrl(_server->baseUrl().toString() + QLatin1Char('/')); }
 QUrl FakeApi::configBase() const { return QUrl(_server->baseUrl().toString() + QStringLiteral("/config/")); }
 
+QUrl FakeApi::poetryBase() const { return QUrl(_server->baseUrl().toString() + QStringLiteral("/poetry/")); }
+
 void FakeApi::pointAppHere() const {
     qputenv("TARVO_API_BASE", apiBase().toEncoded());
     qputenv("TARVO_CONFIG_BASE", configBase().toEncoded());
+    qputenv("TARVO_POETRY_BASE", poetryBase().toEncoded());
     HttpApi::reloadBaseUrl();
 }
 
@@ -1036,4 +1043,32 @@ FakeServer::Reply FakeApi::googleToken(const FakeServer::Request &request) {
         out["id_token"] = s(idToken);
     }
     return FakeServer::json(QByteArray::fromStdString(out.dump()));
+}
+
+// ---- Theme market ------------------------------------------------------------
+
+void FakeApi::setFeaturedThemes(const QStringList &ids) {
+    _featuredThemes = ids;
+    Json list = Json::array();
+    for (const QString &id : ids)
+        list.push_back(s(id));
+    setConfigFile(QStringLiteral("feature_focus_theme.json"), QByteArray::fromStdString(list.dump()));
+}
+
+void FakeApi::addMarketTheme(const MarketTheme &theme) {
+    const QString base = QStringLiteral("focus_theme/") + theme.id + QLatin1Char('/');
+    setConfigFile(base + QStringLiteral("info.json"), QByteArray::fromStdString(theme.info.dump()));
+    for (auto it = theme.localeInfo.constBegin(); it != theme.localeInfo.constEnd(); ++it) {
+        setConfigFile(base + it.key() + QStringLiteral("/info.json"), QByteArray::fromStdString(it.value().dump()));
+        if (!theme.preview.isEmpty())
+            setConfigFile(base + it.key() + QStringLiteral("/preview.png"), theme.preview);
+    }
+    if (!theme.preview.isEmpty())
+        setConfigFile(base + QStringLiteral("preview.png"), theme.preview);
+    if (!theme.package.isEmpty())
+        setConfigFile(base + theme.id + QStringLiteral(".qvk"), theme.package);
+    QStringList ids = _featuredThemes;
+    if (!ids.contains(theme.id))
+        ids.append(theme.id);
+    setFeaturedThemes(ids);
 }

@@ -81,8 +81,13 @@ public:
     FakeServer *server() const { return _server; }
     QUrl apiBase() const;    // ends in "/"
     QUrl configBase() const; // ends in "/config/"
-    // Points the app at this server: TARVO_API_BASE and TARVO_CONFIG_BASE,
-    // and the API client's base URL.
+    // The poetry service (the daily motto of focus themes): GET
+    // <poetryBase>siji/xiatian answers {"content": motto()}.
+    QUrl poetryBase() const; // ends in "/poetry/"
+    void setMotto(const QString &motto) { _motto = motto; }
+    QString motto() const { return _motto; }
+    // Points the app at this server: TARVO_API_BASE, TARVO_CONFIG_BASE and
+    // TARVO_POETRY_BASE, and the API client's base URL.
     void pointAppHere() const;
 
     // Back to the two seeded accounts; rooms, codes and reports cleared.
@@ -108,6 +113,23 @@ public:
     // The next `count` requests to `path` get `reply` (HTTP 200) instead of
     // the stateful answer: for replies the real server would not give.
     void overrideReply(const QString &path, Json reply, int count = 1);
+
+    // --- Theme market, on the configuration endpoint: the feature list
+    // "feature_focus_theme.json" and, per theme, "focus_theme/<id>/info.json",
+    // "focus_theme/<id>/<locale>/info.json" for each locale given,
+    // "focus_theme/<id>/[<locale>/]preview.png" and "focus_theme/<id>/<id>.qvk".
+    struct MarketTheme {
+        QString id;
+        Json info = Json::object();        // the language-neutral info
+        QMap<QString, Json> localeInfo;    // locale tag -> info in that language
+        QByteArray package;                // the .qvk bytes (a test builds them)
+        QByteArray preview;                // PNG bytes; empty: none
+    };
+    // Serves the theme's files and appends its id to the feature list.
+    void addMarketTheme(const MarketTheme &theme);
+    // The feature list as given (ids need not have files).
+    void setFeaturedThemes(const QStringList &ids);
+    QStringList featuredThemes() const { return _featuredThemes; }
 
     // --- Sign-in: QR checks and Google's OAuth endpoints.
     // The next checks of any QR code answer these statuses in order ("wait",
@@ -171,6 +193,7 @@ private:
     QHash<QString, QByteArray> _config;
     QHash<QString, QByteArray> _files; // uploaded pictures by path
     QHash<QString, QPair<Json, int>> _overrides;
+    QStringList _featuredThemes;
 
     // --- Sign-in: QR checks and Google's OAuth endpoints.
     void installGoogleOAuth();
@@ -190,4 +213,5 @@ private:
     QList<QUrlQuery> _googleAuthorizations;
     int _nextId = 1;
     int _serial = 1;
+    QString _motto = QStringLiteral("绿树阴浓夏日长，楼台倒影入池塘。");
 };

@@ -1,5 +1,7 @@
 #include "fake_server.h"
 
+#include "utils/clock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,6 +130,7 @@ FakeServer::Reply FakeServer::dispatch(const Request &request) {
 
 bool FakeServer::handleRequest(const QHttpServerRequest &http, QTcpSocket *socket) {
     Request request{methodName(http.method()), http.url().path(), http.query(), http.headers(), http.body()};
+    request.atMs = Clock::instance()->nowMs();
     if (!request.path.startsWith(QLatin1String("/__control/")))
         _log.append(request);
     Control delay;

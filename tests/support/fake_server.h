@@ -30,6 +30,7 @@ public:
         QUrlQuery query;
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
+        qint64 atMs = 0; // the process clock (Clock) when the request came in
 
         QByteArray header(const QByteArray &name) const;
     };

@@ -1,7 +1,7 @@
 // Runs the fake API and configuration server on its own, for local runs:
 //   tarvo_fake_server [port] [static-folder]
-// Prints the API base and the configuration base; point the app at them with
-//   TARVO_API_BASE=<api base> TARVO_CONFIG_BASE=<config base>
+// Prints the API, configuration and poetry bases; point the app at them with
+//   TARVO_API_BASE=<api base> TARVO_CONFIG_BASE=<config base> TARVO_POETRY_BASE=<poetry base>
 #include <QCoreApplication>
 #include <cstdio>
 
@@ -20,8 +20,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "cannot listen\n");
         return 1;
     }
-    std::printf("TARVO_API_BASE=%s\nTARVO_CONFIG_BASE=%s\n", api.apiBase().toEncoded().constData(),
-                api.configBase().toEncoded().constData());
+    std::printf("TARVO_API_BASE=%s\nTARVO_CONFIG_BASE=%s\nTARVO_POETRY_BASE=%s\n", api.apiBase().toEncoded().constData(),
+                api.configBase().toEncoded().constData(), api.poetryBase().toEncoded().constData());
     std::fflush(stdout);
     return app.exec();
 }

@@ -14,7 +14,7 @@
 class RecordingUiBridge : public UiBridge {
 public:
     struct Request {
-        QString kind; // "bottomDialog", "editText", "alert", "menu", "colorPicker"
+        QString kind; // "bottomDialog", "editText", "alert", "menu", "colorPicker", "custom" (title: the component)
         int id = 0;
         QVariant options;
         QVariantList actions; // alert actions / menu entries
@@ -55,6 +55,10 @@ public:
     void showColorPicker(int requestId, const QColor &initial) override {
         requests.append({QStringLiteral("colorPicker"), requestId, {}, {}, {}, {}, {}, initial});
         UiBridge::showColorPicker(requestId, initial);
+    }
+    void showCustomDialog(int requestId, const QString &component, const QVariantMap &properties) override {
+        requests.append({QStringLiteral("custom"), requestId, properties, {}, {}, component, {}, {}});
+        UiBridge::showCustomDialog(requestId, component, properties);
     }
     void push(const QString &routeName, const QVariantMap &arguments = {}) override {
         pushes.append({routeName, arguments});

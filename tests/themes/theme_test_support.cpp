@@ -12,6 +12,7 @@
 #include <quazip/quazipnewinfo.h>
 
 #include "utils/clock.h"
+#include "utils/qml_component.h"
 
 bool writeZip(const QString &path, const QList<ZipEntry> &entries) {
     QDir().mkpath(QFileInfo(path).path());
@@ -64,6 +65,8 @@ FakeFocusPage::FakeFocusPage(int width, int height) : _qml(new QQmlEngine), _win
     // The app's QML modules (the web view's toolbar imports several).
     _qml->addImportPath(QStringLiteral("qrc:/qt/qml"));
     _window->resize(width, height);
+    // The page's engine finds the app's modules, as the app's engine does.
+    QmlComponent::addImportPath(_qml.get());
     QQmlComponent component(_qml.get());
     component.setData("import QtQuick\nItem {}", QUrl());
     _root = qobject_cast<QQuickItem *>(component.create());

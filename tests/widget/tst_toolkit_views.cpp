@@ -133,11 +133,11 @@ private Q_SLOTS:
     }
 
     void standInPageShowsRouteTitle() {
-        RouteManager::push(QStringLiteral("/me/backpack"));
+        RouteManager::push(QStringLiteral("/me/setting"));
         QVERIFY(waitEntered());
         QQuickItem *page = top()->property("page").value<QQuickItem *>();
-        QCOMPARE(page->property("title").toString(), RouteManager::routeTitle(QStringLiteral("/me/backpack")));
-        QVERIFY(!RouteManager::isBuilt(QStringLiteral("/me/backpack")));
+        QCOMPARE(page->property("title").toString(), RouteManager::routeTitle(QStringLiteral("/me/setting")));
+        QVERIFY(!RouteManager::isBuilt(QStringLiteral("/me/setting")));
     }
 
     void bottomDialogPlacement() {

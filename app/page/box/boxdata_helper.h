@@ -2,8 +2,12 @@
 
 #include <QColor>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <functional>
 #include <qcoro/qcorotask.h>
+
+#include "utils/dialog_helper.h"
 
 #include "page/schedule/store/box_data.h"
 
@@ -12,8 +16,40 @@
 // confirmation and delay, and the order the reorder sheets write. Static
 // operations only; every change goes to the item store through BoxDataTool
 // and reaches the screens through the store's watches.
+class SettingItemGroup;
+
+// One action the item screens offer on an item: a localised title, an icon
+// (a MaterialIcons glyph) and what a tap does.
+struct BoxOperation {
+    QString title;
+    QString icon;
+    std::function<void()> action;
+};
+
 class BoxDataHelper {
 public:
+    // The actions of an item's pull-down menu, by kind: a todo's status
+    // entry ("已完成"/"未完成", tap ticks the other way) and "编辑"; an
+    // anniversary's, countdown's and focus record's "打开"; a focus mode's
+    // "开始专注", "移动" and "编辑"; a scene's "打开", "编辑" and "移动"; a
+    // scene app data's "打开应用" (does nothing); none for unknown kinds.
+    static QList<BoxOperation> operationEntries(const BoxData &item);
+    // The same as pull-down menu entries.
+    static QList<PopupMenuEntry> getBoxDataOperationPullDown(const BoxData &item);
+    // The rows of the info sheet's body, each in a group of its own: a
+    // todo's "编辑"; an anniversary's and countdown's "打开"; a focus mode's
+    // "开始专注" and "编辑" (which closes the sheet first); none otherwise.
+    static QList<BoxOperation> operationRows(const BoxData &item);
+    // The same as groups of setting rows, owned by `parent`.
+    static QList<SettingItemGroup *> getBoxDataOperationSettingItemGroup(const BoxData &item, QObject *parent);
+    // The kind-specific rows of the property editor: none for any kind.
+    static QList<SettingItemGroup *> getBoxDataEditSettingItemGroup(const BoxData &item, QObject *parent);
+
+    // The reorder sheet of scenes or focus modes ("移动场景顺序",
+    // "移动专注模式顺序"): the kind's stored items in their order; a drop
+    // writes every item's new `position`.
+    static void showReorderSheet(BoxDataType type);
+
     // The one line that stands for an item, by kind: a todo's `content`; a
     // focus mode's `name`; a focus record's `name` as text; a countdown's
     // `name`, a blank and its end date as "Y-m-d"; a scene's `name`, a blank

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "global.h"
+#include "page/box/box_dialog/box_dialog.h"
 #include "page/home/home_log.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "pages/scene_page_state.h"
@@ -27,10 +28,19 @@ public:
         return std::nullopt;
     }
 
-    // Items open through the item dialogs, which come with the box-item
-    // pages; until then a link names the item and nothing opens.
-    void openItem(const Item &item) override {
-        qCInfo(lcHome).noquote() << "app link: no item view to open" << item.uuid;
+    // The item's first operation, or its info sheet when it has none.
+    void openItem(const Item &link) override {
+        std::optional<BoxData> item;
+        try {
+            item = BoxDataTool::get(link.uuid);
+        } catch (const std::exception &e) {
+            qCWarning(lcHome).noquote() << "app link: the item store cannot be read:" << e.what();
+        }
+        if (!item)
+            return;
+        BoxDataInfoRequest request;
+        request.preferOpenBlockDirectly = true;
+        [](QCoro::Task<BoxData> t) -> QCoro::Task<> { co_await std::move(t); }(BoxDialog::showBoxDataInfo(*item, request));
     }
 
     // Reads the stored todo again, sets its "status" and stores it (not

@@ -28,6 +28,7 @@ StackView {
     Component { id: alertDialogRoute; AlertDialogRoute {} }
     Component { id: popupMenuRoute; PopupMenuRoute {} }
     Component { id: colorPickerRoute; ColorPickerRoute {} }
+    Component { id: customDialogRoute; CustomDialogRoute {} }
 
     // Pushes a named route; names outside the table push nothing.
     function pushNamed(name, args, immediate) {
@@ -151,6 +152,10 @@ StackView {
         }
         function onColorPickerRequested(requestId, initial) {
             nav.pushRoute(colorPickerRoute, { requestId: requestId, initialColor: initial })
+        }
+        function onCustomDialogRequested(requestId, component, properties) {
+            nav.pushRoute(customDialogRoute, { requestId: requestId, component: component,
+                                               properties: properties || {} })
         }
     }
 }

@@ -4,7 +4,6 @@
 
 #include "global.h"
 #include "daily_focus_time.h"
-#include "page/scene/focus/received_item_cards.h"
 #include "page/setting/api_provider/task_provider.h"
 #include "task_manager.h"
 #include "utils/clock.h"
@@ -42,7 +41,7 @@ QCoro::Task<QList<Item>> getRewards(QStringList kinds) {
         const QList<Item> items = co_await std::move(claim);
         all.append(items);
     }
-    co_return ReceivedItemCards::mergeItems(all);
+    co_return Item::mergeItems(all);
 }
 
 } // namespace DailyFocusRewards

@@ -1,5 +1,9 @@
 import QtQuick
 import QtQuick.Controls
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
 import Tarvo.Focus
 // The card of a received reward item, shown at the bottom left for 2.5 s:
 // the item's name, "× n" from two on, "获得物品", a cube in the rarity colour,
@@ -29,19 +33,15 @@ Item {
             border.width: 1
             border.color: Qt.rgba(root.foreground.r, root.foreground.g, root.foreground.b, 0.05)
         }
-        Rectangle {
+        ItemWidget {
             x: 16
             anchors.verticalCenter: parent.verticalCenter
             width: 44
             height: 44
-            radius: 8
-            color: Qt.rgba(cards.rarityColor.r, cards.rarityColor.g, cards.rarityColor.b, 0.15)
-            Text {
-                anchors.centerIn: parent
-                text: "#" + cards.itemId
-                font.pixelSize: 12
-                color: root.foreground
-            }
+            itemId: cards.itemId
+            showAmount: false
+            imageMargin: 8
+            tappable: false
         }
         Column {
             x: 16 + 44 + 16
@@ -60,13 +60,13 @@ Item {
                 color: root.foreground
             }
         }
-        Text {
+        MaterialIcon {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.rightMargin: 12
             anchors.bottomMargin: 12
-            text: "\u25A0"
-            font.pixelSize: 32
+            glyph: "\ue9fe"
+            size: 32
             color: Qt.rgba(cards.rarityColor.r, cards.rarityColor.g, cards.rarityColor.b, 0.3)
         }
         Rectangle {

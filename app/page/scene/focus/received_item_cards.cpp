@@ -1,6 +1,5 @@
 #include "received_item_cards.h"
 
-#include <QHash>
 #include <QJSEngine>
 
 #include "localization/better_localization.h"
@@ -18,25 +17,6 @@ ReceivedItemCards *ReceivedItemCards::instance() {
 
 ReceivedItemCards *ReceivedItemCards::create(QQmlEngine *, QJSEngine *) { return instance(); }
 
-QList<Item> ReceivedItemCards::mergeItems(const QList<Item> &items) {
-    QList<Item> merged;
-    QHash<QString, qsizetype> index;
-    for (const Item &item : items) {
-        const QString key = QString::number(item.id) + QLatin1Char('-') + QString::number(item.expire) +
-                            QLatin1Char('-') + QString::fromStdString(item.data.dump());
-        auto it = index.constFind(key);
-        if (it != index.constEnd()) {
-            merged[*it].amount += item.amount;
-            continue;
-        }
-        Item copy = item;
-        copy.event = false;
-        index.insert(key, merged.size());
-        merged.append(copy);
-    }
-    return merged;
-}
-
 QString ReceivedItemCards::title() const {
     if (_current.amount >= 2)
         return _current.name + QStringLiteral(" × ") + QString::number(_current.amount);
@@ -44,7 +24,7 @@ QString ReceivedItemCards::title() const {
 }
 
 void ReceivedItemCards::onGetItems(const QList<Item> &items) {
-    for (const Item &item : mergeItems(items)) {
+    for (const Item &item : Item::mergeItems(items)) {
         Card card;
         card.itemId = int(item.id);
         card.amount = int(item.amount);

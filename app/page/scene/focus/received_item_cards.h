@@ -40,10 +40,6 @@ public:
     static ReceivedItemCards *instance();
     static ReceivedItemCards *create(class QQmlEngine *, class QJSEngine *);
 
-    // Items with the same id, expiry and data become one, amounts added, in
-    // the order their kind first appeared; the event flag is dropped.
-    static QList<Item> mergeItems(const QList<Item> &items);
-
     // Merges the items and queues one card each; returns at once.
     void onGetItems(const QList<Item> &items);
     // The catalogue lookup; without one, an unknown item shows as

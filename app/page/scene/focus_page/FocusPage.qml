@@ -144,7 +144,8 @@ Item {
                     flickableDirection: Flickable.HorizontalFlick
                     boundsBehavior: Flickable.StopAtBounds
                     clip: true
-                    visible: st.showStartNextButton || st.showSkipRestButton
+                    // Layout themes draw their own period chips.
+                    visible: st.engineVersion !== 1 && (st.showStartNextButton || st.showSkipRestButton)
 
                     Row {
                         id: buttonsRow

@@ -31,4 +31,16 @@ public:
     virtual qint64 currentTotalTime(const Json &process, bool excludeRunning) const = 0;
     // `FocusController::finish`, not awaited.
     virtual void finish() = 0;
+
+    // `FocusController::tick`: one step of the focus at once.
+    virtual void tick() {}
+    // Keeps the screen on or lets it go; the controller remembers it so
+    // that the focus's end releases it.
+    virtual void setKeepScreenOn(bool on) { Q_UNUSED(on) }
+    // The period chips: a pomodoro period has ended and the next waits to
+    // be started (`waitingOnNextPeriod`); start it (`moveOnNextPeriod`, then
+    // a step); end a rest at once (the skip-rest request, then a step).
+    virtual bool waitingOnNextPeriod() const { return false; }
+    virtual void startNextPeriod() {}
+    virtual void skipRest() {}
 };

@@ -43,3 +43,29 @@ void FocusControllerAccess::finish() {
     if (_controller)
         _controller->startFinish();
 }
+
+void FocusControllerAccess::tick() {
+    if (_controller)
+        _controller->tick();
+}
+
+void FocusControllerAccess::setKeepScreenOn(bool on) {
+    if (_controller)
+        _controller->setKeepScreenOn(on);
+}
+
+bool FocusControllerAccess::waitingOnNextPeriod() const { return _controller && _controller->waitingOnNextPeriod(); }
+
+void FocusControllerAccess::startNextPeriod() {
+    if (!_controller)
+        return;
+    _controller->setMoveOnNextPeriod(true);
+    _controller->tick();
+}
+
+void FocusControllerAccess::skipRest() {
+    if (!_controller)
+        return;
+    _controller->setSkipRest(true);
+    _controller->tick();
+}

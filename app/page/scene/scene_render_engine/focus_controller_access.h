@@ -22,6 +22,11 @@ public:
     qint64 nowTypeTotalTime() const override;
     qint64 currentTotalTime(const Json &process, bool excludeRunning) const override;
     void finish() override;
+    void tick() override;
+    void setKeepScreenOn(bool on) override;
+    bool waitingOnNextPeriod() const override;
+    void startNextPeriod() override;
+    void skipRest() override;
 
 private:
     QPointer<FocusController> _controller;

@@ -1,5 +1,7 @@
 #include "state_builder.h"
 
+#include "page/setting/api_provider/api_endpoints.h"
+
 #include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -161,10 +163,7 @@ void StateBuilder::updateBatteryState(BatteryState state) {
     }
 }
 
-QString StateBuilder::mottoBaseUrl() {
-    const QByteArray env = qgetenv("TARVO_POETRY_BASE");
-    return env.isEmpty() ? QStringLiteral("https://poetry.example/") : QString::fromUtf8(env);
-}
+QString StateBuilder::mottoBaseUrl() { return ApiEndpoints::poetryBase().toString(); }
 
 QCoro::Task<> StateBuilder::fetchMotto() {
     if (currentLocaleTag() != QLatin1String("zh-CN"))

@@ -71,8 +71,7 @@ public:
     Json preference = Json::object();
     QString locale;  // language of the fixed sample
 
-    // The poetry service's base address: TARVO_POETRY_BASE, else a default
-    // under the reserved .example domain.
+    // The poetry service's base address (`ApiEndpoints::poetryBase`).
     static QString mottoBaseUrl();
 
 Q_SIGNALS:

@@ -49,6 +49,9 @@ public:
     Json::const_iterator begin() const { return get().begin(); }
     Json::const_iterator end() const { return get().end(); }
     template <class K> bool contains(K &&key) const { return get().contains(std::forward<K>(key)); }
+    template <class K, class V> auto value(K &&key, V &&fallback) const {
+        return get().value(std::forward<K>(key), std::forward<V>(fallback));
+    }
     template <class K> const Json &at(K &&key) const { return get().at(std::forward<K>(key)); }
     bool empty() const { return get().empty(); }
     bool is_object() const { return get().is_object(); }

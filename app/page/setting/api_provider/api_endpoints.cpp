@@ -27,3 +27,7 @@ QUrl ApiEndpoints::apiBase() { return resolve("TARVO_API_BASE", QStringLiteral("
 QUrl ApiEndpoints::configBase() {
     return resolve("TARVO_CONFIG_BASE", QStringLiteral("configBaseUrl"), defaultConfigBase);
 }
+
+QUrl ApiEndpoints::poetryBase() {
+    return resolve("TARVO_POETRY_BASE", QStringLiteral("poetryBaseUrl"), defaultPoetryBase);
+}

@@ -8,13 +8,16 @@
 //
 //   API endpoint            setting "apiBaseUrl"     env TARVO_API_BASE
 //   public configuration    setting "configBaseUrl"  env TARVO_CONFIG_BASE
+//   poetry (daily motto)    setting "poetryBaseUrl"  env TARVO_POETRY_BASE
 //
 // Every returned URL ends in "/".
 class ApiEndpoints {
 public:
     static QUrl apiBase();
     static QUrl configBase();
+    static QUrl poetryBase();
 
     static constexpr const char *defaultApiBase = "https://api.tarvo.example/";
     static constexpr const char *defaultConfigBase = "https://config.tarvo.example/";
+    static constexpr const char *defaultPoetryBase = "https://poetry.tarvo.example/";
 };

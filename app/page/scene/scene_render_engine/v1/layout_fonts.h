@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The fonts of layout themes. A theme's font is known by the key
+// "<theme id>\<name>" and drawn with the family that Qt reports for the
+// registered file. The same file content is registered once per process.
+class LayoutFonts {
+public:
+    // Registers `bytes` (a font file) for `key`; returns the family, or ""
+    // when the bytes are no font Qt can use.
+    static QString registerFont(const QString &key, const QByteArray &bytes, const QByteArray &contentHash);
+    // The family registered for `key`, or "".
+    static QString familyOf(const QString &key);
+    static QString keyOf(const QString &themeId, const QString &name) { return themeId + QLatin1Char('\\') + name; }
+};

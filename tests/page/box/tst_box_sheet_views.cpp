@@ -1,0 +1,229 @@
+// The item sheets under the real app root (root navigator, sheets, menus):
+// each sheet opens without QML warnings, its rows answer the keyboard, and
+// a screenshot of each in light and dark is saved under
+// build/screenshots/box_sheet_*.png. For the Material look run it under
+// xvfb-run with QT_QPA_PLATFORM=xcb.
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickView>
+#include <QTest>
+
+#include "../schedule/schedule_test_support.h"
+#include "app_host.h"
+#include "fake_platform.h"
+#include "global.h"
+#include "localization/better_localization.h"
+#include "page/box/box_dialog/box_dialog.h"
+#include "page/box/box_dialog/box_property_editor.h"
+#include "page/box/box_dialog/focus_record_sheet.h"
+#include "page/box/boxdata_helper.h"
+#include "page/box/common_dialog/common_dialog.h"
+#include "page/route/app_theme.h"
+#include "page/route/route_manager.h"
+#include "utils/database_helper.h"
+#include "utils/settings.h"
+#include "utils/ui_bridge.h"
+#include "wait_for.h"
+#include "window_grab.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+QQuickItem *findItem(QQuickItem *root, const QString &name) {
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    const auto children = root->childItems();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (QQuickItem *found = findItem(*it, name))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+class TestBoxSheetViews : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakePlatform> platform;
+    std::unique_ptr<ScheduleStore> store;
+    std::unique_ptr<QQuickView> view;
+
+    Settings *settings() const { return Global::instance()->settings(); }
+    QObject *navigator() const { return view->rootObject()->property("navigator").value<QObject *>(); }
+    QQuickItem *top() const { return navigator()->property("currentItem").value<QQuickItem *>(); }
+    QStringList stack() const { return RouteManager::instance()->stack(); }
+    QQuickItem *item(const QString &name) const { return findItem(view->contentItem(), name); }
+    void settle(int ms = 450) { QTest::qWait(ms); }
+    void shots(const QString &name) {
+        for (const QString &theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            AppTheme::instance()->setMode(theme);
+            settle(250);
+            QVERIFY2(!saveWindowPng(view.get(), QStringLiteral("box_sheet_%1_%2").arg(name, theme)).isEmpty(),
+                     qPrintable(name));
+        }
+        AppTheme::instance()->setMode(QStringLiteral("light"));
+    }
+    void closeToHome() {
+        UiBridge::instance()->popToHome();
+        QTRY_COMPARE(stack(), QStringList{QStringLiteral("/")});
+        settle(350);
+    }
+    void waitForSheet() {
+        QTRY_VERIFY(stack().size() > 1);
+        settle(600);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        AppTheme::installFonts();
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(settings()->init());
+        QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
+        settings()->setValue(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
+        platform = std::make_unique<FakePlatform>();
+        store = std::make_unique<ScheduleStore>();
+        const QDateTime today = QDateTime(QDate::currentDate(), QTime(9, 30));
+        store->put({todoItem("todo-1", "Write the quarterly report", today, today.addSecs(3600), {"weekly"},
+                             Json{{"star", "true"}, {"color", "#E91E63"}, {"note", "draft first"}}),
+                    countdownItem("countdown-1", today.addDays(12)),
+                    BoxData("mode-1", "focusMode", 1000,
+                            "{\"id\":3,\"name\":\"Deep work\",\"actionName\":\"番茄计时\",\"style\":\"{\\\"color\\\":\\\"#4CAF50\\\"}\",\"data\":\"{}\",\"sceneId\":\"\",\"info\":\"\"}"),
+                    BoxData("mode-2", "focusMode", 2000,
+                            "{\"id\":4,\"name\":\"Reading\",\"actionName\":\"正计时\",\"style\":\"{\\\"color\\\":\\\"#FF9800\\\"}\",\"data\":\"{}\",\"sceneId\":\"\",\"info\":\"\"}"),
+                    BoxData("scene-1", "scene", 1000, "{\"name\":\"Study room\",\"type\":\"local\"}", "{\"color\":\"#3F51B5\"}"),
+                    BoxData("scene-2", "scene", 1000, "{\"name\":\"Night desk\",\"type\":\"local\"}", "{\"position\":1}")});
+
+        view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(480, 860);
+        TarvoAppLaunch launch;
+        launch.engine = view->engine();
+        launch.window = view.get();
+        launch.dataDir = qEnvironmentVariable("TARVO_DATA_DIR");
+        AppHost::set(launch);
+        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Main.qml")));
+        QVERIFY(view->rootObject());
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QTRY_VERIFY(top());
+        settle(1500);
+    }
+    void cleanupTestCase() {
+        view.reset();
+        AppHost::set(TarvoAppLaunch{});
+        store.reset();
+    }
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Tarvo/Box/"))); }
+    void cleanup() { closeToHome(); }
+
+    void infoSheet() {
+        auto task = BoxDialog::showBoxDataInfo(*BoxDataTool::get("todo-1"));
+        waitForSheet();
+        QVERIFY(item(QStringLiteral("infoCard")));
+        shots(QStringLiteral("info"));
+        closeToHome();
+        Tests::waitFor(std::move(task));
+    }
+
+    void menu() {
+        BoxDataInfoRequest request;
+        request.menuAnchor = QRectF(40, 200, 200, 60);
+        auto task = BoxDialog::showBoxDataInfo(*BoxDataTool::get("mode-1"), request);
+        waitForSheet();
+        shots(QStringLiteral("menu"));
+        closeToHome();
+        Tests::waitFor(std::move(task));
+    }
+
+    void creationChooser() {
+        auto task = BoxDialog::showCreateBoxData();
+        waitForSheet();
+        shots(QStringLiteral("create"));
+        closeToHome();
+        QVERIFY(Tests::waitFor(std::move(task)).isEmpty());
+    }
+
+    void propertyEditor() {
+        auto task = BoxDialog::showEditDialog(*BoxDataTool::get("todo-1"), true);
+        waitForSheet();
+        QVERIFY(item(QStringLiteral("timeRow")));
+        QVERIFY(item(QStringLiteral("toggle_star")));
+        shots(QStringLiteral("editor"));
+        closeToHome();
+        Tests::waitFor(std::move(task));
+    }
+
+    void dateTimePicker() {
+        auto task = CommonDialog::showSelectDateTimeDialog(
+            {{BetterLocalizationExtension::i18n(QStringLiteral("开始时间")), QDateTime(QDate::currentDate(), QTime(9, 30)), true},
+             {BetterLocalizationExtension::i18n(QStringLiteral("结束时间")), std::nullopt, true}},
+            true);
+        waitForSheet();
+        QVERIFY(item(QStringLiteral("preciseRow")));
+        shots(QStringLiteral("datetime"));
+        item(QStringLiteral("dateRow_0"))->forceActiveFocus();
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(item(QStringLiteral("nextMonth")));
+        settle(600);
+        shots(QStringLiteral("date"));
+        closeToHome();
+        QVERIFY(!Tests::waitFor(std::move(task)));
+    }
+
+    void timePicker() {
+        auto task = CommonDialog::showTimePicker(QTime(9, 30));
+        waitForSheet();
+        QVERIFY(item(QStringLiteral("hourWheel")));
+        shots(QStringLiteral("time"));
+        closeToHome();
+        QVERIFY(!Tests::waitFor(std::move(task)));
+    }
+
+    void emojiPicker() {
+        auto task = CommonDialog::showSelectEmojiDialog(QStringLiteral("🎉"));
+        waitForSheet();
+        QTRY_VERIFY(item(QStringLiteral("emojiGrid")));
+        settle(1000);
+        shots(QStringLiteral("emoji"));
+        closeToHome();
+        QVERIFY(!Tests::waitFor(std::move(task)));
+    }
+
+    void focusRecord() {
+        BoxDialog::showAddFocusRecord(QDateTime(QDate::currentDate(), QTime(11, 0)));
+        waitForSheet();
+        QVERIFY(item(QStringLiteral("timeRing")));
+        shots(QStringLiteral("focus_record"));
+        closeToHome();
+    }
+
+    void listPicker() {
+        auto task = BoxDialog::showBoxDataList({BoxDataType::focusMode});
+        waitForSheet();
+        QTRY_VERIFY(item(QStringLiteral("itemRow_1")));
+        shots(QStringLiteral("list"));
+        closeToHome();
+        QVERIFY(Tests::waitFor(std::move(task)).isEmpty());
+    }
+
+    void fixedList() {
+        BoxDialog::showBoxDataListDialog({*BoxDataTool::get("todo-1"), *BoxDataTool::get("countdown-1")},
+                                         QStringLiteral("Records"));
+        waitForSheet();
+        shots(QStringLiteral("fixed_list"));
+    }
+
+    void reorder() {
+        BoxDataHelper::showReorderSheet(BoxDataType::scene);
+        waitForSheet();
+        QVERIFY(item(QStringLiteral("reorderRow_1")));
+        shots(QStringLiteral("reorder"));
+    }
+};
+
+QTEST_MAIN(TestBoxSheetViews)
+#include "tst_box_sheet_views.moc"
