@@ -25,17 +25,6 @@ Item {
     // The keyboard focus shows as the hover layer.
     onActiveFocusChanged: rowState.setHoverColorOpacity(activeFocus ? 0.08 : 0)
 
-    // The keyboard: Tab reaches the row, Enter or Space taps it.
-    activeFocusOnTab: enabledRow && !custom.active
-    Keys.onTabPressed: event => { event.accepted = FocusChain.move(row, true) }
-    Keys.onBacktabPressed: event => { event.accepted = FocusChain.move(row, false) }
-    Keys.onPressed: event => {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
-            event.accepted = true
-            rowState.tap()
-        }
-    }
-
     SettingRowState {
         id: rowState
         item: row.item
@@ -239,17 +228,6 @@ Item {
         Behavior on opacity {
             NumberAnimation { duration: 200; easing.type: Easing.Bezier; easing.bezierCurve: AppTheme.standardCurve }
         }
-    }
-
-    Rectangle {
-        objectName: "focusRing"
-        visible: row.activeFocus
-        anchors.fill: body
-        anchors.margins: 2
-        radius: 12
-        color: "transparent"
-        border.width: 2
-        border.color: AppTheme.accent
     }
 
     FileDialog {
