@@ -175,7 +175,7 @@ QCoro::Task<bool> CreateProjectDialog::saveFiles() {
     const Json info = _info;
     // The template's files land straight in the project folder (entries of
     // the same name replaced); then the new info replaces the template's.
-    const QString error = co_await runOnWorkerThread([folder, package, info] {
+    auto write = [folder, package, info] {
         if (!QDir().mkpath(folder))
             return QStringLiteral("cannot create %1").arg(folder);
         const FocusThemeInstaller::Result unpacked = FocusThemeInstaller::unzipFocusThemeSync(package, folder, false);
@@ -187,7 +187,8 @@ QCoro::Task<bool> CreateProjectDialog::saveFiles() {
         if (!DevToolbar::setInfoToAllLanguages(list, "id", info["id"], folder + QLatin1Char('/')))
             return QStringLiteral("cannot write the language files of %1").arg(folder);
         return QString();
-    });
+    };
+    const QString error = co_await runOnWorkerThread(write);
     if (!self)
         co_return false;
     _saving = false;

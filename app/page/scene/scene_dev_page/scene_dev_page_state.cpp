@@ -157,12 +157,13 @@ QCoro::Task<> SceneDevPageState::loadRecentProjectListAsync() {
     _projects->setRows(rows);
     const int generation = ++_loadGeneration;
     QPointer<SceneDevPageState> self(this);
-    const QList<DevProjectListModel::Row> inspected = co_await runOnWorkerThread([paths] {
+    auto inspectAll = [paths] {
         QList<DevProjectListModel::Row> out;
         for (const QString &path : paths)
             out << inspect(path);
         return out;
-    });
+    };
+    const QList<DevProjectListModel::Row> inspected = co_await runOnWorkerThread(inspectAll);
     // A newer load replaced the rows meanwhile.
     if (!self || generation != _loadGeneration)
         co_return;

@@ -51,8 +51,8 @@ QCoro::Task<QString> FocusThemeChooser::showChooseFocusThemeDialog(QString selec
     const QString root = FocusThemeFolder::themesRoot();
     QDir().mkpath(root);
     const QString locale = BetterI18N::getCurrentLanguage().tag;
-    const FocusThemeTiles::Lists lists =
-        co_await runOnWorkerThread([root, locale] { return FocusThemeTiles::load(root, locale); });
+    auto readTiles = [root, locale] { return FocusThemeTiles::load(root, locale); };
+    const FocusThemeTiles::Lists lists = co_await runOnWorkerThread(readTiles);
 
     auto *chooser = new FocusThemeChooser(selectedId, uuid);
     chooser->setTiles(lists);

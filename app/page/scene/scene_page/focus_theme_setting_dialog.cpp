@@ -302,7 +302,7 @@ QCoro::Task<bool> FocusThemeSettingDialog::setPicture(QString preferenceName, st
     QPointer<FocusThemeSettingDialog> self(this);
     co_await Clock::sleep(500);
     const QString source = *file;
-    const bool saved = co_await runOnWorkerThread([source, target] {
+    auto convert = [source, target] {
         QImage image;
         if (!image.load(source)) {
             qCWarning(lcScenePage).noquote() << "personalisation: cannot read a picture from" << source;
@@ -318,7 +318,8 @@ QCoro::Task<bool> FocusThemeSettingDialog::setPicture(QString preferenceName, st
             return false;
         }
         return true;
-    });
+    };
+    const bool saved = co_await runOnWorkerThread(convert);
     if (saved)
         toast(QStringLiteral("已保存"));
     co_return saved;
@@ -327,14 +328,16 @@ QCoro::Task<bool> FocusThemeSettingDialog::setPicture(QString preferenceName, st
 QCoro::Task<bool> FocusThemeSettingDialog::saveValues() {
     const QString path = valuesFile();
     const QByteArray text = QByteArray::fromStdString(_values.dump());
-    const bool ok = co_await runOnWorkerThread([path, text] { return writeWhole(path, text); });
+    auto write = [path, text] { return writeWhole(path, text); };
+    const bool ok = co_await runOnWorkerThread(write);
     if (!ok)
         qCWarning(lcScenePage).noquote() << "personalisation: cannot write" << path;
     co_return ok;
 }
 
 QCoro::Task<> FocusThemeSettingDialog::showFocusThemeSettingDialog(QString uuid, QString themeId) {
-    const Loaded loaded = co_await runOnWorkerThread([uuid, themeId] { return load(uuid, themeId); });
+    auto read = [uuid, themeId] { return load(uuid, themeId); };
+    const Loaded loaded = co_await runOnWorkerThread(read);
     QString error;
     bool noItems = false;
     FocusThemeSettingDialog *dialog = create(loaded, &error, &noItems);

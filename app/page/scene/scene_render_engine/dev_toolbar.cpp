@@ -250,13 +250,14 @@ QCoro::Task<bool> DevToolbar::generatePreview() {
             break;
         }
         const QString path = folder + QStringLiteral("preview.png");
-        const bool written = co_await runOnWorkerThread([image, path] {
+        auto writePreview = [image, path] {
             QByteArray png;
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
             // Full compression: previews are shipped in packages.
             return image.save(&buffer, "PNG", 0) && writeBytes(path, png);
-        });
+        };
+        const bool written = co_await runOnWorkerThread(writePreview);
         if (!self)
             co_return false;
         if (!written) {
@@ -292,8 +293,8 @@ QCoro::Task<QString> DevToolbar::packAndInstall(QString folder) {
     }
     QString project = projectPath();
     const QString package = QDir(folder).filePath(id + QStringLiteral(".qvk"));
-    const FolderZipWriter::Result packed =
-        co_await runOnWorkerThread([project, package] { return FolderZipWriter::write(project, package); });
+    auto pack = [project, package] { return FolderZipWriter::write(project, package); };
+    const FolderZipWriter::Result packed = co_await runOnWorkerThread(pack);
     if (!packed.ok) {
         qCWarning(lcThemes).noquote() << "packing failed:" << packed.error;
         toast(QStringLiteral("打包失败"));
