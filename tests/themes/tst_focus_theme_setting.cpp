@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "global.h"
+#include "localization/better_i18n.h"
 #include "localization/better_localization.h"
 #include "page/scene/scene_page/focus_theme_setting_dialog.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
@@ -228,8 +229,10 @@ private Q_SLOTS:
         QStringList texts;
         for (const auto &t : ui.toasts)
             texts << t.first;
-        QCOMPARE(texts, QStringList({QStringLiteral("正在保存..."), QStringLiteral("已保存"), QStringLiteral("正在保存..."),
-                                     QStringLiteral("已清除"), QStringLiteral("未设置")}));
+        QStringList expected;
+        for (const char *text : {"正在保存...", "已保存", "正在保存...", "已清除", "未设置"})
+            expected << i18n(QString::fromUtf8(text));
+        QCOMPARE(texts, expected);
 
         QVERIFY(!Tests::waitFor(dialog->setPicture(QStringLiteral("../escape"), jpeg)));
         QVERIFY(!QFileInfo::exists(themeFolder() + QStringLiteral("/escape")));

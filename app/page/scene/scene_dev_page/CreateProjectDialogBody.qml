@@ -13,7 +13,10 @@ import Tarvo.SceneDevPage
 Column {
     id: root
     objectName: "createProject"
+    // The dialog object goes when the sheet is dismissed, while the sheet
+    // still slides out: every use of it allows for null.
     property CreateProjectDialog dialog
+    readonly property int mode: dialog ? dialog.mode : 0
     spacing: 16
 
     Row {
@@ -24,9 +27,9 @@ Column {
             focusable: true
             width: standardLabel.implicitWidth + 24
             height: 32
-            opacity: root.dialog.mode === 0 ? 1 : 0.3
+            opacity: root.mode === 0 ? 1 : 0.3
             Behavior on opacity { NumberAnimation { duration: 300 } }
-            onTap: root.dialog.mode = 0
+            onTap: if (root.dialog) root.dialog.mode = 0
             Label {
                 id: standardLabel
                 anchors.centerIn: parent
@@ -39,16 +42,16 @@ Column {
             focusable: true
             width: assistantRow.width + 24
             height: 32
-            opacity: root.dialog.mode === 1 ? 1 : 0.3
+            opacity: root.mode === 1 ? 1 : 0.3
             Behavior on opacity { NumberAnimation { duration: 300 } }
-            onTap: root.dialog.mode = 1
+            onTap: if (root.dialog) root.dialog.mode = 1
             Row {
                 id: assistantRow
                 anchors.centerIn: parent
                 spacing: 4
                 Image {
                     anchors.verticalCenter: parent.verticalCenter
-                    source: root.dialog.assistantLogoUrl
+                    source: root.dialog ? root.dialog.assistantLogoUrl : ""
                     width: 12
                     height: 12
                     sourceSize: Qt.size(24, 24)
@@ -65,7 +68,7 @@ Column {
     Column {
         width: root.width
         spacing: 16
-        visible: root.dialog.mode === 0
+        visible: root.mode === 0
 
         SettingItemGroupWidget {
             width: parent.width
@@ -74,20 +77,20 @@ Column {
                     SettingItem {
                         objectName: "projectName"
                         title: qsTr("项目名称")
-                        subtitle: root.dialog.name
-                        onTap: root.dialog.editName()
+                        subtitle: root.dialog ? root.dialog.name : ""
+                        onTap: if (root.dialog) root.dialog.editName()
                     }
                     SettingItem {
                         objectName: "projectLocation"
                         title: qsTr("项目位置")
-                        subtitle: root.dialog.location !== "" ? root.dialog.location : qsTr("未选择")
+                        subtitle: root.dialog && root.dialog.location !== "" ? root.dialog.location : qsTr("未选择")
                         onTap: locationDialog.open()
                     }
                     SettingItem {
                         objectName: "projectDescription"
                         title: qsTr("描述")
-                        subtitle: root.dialog.description
-                        onTap: root.dialog.editDescription()
+                        subtitle: root.dialog ? root.dialog.description : ""
+                        onTap: if (root.dialog) root.dialog.editDescription()
                     }
                 }
             ]
@@ -110,13 +113,13 @@ Column {
                 }
                 RadioButtonGroup {
                     width: parent.width
-                    selectedIndexes: [root.dialog.templateIndex]
-                    onChanged: indexes => { if (indexes.length > 0) root.dialog.templateIndex = indexes[0] }
+                    selectedIndexes: root.dialog ? [root.dialog.templateIndex] : []
+                    onChanged: indexes => { if (root.dialog && indexes.length > 0) root.dialog.templateIndex = indexes[0] }
                     Column {
                         spacing: 6
                         Image {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            source: root.dialog.templatePictureUrl
+                            source: root.dialog ? root.dialog.templatePictureUrl : ""
                             width: 96
                             height: 96 / sourceSize.width * sourceSize.height
                         }
@@ -134,7 +137,7 @@ Column {
     Column {
         width: root.width
         spacing: 16
-        visible: root.dialog.mode === 1
+        visible: root.mode === 1
 
         Column {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -184,6 +187,6 @@ Column {
     FolderDialog {
         id: locationDialog
         modality: Qt.ApplicationModal
-        onAccepted: root.dialog.setLocation(selectedFolder)
+        onAccepted: if (root.dialog) root.dialog.setLocation(selectedFolder)
     }
 }

@@ -26,7 +26,7 @@ Column {
                         BetterSwitch {
                             objectName: "defaultThemeSwitch"
                             scale: 0.7
-                            value: root.chooser.useDefault
+                            value: !!root.chooser && root.chooser.useDefault
                             onToggled: on => root.chooser.setUseDefault(on)
                         }
                     }

@@ -26,7 +26,7 @@ Column {
                 focusable: true
                 width: tabLabel.width + 24
                 height: tabLabel.height + 12
-                opacity: root.dialog.tabIndex === index ? 1 : 0.35
+                opacity: !!root.dialog && root.dialog.tabIndex === index ? 1 : 0.35
                 Behavior on opacity { NumberAnimation { duration: 300 } }
                 onTap: root.dialog.tabIndex = index
                 Column {
@@ -88,7 +88,7 @@ Column {
                             width: 18
                             height: 18
                             radius: 4
-                            color: root.dialog.themeColor
+                            color: root.dialog ? root.dialog.themeColor : "transparent"
                             border.width: 1
                             border.color: ColorHelper.withAlpha(AppTheme.onSurface, 0.1)
                         }
@@ -102,7 +102,7 @@ Column {
                     subtitle: qsTr("非专注主题将禁用计时器等专注功能")
                     rightWidget: Component {
                         BetterSwitch {
-                            value: root.dialog.isFocusTheme
+                            value: !!root.dialog && root.dialog.isFocusTheme
                             onToggled: on => root.dialog.setFlag("isFocusTheme", on)
                         }
                     }
@@ -113,7 +113,7 @@ Column {
                     subtitle: qsTr("专注模式可以独立创建在用户的场景中，并有名称、描述等属性")
                     rightWidget: Component {
                         BetterSwitch {
-                            value: root.dialog.hasFocusMode
+                            value: !!root.dialog && root.dialog.hasFocusMode
                             onToggled: on => root.dialog.setFlag("hasFocusMode", on)
                         }
                     }

@@ -1,5 +1,7 @@
 #include "theme_preview_renderer.h"
 
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <qcoro/qcorosignal.h>
@@ -52,6 +54,10 @@ SceneActions *ThemePreviewRenderer::createSceneUniversalTools(SceneRenderEngine 
 QCoro::Task<QImage> ThemePreviewRenderer::render(QString locale, QSize size) {
     QQmlEngine *qml = AppHost::engine();
     _window = qml ? std::make_unique<QQuickView>(qml, nullptr) : std::make_unique<QQuickView>();
+    // Without the app's engine the view has its own, which must find the
+    // app's modules to build the theme's views.
+    if (!qml)
+        _window->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Out of sight: no frame, no input, no focus, not managed by the
     // window manager, far beyond the screens.
     _window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
@@ -60,6 +66,8 @@ QCoro::Task<QImage> ThemePreviewRenderer::render(QString locale, QSize size) {
     _window->setPosition(-4 * size.width() - 10000, -4 * size.height() - 10000);
     _window->setColor(Qt::black);
     _root = new QQuickItem(_window->contentItem());
+    // The engine builds the theme's views in the QML engine of the page item.
+    QQmlEngine::setContextForObject(_root, _window->engine()->rootContext());
     _root->setSize(size);
     _window->show();
 
