@@ -15,7 +15,9 @@ QCoro::Task<> PopupMenuHelper::show(QRectF anchor, QList<PopupMenuEntry> entries
                             {QStringLiteral("title"), e.title},
                             {QStringLiteral("icon"), e.icon},
                             {QStringLiteral("enabled"), e.enabled},
-                            {QStringLiteral("destructive"), e.destructive}};
+                            {QStringLiteral("destructive"), e.destructive},
+                            {QStringLiteral("checked"), e.checked},
+                            {QStringLiteral("subtitle"), e.subtitle}};
     }
     UiBridge::Handlers handlers;
     handlers.onEvent = [entries](const QString &event, int index, const QVariant &) {
