@@ -120,9 +120,9 @@ QString DialogHelper::appendReferences(const QString &text, const QStringList &u
     return out;
 }
 
-QCoro::Task<> DialogHelper::showBottomDialog(BottomDialogOptions options) {
+int DialogHelper::openBottomDialog(BottomDialogOptions options) {
     if (!acquireTag(options.tag, options.allowOpenAgain))
-        co_return;
+        return 0;
     const QString tag = options.tag;
     const bool allowOpenAgain = options.allowOpenAgain;
     UiBridge::Handlers handlers;
@@ -139,8 +139,16 @@ QCoro::Task<> DialogHelper::showBottomDialog(BottomDialogOptions options) {
         releaseTag(tag, allowOpenAgain);
     };
     const int id = UiBridge::registerRequest(std::move(handlers));
+    if (options.passRequestId)
+        options.bodyProperties.insert(QStringLiteral("requestId"), id);
     UiBridge::instance()->showBottomDialog(id, options.toVariantMap());
-    co_await UiBridge::closed(id);
+    return id;
+}
+
+QCoro::Task<> DialogHelper::showBottomDialog(BottomDialogOptions options) {
+    const int id = openBottomDialog(std::move(options));
+    if (id != 0)
+        co_await UiBridge::closed(id);
 }
 
 void DialogHelper::showBottomDialogWithEditText(std::function<void(const QString &)> confirm,

@@ -56,6 +56,8 @@ struct BottomDialogOptions {
     QString tag;
     bool allowOpenAgain = true;
     std::function<void()> onDismiss;
+    // The body gets the dialog's request id as its `requestId` property.
+    bool passRequestId = false;
 
     // The map form the QML side reads (callbacks stay in C++).
     QVariantMap toVariantMap() const;
@@ -83,6 +85,7 @@ struct PopupMenuEntry {
     QString icon; // MaterialIcons glyph, optional
     bool enabled = true;
     std::function<void()> onTap;
+    bool destructive = false; // drawn in red
     bool checked = false; // a tick at the right
     QString subtitle;     // a second, smaller line under the title
 };
@@ -131,6 +134,12 @@ public:
     Q_INVOKABLE static qreal panelMaxHeight(qreal windowHeight) { return windowHeight * 0.9; }
 
     // C++ API.
+    // Opens a bottom dialog and returns its request id at once (0 when
+    // de-duplication refused it), with which the caller (or, given
+    // `passRequestId`, the body) can close it through UiBridge::closeRequest.
+    // `onDismiss` runs once the dialog has gone.
+    static int openBottomDialog(BottomDialogOptions options);
+    // The same, completing when the dialog has closed.
     static QCoro::Task<> showBottomDialog(BottomDialogOptions options);
     static void showBottomDialogWithEditText(std::function<void(const QString &)> confirm, const QString &confirmLabel,
                                              EditTextDialogOptions options = {});

@@ -15,6 +15,7 @@ QCoro::Task<> PopupMenuHelper::show(QRectF anchor, QList<PopupMenuEntry> entries
                             {QStringLiteral("title"), e.title},
                             {QStringLiteral("icon"), e.icon},
                             {QStringLiteral("enabled"), e.enabled},
+                            {QStringLiteral("destructive"), e.destructive},
                             {QStringLiteral("checked"), e.checked},
                             {QStringLiteral("subtitle"), e.subtitle}};
     }

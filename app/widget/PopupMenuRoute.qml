@@ -131,12 +131,13 @@ RouteLayer {
                     visible: !!entry.icon
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: entry.icon || ""
+                    color: entry.destructive === true ? "#F44336" : AppTheme.iconColor
                 }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
                     Label {
                         text: entry.title || ""
-                        color: AppTheme.bodyTextColor
+                        color: entry.destructive === true ? "#F44336" : AppTheme.bodyTextColor
                     }
                     Label {
                         visible: !!entry.subtitle

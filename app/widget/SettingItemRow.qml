@@ -201,6 +201,8 @@ Item {
                 width: parent.width - 48 - 16
                 active: !!(row.item && row.item.bottomWidget)
                 sourceComponent: row.item ? row.item.bottomWidget : null
+                // A bottom widget that declares `settingItem` gets its row's item.
+                onLoaded: if (item.hasOwnProperty("settingItem")) item.settingItem = row.item
             }
         }
 
@@ -232,6 +234,6 @@ Item {
         id: imageDialog
         nameFilters: [qsTr("图片") + " (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"]
         onAccepted: rowState.imagePicked(selectedFile)
-        onRejected: rowState.imagePicked(undefined)
+        onRejected: rowState.imagePickCancelled()
     }
 }

@@ -40,6 +40,9 @@ class SettingItem : public QObject {
     Q_PROPERTY(QVariant enable MEMBER _enable NOTIFY updated)
     Q_PROPERTY(QQmlComponent *widget MEMBER _widget NOTIFY updated)
     Q_PROPERTY(QVariant data MEMBER _data NOTIFY updated)
+    // An image row whose picker is cancelled reports "nothing" (clears), as
+    // its "清除" button does; false: a cancelled pick reports nothing.
+    Q_PROPERTY(bool clearsOnCancelledPick MEMBER _clearsOnCancelledPick NOTIFY updated)
     Q_PROPERTY(bool hasGroups READ hasGroups NOTIFY updated)
     Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY updated)
     Q_PROPERTY(bool hasBottomWidget READ hasBottomWidget NOTIFY updated)
@@ -73,6 +76,8 @@ public:
     QQmlComponent *bottomWidget() const { return _bottomWidget; }
     void setBottomWidget(QQmlComponent *c) { _bottomWidget = c; Q_EMIT updated(); }
     QQmlComponent *widget() const { return _widget; }
+    bool clearsOnCancelledPick() const { return _clearsOnCancelledPick; }
+    void setClearsOnCancelledPick(bool clears) { _clearsOnCancelledPick = clears; Q_EMIT updated(); }
     QList<SettingItemGroup *> groups() const { return _groups; }
     void setGroups(const QList<SettingItemGroup *> &groups) { _groups = groups; Q_EMIT updated(); }
 
@@ -118,6 +123,7 @@ private:
     QVariant _enable;
     QPointer<QQmlComponent> _widget;
     QVariant _data;
+    bool _clearsOnCancelledPick = true;
 };
 
 // A card of rows with an optional description below it.

@@ -162,6 +162,11 @@ void SettingRowState::imagePicked(const QVariant &file) {
     Q_EMIT imageCacheCleared();
 }
 
+void SettingRowState::imagePickCancelled() {
+    if (_item && _item->clearsOnCancelledPick())
+        imagePicked(QVariant());
+}
+
 void SettingRowState::setHoverColorOpacity(qreal opacity) {
     if (!_item || !_item->isEnabled() || _item->widget())
         opacity = 0;

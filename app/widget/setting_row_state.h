@@ -65,6 +65,9 @@ public:
     // The image picker closed: the picked file's URL, or an empty value when
     // cancelled. Also the "清除" capsule (with an empty value).
     Q_INVOKABLE void imagePicked(const QVariant &file);
+    // The image picker was closed without a file: the same as "清除" unless
+    // the item keeps its picture on a cancelled pick.
+    Q_INVOKABLE void imagePickCancelled();
     // Hover layer: 0.05 hovered, 0.1 pressed, 0 otherwise (enabled rows).
     Q_INVOKABLE void setHoverColorOpacity(qreal opacity);
 

@@ -62,6 +62,8 @@ bool writeFile(const QString &path, const QByteArray &data) {
 }
 
 FakeFocusPage::FakeFocusPage(int width, int height) : _qml(new QQmlEngine), _window(new QQuickWindow) {
+    // The app's QML modules (the web view's toolbar imports several).
+    _qml->addImportPath(QStringLiteral("qrc:/qt/qml"));
     _window->resize(width, height);
     // The page's engine finds the app's modules, as the app's engine does.
     QmlComponent::addImportPath(_qml.get());

@@ -153,10 +153,13 @@ QCoro::Task<> BoxPropertyEditorState::pickRepeat() {
     options.right2Text = i18n(QStringLiteral("完成"));
     options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Box"), QStringLiteral("RepeatPickerBody"));
     auto rules = std::make_shared<QStringList>();
-    const bool done = co_await BoxSheet::run(options, picker, [picker, rules] {
+    // A named job: GCC 12 destroys a closure written inside the co_await
+    // expression twice, and with it the shared result it captures.
+    auto confirm = [picker, rules] {
         *rules = picker->rules();
         return true;
-    });
+    };
+    const bool done = co_await BoxSheet::run(options, picker, confirm);
     if (done && self)
         setRepeatRules(*rules);
 }
@@ -278,10 +281,13 @@ QCoro::Task<BoxData> BoxDialog::showEditDialog(BoxData item, bool onlyReturn) {
     options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Box"), QStringLiteral("BoxPropertyEditorBody"));
     auto result = std::make_shared<std::optional<BoxData>>();
     QPointer<BoxPropertyEditorState> alive(state);
-    const bool done = co_await BoxSheet::run(options, state, [state, onlyReturn, result] {
+    // A named job: GCC 12 destroys a closure written inside the co_await
+    // expression twice, and with it the shared result it captures.
+    auto confirm = [state, onlyReturn, result] {
         *result = state->confirm(onlyReturn);
         return true;
-    });
+    };
+    const bool done = co_await BoxSheet::run(options, state, confirm);
     if (done && *result)
         co_return **result;
     // Dismissed: the item with the time changes made on it.

@@ -32,10 +32,13 @@ QCoro::Task<std::optional<QString>> CommonDialog::showSelectEmojiDialog(std::opt
     options.right2Text = i18n(QStringLiteral("完成"));
     options.bodyComponent = body("EmojiPickerBody");
     auto value = std::make_shared<QString>();
-    const bool done = co_await BoxSheet::run(options, state, [state, value] {
+    // A named job: GCC 12 destroys a closure written inside the co_await
+    // expression twice, and with it the shared result it captures.
+    auto confirm = [state, value] {
         *value = state->value();
         return true;
-    });
+    };
+    const bool done = co_await BoxSheet::run(options, state, confirm);
     if (!done)
         co_return std::nullopt;
     co_return *value;
@@ -138,10 +141,13 @@ CommonDialog::showSelectDateTimeDialog(QList<SelectDateTimeDialogRequest> reques
     options.right1Callback = [state] { state->clear(); };
     options.bodyComponent = body("SelectDateTimeBody");
     auto values = std::make_shared<QList<std::optional<QDateTime>>>();
-    const bool done = co_await BoxSheet::run(options, state, [state, values] {
+    // A named job: GCC 12 destroys a closure written inside the co_await
+    // expression twice, and with it the shared result it captures.
+    auto confirm = [state, values] {
         *values = state->values();
         return true;
-    });
+    };
+    const bool done = co_await BoxSheet::run(options, state, confirm);
     if (!done)
         co_return std::nullopt;
     co_return *values;
@@ -198,10 +204,13 @@ QCoro::Task<std::optional<QDate>> CommonDialog::showDatePicker(QDate current) {
     options.right2Text = i18n(QStringLiteral("完成"));
     options.bodyComponent = body("DatePickerBody");
     auto picked = std::make_shared<QDate>();
-    const bool done = co_await BoxSheet::run(options, state, [state, picked] {
+    // A named job: GCC 12 destroys a closure written inside the co_await
+    // expression twice, and with it the shared result it captures.
+    auto confirm = [state, picked] {
         *picked = state->selected();
         return true;
-    });
+    };
+    const bool done = co_await BoxSheet::run(options, state, confirm);
     if (!done)
         co_return std::nullopt;
     co_return *picked;
@@ -216,10 +225,13 @@ QCoro::Task<std::optional<QTime>> CommonDialog::showTimePicker(QTime current) {
     options.right2Text = i18n(QStringLiteral("完成"));
     options.bodyComponent = body("TimePickerBody");
     auto time = std::make_shared<QTime>();
-    const bool done = co_await BoxSheet::run(options, state, [state, time] {
+    // A named job: GCC 12 destroys a closure written inside the co_await
+    // expression twice, and with it the shared result it captures.
+    auto confirm = [state, time] {
         *time = state->time();
         return true;
-    });
+    };
+    const bool done = co_await BoxSheet::run(options, state, confirm);
     if (!done)
         co_return std::nullopt;
     co_return *time;

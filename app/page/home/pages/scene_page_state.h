@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QVariant>
+#include <qcoro/qcorotask.h>
 
 #include "page/home/home_page_state.h"
 #include "utils/observable_map.h"
@@ -36,6 +37,14 @@ public:
     // room is asked for: the live scene page passes the code on with
     // joinRequested (the focus-together service takes it from there).
     static void joinFocusTogether(const QString &code);
+
+    // The focus-theme chooser (FocusThemeChooser): the id selected when it
+    // closes, "" for the default theme; `uuid` names the focus mode it
+    // serves ("" for none).
+    static QCoro::Task<QString> showChooseFocusThemeDialog(QString selectedId, QString uuid = {});
+    // A theme's personalisation sheet (FocusThemeSettingDialog), for the
+    // focus mode `uuid` or shared ("").
+    static QCoro::Task<> showFocusThemeSettingDialog(QString uuid, QString themeId);
 
     // The quick-focus button: an ad-hoc focus of `kind` ("番茄计时" or
     // "正计时") for `minutes` (Global::startQuickFocus).

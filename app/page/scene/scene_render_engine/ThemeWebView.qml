@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Window
 import QtWebEngine
 import QtWebChannel
 import Tarvo.Themes
@@ -41,6 +42,13 @@ Item {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
+
+        Loader {
+            Layout.fillWidth: true
+            active: !!root.engine.devToolbar
+            visible: root.engine.showDevChrome
+            sourceComponent: DevToolbarView { engine: root.engine }
+        }
 
         WebEngineView {
             id: web
@@ -103,6 +111,38 @@ Item {
     WebChannel {
         id: channel
     }
+
+    // The page's developer tools, in a window of their own.
+    property Window devToolsWindow: null
+    function openDevTools() {
+        if (!devToolsWindow) {
+            devToolsWindow = devToolsComponent.createObject(null)
+            web.devToolsView = devToolsWindow.view
+        }
+        devToolsWindow.show()
+        devToolsWindow.raise()
+    }
+    Component {
+        id: devToolsComponent
+        Window {
+            id: devWindow
+            property alias view: devView
+            width: 960
+            height: 640
+            title: root.engine.text("控制台")
+            WebEngineView {
+                id: devView
+                anchors.fill: parent
+                profile: root.webProfile
+            }
+            onClosing: {
+                web.devToolsView = null
+                root.devToolsWindow = null
+                devWindow.destroy()
+            }
+        }
+    }
+    Component.onDestruction: if (devToolsWindow) devToolsWindow.destroy()
 
     Component.onCompleted: {
         channel.registerObject("tarvo_handler", root.engine.bridge)

@@ -48,6 +48,14 @@ public:
     virtual void renderLayout() = 0;
     virtual void onTick() = 0;
 
+    // Screenshot mode, for preview pictures: the engine draws its theme with
+    // the fixed sample state in `locale` and without developer chrome. An
+    // engine without a sample state draws as usual.
+    virtual void setScreenshotMode(bool on, const QString &locale) {
+        Q_UNUSED(on);
+        Q_UNUSED(locale);
+    }
+
     SceneActions *sceneUniversalTools() const { return _sceneUniversalTools.get(); }
     // The running focus (`focusController`): the controller and the focus state.
     FocusAccess *focusController() const { return _focusController; }
@@ -72,6 +80,9 @@ public:
 
 Q_SIGNALS:
     void themeIdChanged();
+    // The engine's screen has loaded (a web page) or been built (a layout)
+    // and can be pictured.
+    void screenReady();
 
 protected:
     void setThemeId(const std::optional<QString> &themeId);

@@ -17,6 +17,7 @@
 #include "app_host.h"
 #include "battery_service.h"
 #include "bridge_script.h"
+#include "dev_toolbar.h"
 #include "focus_access.h"
 #include "focus_page_interface.h"
 #include "focus_theme_folder.h"
@@ -79,7 +80,10 @@ SceneRenderEngineV2::SceneRenderEngineV2(FocusPageInterface *focusPageState, Foc
     if (_isDevMode)
         _debugSafeArea = std::make_shared<Json>(Json{{"top", 0.0}, {"bottom", 0.0}, {"left", 0.0}, {"right", 0.0}});
     _stateBuilder = new StateBuilder(_debugSafeArea, _isDevMode, top, focusController, _store, this);
+    connect(_stateBuilder, &StateBuilder::isScreenshotModeChanged, this, &SceneRenderEngineV2::showDevChromeChanged);
     _actionHandler = new ActionHandler(this);
+    if (_isDevMode)
+        _devToolbar = new DevToolbar(this);
     initialize();
 }
 
@@ -179,6 +183,24 @@ void SceneRenderEngineV2::appendDevLog(const QString &line) {
 void SceneRenderEngineV2::setDevData(const QString &key, const QVariant &value) {
     _devData.insert(key, value);
     Q_EMIT devDataChanged();
+}
+
+void SceneRenderEngineV2::setInfoMap(const Json &info) {
+    if (_infoMap == info)
+        return;
+    _infoMap = info;
+    Q_EMIT infoMapChanged();
+}
+
+void SceneRenderEngineV2::setScreenshotMode(bool on, const QString &locale) {
+    _stateBuilder->locale = locale;
+    _stateBuilder->setIsScreenshotMode(on);
+}
+
+bool SceneRenderEngineV2::openDevTools() {
+    if (!_webView)
+        return false;
+    return QMetaObject::invokeMethod(_webView, "openDevTools");
 }
 
 void SceneRenderEngineV2::setShowInfoPanel(int value) {
@@ -323,6 +345,10 @@ QQuickItem *SceneRenderEngineV2::buildWebViewContent() {
         return nullptr;
     }
     QQmlComponent component(qml, QUrl(QmlComponent::url(QStringLiteral("Tarvo.Themes"), QStringLiteral("ThemeWebView"))));
+    if (!component.isReady()) {
+        qCWarning(lcThemes).noquote() << "focus theme: the web view cannot be built:" << component.errorString();
+        return nullptr;
+    }
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("engine"), QVariant::fromValue<QObject *>(this)},
          {QStringLiteral("webProfile"), QVariant::fromValue<QObject *>(ThemeWebProfile::profile())}});
@@ -412,6 +438,7 @@ void SceneRenderEngineV2::webViewLoadingChanged(int status) {
     onTick();
     Clock::singleShot(1000, this, [this] { checkRuntimeVersion(); });
     Q_EMIT pageLoaded();
+    Q_EMIT screenReady();
 }
 
 void SceneRenderEngineV2::webViewConsoleMessage(const QString &message) {

@@ -10,8 +10,10 @@
 
 #include "scene_render_engine.h"
 
-class ActionHandler;
 #include <QQuickItem>
+
+class ActionHandler;
+class DevToolbar;
 class StateBuilder;
 class ThemeItemStore;
 
@@ -45,6 +47,8 @@ class SceneRenderEngineV2 : public SceneRenderEngine {
     Q_PROPERTY(QString baseScript READ baseScript CONSTANT)
     Q_PROPERTY(QString appVersionText READ appVersionText CONSTANT)
     Q_PROPERTY(QUrl documentationUrl READ documentationUrl CONSTANT)
+    // The developer toolbar (developer mode only, else null).
+    Q_PROPERTY(DevToolbar *devToolbar READ devToolbar CONSTANT)
 public:
     using Json = nlohmann::ordered_json;
 
@@ -58,6 +62,7 @@ public:
 
     void renderLayout() override;
     void onTick() override;
+    void setScreenshotMode(bool on, const QString &locale) override;
 
     // Reads the info (the language copy first), sets pageUrl and renders.
     // Completes with false when the theme folder or its info is missing.
@@ -71,6 +76,11 @@ public:
     // its own id, so it cannot read or overwrite another theme's values by
     // naming that theme's group.
     bool mayShareAppData() const { return _mayShareAppData; }
+    // Replaces the live info map in memory (the developer toolbar's edits).
+    void setInfoMap(const Json &info);
+    DevToolbar *devToolbar() const { return _devToolbar; }
+    // Opens the page's developer tools in a window of their own.
+    bool openDevTools();
     QVariantMap infoMapVariant() const;
     QUrl pageUrl() const { return _pageUrl; }
     bool isDevMode() const { return _isDevMode; }
@@ -146,6 +156,7 @@ private:
     ThemeItemStore *_store;
     ActionHandler *_actionHandler = nullptr;
     StateBuilder *_stateBuilder = nullptr;
+    DevToolbar *_devToolbar = nullptr;
     QPointer<QQuickItem> _webView;
     QPointer<QQuickItem> _content;
     bool _pageLoaded = false;

@@ -761,7 +761,10 @@ void SceneRenderEngineV1::reloadDevelop() {
     QPointer<SceneRenderEngineV1> self(this);
     detach([](QPointer<SceneRenderEngineV1> engine, QString path) -> QCoro::Task<> {
         QString error;
-        std::optional<Json> layout = co_await QtConcurrent::run([path, &error] { return readJsonObject(path, &error); });
+        // Named, not a temporary of the co_await expression: GCC 12 destroys
+        // such a closure twice, and with it the captured path.
+        auto read = [path, &error] { return readJsonObject(path, &error); };
+        std::optional<Json> layout = co_await QtConcurrent::run(read);
         if (!engine)
             co_return;
         if (!layout)

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Messages of the focus-theme chooser and the personalisation sheet;
+// QT_LOGGING_RULES="tarvo.scenepage.debug=true" shows its debug output.
+Q_DECLARE_LOGGING_CATEGORY(lcScenePage)
