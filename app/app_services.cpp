@@ -9,6 +9,7 @@
 #include "page/me/backpack_manager.h"
 #include "page/scene/focus/focus_rewards.h"
 #include "page/scene/focus/my_audio_handler.h"
+#include "page/scene/scene_page/focus_mode_dialog.h"
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "page/schedule/store/box_reminder_pusher.h"
@@ -62,6 +63,9 @@ void AppServices::install() {
     // Taps, menus and long presses on item cards open the item sheets.
     static BoxSheetCardActions cardActions;
     BoxItemActions::setInstance(&cardActions);
+
+    // The item sheets' focus-mode editor.
+    FocusModeEditor::setInstance(FocusModeDialog::instance());
 
     // The steps of Global::init, in its order (the steps between them are
     // Global's own: time zone, settings database and settings, the page to
