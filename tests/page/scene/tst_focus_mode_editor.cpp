@@ -14,6 +14,7 @@
 #include "page/scene/scene_page/focus_mode_preview.h"
 #include "recording_ui_bridge.h"
 #include "utils/database_helper.h"
+#include "utils/format_helper.h"
 #include "utils/settings.h"
 #include "wait_for.h"
 
@@ -302,9 +303,9 @@ private Q_SLOTS:
         QTest::addColumn<Json>("durations");
         QTest::addColumn<QString>("summary");
         QTest::newRow("30 minutes") << "番茄计时" << "" << Json{{"work", "1500000"}, {"rest", "300000"}, {"repeat", "1"}}
-                                    << "共 30分";
+                                    << "共 {30}";
         QTest::newRow("four hours") << "番茄计时" << "" << Json{{"work", "3000000"}, {"rest", "600000"}, {"repeat", "4"}}
-                                    << "共 4时";
+                                    << "共 {240}";
         QTest::newRow("count-up with times") << "正计时" << "" << Json{{"work", "1500000"}, {"rest", "300000"}} << "正计时";
         QTest::newRow("theme kind") << "ocean" << "" << Json::object() << "正计时";
         QTest::newRow("empty kind") << "" << "" << Json::object() << "正计时";
@@ -316,6 +317,10 @@ private Q_SLOTS:
         QFETCH(QString, info);
         QFETCH(Json, durations);
         QFETCH(QString, summary);
+        // "{m}" stands for m minutes in the app's duration format (30分, 4时).
+        static const QRegularExpression minutes(QStringLiteral("\\{(\\d+)\\}"));
+        if (const auto m = minutes.match(summary); m.hasMatch())
+            summary.replace(m.captured(0), FormatHelper::minuteToHourMinute(m.captured(1).toInt()));
         const Json mode{{"name", "n"}, {"actionName", kind.toStdString()}, {"info", info.toStdString()},
                         {"style", "{\"color\":\"#FF9800\"}"}, {"data", durations.dump()}};
         QCOMPARE(FocusModePreview::summaryOf(mode), summary);

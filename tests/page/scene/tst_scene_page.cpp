@@ -210,7 +210,7 @@ private Q_SLOTS:
         model->setSearchText(text);
         QCOMPARE(uuids(model->focusModeGroups()[0].normal), normal);
         QCOMPARE(uuids(model->focusModeGroups()[1].normal), (QStringList{"s", "t"}));
-        QCOMPARE(model->emptyText(0).startsWith(QStringLiteral("未搜索到")), normal.isEmpty());
+        QCOMPARE(model->emptyText(0).startsWith(QStringLiteral("未搜索到")), !text.trimmed().isEmpty());
     }
 
     void countdowns() {

@@ -248,7 +248,9 @@ Column {
         }
     }
 
-    BetterCard {
+    Rectangle {
+        radius: 16
+        color: AppTheme.cardColor
         visible: root.s && root.s.pomodoro
         width: parent.width
         height: durations.height
@@ -275,7 +277,9 @@ Column {
             }
         }
     }
-    BetterCard {
+    Rectangle {
+        radius: 16
+        color: AppTheme.cardColor
         visible: root.s && !root.s.isThemeKind
         width: parent.width
         height: looks.height
@@ -330,7 +334,9 @@ Column {
             }
         }
     }
-    BetterCard {
+    Rectangle {
+        radius: 16
+        color: AppTheme.cardColor
         visible: root.s && !root.s.isThemeKind
         width: parent.width
         height: 48

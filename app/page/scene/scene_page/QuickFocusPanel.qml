@@ -79,7 +79,7 @@ Item {
                 objectName: "durationWheel"
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 8
-                function update() { root.model.quickFocusMinute = hours.currentIndex * 60 + minutes.currentIndex * 5 }
+                function update() { if (root.model) root.model.quickFocusMinute = hours.currentIndex * 60 + minutes.currentIndex * 5 }
                 Tumbler {
                     id: hours
                     objectName: "hoursWheel"
@@ -91,6 +91,7 @@ Item {
                     onCurrentIndexChanged: parent.update()
                     delegate: Text {
                         required property int modelData
+                        required property int index
                         text: modelData
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
@@ -112,6 +113,7 @@ Item {
                     onCurrentIndexChanged: parent.update()
                     delegate: Text {
                         required property int modelData
+                        required property int index
                         text: modelData * 5
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter

@@ -28,7 +28,9 @@ Column {
         height: 56
         focusable: true
         onTap: BoxSheets.showCreateBoxData("scene")
-        BetterCard {
+        Rectangle {
+            radius: 16
+            color: AppTheme.cardColor
             anchors.fill: parent
             Row {
                 anchors.centerIn: parent

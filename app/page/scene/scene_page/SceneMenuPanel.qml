@@ -25,7 +25,9 @@ Flickable {
 
         VorrinMarketCard { width: parent.width }
 
-        BetterCard {
+        Rectangle {
+            radius: 16
+            color: AppTheme.cardColor
             width: parent.width
             height: 52
             visible: root.model && root.model.hasThemeChooser()
@@ -36,7 +38,9 @@ Flickable {
             }
         }
 
-        BetterCard {
+        Rectangle {
+            radius: 16
+            color: AppTheme.cardColor
             width: parent.width
             height: menuRows.height
             Column {

@@ -97,7 +97,7 @@ Flickable {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: root.model ? (root.model.searchText, root.model.emptyText(root.page)) : ""
+                text: root.model ? root.model.emptyTextFor(root.page, root.model.searchText) : ""
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14 * AppTheme.textScale
                 color: AppTheme.bodyTextColor
@@ -108,7 +108,7 @@ Flickable {
             id: defaultsButton
             objectName: "loadDefaultsButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.empty && root.model && (root.model.searchText, root.model.showsDefaultsButton(root.page))
+            visible: root.empty && !!root.model && root.model.showsDefaultsButtonFor(root.page, root.model.searchText)
             width: defaultsRow.width + 32
             height: 36
             focusable: true
@@ -146,7 +146,9 @@ Flickable {
             height: 52
             focusable: true
             onTap: root.model.openArchived(root.page)
-            BetterCard {
+            Rectangle {
+                radius: 16
+                color: AppTheme.cardColor
                 anchors.fill: parent
                 Row {
                     x: 16
@@ -167,7 +169,9 @@ Flickable {
 
         // 7. The theme market and the user's themes.
         Item { width: 1; height: 48 }
-        BetterCard {
+        Rectangle {
+            radius: 16
+            color: AppTheme.cardColor
             width: parent.width
             height: themeRows.height
             Column {

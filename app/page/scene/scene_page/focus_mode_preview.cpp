@@ -72,7 +72,7 @@ QColor FocusModePreview::colorOf(const Json &mode) {
 }
 
 QString FocusModePreview::summaryOf(const Json &mode) {
-    if (BoxRecords::textOf(mode, "actionName") == QLatin1String("番茄计时"))
+    if (BoxRecords::textOf(mode, "actionName") == QStringLiteral("番茄计时"))
         return focusModeSummary(mode, QString());
     Json countUp = mode.is_object() ? mode : Json::object();
     countUp["actionName"] = "正计时";
@@ -82,7 +82,7 @@ QString FocusModePreview::summaryOf(const Json &mode) {
 void FocusModePreview::rebuild() {
     const Json mode = FocusJson::fromVariant(_action);
     _name = BoxRecords::textOf(mode, "name");
-    _pomodoro = BoxRecords::textOf(mode, "actionName") == QLatin1String("番茄计时");
+    _pomodoro = BoxRecords::textOf(mode, "actionName") == QStringLiteral("番茄计时");
     _summary = summaryOf(mode);
     _emoji = BoxRecords::textOf(mapOf(mode, "style"), "icon");
     _modeColor = colorOf(mode);

@@ -569,8 +569,8 @@ QString ScenePageModel::countdownDayText(qint64 endTimeMs) {
     return QString::number(days) + QStringLiteral(" 天");
 }
 
-QString ScenePageModel::emptyText(int page) const {
-    if (!_searchText.trimmed().isEmpty())
+QString ScenePageModel::emptyTextFor(int page, const QString &searchText) {
+    if (!searchText.trimmed().isEmpty())
         return i18n(QStringLiteral("未搜索到相关结果"));
     QString text = i18n(QStringLiteral("该场景为空\n\n点击右下角 “+” 添加内容"));
     if (page == 0)
@@ -578,7 +578,9 @@ QString ScenePageModel::emptyText(int page) const {
     return text;
 }
 
-bool ScenePageModel::showsDefaultsButton(int page) const { return page == 0 && _searchText.trimmed().isEmpty(); }
+bool ScenePageModel::showsDefaultsButtonFor(int page, const QString &searchText) {
+    return page == 0 && searchText.trimmed().isEmpty();
+}
 
 void ScenePageModel::loadDefaults() { FocusModeDefaults::load(); }
 

@@ -155,9 +155,11 @@ public:
     // "今天", or the whole days between today and the end day, and " 天".
     Q_INVOKABLE static QString countdownDayText(qint64 endTimeMs);
     // The empty state's text for a page.
-    Q_INVOKABLE QString emptyText(int page) const;
+    QString emptyText(int page) const { return emptyTextFor(page, _searchText); }
+    Q_INVOKABLE static QString emptyTextFor(int page, const QString &searchText);
     // The restore chip shows: page 0 and no search text.
-    Q_INVOKABLE bool showsDefaultsButton(int page) const;
+    bool showsDefaultsButton(int page) const { return showsDefaultsButtonFor(page, _searchText); }
+    Q_INVOKABLE static bool showsDefaultsButtonFor(int page, const QString &searchText);
     Q_INVOKABLE static void loadDefaults();
     // The archived modes of a page in their sheet.
     Q_INVOKABLE void openArchived(int page);
