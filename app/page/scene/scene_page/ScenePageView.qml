@@ -36,7 +36,6 @@ Item {
             Rectangle {
                 objectName: "sceneGradient"
                 anchors.fill: parent
-                visible: root.backgroundSetting === "false" || root.backgroundSetting === "true"
                 readonly property color c: root.baseColor
                 readonly property bool plain: root.backgroundSetting === "true"
                 color: plain ? AppTheme.scaffoldBackground : "transparent"
