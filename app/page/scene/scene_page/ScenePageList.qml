@@ -8,27 +8,51 @@ import Tarvo.Vorrin
 import Tarvo.Scene
 // One page of the scene pager: the countdown strip, the search card, the
 // check-in card, the page's focus modes (or the empty state), the archived
-// entry and the theme rows.
-Flickable {
+// entry and the theme rows. The focus modes are the cells of the page's own
+// grid, so only the cards in view are built; the sections above and below
+// are its header and footer. Columns: two square ones with the two-column
+// setting, otherwise as many as tiles of at most 250 fit (ceil(width / 266)),
+// each tile 120 high, 16 apart.
+GridView {
     id: root
-    property ScenePageModel model
+    property ScenePageModel pageModel
     property int page: 0
     property real topInset: 0
-    readonly property var group: model && page < model.focusModeGroups.length ? model.focusModeGroups[page] : ({ normal: [], archive: [] })
+    readonly property var group: pageModel && page < pageModel.focusModeGroups.length ? pageModel.focusModeGroups[page] : ({ normal: [], archive: [] })
     readonly property bool empty: group.normal.length === 0 && group.archive.length === 0
+    readonly property real innerWidth: width - 64
+    readonly property bool twoColumns: Global.settings.map.revision >= 0 && Global.settings.get("scenePageUseTwoColumnLayout") === "true"
+    readonly property int columnCount: twoColumns ? 2 : Math.max(1, Math.ceil(innerWidth / 266))
+    readonly property real tileWidth: (innerWidth - (columnCount - 1) * 16) / columnCount
 
     objectName: "scenePageList_" + page
-    contentWidth: width
-    contentHeight: column.height + topInset + 96
-    flickableDirection: Flickable.VerticalFlick
+    leftMargin: 32
+    rightMargin: 16
+    cellWidth: tileWidth + 16
+    cellHeight: (twoColumns ? tileWidth : 120) + 16
     boundsBehavior: Flickable.DragAndOvershootBounds
     clip: true
+    model: root.group.normal
+    delegate: Item {
+        required property var modelData
+        width: root.cellWidth
+        height: root.cellHeight
+        BoxItemWidget {
+            objectName: "focusModeCell"
+            width: root.tileWidth
+            height: root.cellHeight - 16
+            boxData: modelData
+            expanded: true
+            useScale: true
+            shownKinds: ["focusMode"]
+        }
+    }
 
-    Column {
+    header: Column {
         id: column
-        x: 32
-        y: root.topInset
-        width: root.width - 64
+        width: root.innerWidth
+        topPadding: root.topInset
+        bottomPadding: 0
         spacing: 0
 
         // 1. Countdowns.
@@ -36,29 +60,29 @@ Flickable {
             objectName: "countdownStrip"
             width: parent.width
             height: visible ? 48 : 0
-            visible: root.model && root.model.countdownList.length > 0
+            visible: root.pageModel && root.pageModel.countdownList.length > 0
             orientation: ListView.Horizontal
             spacing: 8
             clip: true
             boundsBehavior: Flickable.DragAndOvershootBounds
-            model: root.model ? root.model.countdownList : []
+            model: root.pageModel ? root.pageModel.countdownList : []
             delegate: CountdownChip {
                 required property var modelData
                 countdown: modelData
-                dayText: root.model.countdownDayText(modelData.endTime)
+                dayText: root.pageModel.countdownDayText(modelData.endTime)
             }
         }
-        Item { width: 1; height: root.model && root.model.countdownList.length > 0 ? 16 : 0 }
+        Item { width: 1; height: root.pageModel && root.pageModel.countdownList.length > 0 ? 16 : 0 }
 
         // 2. Search.
         SearchCard {
             id: search
             width: parent.width
-            shown: root.model ? root.model.isSearching : false
+            shown: root.pageModel ? root.pageModel.isSearching : false
             bottomMargin: 16
-            onSearchChanged: text => root.model.setSearchText(text)
+            onSearchChanged: text => root.pageModel.setSearchText(text)
             Connections {
-                target: root.model
+                target: root.pageModel
                 function onSearchCleared() { search.clear() }
             }
         }
@@ -72,13 +96,11 @@ Flickable {
             height: active && item ? item.implicitHeight + 16 : 0
             sourceComponent: CheckInCard { }
         }
+    }
 
-        // 5. The page's focus modes, or the empty state.
-        FocusModeGrid {
-            width: parent.width
-            visible: !root.empty
-            modes: root.group.normal
-        }
+    footer: Column {
+        width: root.innerWidth
+        spacing: 0
         Column {
             objectName: "emptyState"
             visible: root.empty
@@ -97,7 +119,7 @@ Flickable {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: root.model ? root.model.emptyTextFor(root.page, root.model.searchText) : ""
+                text: root.pageModel ? root.pageModel.emptyTextFor(root.page, root.pageModel.searchText) : ""
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14 * AppTheme.textScale
                 color: AppTheme.bodyTextColor
@@ -108,11 +130,11 @@ Flickable {
             id: defaultsButton
             objectName: "loadDefaultsButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.empty && !!root.model && root.model.showsDefaultsButtonFor(root.page, root.model.searchText)
+            visible: root.empty && !!root.pageModel && root.pageModel.showsDefaultsButtonFor(root.page, root.pageModel.searchText)
             width: defaultsRow.width + 32
             height: 36
             focusable: true
-            onTap: root.model.loadDefaults()
+            onTap: root.pageModel.loadDefaults()
             Rectangle {
                 anchors.fill: parent
                 radius: height / 2
@@ -145,7 +167,7 @@ Flickable {
             width: parent.width
             height: 52
             focusable: true
-            onTap: root.model.openArchived(root.page)
+            onTap: root.pageModel.openArchived(root.page)
             Rectangle {
                 radius: 16
                 color: AppTheme.cardColor
@@ -186,13 +208,14 @@ Flickable {
                 }
                 SceneSettingsRow {
                     objectName: "myThemesRow"
-                    visible: root.model && root.model.hasThemeChooser()
+                    visible: root.pageModel && root.pageModel.hasThemeChooser()
                     height: visible ? 52 : 0
                     glyph: "\ue871"
                     title: qsTr("我的专注主题")
-                    onTap: root.model.chooseDefaultTheme()
+                    onTap: root.pageModel.chooseDefaultTheme()
                 }
             }
         }
+        Item { width: 1; height: 96 }
     }
 }

@@ -92,7 +92,7 @@ Item {
                     width: pager.width
                     height: pager.height
                     page: index
-                    model: root.model
+                    pageModel: root.model
                     topInset: root.headerHeight + 24
                 }
             }

@@ -86,6 +86,20 @@ ScenePageModel::ScenePageModel(QObject *parent) : QObject(parent), _selectedScen
         }
     };
     connect(this, &ScenePageModel::viewIndexChanged, this, buttons);
+    // The page set to "scene" without a home-page switch (start-up, links):
+    // the lists are rebuilt once, after the switch's own refresh would have
+    // run.
+    connect(Global::instance(), &Global::pageChanged, this, [this] {
+        if (_isCurrentPage || Global::instance()->page() != QLatin1String("scene"))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!_isCurrentPage)
+                    refresh();
+            },
+            Qt::QueuedConnection);
+    });
     connect(this, &ScenePageModel::selectedSceneChanged, this, buttons);
 }
 
