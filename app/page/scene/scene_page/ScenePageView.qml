@@ -73,6 +73,8 @@ Item {
                 anchors.fill: parent
                 orientation: ListView.Horizontal
                 snapMode: ListView.SnapOneItem
+                // Only the page in view is built; its neighbours come with a swipe.
+                cacheBuffer: 0
                 highlightRangeMode: ListView.StrictlyEnforceRange
                 highlightMoveDuration: 250
                 boundsBehavior: Flickable.DragAndOvershootBounds
