@@ -3,6 +3,8 @@
 #include "global.h"
 #include "page/box/box_dialog/box_dialog.h"
 #include "page/box/box_dialog/box_reference_links.h"
+#include "page/box/editors/box_item_editors.h"
+#include "page/box/editors/todo_save_service.h"
 #include "page/home/app_link_handler.h"
 #include "page/home/home_page_switch.h"
 #include "page/me/account_manager.h"
@@ -63,6 +65,12 @@ void AppServices::install() {
     // Taps, menus and long presses on item cards open the item sheets.
     static BoxSheetCardActions cardActions;
     BoxItemActions::setInstance(&cardActions);
+
+    // The todo, countdown and scene editors behind the item sheets; the
+    // todo editor's save service stores what is pending when the app quits.
+    static BoxItemEditors itemEditors;
+    BoxEditors::setInstance(&itemEditors);
+    TodoSaveService::instance();
 
     // The item sheets' focus-mode editor.
     FocusModeEditor::setInstance(FocusModeDialog::instance());

@@ -101,18 +101,6 @@ QColor ColorHelper::blendWithBackground(const QColor &color, const QColor &backg
                   mix(color.blue(), background.blue()), 255);
 }
 
-QColor ColorHelper::getRandomColor() {
-    static const QList<QRgb> primaries = [] {
-        QList<QRgb> list;
-        for (const Swatch &swatch : materialSwatches())
-            if (swatch.name != QLatin1String("brown") && swatch.name != QLatin1String("grey") &&
-                swatch.name != QLatin1String("blueGrey"))
-                list << swatch.primary();
-        return list;
-    }();
-    return QColor::fromRgb(primaries.at(int(QRandomGenerator::global()->bounded(quint32(primaries.size())))));
-}
-
 const QList<ColorHelper::Swatch> &ColorHelper::materialSwatches() {
     static const QList<Swatch> list = {
         {QStringLiteral("red"), shades({0xFFEBEE, 0xFFCDD2, 0xEF9A9A, 0xE57373, 0xEF5350, 0xF44336, 0xE53935, 0xD32F2F,
@@ -207,4 +195,22 @@ QVariantList ColorHelper::swatches() const {
                            {QStringLiteral("shades"), shadeList}};
     }
     return out;
+}
+
+const QList<QColor> &ColorHelper::randomColorChoices() {
+    static const QList<QColor> choices = [] {
+        QList<QColor> out;
+        for (const char *name : {"red", "pink", "purple", "deepPurple", "indigo", "blue", "lightBlue", "cyan", "teal",
+                                 "green", "lightGreen", "lime", "amber", "orange", "deepOrange", "brown"})
+            for (const Swatch &s : materialSwatches())
+                if (s.name == QLatin1String(name))
+                    out << QColor::fromRgb(s.primary());
+        return out;
+    }();
+    return choices;
+}
+
+QColor ColorHelper::getRandomColor() {
+    const QList<QColor> &choices = randomColorChoices();
+    return choices.at(int(QRandomGenerator::global()->bounded(quint32(choices.size()))));
 }

@@ -39,11 +39,15 @@ public:
         QRgb primary() const { return shades.value(5); }
     };
     static const QList<Swatch> &materialSwatches();
-    // One of the 16 primary colours of the Material palette (every swatch
-    // but brown, grey and blue-grey) at random; always opaque.
-    static QColor getRandomColor();
     // Index of the swatch that holds the colour (primary or a shade), or -1.
     static int swatchIndexOf(const QColor &color);
+
+    // The colours a new todo may get by chance: the primary (500) shades of
+    // red, pink, purple, deep purple, indigo, blue, light blue, cyan, teal,
+    // green, light green, lime, amber, orange, deep orange and brown.
+    static const QList<QColor> &randomColorChoices();
+    // One of randomColorChoices(), drawn from an unseeded generator.
+    static QColor getRandomColor();
 
     // A colour at CIE L* tone (0..100) with the hue and chroma of `seed`
     // (chroma reduced until it fits sRGB; `chroma` < 0 keeps the seed's).

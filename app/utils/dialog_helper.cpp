@@ -64,6 +64,8 @@ QVariantMap BottomDialogOptions::toVariantMap() const {
         m.insert(QStringLiteral("backgroundColor"), *backgroundColor);
     if (!floatingComponent.isEmpty())
         m.insert(QStringLiteral("floatingWidget"), floatingComponent);
+    if (!floatingProperties.isEmpty())
+        m.insert(QStringLiteral("floatingProperties"), floatingProperties);
     m.insert(QStringLiteral("allowFullscreen"), allowFullscreen);
     m.insert(QStringLiteral("alwaysOnBottom"), alwaysOnBottom);
     if (!tag.isEmpty())

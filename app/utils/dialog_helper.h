@@ -50,6 +50,7 @@ struct BottomDialogOptions {
     QMarginsF padding{24, 44, 24, 24};
     std::optional<QColor> backgroundColor;
     QString floatingComponent;
+    QVariantMap floatingProperties; // initial properties of the floating component
     bool allowFullscreen = false;
     bool alwaysOnBottom = false;
     QString tag;
@@ -82,6 +83,8 @@ struct PopupMenuEntry {
     QString icon; // MaterialIcons glyph, optional
     bool enabled = true;
     std::function<void()> onTap;
+    bool checked = false; // a tick at the right
+    QString subtitle;     // a second, smaller line under the title
 };
 
 // Bottom dialogs, the text-entry dialog, alert dialogs and the colour picker,

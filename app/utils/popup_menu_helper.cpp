@@ -14,7 +14,9 @@ QCoro::Task<> PopupMenuHelper::show(QRectF anchor, QList<PopupMenuEntry> entries
         maps << QVariantMap{{QStringLiteral("type"), QString::fromLatin1(kinds[e.kind])},
                             {QStringLiteral("title"), e.title},
                             {QStringLiteral("icon"), e.icon},
-                            {QStringLiteral("enabled"), e.enabled}};
+                            {QStringLiteral("enabled"), e.enabled},
+                            {QStringLiteral("checked"), e.checked},
+                            {QStringLiteral("subtitle"), e.subtitle}};
     }
     UiBridge::Handlers handlers;
     handlers.onEvent = [entries](const QString &event, int index, const QVariant &) {

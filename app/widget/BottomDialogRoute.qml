@@ -257,7 +257,7 @@ RouteLayer {
             bottom.width = Qt.binding(() => page.width)
             page.bottomWidget = bottom
         }
-        parts.make(opt("floatingWidget", null), floatingSlot, {})
+        parts.make(opt("floatingWidget", null), floatingSlot, opt("floatingProperties", {}))
         enter.start()
     }
 

@@ -118,8 +118,8 @@ RouteLayer {
             id: row
             objectName: "menuItem" + entryIndex
             readonly property bool enabledEntry: entry.enabled !== false
-            implicitWidth: itemRow.implicitWidth + 32
-            implicitHeight: 36
+            implicitWidth: itemRow.implicitWidth + 32 + (entry.checked ? 32 : 0)
+            implicitHeight: entry.subtitle ? 48 : 36
             color: menu.highlighted === entryIndex || area.containsMouse ? ColorHelper.withAlpha(AppTheme.onSurface, 0.06) : "transparent"
             opacity: enabledEntry ? 1 : 0.4
             Row {
@@ -132,11 +132,27 @@ RouteLayer {
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: entry.icon || ""
                 }
-                Label {
+                Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: entry.title || ""
-                    color: AppTheme.bodyTextColor
+                    Label {
+                        text: entry.title || ""
+                        color: AppTheme.bodyTextColor
+                    }
+                    Label {
+                        visible: !!entry.subtitle
+                        text: entry.subtitle || ""
+                        color: ColorHelper.withAlpha(AppTheme.onSurface, 0.5)
+                        font.pixelSize: 12 * AppTheme.textScale
+                    }
                 }
+            }
+            MaterialIcon {
+                visible: !!entry.checked
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: "\ue5ca" // check
+                color: AppTheme.accent
             }
             MouseArea {
                 id: area

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDBusVariant>
+#include <QDBusMessage>
 #include <QObject>
 #include <optional>
 
@@ -21,19 +21,24 @@ public:
 
     // Re-reads the portal (blocking, short time-out).
     void refresh();
-    // For tests and for desktops that signal the preference another way.
+    // For tests and for desktops that signal the preference another way;
+    // the portal's next change notice takes over again.
     void setPrefersDark(std::optional<bool> prefersDark);
+    // Whether the portal's change notices reach us.
+    bool isListening() const { return _listening; }
 
 Q_SIGNALS:
     void changed();
 
 private Q_SLOTS:
-    void onSettingChanged(const QString &ns, const QString &key, const QDBusVariant &value);
+    void onSettingChanged(const QDBusMessage &message);
 
 private:
     explicit SystemAppearance(QObject *parent = nullptr);
     static std::optional<bool> fromColorScheme(uint scheme);
+    void apply(std::optional<bool> prefersDark);
 
     std::optional<bool> _prefersDark;
     bool _overridden = false;
+    bool _listening = false;
 };

@@ -2,14 +2,25 @@
 // 1,000-entry timeline, CPU time per minute of a running focus (no page
 // open), and the time to write the running-focus snapshot. Not run by ctest:
 //   build/tests/focus/bench_focus_engine [--real-seconds N]
+//
+// The tick and snapshot figures run over null platform services, to measure
+// the engine alone. The real run ("page closed") registers the platform
+// plug-ins the program registers (tray icon, launcher progress, window,
+// notifications over D-Bus, system mute, keep-screen-on, ...) over a shown,
+// empty main window, so the tray drawing and the platform calls of every
+// tick are in the figure. It leaves out the home page's QML (what it costs
+// at rest is not the focus engine's) and plays no audio (the background
+// music setting is off).
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QQuickWindow>
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
 
 #include "focus_test_env.h"
 #include "page/scene/focus/focus_snapshot.h"
+#include "register_plugins.h"
 
 namespace {
 double cpuSeconds() {
@@ -95,9 +106,16 @@ void benchSnapshot() {
     }
 }
 
-// A focus on the real clock with no page open, measured over real seconds.
+// A focus on the real clock with no page open, measured over real seconds,
+// with the program's own platform plug-ins.
 void benchRealRun(int seconds) {
-    registerNullServices();
+    PluginRegistry *registry = PluginRegistry::instance();
+    registry->clear();
+    QQuickWindow window;
+    window.resize(820, 600);
+    window.show();
+    registry->setWindow(&window);
+    RegisterPlugins(registry);
     for (const auto &[key, value] : {std::pair{"skip_last_rest", "true"}, {"autoMoveOnFocusPeriod", "true"},
                                       {"autoMoveOnRestPeriod", "true"}, {"showFocusPause", "true"},
                                       {"enhanceFocusStatusBackgroundMusic", "false"}, {"current_action_record", ""}})
@@ -114,17 +132,19 @@ void benchRealRun(int seconds) {
     loop.exec();
     const double cpu = cpuSeconds() - t0;
     const double wallS = double(wall.elapsed()) / 1000.0;
-    std::printf("real run, %d s, page closed:      %8.3f ms CPU per minute = %.4f %% of one core\n", seconds,
-                cpu / wallS * 60.0 * 1e3, cpu / wallS * 100.0);
+    std::printf("real run, %d s, page closed (real platform plug-ins): %8.3f ms CPU per minute = %.4f %% of one "
+                "core\n",
+                seconds, cpu / wallS * 60.0 * 1e3, cpu / wallS * 100.0);
     auto f = c->finish();
     delete c;
+    registry->clear();
 }
 } // namespace
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv); // the tray plug-in needs widgets
     int realSeconds = 20;
     const QStringList args = app.arguments();
     const qsizetype i = args.indexOf(QStringLiteral("--real-seconds"));

@@ -7,6 +7,8 @@
 #include "focus_fakes.h"
 #include "global.h"
 #include "page/scene/focus/focus_controller.h"
+#include "page/scene/focus/focus_feedback.h"
+#include "page/scene/focus/focus_state_keys.h"
 #include "page/scene/focus/focus_state.h"
 #include "page/scene/focus/my_audio_handler.h"
 #include "recording_ui_bridge.h"

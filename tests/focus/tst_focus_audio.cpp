@@ -148,7 +148,7 @@ private Q_SLOTS:
         noise.id = QStringLiteral("assets/audio/white_noise/rain.mp3");
         MyAudioHandler::instance()->playMediaItem(noise);
         const int sources = env.player->sources.size();
-        QCOMPARE(FocusController::playNotificationSound(QStringLiteral("focusNotificationSound"), nullptr, preview), result);
+        QCOMPARE(FocusFeedback::playNotificationSound(QStringLiteral("focusNotificationSound"), nullptr, preview), result);
         QVERIFY(!env.player->isPlaying());
         QCOMPARE(env.player->sources.size(), sources);
         QCOMPARE(env.fakes.notifications->shown.size(), notifications);
@@ -169,13 +169,13 @@ private Q_SLOTS:
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
         QImage tinted;
-        QVERIFY(tinted.loadFromData(FocusController::getTintImageByteData(QColor(0x4C, 0xAF, 0x50), png), "PNG"));
+        QVERIFY(tinted.loadFromData(FocusFeedback::getTintImageByteData(QColor(0x4C, 0xAF, 0x50), png), "PNG"));
         QCOMPARE(tinted.size(), image.size());
         QCOMPARE(tinted.pixelColor(0, 0), QColor(0x4C, 0xAF, 0x50, 255));
         QCOMPARE(tinted.pixelColor(1, 0).alpha(), 128);
         QVERIFY(qAbs(tinted.pixelColor(1, 0).green() - 0xAF) <= 2);
         QCOMPARE(tinted.pixelColor(3, 1).alpha(), 0);
-        const QUrl uri = FocusController::getImageUriFromByteData(png);
+        const QUrl uri = FocusFeedback::getImageUriFromByteData(png);
         QVERIFY(uri.isLocalFile());
         QVERIFY(uri.toLocalFile().endsWith(QStringLiteral("/file_01.png")));
         QFile file(uri.toLocalFile());

@@ -40,11 +40,11 @@ private Q_SLOTS:
         QCOMPARE(finish.data.value("complete", false), true);
         QVERIFY(c->complete());
 
-        // The rest notification comes just before the finish notification.
+        // The last work period ends the focus (skip_last_rest): only the
+        // finish notification shows, no call to rest.
         const auto &shown = env.fakes.notifications->shown;
-        QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown.at(0).body, QStringLiteral("休息时间到！"));
-        QVERIFY(shown.at(1).title.endsWith(QStringLiteral(" · 专注已完成")));
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.at(0).title.endsWith(QStringLiteral(" · 专注已完成")));
 
         QVERIFY(state()->data()->value("isFinished").toBool());
         QVERIFY(!state()->isFocusing());

@@ -31,7 +31,7 @@ struct SnapshotWrites {
 class TestFocusSnapshot : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void exportHasEighteenKeysInOrder() {
+    void exportHasItsKeysInOrder() {
         FocusTestEnv env;
         Json box = Json::object();
         box["id"] = 7;
@@ -43,7 +43,8 @@ private Q_SLOTS:
         QCOMPARE(keysOf(snapshot),
                  (QStringList{"dAction", "actionName", "name", "boxData", "style", "data", "focusProcess", "remainTime",
                               "pastTime", "repeat", "currentTotalTime", "nowType", "dnd", "fullscreen", "floatingWindow",
-                              "keepScreenOn", "waitingOnNextPeriod", "moveOnNextPeriod"}));
+                              "keepScreenOn", "waitingOnNextPeriod", "moveOnNextPeriod", "mutedByFocus",
+                              "keepScreenOnByFocus"}));
         // Nested maps keep their own order.
         QCOMPARE(keysOf(snapshot["dAction"]), (QStringList{"id", "position", "name", "sceneId", "actionName", "style",
                                                            "data", "info", "createTime"}));
@@ -52,6 +53,7 @@ private Q_SLOTS:
         QCOMPARE_JSON(snapshot["actionName"], Json("番茄计时"));
         QCOMPARE_JSON(snapshot["data"]["work"], Json("1500000"));
         QCOMPARE_JSON(snapshot["moveOnNextPeriod"], Json(true));
+        QCOMPARE_JSON(snapshot["mutedByFocus"], Json(false));
         QVERIFY(FocusSnapshot::isValid(snapshot));
         // Compact text, no extra white space.
         QVERIFY(!env.snapshotText().contains(QStringLiteral(": ")));
@@ -103,6 +105,88 @@ private Q_SLOTS:
         const Json record = Json::parse(env.store.rows[0]["data"].get<std::string>());
         QCOMPARE_JSON(record["totalTime"], Json(std::to_string(resumedAt + 100 - (focusTestStart() + 100))));
         QVERIFY(resumedAt + 100 - (focusTestStart() + 100) >= 42 * 60000 - 200);
+    }
+
+    // The mute and keep-screen-on a focus set survive a restart in its
+    // snapshot: the resumed focus shows dnd on and undoes both at its
+    // finish. A mute the user had made is not the focus's to lift.
+    void systemChangesSurviveARestart_data() {
+        QTest::addColumn<bool>("mutedBefore");
+        QTest::newRow("muted by the focus") << false;
+        QTest::newRow("muted by the user") << true;
+    }
+    void systemChangesSurviveARestart() {
+        QFETCH(bool, mutedBefore);
+        FocusTestEnv env;
+        env.fakes.mute->SystemMuteService::setMuted(mutedBefore);
+        settings()->setValue("isAutoDND", "true");
+        settings()->setValue("isAutoKeepScreenOn", "true");
+        {
+            auto *c = startFocus(env, startArgs(focusMode(FocusKind::pomodoro)));
+            env.clock.advance(60000);
+            delete c; // the app ends abruptly: nothing is undone
+        }
+        const Json saved = *FocusSnapshot::read();
+        QCOMPARE_JSON(saved["dnd"], Json("true"));
+        QCOMPARE_JSON(saved["mutedByFocus"], Json(!mutedBefore));
+        QCOMPARE_JSON(saved["keepScreenOnByFocus"], Json(true));
+        QVERIFY(env.fakes.mute->isMuted());
+        env.fakes.keepScreenOn->KeepScreenOnService::setKeepScreenOn(false); // gone with the old process
+
+        settings()->setValue("isAutoDND", "false");
+        settings()->setValue("isAutoKeepScreenOn", "false");
+        auto *c = new FocusController(&env.owner);
+        auto t = c->resume(saved);
+        QCOMPARE(state()->text("dnd"), QStringLiteral("true"));
+        QVERIFY(env.fakes.keepScreenOn->isKeepScreenOn());
+        env.clock.advance(1000);
+        auto f = c->finish();
+        QVERIFY(state()->data()->value("isFinished").toBool());
+        QCOMPARE(env.fakes.mute->isMuted(), mutedBefore);
+        QVERIFY(!env.fakes.keepScreenOn->isKeepScreenOn());
+        // Nothing is left for the next start to lift.
+        env.fakes.mute->SystemMuteService::setMuted(true);
+        FocusFeedback::liftMuteLeftByAFocus();
+        QVERIFY(env.fakes.mute->isMuted());
+    }
+
+    // A focus muted the system and the app ended; the snapshot is gone (or
+    // unreadable): the next start without a focus lifts that mute, once.
+    void startWithoutAFocusLiftsAMuteLeftBehind() {
+        FocusTestEnv env;
+        settings()->setValue("isAutoDND", "true");
+        {
+            auto *c = startFocus(env, startArgs(focusMode(FocusKind::pomodoro)));
+            env.clock.advance(1000);
+            delete c;
+        }
+        QVERIFY(env.fakes.mute->isMuted());
+        FocusFeedback::liftMuteLeftByAFocus();
+        QVERIFY(!env.fakes.mute->isMuted());
+        env.fakes.mute->SystemMuteService::setMuted(true); // the user mutes later
+        FocusFeedback::liftMuteLeftByAFocus();
+        QVERIFY(env.fakes.mute->isMuted());
+    }
+
+    // The snapshot names the period that runs after every move, so a
+    // restart resumes it as what it is.
+    void snapshotNamesThePeriodAfterEveryMove() {
+        FocusTestEnv env;
+        settings()->setValue("skip_last_rest", "false");
+        auto *c = startFocus(env, startArgs(focusMode(FocusKind::pomodoro, kWork, kRest, 2)));
+        auto savedType = [] { return QString::fromStdString((*FocusSnapshot::read())["nowType"].get<std::string>()); };
+        env.clock.advance(1000);
+        QCOMPARE(savedType(), QStringLiteral("work"));
+        env.clock.advance(kWork);
+        QCOMPARE(timelineTypes(), (QStringList{"work", "rest"}));
+        QCOMPARE(savedType(), QStringLiteral("rest"));
+        c->togglePause();
+        QCOMPARE(savedType(), QStringLiteral("pause"));
+        c->togglePause();
+        QCOMPARE(savedType(), QStringLiteral("rest"));
+        env.clock.advance(kRest);
+        QCOMPARE(timelineTypes(), (QStringList{"work", "rest", "pause", "rest", "work"}));
+        QCOMPARE(savedType(), QStringLiteral("work"));
     }
 
     void resumeInRestStartsTheNextPeriodAtTheResume() {

@@ -27,6 +27,18 @@
 
 namespace {
 
+// Mean brightness (0..255) of what the window shows.
+double meanBrightness(QQuickWindow *window) {
+    const QImage image = window->grabWindow().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        return -1;
+    double sum = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            sum += qGray(image.pixel(x, y));
+    return sum / ((image.height() + 3) / 4 * ((image.width() + 3) / 4));
+}
+
 void copyTree(const QString &from, const QString &to) {
     QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -114,6 +126,48 @@ private Q_SLOTS:
         env.clock.advance(3 * 60000);
         QTest::qWait(500);
         QVERIFY(!saveWindowPng(view.get(), QStringLiteral("focus_app_default_theme")).isEmpty());
+
+        // With the theme's web view holding the keyboard: F11 enters full
+        // screen, Escape leaves it (and does not ask to end the focus), Space
+        // pauses and resumes.
+        web->webView()->forceActiveFocus();
+        QTRY_VERIFY(web->webView()->hasActiveFocus() || web->webView()->isAncestorOf(view->activeFocusItem()));
+        QTest::keyClick(view.get(), Qt::Key_F11);
+        QVERIFY(env.fakes.window->isFullScreen());
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QVERIFY(!env.fakes.window->isFullScreen());
+        QCOMPARE(env.ui.ofKind(QStringLiteral("alert")).size(), 0);
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        QCOMPARE(state()->text(QStringLiteral("nowType")), QStringLiteral("pause"));
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        QCOMPARE(state()->text(QStringLiteral("nowType")), QStringLiteral("work"));
+
+        // The theme's page follows the app's theme while it shows: light,
+        // then dark, then light again.
+        AppTheme::instance()->setMode(QStringLiteral("light"));
+        QTRY_VERIFY_WITH_TIMEOUT(meanBrightness(view.get()) > 160, 10000);
+
+        // A hidden window's page gets no state; the focus runs on, and the
+        // pushes come back once the window shows.
+        QSignalSpy pushes(web, &SceneRenderEngineV2::statePushed);
+        env.clock.advance(3000);
+        QVERIFY(pushes.count() > 0);
+        view->hide();
+        pushes.clear();
+        const qint64 pastBefore = state()->integer(QStringLiteral("pastTime"));
+        env.clock.advance(5000);
+        QCOMPARE(pushes.count(), 0);
+        QVERIFY(state()->integer(QStringLiteral("pastTime")) >= pastBefore + 4000);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        env.clock.advance(1000);
+        QVERIFY(pushes.count() > 0);
+        QVERIFY(!saveWindowPng(view.get(), QStringLiteral("focus_app_default_theme_light")).isEmpty());
+        AppTheme::instance()->setMode(QStringLiteral("dark"));
+        QTRY_VERIFY_WITH_TIMEOUT(meanBrightness(view.get()) < 80, 10000);
+        QVERIFY(!saveWindowPng(view.get(), QStringLiteral("focus_app_default_theme_dark")).isEmpty());
+        AppTheme::instance()->setMode(QStringLiteral("light"));
+        QTRY_VERIFY_WITH_TIMEOUT(meanBrightness(view.get()) > 160, 10000);
 
         // Minimised: the page goes, the home bubble shows, the focus runs on.
         page->tools()->minimizeFocus();

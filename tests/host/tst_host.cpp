@@ -135,7 +135,7 @@ private Q_SLOTS:
 
     // Closing the window must not end the event loop: only the app's quit
     // path does.
-    void closingTheWindowKeepsRunning() {
+    void closingTheWindowWithoutATrayHostQuits() {
         PluginRegistry::instance()->clear();
         QGuiApplication::setQuitOnLastWindowClosed(false);
         EngineProject project = EngineProject::fromDataFolder(QStringLiteral(TARVO_BUILD_DIR "/data"));
@@ -159,10 +159,10 @@ private Q_SLOTS:
         handle->resize(900, 600);
         QTRY_COMPARE(window.GetChildContent()->size(), QSizeF(900, 600));
 
+        // No tray host here to bring a hidden window back: the close quits.
         QTimer::singleShot(0, handle, [handle] { handle->close(); });
-        QTimer::singleShot(300, qApp, [] { QCoreApplication::exit(42); });
-        QCOMPARE(QCoreApplication::exec(), 42);
-        QVERIFY(!handle->isVisible());
+        QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(42); });
+        QCOMPARE(QCoreApplication::exec(), 0);
         PluginRegistry::instance()->clear();
     }
 };

@@ -87,6 +87,20 @@ private Q_SLOTS:
         QVERIFY2(missing.isEmpty(), qPrintable(file + " lacks: " + missing.join(", ")));
     }
 
+    // The web-engine alert keeps its source text as the key, but what the
+    // user reads speaks of this platform's web engine in both languages.
+    void webEngineAlertSpeaksOfThisPlatform() {
+        const QString key = QStringLiteral("由于在Windows10及以下系统中，系统可能不含WebView2组件，而该组件为运行云同步、"
+                                           "增强专注主题等功能所必需。因此，强烈建议安装该组件");
+        QVERIFY(lookedUpTexts().contains(key));
+        for (const QString &file : {QStringLiteral("en-US.json"), QStringLiteral("zh-CN.json")}) {
+            const QString shown = readTranslations(file).value(key).toString();
+            QVERIFY2(!shown.isEmpty(), qPrintable(file));
+            QVERIFY2(!shown.contains(QLatin1String("Windows")) && !shown.contains(QLatin1String("WebView2")),
+                     qPrintable(file + ": " + shown));
+        }
+    }
+
     void filesHoldTextsOnly() {
         for (const QString &file : {QStringLiteral("en-US.json"), QStringLiteral("zh-CN.json")}) {
             const QJsonObject translations = readTranslations(file);

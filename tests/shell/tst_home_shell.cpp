@@ -1,4 +1,5 @@
 #include <QQmlComponent>
+#include <QSettings>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "page/home/shared_web_view_environment.h"
 #include "page/me/account_manager.h"
 #include "shell_fixture.h"
+#include "system_mute_service.h"
 #include "wait_for.h"
 
 namespace {
@@ -366,8 +368,8 @@ private Q_SLOTS:
     }
 
     // After the first frame: the welcome page while showV4WelcomePage is
-    // "false" (recording the build), a focus of another build dropped, and
-    // an unfinished focus resumed 1 s later.
+    // "false" (recording the build), and an unfinished focus resumed 1 s
+    // later, also one saved by an earlier build (an update keeps it).
     void firstFrameActions() {
         const QString build = QString::number(TARVO_BUILD_NUMBER);
         {
@@ -380,10 +382,11 @@ private Q_SLOTS:
             f.clock.advance(0);
             QCOMPARE(f.pushes.size(), 1);
             QCOMPARE(f.pushes[0].route, QStringLiteral("/welcome"));
-            QCOMPARE(f.settings()->get("current_action_record"), QString());
+            QCOMPARE(f.settings()->get("current_action_record"), QStringLiteral("{\"saved\":1}"));
             QCOMPARE(f.settings()->get("lastAppVersion"), build);
-            f.clock.advance(2000);
-            QCOMPARE(f.pushes.size(), 1); // nothing to resume
+            f.clock.advance(1000);
+            QCOMPARE(f.pushes.size(), 2);
+            QCOMPARE(f.pushes[1].route, QStringLiteral("/scene/focus"));
         }
         {
             ShellFixture f;
@@ -401,6 +404,28 @@ private Q_SLOTS:
             QCOMPARE(f.settings()->get("lastUpdateDialogVersion"), QStringLiteral("7"));
             QCOMPARE(f.settings()->get("current_action_record"), QStringLiteral("{\"saved\":1}"));
         }
+    }
+
+    // A start with no focus to resume lifts the system mute a focus left
+    // when the app ended before its finish; with a focus to resume, that
+    // focus keeps it until its own finish.
+    void firstFrameLiftsAMuteLeftByAFocus_data() {
+        QTest::addColumn<bool>("focusToResume");
+        QTest::newRow("nothing to resume") << false;
+        QTest::newRow("a focus to resume") << true;
+    }
+    void firstFrameLiftsAMuteLeftByAFocus() {
+        QFETCH(bool, focusToResume);
+        ShellFixture f;
+        auto *mute = new SystemMuteService();
+        PluginRegistry::instance()->replaceService(mute);
+        mute->setMuted(true);
+        QSettings().setValue(QStringLiteral("focus/systemMutedByFocus"), true);
+        f.set("showV4WelcomePage", "true");
+        f.set("current_action_record", focusToResume ? "{\"saved\":1}" : "");
+        f.shell->onFirstFrame();
+        QCOMPARE(mute->isMuted(), focusToResume);
+        QSettings().remove(QStringLiteral("focus/systemMutedByFocus"));
     }
 
     // Coming back to full view (a pushed page closed) refreshes after 1 s.

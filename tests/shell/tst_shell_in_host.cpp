@@ -2,6 +2,8 @@
 // app's start-up, the home page, the close guard, a second start handing a
 // link over, and the tray's quit entry.
 #include <QProcess>
+
+#include "page/scene/focus/focus_state.h"
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -56,11 +58,14 @@ private Q_SLOTS:
         QTest::qWait(700);
         saveWindowPng(window, QStringLiteral("shell-in-host"));
 
-        // The window's close only hides it; the app keeps running.
+        // Without a tray host (here) the close of a window whose focus runs
+        // only minimises it; the app keeps running.
         auto *manager = PluginRegistry::instance()->find<WindowManagerService>();
         QVERIFY(manager && manager->isPreventClose());
+        FocusState::instance()->setIsFocusing(true);
         QVERIFY(!window->close());
-        QTRY_VERIFY(!window->isVisible());
+        QTRY_VERIFY(manager->isMinimized());
+        FocusState::instance()->setIsFocusing(false);
 
         // A second start hands its link over: the window comes back and the
         // link is handled (this one lacks its uuid).

@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "page/scene/focus/focus_state.h"
 #include "shell_fixture.h"
 #include "utils/desktop/init_window.h"
 #include "utils/desktop/system_tray.h"
@@ -121,6 +122,37 @@ private Q_SLOTS:
         QVERIFY(window->isVisible());
         f.platform.tray->choose("退出");
         QCOMPARE(window->destroyCount, 1);
+    }
+
+    // Without a tray host a hidden window could not come back: the close
+    // button quits, or minimises while a focus runs. Before and after the
+    // shell is up alike.
+    void closeWithoutTrayHost_data() {
+        QTest::addColumn<bool>("shell");
+        QTest::addColumn<bool>("focusing");
+        QTest::newRow("idle") << true << false;
+        QTest::newRow("focusing") << true << true;
+        QTest::newRow("idle, before the shell") << false << false;
+        QTest::newRow("focusing, before the shell") << false << true;
+    }
+    void closeWithoutTrayHost() {
+        QFETCH(bool, shell);
+        QFETCH(bool, focusing);
+        ShellFixture f(localMs(2025, 3, 14, 10, 30), shell);
+        Tests::waitFor(initWindow());
+        f.platform.tray->setHostPresent(false);
+        FocusState::instance()->setIsFocusing(focusing);
+        FakeWindowManager *window = f.platform.window;
+        window->userCloses();
+        QCOMPARE(window->hideCount, 0);
+        if (focusing) {
+            QVERIFY(window->isMinimized());
+            QCOMPARE(window->destroyCount, 0);
+        } else {
+            QCOMPARE(window->destroyCount, 1);
+            QCOMPARE(window->preventCloseAtDestroy, false);
+        }
+        FocusState::instance()->setIsFocusing(false);
     }
 
     void resetSystemTrayIcon() {

@@ -58,6 +58,8 @@ class FakeSystemTray : public SystemTrayService {
     Q_OBJECT
 public:
     FakeSystemTray() { setAvailable(true); }
+    // A desktop without a tray host.
+    void setHostPresent(bool present) { setAvailable(present); }
     void popUpContextMenu() override { ++popUpCount; }
     void click() { Q_EMIT trayEvent(QStringLiteral("click")); }
     void rightClick() { Q_EMIT trayEvent(QStringLiteral("right-click")); }

@@ -78,6 +78,25 @@ private Q_SLOTS:
         QCOMPARE(ColorHelper::swatchIndexOf(QColor(0xFF123456)), -1);
     }
 
+    // Sixteen primaries in their order; every draw is one of them and, over
+    // many draws, each of them comes up.
+    void randomColor() {
+        const QList<QColor> &choices = ColorHelper::randomColorChoices();
+        const QList<QRgb> expected = {0xFFF44336, 0xFFE91E63, 0xFF9C27B0, 0xFF673AB7, 0xFF3F51B5, 0xFF2196F3,
+                                      0xFF03A9F4, 0xFF00BCD4, 0xFF009688, 0xFF4CAF50, 0xFF8BC34A, 0xFFCDDC39,
+                                      0xFFFFC107, 0xFFFF9800, 0xFFFF5722, 0xFF795548};
+        QCOMPARE(choices.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(choices[i].rgba(), expected[i]);
+        QSet<QRgb> seen;
+        for (int i = 0; i < 2000; ++i) {
+            const QColor c = ColorHelper::getRandomColor();
+            QVERIFY(expected.contains(c.rgba()));
+            seen.insert(c.rgba());
+        }
+        QCOMPARE(seen.size(), expected.size());
+    }
+
     // The generated tones keep the asked lightness and the seed's hue.
     void tones() {
         const QColor seed(0xFF2196F3);

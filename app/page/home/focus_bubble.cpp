@@ -1,4 +1,5 @@
 #include "focus_bubble.h"
+#include "page/scene/focus/focus_state_keys.h"
 
 #include <cmath>
 
@@ -59,15 +60,15 @@ QColor FocusBubble::fillColor(const QColor &cardColor) const {
     return BetterColorExtension::blendWithBackground(color, cardColor, 0.1);
 }
 
-QString FocusBubble::title() const { return mapOf(QStringLiteral("dAction")).value(QStringLiteral("name")).toString(); }
+QString FocusBubble::title() const { return mapOf(FocusStateKey::dAction).value(QStringLiteral("name")).toString(); }
 
 QString FocusBubble::subtitle() const {
     const ObservableMap *data = FocusState::instance()->data();
-    if (!data->contains(QStringLiteral("isFinished")) || data->value(QStringLiteral("isFinished")).toBool())
+    if (!data->contains(FocusStateKey::isFinished) || data->value(FocusStateKey::isFinished).toBool())
         return i18n(QStringLiteral("已完成"));
     const bool pomodoro =
-        mapOf(QStringLiteral("dAction")).value(QStringLiteral("actionName")).toString() == QStringLiteral("番茄计时");
-    const qint64 ms = data->value(pomodoro ? QStringLiteral("remainTime") : QStringLiteral("pastTime")).toLongLong();
+        mapOf(FocusStateKey::dAction).value(QStringLiteral("actionName")).toString() == QStringLiteral("番茄计时");
+    const qint64 ms = data->value(pomodoro ? FocusStateKey::remainTime : FocusStateKey::pastTime).toLongLong();
     return FormatHelper::clockMillisecondToHourMinuteSecond(std::llabs(ms));
 }
 

@@ -1,4 +1,5 @@
 #include "my_home_page_state.h"
+#include "utils/desktop/init_window.h"
 
 #include "app_link_handler.h"
 #include "device_info.h"
@@ -10,6 +11,8 @@
 #include "global.h"
 #include "home_routes.h"
 #include "localization/better_localization.h"
+#include "page/scene/focus/focus_feedback.h"
+#include "page/scene/focus/focus_state.h"
 #include "pages/me_page_state.h"
 #include "pages/scene_page_state.h"
 #include "pages/schedule_page_state.h"
@@ -163,11 +166,15 @@ void MyHomePageState::onFirstFrame() {
         settings()->setValue(QStringLiteral("lastUpdateDialogVersion"), buildNumber());
         Clock::singleShot(0, this, [] { HomeRoutes::push(QStringLiteral("/welcome")); });
     }
-    // 3. A focus saved by another version is dropped.
-    if (settings()->get(QStringLiteral("lastAppVersion")) != buildNumber()) {
-        settings()->setValue(QStringLiteral("current_action_record"), QString());
+    // 3. The build of this start is recorded. A focus saved by an earlier
+    // build is kept: the snapshot's form does not change between builds, and
+    // an update must not lose the focus that runs.
+    if (settings()->get(QStringLiteral("lastAppVersion")) != buildNumber())
         settings()->setValue(QStringLiteral("lastAppVersion"), buildNumber());
-    }
+    // A start without a focus to resume lifts a mute that a focus left
+    // behind when the app ended before its finish.
+    if (settings()->get(QStringLiteral("current_action_record")).isEmpty() && !FocusState::instance()->isFocusing())
+        FocusFeedback::liftMuteLeftByAFocus();
     // 4. An unfinished focus is resumed.
     Clock::singleShot(kResumeDelayMs, this, [] {
         if (!settings()->get(QStringLiteral("current_action_record")).isEmpty())
@@ -234,10 +241,7 @@ void MyHomePageState::moveWindowBy(double dx, double dy) {
 
 bool MyHomePageState::windowMaximized() const { return _window && _window->isMaximized(); }
 
-void MyHomePageState::onWindowClose() {
-    if (_window)
-        _window->hide();
-}
+void MyHomePageState::onWindowClose() { answerCloseRequest(_window); }
 
 QString MyHomePageState::webEngineDownloadUrl() {
     return QStringLiteral("https://packages.debian.org/bookworm/libqt6webenginecore6");

@@ -8,7 +8,7 @@
 #include "global.h"
 #include "localization/better_localization.h"
 #include "page/me/account_sheet.h"
-#include "page/scene/focus/focus_controller.h"
+#include "page/scene/focus/focus_feedback.h"
 #include "utils/qml_component.h"
 #include "utils/settings.h"
 
@@ -87,7 +87,7 @@ void NotificationSoundDialogState::choose(int index) {
     if (index < 0 || index >= _rows.size())
         return;
     Global::instance()->settings()->setValue(_settingKey, _rows[index].value);
-    FocusController::playNotificationSound(_settingKey, nullptr, true);
+    FocusFeedback::playNotificationSound(_settingKey, nullptr, true);
 }
 
 NotificationSoundDialogState *NotificationSoundDialogState::show(const QString &settingKey, const QString &title) {

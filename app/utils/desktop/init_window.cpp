@@ -4,6 +4,8 @@
 
 #include "hot_key_service.h"
 #include "page/home/my_home_page_state.h"
+#include "page/scene/focus/focus_state.h"
+#include "system_tray_service.h"
 #include "plugin_registry.h"
 #include "window_effects_service.h"
 #include "window_manager_service.h"
@@ -31,8 +33,26 @@ QCoro::Task<> initWindow() {
         guarded = window;
         QObject::connect(window, &WindowManagerService::closeRequested, window, [window] {
             if (!MyHomePageState::current())
-                window->hide();
+                answerCloseRequest(window);
         });
     }
     co_return;
+}
+
+void answerCloseRequest(WindowManagerService *window) {
+    if (!window)
+        return;
+    auto *tray = PluginRegistry::instance()->find<SystemTrayService>();
+    if (tray && tray->available()) {
+        window->hide();
+        return;
+    }
+    if (FocusState::instance()->isFocusing()) {
+        window->minimize();
+        return;
+    }
+    // The tray menu's quit: lift the guard, close, and end the window.
+    window->setPreventClose(false);
+    window->close();
+    window->destroy();
 }

@@ -7,3 +7,11 @@
 // guard on, so that closing only hides the window (the home shell answers
 // the close request).
 QCoro::Task<> initWindow();
+
+class WindowManagerService;
+
+// The answer to the desktop's close button. With a tray icon to bring the
+// window back it hides the window. Without a tray host (many desktops, CI)
+// a hidden window could never come back, so the app quits, unless a focus
+// runs: then the window is minimised and the focus keeps going.
+void answerCloseRequest(WindowManagerService *window);

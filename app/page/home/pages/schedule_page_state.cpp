@@ -1,5 +1,7 @@
 #include "schedule_page_state.h"
 
+#include "page/box/box_dialog/box_editors.h"
+#include "page/schedule/helpers/schedule_dates.h"
 #include "utils/clock.h"
 
 namespace {
@@ -31,4 +33,9 @@ void SchedulePageState::refresh() {
     HomePageState::refresh();
 }
 
-void SchedulePageState::addTodoForToday() { Q_EMIT todoEditorRequested(Clock::instance()->now().date()); }
+void SchedulePageState::addTodoForToday() {
+    const QDate today = Clock::instance()->now().date();
+    Q_EMIT todoEditorRequested(today);
+    // A new todo due today at midnight.
+    BoxEditors::instance()->editTodo(std::nullopt, ScheduleDates::dayStart(today));
+}

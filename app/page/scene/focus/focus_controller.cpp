@@ -1,31 +1,25 @@
 #include "page/scene/focus/focus_controller.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QPainter>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <cmath>
 
-#include "app_host.h"
+#include "page/scene/focus/focus_feedback.h"
 #include "page/scene/focus/focus_log.h"
-#include "page/scene/focus/focus_platform.h"
 #include "page/scene/focus/focus_record.h"
 #include "page/scene/focus/focus_rewards.h"
 #include "page/scene/focus/focus_snapshot.h"
 #include "page/scene/focus/focus_state.h"
+#include "page/scene/focus/focus_state_keys.h"
 #include "page/scene/focus/focus_time_totals.h"
 #include "global.h"
 #include "localization/better_localization.h"
-#include "page/scene/focus/my_audio_handler.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "utils/format_helper.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 
 using FocusJson::Json;
+namespace Key = FocusStateKey;
+namespace Entry = FocusEntryType;
 
 namespace {
 
@@ -55,7 +49,8 @@ const QString kCurrentActionRecord = QStringLiteral("current_action_record");
 
 } // namespace
 
-FocusController::FocusController(QObject *parent) : QObject(parent), _state(FocusState::instance()) {}
+FocusController::FocusController(QObject *parent)
+    : QObject(parent), _state(FocusState::instance()), _feedback(new FocusFeedback(this)) {}
 
 FocusController::~FocusController() {
     if (_firstTick)
@@ -139,7 +134,7 @@ QCoro::Task<> FocusController::_initializeForFocusSession(const Json &args) {
     _sessionStarted = true;
     _loadInitialState(args);
     _loadUserConfigurations();
-    auto audio = startAudio();
+    auto audio = _feedback->startAudio();
     co_await std::move(audio);
     setReady(true);
     _startTimerLoop();
@@ -150,14 +145,14 @@ void FocusController::_loadInitialState(const Json &args) {
         initVar();
         auto action = args.find("action");
         if (action != args.end() && action->is_object())
-            _state->setJson(QStringLiteral("dAction"), *action);
+            _state->setJson(Key::dAction, *action);
         auto boxData = args.find("boxData");
-        _state->setJson(QStringLiteral("boxData"),
+        _state->setJson(Key::boxData,
                         boxData != args.end() && boxData->is_object() ? *boxData : Json(nullptr));
     }
-    _action = FocusMode::fromMap(_state->json(QStringLiteral("dAction")));
-    _state->setJson(QStringLiteral("style"), FocusJson::objectOf(_action.styleJson()));
-    _state->setJson(QStringLiteral("data"), FocusJson::objectOf(_action.dataJson()));
+    _action = FocusMode::fromMap(_state->json(Key::dAction));
+    _state->setJson(Key::style, FocusJson::objectOf(_action.styleJson()));
+    _state->setJson(Key::data, FocusJson::objectOf(_action.dataJson()));
     _actionName = _action.actionName;
     _color = _action.color();
     Q_EMIT loaded();
@@ -165,11 +160,11 @@ void FocusController::_loadInitialState(const Json &args) {
 
 void FocusController::_loadUserConfigurations() {
     if (settingIsTrue(QStringLiteral("isAutoDND"))) {
-        _state->set(QStringLiteral("dnd"), QStringLiteral("true"));
+        _state->set(Key::dnd, QStringLiteral("true"));
         setDND();
     }
     if (settingIsTrue(QStringLiteral("isAutoKeepScreenOn"))) {
-        _state->set(QStringLiteral("keepScreenOn"), QStringLiteral("true"));
+        _state->set(Key::keepScreenOn, QStringLiteral("true"));
         setKeepScreenOn(true);
     }
 }
@@ -190,52 +185,58 @@ void FocusController::_startTimerLoop() {
 
 void FocusController::initVar() {
     FocusState *s = _state;
-    s->setJson(QStringLiteral("dAction"), FocusMode::resetDefault().toMap());
-    s->set(QStringLiteral("actionName"), FocusKind::pomodoro);
-    s->set(QStringLiteral("name"), QString());
-    s->setJson(QStringLiteral("boxData"), nullptr);
-    s->setJson(QStringLiteral("style"), Json::object());
-    s->setJson(QStringLiteral("data"), Json::object());
+    s->setJson(Key::dAction, FocusMode::resetDefault().toMap());
+    s->set(Key::actionName, FocusKind::pomodoro);
+    s->set(Key::name, QString());
+    s->setJson(Key::boxData, nullptr);
+    s->setJson(Key::style, Json::object());
+    s->setJson(Key::data, Json::object());
     s->setTimeline({});
-    s->set(QStringLiteral("remainTime"), qint64(0));
-    s->set(QStringLiteral("pastTime"), qint64(0));
-    s->set(QStringLiteral("repeat"), qint64(0));
-    s->set(QStringLiteral("currentTotalTime"), qint64(0));
-    s->set(QStringLiteral("nowType"), QStringLiteral("work"));
-    s->set(QStringLiteral("isFinished"), false);
-    s->set(QStringLiteral("fullscreen"), QStringLiteral("false"));
-    s->set(QStringLiteral("floatingWindow"), QStringLiteral("false"));
-    s->set(QStringLiteral("dnd"), QStringLiteral("false"));
-    s->set(QStringLiteral("keepScreenOn"), QStringLiteral("false"));
-    if (!s->data()->contains(QStringLiteral("focusTogether")))
-        s->set(QStringLiteral("focusTogether"), QVariant::fromValue(nullptr));
+    s->set(Key::remainTime, qint64(0));
+    s->set(Key::pastTime, qint64(0));
+    s->set(Key::repeat, qint64(0));
+    s->set(Key::currentTotalTime, qint64(0));
+    s->set(Key::nowType, QString::fromLatin1(Entry::work));
+    s->set(Key::isFinished, false);
+    s->set(Key::fullscreen, QStringLiteral("false"));
+    s->set(Key::floatingWindow, QStringLiteral("false"));
+    s->set(Key::dnd, QStringLiteral("false"));
+    s->set(Key::keepScreenOn, QStringLiteral("false"));
+    if (!s->data()->contains(Key::focusTogether))
+        s->set(Key::focusTogether, QVariant::fromValue(nullptr));
     _savedRecordRowId = 0;
     s->setIsFocusing(true);
 }
 
 void FocusController::initVar(const Json &snapshot) {
     FocusState *s = _state;
-    s->setJson(QStringLiteral("dAction"), FocusJson::objectOf(snapshot.value("dAction", Json::object())));
-    const Json boxData = snapshot.value("boxData", Json(nullptr));
-    s->setJson(QStringLiteral("boxData"), boxData.is_object() ? boxData : Json(nullptr));
-    s->set(QStringLiteral("actionName"), FocusJson::text(snapshot.value("actionName", Json(""))));
-    s->set(QStringLiteral("name"), FocusJson::text(snapshot.value("name", Json(""))));
-    s->setJson(QStringLiteral("style"), FocusJson::objectOf(snapshot.value("style", Json::object())));
-    s->setJson(QStringLiteral("data"), FocusJson::objectOf(snapshot.value("data", Json::object())));
-    s->setTimeline(FocusTimelineCodec::fromJson(snapshot.value("focusProcess", Json::array())));
+    s->setJson(Key::dAction, FocusJson::objectOf(snapshot.value(Key::dAction, Json::object())));
+    const Json boxData = snapshot.value(Key::boxData, Json(nullptr));
+    s->setJson(Key::boxData, boxData.is_object() ? boxData : Json(nullptr));
+    s->set(Key::actionName, FocusJson::text(snapshot.value(Key::actionName, Json(""))));
+    s->set(Key::name, FocusJson::text(snapshot.value(Key::name, Json(""))));
+    s->setJson(Key::style, FocusJson::objectOf(snapshot.value(Key::style, Json::object())));
+    s->setJson(Key::data, FocusJson::objectOf(snapshot.value(Key::data, Json::object())));
+    s->setTimeline(FocusTimelineCodec::fromJson(snapshot.value(Key::focusProcess, Json::array())));
     auto integer = [&](const char *key) {
         const Json v = snapshot.value(key, Json(0));
         return v.is_number() ? v.get<qint64>() : qint64(0);
     };
-    s->set(QStringLiteral("remainTime"), integer("remainTime"));
-    s->set(QStringLiteral("pastTime"), integer("pastTime"));
-    s->set(QStringLiteral("repeat"), integer("repeat"));
-    s->set(QStringLiteral("currentTotalTime"), integer("currentTotalTime"));
-    s->set(QStringLiteral("nowType"), FocusJson::text(snapshot.value("nowType", Json("work"))));
-    for (const char *key : {"dnd", "fullscreen", "floatingWindow", "keepScreenOn"})
+    s->set(Key::remainTime, integer(Key::remainTime));
+    s->set(Key::pastTime, integer(Key::pastTime));
+    s->set(Key::repeat, integer(Key::repeat));
+    s->set(Key::currentTotalTime, integer(Key::currentTotalTime));
+    s->set(Key::nowType, FocusJson::text(snapshot.value(Key::nowType, Json(Entry::work))));
+    for (const char *key : {Key::dnd, Key::fullscreen, Key::floatingWindow, Key::keepScreenOn})
         s->set(QString::fromLatin1(key), FocusJson::text(snapshot.value(key, Json("false"))));
-    setWaitingOnNextPeriod(snapshot.value("waitingOnNextPeriod", false));
-    setMoveOnNextPeriod(snapshot.value("moveOnNextPeriod", true));
+    setWaitingOnNextPeriod(snapshot.value(Key::waitingOnNextPeriod, false));
+    setMoveOnNextPeriod(snapshot.value(Key::moveOnNextPeriod, true));
+    // Older snapshots do not say what the focus did to the system.
+    auto flag = [&](const char *key) {
+        const Json v = snapshot.value(key, Json(false));
+        return v.is_boolean() && v.get<bool>();
+    };
+    _feedback->restoreSystemChanges(flag(Key::mutedByFocus), flag(Key::keepScreenOnByFocus));
     const Json rowId = snapshot.value(FocusSnapshot::kRecordRowIdKey, Json(0));
     _savedRecordRowId = rowId.is_number_integer() ? rowId.get<qint64>() : 0;
     s->setIsFocusing(true);
@@ -251,25 +252,27 @@ QCoro::Task<> FocusController::resume(const Json &snapshot, SavedCallback onSave
 Json FocusController::exportVar() const {
     const FocusState *s = _state;
     Json j = Json::object();
-    j["dAction"] = s->json(QStringLiteral("dAction"));
-    j["actionName"] = s->text(QStringLiteral("actionName")).toStdString();
-    j["name"] = s->text(QStringLiteral("name")).toStdString();
-    const Json boxData = s->json(QStringLiteral("boxData"));
-    j["boxData"] = boxData.is_object() ? boxData : Json(nullptr);
-    j["style"] = FocusJson::objectOf(s->json(QStringLiteral("style")));
-    j["data"] = FocusJson::objectOf(s->json(QStringLiteral("data")));
-    j["focusProcess"] = FocusTimelineCodec::toJson(s->timeline());
-    j["remainTime"] = s->integer(QStringLiteral("remainTime"));
-    j["pastTime"] = s->integer(QStringLiteral("pastTime"));
-    j["repeat"] = s->integer(QStringLiteral("repeat"));
-    j["currentTotalTime"] = s->integer(QStringLiteral("currentTotalTime"));
-    j["nowType"] = s->text(QStringLiteral("nowType")).toStdString();
-    j["dnd"] = s->text(QStringLiteral("dnd")).toStdString();
-    j["fullscreen"] = s->text(QStringLiteral("fullscreen")).toStdString();
-    j["floatingWindow"] = s->text(QStringLiteral("floatingWindow")).toStdString();
-    j["keepScreenOn"] = s->text(QStringLiteral("keepScreenOn")).toStdString();
-    j["waitingOnNextPeriod"] = _waitingOnNextPeriod;
-    j["moveOnNextPeriod"] = _moveOnNextPeriod;
+    j[Key::dAction] = s->json(Key::dAction);
+    j[Key::actionName] = s->text(Key::actionName).toStdString();
+    j[Key::name] = s->text(Key::name).toStdString();
+    const Json boxData = s->json(Key::boxData);
+    j[Key::boxData] = boxData.is_object() ? boxData : Json(nullptr);
+    j[Key::style] = FocusJson::objectOf(s->json(Key::style));
+    j[Key::data] = FocusJson::objectOf(s->json(Key::data));
+    j[Key::focusProcess] = FocusTimelineCodec::toJson(s->timeline());
+    j[Key::remainTime] = s->integer(Key::remainTime);
+    j[Key::pastTime] = s->integer(Key::pastTime);
+    j[Key::repeat] = s->integer(Key::repeat);
+    j[Key::currentTotalTime] = s->integer(Key::currentTotalTime);
+    j[Key::nowType] = s->text(Key::nowType).toStdString();
+    j[Key::dnd] = s->text(Key::dnd).toStdString();
+    j[Key::fullscreen] = s->text(Key::fullscreen).toStdString();
+    j[Key::floatingWindow] = s->text(Key::floatingWindow).toStdString();
+    j[Key::keepScreenOn] = s->text(Key::keepScreenOn).toStdString();
+    j[Key::waitingOnNextPeriod] = _waitingOnNextPeriod;
+    j[Key::moveOnNextPeriod] = _moveOnNextPeriod;
+    j[Key::mutedByFocus] = _feedback->mutedByFocus();
+    j[Key::keepScreenOnByFocus] = _feedback->keepScreenOnByFocus();
     if (_savedRecordRowId > 0)
         j[FocusSnapshot::kRecordRowIdKey] = _savedRecordRowId;
     return j;
@@ -285,23 +288,23 @@ void FocusController::_append(const QString &type, Json data) {
 
 qint64 FocusController::getNowTypeTotalTime() {
     FocusState *s = FocusState::instance();
-    const Json dAction = s->json(QStringLiteral("dAction"));
+    const Json dAction = s->json(Key::dAction);
     if (FocusMode::fromMap(dAction).actionName == FocusKind::countUp)
         return 1;
     const FocusTimeline &timeline = s->timeline();
-    QString type = timeline.isEmpty() ? QStringLiteral("work") : timeline.last().type;
-    if (type == QLatin1String("pause") && timeline.size() >= 2)
+    QString type = timeline.isEmpty() ? QString::fromLatin1(Entry::work) : timeline.last().type;
+    if (type == QLatin1String(Entry::pause) && timeline.size() >= 2)
         type = timeline.at(timeline.size() - 2).type;
-    if (type != QLatin1String("work") && type != QLatin1String("rest"))
+    if (type != QLatin1String(Entry::work) && type != QLatin1String(Entry::rest))
         return 1;
-    return periodLengthOf(FocusJson::objectOf(s->json(QStringLiteral("data"))), type.toStdString());
+    return periodLengthOf(FocusJson::objectOf(s->json(Key::data)), type.toStdString());
 }
 
 qint64 FocusController::getCurrentWorkOrRestPastTime(const FocusTimeline &timeline) {
     if (timeline.isEmpty())
         return 0;
     const qint64 now = Clock::instance()->nowMs();
-    const QString nowType = FocusState::instance()->text(QStringLiteral("nowType"));
+    const QString nowType = FocusState::instance()->text(Key::nowType);
     qint64 past = now - timeline.last().time;
     for (qsizetype i = timeline.size() - 2; i >= 0; --i) {
         const FocusProcessEntry &e = timeline.at(i);
@@ -339,14 +342,14 @@ void FocusController::tick() {
             qCWarning(lcFocus, "focus tick callback failed: %s", e.what());
         }
     });
-    if (_onlyRender || !_isReady || _finishing || _state->data()->value(QStringLiteral("isFinished")).toBool())
+    if (_onlyRender || !_isReady || _finishing || _state->data()->value(Key::isFinished).toBool())
         return;
     _ensureFocusProcessStarted();
     // A resumed focus that had already ended is being finished: nothing of
     // the running focus is updated any more.
     if (_finishing)
         return;
-    _state->set(QStringLiteral("nowType"), _state->timeline().last().type);
+    _state->set(Key::nowType, _state->timeline().last().type);
     _checkForLongPauseReminder();
     _updateTimerValues();
     _checkAndHandlePeriodCompletion();
@@ -358,7 +361,7 @@ void FocusController::tick() {
 void FocusController::_ensureFocusProcessStarted() {
     const FocusTimeline &timeline = _state->timeline();
     if (timeline.isEmpty()) {
-        _append(QStringLiteral("work"));
+        _append(Entry::work);
         _saveSnapshot();
     } else if (timeline.last().kind == FocusProcessEntry::Finish) {
         startFinish();
@@ -371,33 +374,39 @@ void FocusController::_checkForLongPauseReminder() {
         return;
     const qint64 d = Clock::instance()->nowMs() - timeline.last().time;
     const qint64 seconds = roundedDiv(d, 1000.0);
-    if (seconds % 300 == 0 && d > 1000) {
-        UiBridge::instance()->toast(i18n(QStringLiteral("不要暂停太久哦～")), 2000);
-        _showLongPauseNotification();
-    }
+    if (seconds % 300 != 0 || d <= 1000)
+        return;
+    // Once per 300 s of one pause, also when two ticks land on the same
+    // whole second.
+    const qint64 pauseStart = timeline.last().time;
+    const qint64 step = seconds / 300;
+    if (_lastPauseReminder == std::pair(pauseStart, step))
+        return;
+    _lastPauseReminder = {pauseStart, step};
+    _feedback->longPauseReminder();
 }
 
 void FocusController::_updateTimerValues() {
-    const QString nowType = _state->text(QStringLiteral("nowType"));
+    const QString nowType = _state->text(Key::nowType);
     const FocusTimeline &timeline = _state->timeline();
     if (isPomodoro()) {
-        if (nowType != QLatin1String("work") && nowType != QLatin1String("rest"))
+        if (nowType != QLatin1String(Entry::work) && nowType != QLatin1String(Entry::rest))
             return;
         const qint64 past = getCurrentWorkOrRestPastTime(timeline);
-        _state->set(QStringLiteral("remainTime"), getNowTypeTotalTime() - past);
-        _state->set(QStringLiteral("pastTime"), past);
-        _state->set(QStringLiteral("currentTotalTime"), getCurrentTotalTime(timeline, false));
+        _state->set(Key::remainTime, getNowTypeTotalTime() - past);
+        _state->set(Key::pastTime, past);
+        _state->set(Key::currentTotalTime, getCurrentTotalTime(timeline, false));
     } else if (isCountUp()) {
-        if (nowType == QLatin1String("work"))
-            _state->set(QStringLiteral("pastTime"), getCurrentWorkOrRestPastTime(timeline));
+        if (nowType == QLatin1String(Entry::work))
+            _state->set(Key::pastTime, getCurrentWorkOrRestPastTime(timeline));
     }
 }
 
 void FocusController::_checkAndHandlePeriodCompletion() {
     if (!isPomodoro())
         return;
-    const qint64 seconds = roundedDiv(_state->integer(QStringLiteral("remainTime")), 1000.0);
-    const bool skipping = _skipRest && _state->text(QStringLiteral("nowType")) == QLatin1String("rest");
+    const qint64 seconds = roundedDiv(_state->integer(Key::remainTime), 1000.0);
+    const bool skipping = _skipRest && _state->text(Key::nowType) == QLatin1String(Entry::rest);
     if (seconds >= 1 && !skipping)
         return;
     if (!_waitingOnNextPeriod) {
@@ -410,33 +419,51 @@ void FocusController::_checkAndHandlePeriodCompletion() {
 }
 
 void FocusController::_handleModeChange() {
-    modeChangeNotification();
-    const QString ended = _state->text(QStringLiteral("nowType"));
-    if (ended == QLatin1String("rest"))
+    const QString ended = _state->text(Key::nowType);
+    if (ended == QLatin1String(Entry::rest))
         setMoveOnNextPeriod(settingIsTrue(QStringLiteral("autoMoveOnRestPeriod")));
-    else if (ended == QLatin1String("work"))
+    else if (ended == QLatin1String(Entry::work))
         setMoveOnNextPeriod(settingIsTrue(QStringLiteral("autoMoveOnFocusPeriod")));
     else
         setMoveOnNextPeriod(false);
+    // A period whose end finishes the focus at once announces no next
+    // period: only the finish notification follows.
+    const bool skipping = _skipRest && ended == QLatin1String(Entry::rest);
+    if (!((_moveOnNextPeriod || skipping) && _nextMoveFinishes()))
+        modeChangeNotification();
     _saveSnapshot();
+}
+
+qint64 FocusController::_cycles() const {
+    bool ok = false;
+    const qint64 cycles = FocusJson::text(FocusJson::objectOf(_state->json(Key::data)).value(Key::repeat, Json("")))
+                              .trimmed()
+                              .toLongLong(&ok);
+    return ok ? cycles : 1; // a focus mode without a readable cycle count runs one cycle
+}
+
+bool FocusController::_nextMoveFinishes() const {
+    const QString ended = _state->text(Key::nowType);
+    qint64 repeat = _state->integer(Key::repeat);
+    if (ended == QLatin1String(Entry::rest))
+        ++repeat;
+    const qint64 cycles = _cycles();
+    if (ended == QLatin1String(Entry::work) && repeat + 1 == cycles && settingIsTrue(QStringLiteral("skip_last_rest")))
+        return true;
+    return repeat >= cycles;
 }
 
 void FocusController::_moveToNextPeriod() {
     setWaitingOnNextPeriod(false);
     setMoveOnNextPeriod(false);
-    bool ok = false;
-    qint64 cycles = FocusJson::text(FocusJson::objectOf(_state->json(QStringLiteral("data"))).value("repeat", Json("")))
-                        .trimmed()
-                        .toLongLong(&ok);
-    if (!ok) // a focus mode without a readable cycle count runs one cycle
-        cycles = 1;
-    const QString ended = _state->text(QStringLiteral("nowType"));
-    qint64 repeat = _state->integer(QStringLiteral("repeat"));
-    if (ended == QLatin1String("rest")) {
+    const qint64 cycles = _cycles();
+    const QString ended = _state->text(Key::nowType);
+    qint64 repeat = _state->integer(Key::repeat);
+    if (ended == QLatin1String(Entry::rest)) {
         ++repeat;
-        _state->set(QStringLiteral("repeat"), repeat);
+        _state->set(Key::repeat, repeat);
     }
-    if (ended == QLatin1String("work") && repeat + 1 == cycles && settingIsTrue(QStringLiteral("skip_last_rest"))) {
+    if (ended == QLatin1String(Entry::work) && repeat + 1 == cycles && settingIsTrue(QStringLiteral("skip_last_rest"))) {
         _complete = true;
         startFinish();
         return;
@@ -446,7 +473,10 @@ void FocusController::_moveToNextPeriod() {
         startFinish();
         return;
     }
-    _append(ended == QLatin1String("work") ? QStringLiteral("rest") : QStringLiteral("work"));
+    const QString next = QString::fromLatin1(ended == QLatin1String(Entry::work) ? Entry::rest : Entry::work);
+    // The snapshot names the period that now runs.
+    _state->set(Key::nowType, next);
+    _append(next);
     _saveSnapshot();
 }
 
@@ -461,43 +491,47 @@ void FocusController::togglePause() {
 }
 
 void FocusController::setPause(bool pause) {
-    if (_finishing || _state->data()->value(QStringLiteral("isFinished")).toBool())
+    if (_finishing || _state->data()->value(Key::isFinished).toBool())
         return;
     const FocusTimeline &timeline = _state->timeline();
     QString type;
     if (pause) {
-        _cancelScheduledNotifications();
-        type = QStringLiteral("pause");
+        FocusFeedback::cancelScheduledNotifications();
+        type = QString::fromLatin1(Entry::pause);
     } else {
         if (timeline.size() < 2)
             return;
         type = timeline.at(timeline.size() - 2).type;
     }
-    _state->set(QStringLiteral("nowType"), type);
+    _state->set(Key::nowType, type);
     _append(type);
     _saveSnapshot();
 }
 
 void FocusController::setDND() {
-    if (_state->text(QStringLiteral("dnd")) == QLatin1String("true")) {
-        if (!_mutedByThisFocus && !FocusPlatform::isSystemMuted()) {
-            FocusPlatform::setSystemMuted(true);
-            _mutedByThisFocus = true;
-        }
+    bool changed = false;
+    if (_state->text(Key::dnd) == QLatin1String("true")) {
+        changed = _feedback->setMuted(true);
     } else {
-        FocusPlatform::setSystemMuted(false);
-        _mutedByThisFocus = false;
+        changed = _feedback->mutedByFocus();
+        _feedback->unmute();
     }
+    _saveSystemChanges(changed);
 }
 
-void FocusController::setKeepScreenOn(bool on) {
-    FocusPlatform::setKeepScreenOn(on);
-    _keepScreenOnByThisFocus = on;
+void FocusController::setKeepScreenOn(bool on) { _saveSystemChanges(_feedback->setKeepScreenOn(on)); }
+
+void FocusController::_saveSystemChanges(bool changed) {
+    // What the focus did to the system is part of the snapshot, so that a
+    // restart still undoes it at the finish.
+    if (changed && _sessionStarted && !_finishing && !_state->timeline().isEmpty() &&
+        !_state->data()->value(Key::isFinished).toBool())
+        _saveSnapshot();
 }
 
 void FocusController::appLifecycleChange(Qt::ApplicationState state) {
-    if (state == Qt::ApplicationActive && !_onlyRender && !_state->data()->value(QStringLiteral("isFinished")).toBool())
-        _cancelScheduledNotifications();
+    if (state == Qt::ApplicationActive && !_onlyRender && !_state->data()->value(Key::isFinished).toBool())
+        FocusFeedback::cancelScheduledNotifications();
 }
 
 // ---- finish -----------------------------------------------------------------
@@ -508,7 +542,7 @@ void FocusController::startFinish() {
 
 qint64 FocusController::_focusTotal() const {
     if (isCountUp())
-        return _state->integer(QStringLiteral("pastTime"));
+        return _state->integer(Key::pastTime);
     return getCurrentTotalTime(_state->timeline(), false);
 }
 
@@ -518,15 +552,15 @@ QCoro::Task<> FocusController::finish() {
             _timer->stop();
         co_return;
     }
-    if (!_sessionStarted || _finishing || _state->data()->value(QStringLiteral("isFinished")).toBool())
+    if (!_sessionStarted || _finishing || _state->data()->value(Key::isFinished).toBool())
         co_return;
     _finishing = true;
     QPointer<FocusController> self(this);
     try {
-        _cancelScheduledNotifications();
+        FocusFeedback::cancelScheduledNotifications();
         _finalizeFocusProcess();
         _cleanupPlatformIntegrations();
-        _handleFinishNotifications();
+        _feedback->finishNotifications(_complete, _focusTotal());
         auto save = _saveFocusRecordIfNeeded();
         const bool kept = co_await std::move(save);
         if (!self)
@@ -547,7 +581,7 @@ void FocusController::_finalizeFocusProcess() {
     if (timeline.isEmpty() || timeline.last().kind != FocusProcessEntry::Finish) {
         Json data = Json::object();
         data["complete"] = _complete;
-        _append(QStringLiteral("finish"), data);
+        _append(Entry::finish, data);
     } else {
         _complete = timeline.last().data.value("complete", false);
     }
@@ -557,17 +591,12 @@ void FocusController::_finalizeFocusProcess() {
 }
 
 void FocusController::_cleanupPlatformIntegrations() {
-    FocusPlatform::setProgressBar(-1);
-    FocusPlatform::resetSystemTrayIcon();
-    // Undo what this focus did to the system, and only that.
-    if (_mutedByThisFocus) {
-        FocusPlatform::setSystemMuted(false);
-        _mutedByThisFocus = false;
-    }
-    if (_keepScreenOnByThisFocus) {
-        FocusPlatform::setKeepScreenOn(false);
-        _keepScreenOnByThisFocus = false;
-    }
+    const bool hadSystemChanges = _feedback->mutedByFocus() || _feedback->keepScreenOnByFocus();
+    _feedback->cleanupPlatformIntegrations();
+    // The ended focus stays saved until its record is stored: it no longer
+    // holds a mute that a restart would lift again.
+    if (hadSystemChanges)
+        _saveSnapshot();
 }
 
 QCoro::Task<bool> FocusController::_saveFocusRecordIfNeeded() {
@@ -598,8 +627,8 @@ QCoro::Task<> FocusController::_saveFocusRecord(qint64 total) {
         input.kind = _actionName;
         input.timeline = _state->timeline();
         input.total = total;
-        input.color = FocusJson::text(FocusJson::objectOf(_state->json(QStringLiteral("style"))).value("color", Json("")));
-        input.boxData = _state->json(QStringLiteral("boxData"));
+        input.color = FocusJson::text(FocusJson::objectOf(_state->json(Key::style)).value("color", Json("")));
+        input.boxData = _state->json(Key::boxData);
         input.nowMs = Clock::instance()->nowMs();
         input.snapshot = exportVar();
         input.savedRowId = _savedRecordRowId;
@@ -630,7 +659,7 @@ void FocusController::_showFinishToastAndVibrate() {
 }
 
 void FocusController::_cleanupInternalState() {
-    _state->set(QStringLiteral("isFinished"), true);
+    _state->set(Key::isFinished, true);
     if (_timer)
         _timer->stop();
     if (_firstTick) {
@@ -638,7 +667,7 @@ void FocusController::_cleanupInternalState() {
         _firstTick = 0;
     }
     _state->setIsFocusing(false);
-    _state->set(QStringLiteral("focusTogether"), QVariant::fromValue(nullptr));
+    _state->set(Key::focusTogether, QVariant::fromValue(nullptr));
     if (_onTick) {
         try {
             _onTick();
@@ -650,197 +679,7 @@ void FocusController::_cleanupInternalState() {
     Q_EMIT finished();
 }
 
-// ---- notifications, tray, taskbar -------------------------------------------
 
-void FocusController::_cancelScheduledNotifications() { FocusPlatform::cancelScheduledNotifications(); }
+void FocusController::_updateLivePlatformUI() { _feedback->updateLivePlatformUI(); }
 
-namespace {
-QString soundTypeOf(const QString &settingKey) {
-    return FocusJson::text(FocusJson::parse(setting(settingKey)).value("type", Json("")));
-}
-} // namespace
-
-void FocusController::modeChangeNotification() {
-    const QString ended = _state->text(QStringLiteral("nowType"));
-    const bool workEnded = ended == QLatin1String("work");
-    if (!settingIsTrue(workEnded ? QStringLiteral("showRestStartNotification")
-                                 : QStringLiteral("showWorkStartNotification")))
-        return;
-    playNotificationSound(workEnded ? QStringLiteral("restNotificationSound") : QStringLiteral("focusNotificationSound"),
-                          this);
-    _showModeChangeNotification(ended);
-}
-
-void FocusController::_showModeChangeNotification(const QString &endedType) {
-    _cancelScheduledNotifications();
-    const QString soundKey =
-        endedType == QLatin1String("work") ? QStringLiteral("restNotificationSound") : QStringLiteral("focusNotificationSound");
-    // The two bodies are shown as written.
-    FocusPlatform::showNotification(_action.name,
-                                    endedType == QLatin1String("rest") ? QStringLiteral("专注时间到！")
-                                                                       : QStringLiteral("休息时间到！"),
-                                    soundTypeOf(soundKey) != QLatin1String("system"));
-}
-
-void FocusController::_handleFinishNotifications() {
-    if (settingIsTrue(QStringLiteral("showFocusFinishNotification"))) {
-        playNotificationSound(QStringLiteral("finishNotificationSound"), this);
-        _showFinishNotification();
-    } else {
-        MyAudioHandler::instance()->stop();
-    }
-}
-
-void FocusController::_showFinishNotification() {
-    _cancelScheduledNotifications();
-    const QString title = _action.name + QStringLiteral(" · ") +
-                          (_complete ? i18n(QStringLiteral("专注已完成")) : i18n(QStringLiteral("专注已结束")));
-    const QString body = i18n(QStringLiteral("本次专注: ")) +
-                         FormatHelper::minuteToHourMinute(int(roundedDiv(_focusTotal(), 60000.0)));
-    FocusPlatform::showNotification(title, body,
-                                    soundTypeOf(QStringLiteral("finishNotificationSound")) != QLatin1String("system"),
-                                    i18n(QStringLiteral("专注完成")));
-}
-
-void FocusController::_showLongPauseNotification() {
-    FocusPlatform::showNotification(i18n(QStringLiteral("专注暂停时长提醒")), i18n(QStringLiteral("不要暂停太久哦～")),
-                                    true, i18n(QStringLiteral("专注暂停时长提醒")));
-}
-
-void FocusController::_updateLivePlatformUI() {
-    _updateDesktopProgressBar();
-    _updateDesktopTrayIcon();
-}
-
-void FocusController::_updateDesktopProgressBar() {
-    double progress = 1.0;
-    if (isPomodoro() && _state->text(QStringLiteral("nowType")) != QLatin1String("pause")) {
-        const qint64 length = getNowTypeTotalTime();
-        progress = length < 1 ? 1.0 : double(getCurrentWorkOrRestPastTime(_state->timeline())) / double(length);
-    }
-    FocusPlatform::setProgressBar(progress);
-}
-
-void FocusController::_updateDesktopTrayIcon() {
-    qint64 seconds = 0;
-    qint64 minutes = 0;
-    if (isPomodoro()) {
-        seconds = roundedDiv(_state->integer(QStringLiteral("remainTime")), 1000.0);
-        minutes = std::llabs(roundedDiv(seconds, 60.0));
-    } else if (isCountUp()) {
-        seconds = roundedDiv(_state->integer(QStringLiteral("pastTime")), 1000.0);
-        minutes = roundedDiv(seconds, 60.0);
-    }
-    if (seconds % 60 == 0)
-        FocusPlatform::setTrayIcon(QStringLiteral("assets/image/tray_icon/timer_") +
-                                   (minutes <= 99 ? QString::number(minutes) : QStringLiteral("99+")) +
-                                   QStringLiteral(".ico"));
-    const QString nowType = _state->text(QStringLiteral("nowType"));
-    const QString name = _action.name;
-    if (nowType == QLatin1String("work")) {
-        FocusPlatform::setTrayTitle(name);
-        FocusPlatform::setTrayToolTip(QStringLiteral("专注中 · ") + name);
-    } else if (nowType == QLatin1String("rest")) {
-        FocusPlatform::setTrayTitle(i18n(QStringLiteral("休息中")));
-        FocusPlatform::setTrayToolTip(QStringLiteral("休息中 · ") + name);
-    } else if (nowType == QLatin1String("pause")) {
-        FocusPlatform::setTrayTitle(i18n(QStringLiteral("已暂停")));
-        FocusPlatform::setTrayToolTip(QStringLiteral("已暂停 · ") + name);
-    } else {
-        FocusPlatform::setTrayTitle(QString());
-        FocusPlatform::setTrayToolTip(QString());
-    }
-}
-
-// ---- audio ------------------------------------------------------------------
-
-QByteArray FocusController::getTintImageByteData(const QColor &color, const QByteArray &bytes) {
-    QImage image;
-    if (!image.loadFromData(bytes))
-        return {};
-    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    {
-        QPainter p(&out);
-        p.drawImage(0, 0, image);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(out.rect(), color);
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    out.save(&buffer, "PNG");
-    return png;
-}
-
-QUrl FocusController::getImageUriFromByteData(const QByteArray &bytes) {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QDir().mkpath(dir);
-    const QString path = dir + QStringLiteral("/file_01.png");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(bytes);
-    if (!file.commit())
-        return {};
-    return QUrl::fromLocalFile(path);
-}
-
-QCoro::Task<> FocusController::startAudio() {
-    MyAudioHandler *handler = MyAudioHandler::instance();
-    handler->setRepeatMode(MyAudioHandler::RepeatAll);
-    handler->stop();
-    if (!settingIsTrue(QStringLiteral("enhanceFocusStatusBackgroundMusic")))
-        co_return;
-    QUrl artUri;
-    QFile cover(QDir(AppHost::dataDir()).filePath(QStringLiteral("assets/image/white_noise_art.webp")));
-    if (cover.open(QIODevice::ReadOnly)) {
-        const QByteArray tinted = getTintImageByteData(_color, cover.readAll());
-        if (!tinted.isEmpty())
-            artUri = getImageUriFromByteData(tinted);
-    }
-    MediaItem item;
-    item.id = QString();
-    item.title = _action.name;
-    item.album = i18n(QStringLiteral("Tarvo · 专注中"));
-    item.artist = item.album;
-    item.artUri = artUri;
-    item.duration = isPomodoro() ? _state->integer(QStringLiteral("remainTime")) : -1;
-    handler->playMediaItem(item);
-}
-
-bool FocusController::playNotificationSound(const QString &settingKey, FocusController *focusController,
-                                            bool isExample) {
-    const Json sound = FocusJson::parse(setting(settingKey));
-    MyAudioHandler *handler = MyAudioHandler::instance();
-    handler->stop();
-    const QString type = FocusJson::text(sound.value("type", Json("")));
-    if (type == QLatin1String("none"))
-        return true;
-    if (type == QLatin1String("system")) {
-        if (!isExample)
-            return false;
-        FocusPlatform::showNotification(i18n(QStringLiteral("系统通知音效示例")), QString(), false);
-        return true;
-    }
-    if (type == QLatin1String("built-in")) {
-        handler->setRepeatMode(MyAudioHandler::RepeatNone);
-        MediaItem item;
-        item.id = QStringLiteral("assets/audio/notification/") + FocusJson::text(sound.value("data", Json("")));
-        item.title = i18n(QStringLiteral("Tarvo状态提示"));
-        item.album = i18n(QStringLiteral("专注状态提示"));
-        item.artist = i18n(QStringLiteral("Tarvo"));
-        handler->playMediaItem(item);
-        if (focusController) {
-            QPointer<FocusController> controller(focusController);
-            Clock::singleShot(10000, focusController, [controller] {
-                if (!controller || controller->isFinishing() ||
-                    FocusState::instance()->data()->value(QStringLiteral("isFinished")).toBool())
-                    return;
-                QCoro::connect(controller->startAudio(), controller.data(), [] {});
-            });
-        }
-        return true;
-    }
-    return true;
-}
+void FocusController::modeChangeNotification() { _feedback->modeChangeNotification(_state->text(Key::nowType)); }

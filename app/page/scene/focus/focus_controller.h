@@ -15,6 +15,7 @@
 #include "utils/clock.h"
 
 class ClockTimer;
+class FocusFeedback;
 class FocusState;
 
 // Runs one focus: keeps its timeline, drives it with a one-second timer on
@@ -79,9 +80,6 @@ public:
     // "recordRowId" once the ended focus's row is written).
     Json exportVar() const;
     void appLifecycleChange(Qt::ApplicationState state);
-    // The background audio of the focus (the focus track when the setting
-    // enhanceFocusStatusBackgroundMusic is "true").
-    QCoro::Task<> startAudio();
 
     // Replaces the tick callback (a reopened focus page takes over).
     void setOnTick(TickCallback onTick) { _onTick = std::move(onTick); }
@@ -111,17 +109,10 @@ public:
     static qint64 getCurrentTotalTime(const FocusTimeline &timeline, bool finished);
     // Work time per focus day (setting focusDaySplitHour), keyed by date.
     static QMap<QDate, qint64> getDailyFocusTime(const FocusTimeline &timeline);
-    // Plays the sound a sound setting names; false for "system" outside the
-    // settings page's preview (the notification brings that sound itself).
-    static bool playNotificationSound(const QString &settingKey, FocusController *focusController = nullptr,
-                                      bool isExample = false);
-    // PNG of `bytes` with every pixel's colour replaced by `color`, keeping
-    // its transparency.
-    static QByteArray getTintImageByteData(const QColor &color, const QByteArray &bytes);
-    // Writes the cover picture file and returns its URI.
-    static QUrl getImageUriFromByteData(const QByteArray &bytes);
-
-    // The notification texts and tray values of the running focus.
+    // Notifications, tray, launcher progress, audio and the system changes
+    // of the running focus.
+    FocusFeedback *feedback() const { return _feedback; }
+    // The sound and notification of the period that has just ended.
     void modeChangeNotification();
 
 Q_SIGNALS:
@@ -149,21 +140,17 @@ private:
     void _checkAndHandlePeriodCompletion();
     void _handleModeChange();
     void _moveToNextPeriod();
+    qint64 _cycles() const;
+    bool _nextMoveFinishes() const;
     void _updateLivePlatformUI();
-    void _updateDesktopProgressBar();
-    void _updateDesktopTrayIcon();
     void _finalizeFocusProcess();
     void _cleanupPlatformIntegrations();
-    void _handleFinishNotifications();
-    void _showModeChangeNotification(const QString &endedType);
-    void _showFinishNotification();
-    void _showLongPauseNotification();
+    void _saveSystemChanges(bool changed);
     QCoro::Task<bool> _saveFocusRecordIfNeeded();
     QCoro::Task<> _saveFocusRecord(qint64 total);
     void _checkAndShowRewards();
     void _showFinishToastAndVibrate();
     void _cleanupInternalState();
-    void _cancelScheduledNotifications();
     void _saveSnapshot();
     void _append(const QString &type, Json data = Json::object());
     qint64 _focusTotal() const;
@@ -188,8 +175,8 @@ private:
     bool _finishing = false;
     bool _sessionStarted = false;
     QString _recordUuid;
-    // What this focus did to the system, undone at its finish.
-    bool _mutedByThisFocus = false;
-    bool _keepScreenOnByThisFocus = false;
+    // The pause (its start) and the 300 s step last reminded of.
+    std::pair<qint64, qint64> _lastPauseReminder{-1, -1};
     FocusState *_state;
+    FocusFeedback *_feedback;
 };

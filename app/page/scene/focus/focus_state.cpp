@@ -1,4 +1,5 @@
 #include "page/scene/focus/focus_state.h"
+#include "page/scene/focus/focus_state_keys.h"
 
 #include <QJSEngine>
 
@@ -12,7 +13,7 @@ FocusState::FocusState(QObject *parent) : QObject(parent), _data(Global::instanc
         if (_writing)
             return;
         _json.remove(key);
-        if (key == QLatin1String("focusProcess"))
+        if (key == QLatin1String(FocusStateKey::focusProcess))
             _timelineValid = false;
     });
     connect(_data, &ObservableMap::reset, this, [this] {
@@ -53,7 +54,7 @@ FocusJson::Json FocusState::json(const QString &key) const {
 
 const FocusTimeline &FocusState::timeline() const {
     if (!_timelineValid) {
-        _timeline = FocusTimelineCodec::fromVariant(_data->value(QStringLiteral("focusProcess")).toList());
+        _timeline = FocusTimelineCodec::fromVariant(_data->value(FocusStateKey::focusProcess).toList());
         _timelineValid = true;
     }
     return _timeline;
@@ -73,6 +74,6 @@ void FocusState::appendToTimeline(const FocusProcessEntry &entry) {
 
 void FocusState::publishTimeline() {
     _writing = true;
-    _data->set(QStringLiteral("focusProcess"), FocusTimelineCodec::toVariant(_timeline));
+    _data->set(FocusStateKey::focusProcess, FocusTimelineCodec::toVariant(_timeline));
     _writing = false;
 }

@@ -24,7 +24,8 @@ Item {
     Component.onDestruction: st.dispose()
 
     function handleBackPressed() { st.requestBack() }
-    Keys.onEscapePressed: event => { event.accepted = true; st.requestBack() }
+    // Escape, F11 and Space reach the page state from anywhere inside the
+    // page (the theme's web view too): it filters the window's keys.
     Keys.onBackPressed: event => { event.accepted = true; st.requestBack() }
 
     onWidthChanged: st.onResized()

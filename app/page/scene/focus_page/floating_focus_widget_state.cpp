@@ -1,4 +1,5 @@
 #include "floating_focus_widget_state.h"
+#include "page/scene/focus/focus_state_keys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,7 @@ const QString kSmallSetting = QStringLiteral("useSmallerFocusFloatingWindow");
 
 QVariant dataValue(const QString &key) { return FocusState::instance()->data()->value(key); }
 QString actionNameOfFocus() {
-    return dataValue(QStringLiteral("dAction")).toMap().value(QStringLiteral("actionName")).toString();
+    return dataValue(FocusStateKey::dAction).toMap().value(QStringLiteral("actionName")).toString();
 }
 } // namespace
 
@@ -59,12 +60,12 @@ void FloatingFocusWidgetState::setSmall(bool small) {
 }
 
 QString FloatingFocusWidgetState::name() const {
-    return dataValue(QStringLiteral("dAction")).toMap().value(QStringLiteral("name")).toString();
+    return dataValue(FocusStateKey::dAction).toMap().value(QStringLiteral("name")).toString();
 }
 
-bool FloatingFocusWidgetState::isFinished() const { return dataValue(QStringLiteral("isFinished")).toBool(); }
+bool FloatingFocusWidgetState::isFinished() const { return dataValue(FocusStateKey::isFinished).toBool(); }
 bool FloatingFocusWidgetState::isPaused() const {
-    return dataValue(QStringLiteral("nowType")).toString() == QLatin1String("pause");
+    return dataValue(FocusStateKey::nowType).toString() == QLatin1String("pause");
 }
 bool FloatingFocusWidgetState::isPomodoro() const { return actionNameOfFocus() == FocusKind::pomodoro; }
 bool FloatingFocusWidgetState::isCountUp() const { return actionNameOfFocus() == FocusKind::countUp; }
@@ -72,8 +73,8 @@ bool FloatingFocusWidgetState::isCountUp() const { return actionNameOfFocus() ==
 QString FloatingFocusWidgetState::clockText() const {
     if (isFinished())
         return _small ? QStringLiteral("专注") + i18n(QStringLiteral("已完成")) : i18n(QStringLiteral("已完成"));
-    const qint64 ms = isPomodoro() ? dataValue(QStringLiteral("remainTime")).toLongLong()
-                                   : dataValue(QStringLiteral("pastTime")).toLongLong();
+    const qint64 ms = isPomodoro() ? dataValue(FocusStateKey::remainTime).toLongLong()
+                                   : dataValue(FocusStateKey::pastTime).toLongLong();
     return FormatHelper::clockMillisecondToHourMinuteSecond(std::llabs(ms));
 }
 
@@ -83,7 +84,7 @@ double FloatingFocusWidgetState::progress() const {
     const qint64 total = FocusController::getNowTypeTotalTime();
     if (total <= 0)
         return 0;
-    return double(dataValue(QStringLiteral("pastTime")).toLongLong()) / double(total);
+    return double(dataValue(FocusStateKey::pastTime).toLongLong()) / double(total);
 }
 
 double FloatingFocusWidgetState::ringProgress() const {

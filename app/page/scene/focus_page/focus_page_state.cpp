@@ -1,6 +1,10 @@
 #include "focus_page_state.h"
+#include "page/scene/focus/focus_state_keys.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQuickWindow>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QUuid>
@@ -24,6 +28,8 @@
 #include "utils/qml_component.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
+#include "plugin_registry.h"
+#include "window_manager_service.h"
 
 using FocusJson::Json;
 
@@ -81,9 +87,9 @@ const QString kDevelopColour = QStringLiteral("#ff9800");
 
 FocusPageState::FocusPageState(QObject *parent) : QObject(parent), _overlay(new FocusOverlayScroll(this)) {
     connect(state()->data(), &ObservableMap::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("nowType") || key == QLatin1String("dAction") || key == QLatin1String("isFinished"))
+        if (key == QLatin1String(FocusStateKey::nowType) || key == QLatin1String(FocusStateKey::dAction) || key == QLatin1String(FocusStateKey::isFinished))
             Q_EMIT periodButtonsChanged();
-        else if (key == QLatin1String("floatingWindow"))
+        else if (key == QLatin1String(FocusStateKey::floatingWindow))
             Q_EMIT floatingWindowChanged();
     });
     connect(state()->data(), &ObservableMap::reset, this, [this] {
@@ -103,8 +109,72 @@ void FocusPageState::setRunningController(FocusController *controller) { running
 void FocusPageState::setPageItem(QQuickItem *item) {
     if (_pageItem == item)
         return;
+    if (!_pageItem && item)
+        qApp->installEventFilter(this);
+    else if (!item)
+        qApp->removeEventFilter(this);
     _pageItem = item;
     Q_EMIT pageItemChanged();
+}
+
+bool FocusPageState::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress || !_pageItem || watched != _pageItem->window())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    if (key->key() != Qt::Key_Escape && key->key() != Qt::Key_F11 && key->key() != Qt::Key_Space)
+        return false;
+    // Only while the keyboard is inside this page: a dialog above it keeps
+    // its own keys.
+    QQuickItem *focused = _pageItem->window()->activeFocusItem();
+    if (!focused || (focused != _pageItem && !_pageItem->isAncestorOf(focused)))
+        return false;
+    // A text field (a web view showing one included) keeps its spaces.
+    if (key->key() == Qt::Key_Space && focused->flags().testFlag(QQuickItem::ItemAcceptsInputMethod))
+        return false;
+    if (key->isAutoRepeat())
+        return true; // a held key acts once
+    return handleKey(key->key());
+}
+
+namespace {
+bool windowIsFullScreen() {
+    if (auto *wm = PluginRegistry::instance()->find<WindowManagerService>())
+        return wm->isFullScreen();
+    if (QWindow *window = AppHost::window())
+        return window->visibility() == QWindow::FullScreen;
+    return false;
+}
+} // namespace
+
+bool FocusPageState::handleKey(int key) {
+    try {
+        switch (key) {
+        case Qt::Key_Escape:
+            if (!_isEmpty && !_isOnlyRender && windowIsFullScreen()) {
+                tools()->toggleFullscreen();
+                return true;
+            }
+            requestBack();
+            return true;
+        case Qt::Key_F11:
+            if (_isEmpty || _isOnlyRender)
+                return false;
+            tools()->toggleFullscreen();
+            return true;
+        case Qt::Key_Space:
+            if (_isEmpty || _isOnlyRender || !_focusController || isEnded())
+                return false;
+            tools()->togglePause();
+            return true;
+        default:
+            return false;
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcFocusPage, "focus page: key %d failed: %s", key, e.what());
+        return true;
+    }
 }
 
 // ---- first build --------------------------------------------------------------
@@ -287,11 +357,11 @@ void FocusPageState::setUpNewFocus(const Json &arguments) {
 
 void FocusPageState::reopenRunningFocus() {
     try {
-        _action = DAction::mapToDAction(state()->json(QStringLiteral("dAction")));
+        _action = DAction::mapToDAction(state()->json(FocusStateKey::dAction));
     } catch (const std::exception &e) {
         qCWarning(lcFocusPage, "focus page: the running focus mode is not readable: %s", e.what());
     }
-    _boxData = boxDataOf(state()->json(QStringLiteral("boxData")));
+    _boxData = boxDataOf(state()->json(FocusStateKey::boxData));
     _themeId = themeIdFor(_action);
     _color = colourOfStyle(state()->json(QStringLiteral("style")));
     _focusController = running();
@@ -476,25 +546,25 @@ void FocusPageState::showInstantRecordDialog() { tools()->showInstantRecordDialo
 
 // An ended focus keeps the type of its last period; it has no period to
 // start or skip.
-bool FocusPageState::isEnded() { return state()->data()->value(QStringLiteral("isFinished")).toBool(); }
+bool FocusPageState::isEnded() { return state()->data()->value(FocusStateKey::isFinished).toBool(); }
 
 bool FocusPageState::showStartNextButton() const {
     const QString kind =
-        state()->data()->value(QStringLiteral("dAction")).toMap().value(QStringLiteral("actionName")).toString();
+        state()->data()->value(FocusStateKey::dAction).toMap().value(QStringLiteral("actionName")).toString();
     return kind == FocusKind::pomodoro && _focusController && _focusController->waitingOnNextPeriod() && !isEnded();
 }
 
 bool FocusPageState::startNextIsWork() const {
-    return state()->text(QStringLiteral("nowType")) == QLatin1String("rest");
+    return state()->text(FocusStateKey::nowType) == QLatin1String("rest");
 }
 
 bool FocusPageState::showSkipRestButton() const {
-    return state()->text(QStringLiteral("nowType")) == QLatin1String("rest") && _focusController &&
+    return state()->text(FocusStateKey::nowType) == QLatin1String("rest") && _focusController &&
            !_focusController->waitingOnNextPeriod() && !isEnded();
 }
 
 bool FocusPageState::floatingWindow() const {
-    return state()->text(QStringLiteral("floatingWindow")) == QLatin1String("true");
+    return state()->text(FocusStateKey::floatingWindow) == QLatin1String("true");
 }
 
 void FocusPageState::startNextPeriod() {
@@ -538,6 +608,7 @@ void FocusPageState::appLifecycleChanged(int appState) {
 }
 
 void FocusPageState::dispose() {
+    qApp->removeEventFilter(this);
     if (_isOnlyRender && _focusController)
         _focusController->startFinish();
     // The engine stops its listeners with it; the running controller goes on.

@@ -87,6 +87,13 @@ public:
     // The note on the current period (the instant-state card's record button).
     Q_INVOKABLE void showInstantRecordDialog();
 
+    // The page's keys, whichever item inside the page has the keyboard (the
+    // theme's web view included): Escape leaves full screen, or asks to go
+    // back when the window is not full screen; F11 toggles full screen;
+    // Space pauses or resumes a running focus (not while a text field has
+    // the keyboard). Returns whether the key was used.
+    Q_INVOKABLE bool handleKey(int key);
+
     // Window and app events.
     Q_INVOKABLE void onFullScreen();
     Q_INVOKABLE void onResized();
@@ -98,6 +105,9 @@ public:
     // The page is going away: stops what the page started (the controller of
     // a running focus goes on).
     Q_INVOKABLE void dispose();
+
+    // Sees the window's key presses before the item with the keyboard does.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // FocusPageInterface
     QQuickItem *pageItem() const override { return _pageItem; }

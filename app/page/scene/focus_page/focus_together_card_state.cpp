@@ -1,4 +1,5 @@
 #include "focus_together_card_state.h"
+#include "page/scene/focus/focus_state_keys.h"
 
 #include <QPointer>
 #include <cstdlib>
@@ -39,14 +40,14 @@ FocusTogetherCardState::Member FocusTogetherCardState::memberOf(const ApiReply &
 FocusTogetherCardState::FocusTogetherCardState(QObject *parent) : QObject(parent), _timer(new ClockTimer(this)) {
     connect(_timer, &ClockTimer::timeout, this, &FocusTogetherCardState::onTimer);
     connect(FocusState::instance()->data(), &ObservableMap::changed, this, [this](const QString &key) {
-        if (key == QLatin1String("focusTogether"))
+        if (key == QLatin1String(FocusStateKey::focusTogether))
             Q_EMIT hasRoomChanged();
     });
     connect(FocusState::instance()->data(), &ObservableMap::reset, this, &FocusTogetherCardState::hasRoomChanged);
 }
 
 QVariantMap FocusTogetherCardState::room() {
-    const QVariant value = FocusState::instance()->data()->value(QStringLiteral("focusTogether"));
+    const QVariant value = FocusState::instance()->data()->value(FocusStateKey::focusTogether);
     return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
 }
 
@@ -81,7 +82,7 @@ void FocusTogetherCardState::onTimer() {
 }
 
 QString FocusTogetherCardState::elapsedText() {
-    const qint64 pastTime = FocusState::instance()->integer(QStringLiteral("pastTime"));
+    const qint64 pastTime = FocusState::instance()->integer(FocusStateKey::pastTime);
     return QStringLiteral("已共同专注 ") + FormatHelper::clockMillisecondToHourMinuteSecond(std::llabs(pastTime));
 }
 

@@ -1,4 +1,5 @@
 #include "instant_state_card_state.h"
+#include "page/scene/focus/focus_state_keys.h"
 
 #include <QDate>
 #include <cmath>
@@ -21,7 +22,7 @@ QString InstantStateCardState::dateText() const {
 }
 
 QString InstantStateCardState::name() const {
-    return FocusState::instance()->data()->value(QStringLiteral("dAction")).toMap().value(QStringLiteral("name")).toString();
+    return FocusState::instance()->data()->value(FocusStateKey::dAction).toMap().value(QStringLiteral("name")).toString();
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "scene_universal_tools.h"
+#include "page/scene/focus/focus_state_keys.h"
 
 #include <QQuickWindow>
 #include <QWindow>
@@ -41,7 +42,7 @@ void closeTop() { UiBridge::instance()->pop(); }
 QString onOff(bool on) { return on ? i18n(QStringLiteral("开启")) : i18n(QStringLiteral("关闭")); }
 
 QVariantMap roomOf() {
-    const QVariant room = data()->value(QStringLiteral("focusTogether"));
+    const QVariant room = data()->value(FocusStateKey::focusTogether);
     return room.typeId() == QMetaType::QVariantMap ? room.toMap() : QVariantMap();
 }
 
@@ -86,7 +87,7 @@ void SceneUniversalTools::quitFocusTogether(const QVariantMap &room) {
 }
 
 void SceneUniversalTools::exit() {
-    if (data()->value(QStringLiteral("isFinished")).toBool()) {
+    if (data()->value(FocusStateKey::isFinished).toBool()) {
         leave();
         return;
     }
@@ -151,16 +152,16 @@ void SceneUniversalTools::togglePause() {
 }
 
 void SceneUniversalTools::toggleDND() {
-    const bool on = data()->value(QStringLiteral("dnd")).toString() != QLatin1String("true");
-    state()->set(QStringLiteral("dnd"), on ? QStringLiteral("true") : QStringLiteral("false"));
+    const bool on = data()->value(FocusStateKey::dnd).toString() != QLatin1String("true");
+    state()->set(FocusStateKey::dnd, on ? QStringLiteral("true") : QStringLiteral("false"));
     UiBridge::instance()->toast(i18n(QStringLiteral("勿扰模式已")) + onOff(on), 2000);
     if (_focusController)
         _focusController->setDND();
 }
 
 void SceneUniversalTools::toggleKeepScreenOn() {
-    const bool on = data()->value(QStringLiteral("keepScreenOn")).toString() != QLatin1String("true");
-    state()->set(QStringLiteral("keepScreenOn"), on ? QStringLiteral("true") : QStringLiteral("false"));
+    const bool on = data()->value(FocusStateKey::keepScreenOn).toString() != QLatin1String("true");
+    state()->set(FocusStateKey::keepScreenOn, on ? QStringLiteral("true") : QStringLiteral("false"));
     if (_focusController)
         _focusController->setKeepScreenOn(on);
     UiBridge::instance()->toast(i18n(QStringLiteral("屏幕常亮已")) + onOff(on), 2000);
@@ -175,7 +176,7 @@ void SceneUniversalTools::toggleFullscreen() {
         wasFullScreen = window->visibility() == QWindow::FullScreen;
         window->setVisibility(wasFullScreen ? QWindow::Windowed : QWindow::FullScreen);
     }
-    state()->set(QStringLiteral("fullscreen"), wasFullScreen ? QStringLiteral("false") : QStringLiteral("true"));
+    state()->set(FocusStateKey::fullscreen, wasFullScreen ? QStringLiteral("false") : QStringLiteral("true"));
     rerender();
 }
 

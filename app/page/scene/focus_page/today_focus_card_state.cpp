@@ -1,4 +1,5 @@
 #include "today_focus_card_state.h"
+#include "page/scene/focus/focus_state_keys.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -55,7 +56,7 @@ qint64 TodayFocusCardState::focusMinutesOn(const QDate &day) {
 void TodayFocusCardState::refresh() {
     const QDate today = Clock::instance()->now().date();
     _savedText = FormatHelper::getFormatedTime(focusMinutesOn(today) * 60000);
-    const qint64 pastTime = FocusState::instance()->integer(QStringLiteral("pastTime"));
+    const qint64 pastTime = FocusState::instance()->integer(FocusStateKey::pastTime);
     _runningText = QStringLiteral("  +") + FormatHelper::getFormatedTime(pastTime);
     Q_EMIT refreshed();
 }

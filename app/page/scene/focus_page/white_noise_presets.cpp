@@ -1,4 +1,5 @@
 #include "white_noise_presets.h"
+#include "page/scene/focus/focus_state_keys.h"
 
 #include <QVariantMap>
 
@@ -55,7 +56,7 @@ MediaItem mediaItemOf(const Preset &preset) {
 MediaItem focusStatusItem() {
     MediaItem item;
     item.id = QString();
-    item.title = FocusState::instance()->data()->value(QStringLiteral("dAction")).toMap().value(QStringLiteral("name")).toString();
+    item.title = FocusState::instance()->data()->value(FocusStateKey::dAction).toMap().value(QStringLiteral("name")).toString();
     item.album = i18n(QStringLiteral("Tarvo · 专注中"));
     item.artist = item.album;
     item.playable = true;

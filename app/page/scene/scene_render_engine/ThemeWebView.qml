@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtWebEngine
 import QtWebChannel
 import Tarvo.Themes
+import Tarvo.Route
 // The screen of a version-2 theme: its page in a web view, with the
 // developer footer below it in developer mode. The engine decides what the
 // page may do; this view only forwards the web view's events to it.
@@ -12,6 +13,28 @@ Item {
     required property SceneRenderEngineV2 engine
     required property WebEngineProfile webProfile
     readonly property alias view: web
+    // The page follows the app's light or dark theme, also while it shows.
+    readonly property bool darkRendering: AppTheme.dark
+    onDarkRenderingChanged: {
+        root.installScripts()
+        web.runJavaScript(root.engine.colorSchemeScript(root.darkRendering))
+    }
+
+    function installScripts() {
+        web.userScripts.collection = [{
+            name: "tarvo-bridge",
+            sourceCode: root.engine.baseScript,
+            injectionPoint: WebEngineScript.DocumentCreation,
+            worldId: WebEngineScript.MainWorld,
+            runsOnSubFrames: false
+        }, {
+            name: "tarvo-color-scheme",
+            sourceCode: root.engine.colorSchemeScript(root.darkRendering),
+            injectionPoint: WebEngineScript.DocumentCreation,
+            worldId: WebEngineScript.MainWorld,
+            runsOnSubFrames: false
+        }]
+    }
 
     anchors.fill: parent
 
@@ -83,13 +106,7 @@ Item {
 
     Component.onCompleted: {
         channel.registerObject("tarvo_handler", root.engine.bridge)
-        web.userScripts.collection = [{
-            name: "tarvo-bridge",
-            sourceCode: root.engine.baseScript,
-            injectionPoint: WebEngineScript.DocumentCreation,
-            worldId: WebEngineScript.MainWorld,
-            runsOnSubFrames: false
-        }]
+        root.installScripts()
         web.url = root.engine.pageUrl
     }
 }

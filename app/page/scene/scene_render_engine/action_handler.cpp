@@ -1,4 +1,5 @@
 #include "action_handler.h"
+#include "page/scene/focus/focus_state_keys.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -360,14 +361,14 @@ void ActionHandler::toggleFloating() {
     FocusAccess *focus = _engine->focusController();
     if (!focus)
         return;
-    const bool floating = focus->focusData().value("floatingWindow", Json()) == "true";
-    focus->setFocusValue(QStringLiteral("floatingWindow"), floating ? QStringLiteral("false") : QStringLiteral("true"));
+    const bool floating = focus->focusData().value(FocusStateKey::floatingWindow, Json()) == "true";
+    focus->setFocusValue(FocusStateKey::floatingWindow, floating ? QStringLiteral("false") : QStringLiteral("true"));
     applyFloatingWindowConfig();
 }
 
 void ActionHandler::applyFloatingWindowConfig() {
     FocusAccess *focus = _engine->focusController();
-    const bool floating = focus && focus->focusData().value("floatingWindow", Json()) == "true";
+    const bool floating = focus && focus->focusData().value(FocusStateKey::floatingWindow, Json()) == "true";
     if (WindowManagerService *window = PluginRegistry::instance()->find<WindowManagerService>()) {
         if (floating &&
             Global::settingsStore()->get(QStringLiteral("useSmallerFocusFloatingWindow")) == QLatin1String("false")) {

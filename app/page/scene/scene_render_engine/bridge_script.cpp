@@ -29,3 +29,31 @@ QString BridgeScript::pushScript(const QByteArray &payloadJson) {
     return QStringLiteral("tarvo.setState(") + QString::fromUtf8(payloadJson) +
            QStringLiteral(");\nif (typeof onUpdate === 'function') { onUpdate(); }");
 }
+
+QString BridgeScript::colorSchemeScript(bool dark) {
+    // At document creation there is no <html> yet: the first one the parser
+    // makes is marked before anything is painted.
+    static const QString script = QStringLiteral(R"JS((function () {
+  var scheme = '%1';
+  function apply() {
+    var root = document.documentElement;
+    if (!root) return false;
+    root.setAttribute('data-color-scheme', scheme);
+    var sheet = document.getElementById('tarvo-color-scheme');
+    if (!sheet) {
+      sheet = document.createElement('style');
+      sheet.id = 'tarvo-color-scheme';
+      (document.head || root).appendChild(sheet);
+    }
+    sheet.textContent = ':root { color-scheme: ' + scheme + ' !important; }';
+    return true;
+  }
+  if (!apply()) {
+    new MutationObserver(function (changes, observer) {
+      if (apply()) observer.disconnect();
+    }).observe(document, { childList: true });
+  }
+})();
+)JS");
+    return script.arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+}

@@ -9,6 +9,12 @@ public:
     // no context menu or selection, the viewport and style rules), put into
     // every page at document creation.
     static QString baseScript();
+    // The app's light or dark theme for the page: <html data-color-scheme=
+    // "dark"|"light"> and a user style sheet setting CSS color-scheme, so
+    // that form controls, scroll bars and a theme's own dark rules follow.
+    // Put in at document creation and run again when the app's theme
+    // changes.
+    static QString colorSchemeScript(bool dark);
     // Developer mode: reports the frame rate as ["dev", "fps", text].
     static QString devToolsScript();
     // The push of one state: tarvo.setState(<payload>); then onUpdate() when

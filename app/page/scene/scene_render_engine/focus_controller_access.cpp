@@ -1,4 +1,5 @@
 #include "focus_controller_access.h"
+#include "page/scene/focus/focus_state_keys.h"
 
 #include "page/scene/focus/focus_controller.h"
 #include "page/scene/focus/focus_json.h"
@@ -17,11 +18,11 @@ FocusAccess::Json FocusControllerAccess::focusData() const {
     Json data = Json::object();
     const QVariantMap values = state->data()->toVariantMap();
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (it.key() == QLatin1String("focusProcess"))
+        if (it.key() == QLatin1String(FocusStateKey::focusProcess))
             continue;
         data[it.key().toStdString()] = state->json(it.key());
     }
-    data["focusProcess"] = FocusTimelineCodec::toJson(state->timeline());
+    data[FocusStateKey::focusProcess] = FocusTimelineCodec::toJson(state->timeline());
     return data;
 }
 

@@ -1,5 +1,8 @@
 #include "scene_render_engine_v2.h"
 
+#include <QQuickWindow>
+#include "page/scene/focus/focus_state_keys.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -144,7 +147,7 @@ void SceneRenderEngineV2::initBattery() {
 }
 
 bool SceneRenderEngineV2::isFloating() const {
-    return focusController() && focusController()->focusData().value("floatingWindow", Json()) == "true";
+    return focusController() && focusController()->focusData().value(FocusStateKey::floatingWindow, Json()) == "true";
 }
 
 void SceneRenderEngineV2::initTarvoState() {
@@ -209,6 +212,8 @@ QString SceneRenderEngineV2::text(const QString &chineseText) const { return i18
 QObject *SceneRenderEngineV2::bridge() const { return _actionHandler->endpoint(); }
 
 QString SceneRenderEngineV2::baseScript() const { return BridgeScript::baseScript(); }
+
+QString SceneRenderEngineV2::colorSchemeScript(bool dark) const { return BridgeScript::colorSchemeScript(dark); }
 
 QString SceneRenderEngineV2::appVersionText() const {
     return QStringLiteral(TARVO_VERSION_TEXT).section(QLatin1Char('+'), 0, 0) + QLatin1Char(' ') +
@@ -353,12 +358,25 @@ bool SceneRenderEngineV2::runJavaScript(const QString &script) {
     return QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, script));
 }
 
+bool SceneRenderEngineV2::isPageShown() const {
+    if (!_webView || !_webView->isVisible())
+        return false;
+    const QQuickWindow *window = _webView->window();
+    return window && window->isExposed() && window->visibility() != QWindow::Minimized;
+}
+
 void SceneRenderEngineV2::onTick() {
+    // A page nobody sees (window hidden or minimised, or the floating
+    // window instead) gets no state: it would only be drawn for nothing.
+    // The focus's own timer runs on; the next tick after it shows again
+    // brings it up to date.
+    if (!_isDevMode && (isFloating() || !isPageShown()))
+        return;
     const Json payload = _stateBuilder->buildStatePayload();
     const std::string text = payload.dump();
     if (_isDevMode)
         setDevData(QStringLiteral("state"), QString::fromStdString(text));
-    if (isFloating())
+    if (isFloating() || !isPageShown())
         return;
     if (!_webView || !_pageLoaded)
         return;

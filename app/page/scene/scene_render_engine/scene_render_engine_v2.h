@@ -82,12 +82,15 @@ public:
     ThemeItemStore *itemStore() const { return _store; }
     QObject *bridge() const;
     QString baseScript() const;
+    Q_INVOKABLE QString colorSchemeScript(bool dark) const;
     QString appVersionText() const;
     QUrl documentationUrl() const;
     // The web view item while the page is shown (`webviewController`).
     QQuickItem *webView() const { return _webView; }
     // True while the web view exists and has finished loading its page.
     bool isPageReady() const { return _webView && _pageLoaded; }
+    // The web view is on a shown, unminimised window.
+    bool isPageShown() const;
     // Evaluates a script in the page (MainWorld) without waiting for it.
     bool runJavaScript(const QString &script);
 
