@@ -15,6 +15,7 @@
 #include "page/me/backpack_manager.h"
 #include "page/scene/focus/focus_rewards.h"
 #include "page/scene/focus/my_audio_handler.h"
+#include "page/scene/scene_page/focus_mode_dialog.h"
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "page/schedule/store/box_reminder_pusher.h"
@@ -93,6 +94,9 @@ void AppServices::install() {
     static BoxItemEditors itemEditors;
     BoxEditors::setInstance(&itemEditors);
     TodoSaveService::instance();
+
+    // The item sheets' focus-mode editor.
+    FocusModeEditor::setInstance(FocusModeDialog::instance());
 
     // The steps of Global::init, in its order (the steps between them are
     // Global's own: time zone, settings database and settings, the page to

@@ -73,6 +73,10 @@ void AppTheme::installFonts() {
     done = true;
     QFont::insertSubstitution(QStringLiteral("Source Han Sans SC"), QStringLiteral("Noto Sans CJK SC"));
     QFont::insertSubstitution(QStringLiteral("song"), QStringLiteral("Noto Serif CJK SC"));
+    // The focus cards' kai style is LXGW WenKai; the calligraphic style has
+    // no free font we ship and falls back to the same kai face.
+    QFont::insertSubstitution(QStringLiteral("JiangXiZhuoKai"), QStringLiteral("LXGW WenKai"));
+    QFont::insertSubstitution(QStringLiteral("QIJIC"), QStringLiteral("LXGW WenKai"));
     QFont::insertSubstitution(QStringLiteral("MaterialIcons"), QStringLiteral("Material Icons"));
 }
 

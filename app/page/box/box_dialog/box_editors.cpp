@@ -22,6 +22,19 @@ void notInstalled(const char *what, const QString &uuid) {
 }
 } // namespace
 
+FocusModeEditor::~FocusModeEditor() = default;
+
+namespace {
+FocusModeEditor *&installedFocusModeEditor() {
+    static FocusModeEditor *editor = nullptr;
+    return editor;
+}
+} // namespace
+
+FocusModeEditor *FocusModeEditor::instance() { return installedFocusModeEditor(); }
+
+void FocusModeEditor::setInstance(FocusModeEditor *editor) { installedFocusModeEditor() = editor; }
+
 BoxEditors::~BoxEditors() = default;
 
 BoxEditors *BoxEditors::instance() {
@@ -44,7 +57,12 @@ void BoxEditors::editScene(const std::optional<BoxData> &item) {
     notInstalled("scene editor", item ? item->uuid : QString());
 }
 
-void BoxEditors::editFocusMode(const QString &, const std::optional<BoxData> &item, const std::optional<BoxData> &) {
+void BoxEditors::editFocusMode(const QString &actionName, const std::optional<BoxData> &item,
+                               const std::optional<BoxData> &scene) {
+    if (FocusModeEditor *editor = FocusModeEditor::instance()) {
+        editor->edit(actionName, item, scene);
+        return;
+    }
     notInstalled("focus-mode editor", item ? item->uuid : QString());
 }
 

@@ -7,6 +7,19 @@
 
 #include "page/schedule/store/box_data.h"
 
+// The focus-mode editor, which its own area installs from the composition
+// root; BoxEditors' default editFocusMode opens it.
+class FocusModeEditor {
+public:
+    virtual ~FocusModeEditor();
+    // The installed editor, nullptr when none.
+    static FocusModeEditor *instance();
+    // Installs `editor` (not owned); nullptr removes it.
+    static void setInstance(FocusModeEditor *editor);
+    virtual void edit(const QString &actionName, const std::optional<BoxData> &item,
+                      const std::optional<BoxData> &scene) = 0;
+};
+
 // The editors and pages the item sheets open. The todo, countdown, scene
 // and focus-mode editors and the focus-record viewer come with their own
 // areas; each installs itself here from the composition root (setInstance

@@ -7,26 +7,14 @@
 #include "utils/ui_bridge.h"
 
 ScenePageState::ScenePageState(QObject *parent)
-    : HomePageState(QStringLiteral("scene"), parent), _sceneData(new ObservableMap(this)) {}
-
-void ScenePageState::setSelectedScene(const QVariant &scene) {
-    if (_selectedScene == scene && _selectedScene.isValid() == scene.isValid())
-        return;
-    _selectedScene = scene;
-    Q_EMIT selectedSceneChanged();
+    : HomePageState(QStringLiteral("scene"), parent), _model(new ScenePageModel(this)) {
+    connect(_model, &ScenePageModel::selectedSceneChanged, this, &ScenePageState::selectedSceneChanged);
+    connect(_model, &ScenePageModel::selectedSceneColorChanged, this, &ScenePageState::sceneColorChanged);
 }
 
-void ScenePageState::setSceneColor(const QColor &color) {
-    if (_sceneColor == color)
-        return;
-    _sceneColor = color;
-    Q_EMIT sceneColorChanged();
-}
-
-void ScenePageState::resetToAllScenes() {
-    setSelectedScene(QVariant());
-    _sceneData->clear();
-    clearSceneColor();
+void ScenePageState::refresh() {
+    HomePageState::refresh();
+    _model->refresh();
 }
 
 void ScenePageState::joinFocusTogether(const QString &code) {
@@ -48,3 +36,5 @@ QCoro::Task<> ScenePageState::showFocusThemeSettingDialog(QString uuid, QString 
 }
 
 void ScenePageState::quickFocus(const QString &kind, int minutes) { Global::startQuickFocus(kind, minutes); }
+
+void ScenePageState::loadDefaultFocusMode() { ScenePageModel::loadDefaults(); }

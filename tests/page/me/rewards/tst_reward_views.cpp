@@ -98,8 +98,22 @@ class TestRewardViews : public QObject {
                                   Q_ARG(QVariant, false));
         settle(800);
     }
+    // By object name, through the object tree and then the visual tree
+    // (the items that views build for their delegates and headers).
     QQuickItem *find(const char *name) const {
-        return view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
+        if (auto *item = view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name)))
+            return item;
+        return findVisual(view->rootObject(), QString::fromLatin1(name));
+    }
+    static QQuickItem *findVisual(QQuickItem *item, const QString &name) {
+        if (!item)
+            return nullptr;
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = findVisual(child, name))
+                return found;
+        return nullptr;
     }
 
 private Q_SLOTS:
@@ -152,6 +166,9 @@ private Q_SLOTS:
                         {"items", QVariantList{QVariantMap{{"item_id", 999}, {"count", 1}, {"currency", 17}, {"price", 9}}}}}});
 
         QQuickStyle::setStyle(QStringLiteral("Material"));
+        // The app opens on the focus home, which shows its body only while
+        // it is the current home page.
+        Global::instance()->setPage(QStringLiteral("scene"));
         view = new QQuickView();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view->setResizeMode(QQuickView::SizeRootObjectToView);

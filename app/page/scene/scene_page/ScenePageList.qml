@@ -1,0 +1,221 @@
+import QtQuick
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Box
+import Tarvo.Me
+import Tarvo.Vorrin
+import Tarvo.ScenePage
+// One page of the scene pager: the countdown strip, the search card, the
+// check-in card, the page's focus modes (or the empty state), the archived
+// entry and the theme rows. The focus modes are the cells of the page's own
+// grid, so only the cards in view are built; the sections above and below
+// are its header and footer. Columns: two square ones with the two-column
+// setting, otherwise as many as tiles of at most 250 fit (ceil(width / 266)),
+// each tile 120 high, 16 apart.
+GridView {
+    id: root
+    property ScenePageModel pageModel
+    property int page: 0
+    property real topInset: 0
+    readonly property var group: pageModel && page < pageModel.focusModeGroups.length ? pageModel.focusModeGroups[page] : ({ normal: [], archive: [] })
+    readonly property bool empty: group.normal.length === 0 && group.archive.length === 0
+    readonly property real innerWidth: width - 64
+    readonly property bool twoColumns: Global.settings.map.revision >= 0 && Global.settings.get("scenePageUseTwoColumnLayout") === "true"
+    readonly property int columnCount: twoColumns ? 2 : Math.max(1, Math.ceil(innerWidth / 266))
+    readonly property real tileWidth: (innerWidth - (columnCount - 1) * 16) / columnCount
+
+    objectName: "scenePageList_" + page
+    leftMargin: 32
+    rightMargin: 16
+    cellWidth: tileWidth + 16
+    cellHeight: (twoColumns ? tileWidth : 120) + 16
+    boundsBehavior: Flickable.DragAndOvershootBounds
+    clip: true
+    model: root.group.normal
+    delegate: Item {
+        required property var modelData
+        width: root.cellWidth
+        height: root.cellHeight
+        BoxItemWidget {
+            objectName: "focusModeCell"
+            width: root.tileWidth
+            height: root.cellHeight - 16
+            boxData: modelData
+            expanded: true
+            useScale: true
+            shownKinds: ["focusMode"]
+        }
+    }
+
+    header: Column {
+        id: column
+        width: root.innerWidth
+        topPadding: root.topInset
+        bottomPadding: 0
+        spacing: 0
+
+        // 1. Countdowns.
+        ListView {
+            objectName: "countdownStrip"
+            width: parent.width
+            height: visible ? 48 : 0
+            visible: root.pageModel && root.pageModel.countdownList.length > 0
+            orientation: ListView.Horizontal
+            spacing: 8
+            clip: true
+            boundsBehavior: Flickable.DragAndOvershootBounds
+            model: root.pageModel ? root.pageModel.countdownList : []
+            delegate: CountdownChip {
+                required property var modelData
+                countdown: modelData
+                dayText: root.pageModel.countdownDayText(modelData.endTime)
+            }
+        }
+        Item { width: 1; height: root.pageModel && root.pageModel.countdownList.length > 0 ? 16 : 0 }
+
+        // 2. Search.
+        SearchCard {
+            id: search
+            width: parent.width
+            shown: root.pageModel ? root.pageModel.isSearching : false
+            bottomMargin: 16
+            onSearchChanged: text => root.pageModel.setSearchText(text)
+            Connections {
+                target: root.pageModel
+                function onSearchCleared() { search.clear() }
+            }
+        }
+
+        // 3. The daily check-in.
+        Loader {
+            objectName: "checkInCardSlot"
+            width: parent.width
+            active: CheckInCardVisibility.shown
+            visible: active
+            height: active && item ? item.implicitHeight + 16 : 0
+            sourceComponent: CheckInCard { }
+        }
+    }
+
+    footer: Column {
+        width: root.innerWidth
+        spacing: 0
+        Column {
+            objectName: "emptyState"
+            visible: root.empty
+            width: parent.width
+            topPadding: 32
+            spacing: 8
+            opacity: 0.2
+            MaterialIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                glyph: "\ue156"
+                size: 64
+                color: AppTheme.bodyTextColor
+            }
+            Text {
+                objectName: "emptyText"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: root.pageModel ? root.pageModel.emptyTextFor(root.page, root.pageModel.searchText) : ""
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 14 * AppTheme.textScale
+                color: AppTheme.bodyTextColor
+            }
+        }
+        Item { width: 1; height: 8; visible: defaultsButton.visible }
+        Interact {
+            id: defaultsButton
+            objectName: "loadDefaultsButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: root.empty && !!root.pageModel && root.pageModel.showsDefaultsButtonFor(root.page, root.pageModel.searchText)
+            width: defaultsRow.width + 32
+            height: 36
+            focusable: true
+            onTap: root.pageModel.loadDefaults()
+            Rectangle {
+                anchors.fill: parent
+                radius: height / 2
+                color: ColorHelper.withAlpha(AppTheme.cardColor, 0.6)
+                border.width: 1
+                border.color: ColorHelper.withAlpha(AppTheme.onSurface, 0.05)
+            }
+            Row {
+                id: defaultsRow
+                anchors.centerIn: parent
+                spacing: 6
+                opacity: 0.6
+                MaterialIcon { anchors.verticalCenter: parent.verticalCenter; glyph: "\ue8b3"; size: 16; color: AppTheme.bodyTextColor }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("加载默认专注模式（推荐）")
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: 13 * AppTheme.textScale
+                    color: AppTheme.bodyTextColor
+                }
+            }
+        }
+
+        // 6. The archived modes.
+        Item { width: 1; height: 24; visible: archived.visible }
+        Interact {
+            id: archived
+            objectName: "archivedEntry"
+            visible: root.group.archive.length > 0
+            width: parent.width
+            height: 52
+            focusable: true
+            onTap: root.pageModel.openArchived(root.page)
+            Rectangle {
+                radius: 16
+                color: AppTheme.cardColor
+                anchors.fill: parent
+                Row {
+                    x: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 12
+                    opacity: 0.6
+                    MaterialIcon { anchors.verticalCenter: parent.verticalCenter; glyph: BetterIcons.archive; size: 20; color: AppTheme.bodyTextColor }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("已归档专注模式")
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 15 * AppTheme.textScale
+                        color: AppTheme.bodyTextColor
+                    }
+                }
+            }
+        }
+
+        // 7. The theme market and the user's themes.
+        Item { width: 1; height: 48 }
+        Rectangle {
+            radius: 16
+            color: AppTheme.cardColor
+            width: parent.width
+            height: themeRows.height
+            Column {
+                id: themeRows
+                width: parent.width
+                SceneSettingsRow {
+                    objectName: "marketRow"
+                    glyph: "\uea12"
+                    title: qsTr("专注主题集市")
+                    beta: true
+                    onTap: RouteManager.push("/vorrin/center")
+                }
+                SceneSettingsRow {
+                    objectName: "myThemesRow"
+                    visible: root.pageModel && root.pageModel.hasThemeChooser()
+                    height: visible ? 52 : 0
+                    glyph: "\ue871"
+                    title: qsTr("我的专注主题")
+                    onTap: root.pageModel.chooseDefaultTheme()
+                }
+            }
+        }
+        Item { width: 1; height: 96 }
+    }
+}

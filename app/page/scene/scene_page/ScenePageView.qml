@@ -1,0 +1,167 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Me
+import Tarvo.ScenePage
+// The focus home: a tinted background, the quick-focus panel, the menu
+// panel and the scene pager stacked under the blurred header with the
+// greeting, the avatar and the tab row. `viewIndex` fades one panel in.
+Item {
+    id: root
+    objectName: "scenePageView"
+    property ScenePageModel model
+    readonly property real headerHeight: 146 + Global.getDeviceSafeArea(Qt.AlignTop)
+    readonly property color baseColor: model && model.selectedSceneColor.valid ? model.selectedSceneColor : Global.dynamicColor
+    readonly property string backgroundSetting: Global.settings.map.revision >= 0 ? Global.settings.get("overrideHomePageBackgroundColor") : "false"
+
+    Component.onCompleted: if (model) model.start()
+    onModelChanged: if (model) model.start()
+
+    Item {
+        id: body
+        anchors.fill: parent
+        visible: !!root.model && root.model.isCurrentPage
+        opacity: 0
+        Component.onCompleted: opacity = 1
+        Behavior on opacity { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
+
+        Item {
+            id: backdrop
+            anchors.fill: parent
+            // 1. The page background.
+            Rectangle { anchors.fill: parent; color: AppTheme.scaffoldBackground }
+            // 2. The scene or accent gradient (or the plain background).
+            Rectangle {
+                objectName: "sceneGradient"
+                anchors.fill: parent
+                readonly property color c: root.baseColor
+                readonly property bool plain: root.backgroundSetting === "true"
+                color: plain ? AppTheme.scaffoldBackground : "transparent"
+                gradient: plain ? null : grad
+                Gradient {
+                    id: grad
+                    GradientStop { position: 0.0; color: Qt.rgba(root.baseColor.r, root.baseColor.g, root.baseColor.b, 0.3) }
+                    GradientStop { position: 0.25; color: Qt.rgba(root.baseColor.r, root.baseColor.g, root.baseColor.b, 0.1) }
+                    GradientStop { position: 0.5; color: Qt.rgba(root.baseColor.r, root.baseColor.g, root.baseColor.b, 0) }
+                    GradientStop { position: 1.0; color: Qt.rgba(root.baseColor.r, root.baseColor.g, root.baseColor.b, 0) }
+                }
+            }
+            // 3. Quick focus.
+            QuickFocusPanel {
+                anchors.fill: parent
+                topInset: root.headerHeight
+                model: root.model
+                opacity: root.model && root.model.viewIndex === 1 ? 1 : 0
+                enabled: opacity > 0.5
+                Behavior on opacity { NumberAnimation { duration: 300 } }
+            }
+            // 4. The menu panel.
+            SceneMenuPanel {
+                anchors.fill: parent
+                topInset: root.headerHeight
+                model: root.model
+                opacity: root.model && root.model.viewIndex === 3 ? 1 : 0
+                enabled: opacity > 0.5
+                Behavior on opacity { NumberAnimation { duration: 300 } }
+            }
+            // 5. The scene pager.
+            ListView {
+                id: pager
+                objectName: "scenePager"
+                anchors.fill: parent
+                orientation: ListView.Horizontal
+                snapMode: ListView.SnapOneItem
+                // Only the page in view is built; its neighbours come with a swipe.
+                cacheBuffer: 0
+                highlightRangeMode: ListView.StrictlyEnforceRange
+                highlightMoveDuration: 250
+                boundsBehavior: Flickable.DragAndOvershootBounds
+                clip: true
+                model: root.model ? root.model.focusModeGroups.length : 0
+                opacity: (root.model && root.model.viewIndex === 0 ? 1 : 0) * (root.model && root.model.isJumpingToScene ? 0.4 : 1)
+                enabled: !!root.model && root.model.viewIndex === 0
+                Behavior on opacity { NumberAnimation { duration: 200 } }
+                onCurrentIndexChanged: if (root.model && currentIndex >= 0 && !moving) root.model.selectPage(currentIndex)
+                onMovementEnded: if (root.model) root.model.selectPage(currentIndex)
+                Connections {
+                    target: root.model
+                    function onPageJumpRequested(page) { pager.positionViewAtIndex(page, ListView.Beginning); pager.currentIndex = page }
+                }
+                delegate: ScenePageList {
+                    required property int index
+                    width: pager.width
+                    height: pager.height
+                    page: index
+                    pageModel: root.model
+                    topInset: root.headerHeight + 24
+                }
+            }
+        }
+
+        // 6. The header band: blurred backdrop, greeting, avatar and tabs.
+        Item {
+            id: header
+            objectName: "sceneHeader"
+            width: parent.width
+            height: root.headerHeight
+            clip: true
+            ShaderEffectSource {
+                id: headerSource
+                anchors.fill: parent
+                sourceItem: backdrop
+                sourceRect: Qt.rect(0, 0, header.width, header.height)
+                visible: false
+            }
+            FastBlur {
+                anchors.fill: parent
+                visible: AppTheme.effects
+                source: headerSource
+                radius: 20
+            }
+            Rectangle { anchors.fill: parent; color: ColorHelper.withAlpha(AppTheme.scaffoldBackground, 0.35) }
+            Column {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.leftMargin: 32
+                anchors.rightMargin: 32
+                anchors.bottomMargin: 4
+                spacing: 8
+                Item {
+                    width: parent.width
+                    height: 40
+                    Text {
+                        objectName: "greeting"
+                        anchors.left: parent.left
+                        anchors.right: avatar.left
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: Global.largeTitle !== "" ? Global.largeTitle : qsTr("场景")
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 26 * AppTheme.textScale
+                        font.weight: Font.Bold
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        color: AppTheme.bodyTextColor
+                    }
+                    Interact {
+                        id: avatar
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 34
+                        height: 34
+                        focusable: true
+                        onTap: root.model.openMePage()
+                        AccountHeadWidget { tag: "home"; size: 34 }
+                    }
+                }
+                SceneTabRow {
+                    width: parent.width
+                    model: root.model
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,631 @@
+#include "scene_page_model.h"
+
+#include <QJsonDocument>
+#include <QQuickItem>
+#include <algorithm>
+
+#include "focus_mode_defaults.h"
+#include "global.h"
+#include "localization/better_localization.h"
+#include "packages/better_useful_extensions/useful_extensions.h"
+#include "page/box/box_dialog/box_dialog.h"
+#include "page/box/box_dialog/box_editors.h"
+#include "page/box/box_item/box_item_drop.h"
+#include "page/scene/focus/focus_json.h"
+#include "page/schedule/store/box_data_tool.h"
+#include "page/vorrin/vorrin_store_page_state.h"
+#include "scene_page_log.h"
+#include "scene_sheets.h"
+#include "utils/clock.h"
+#include "utils/dialog_helper.h"
+#include "utils/popup_menu_helper.h"
+#include "utils/settings.h"
+#include "utils/ui_bridge.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const QString kPomodoro = QStringLiteral("番茄计时");
+const QString kCountUp = QStringLiteral("正计时");
+
+Settings *settings() { return Global::instance()->settings(); }
+
+double numberOr0(const Json &map, const char *key) {
+    const auto it = map.is_object() ? map.find(key) : map.end();
+    return it != map.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+bool isPinned(const Json &metadata) {
+    const auto it = metadata.find("sticky_on_top");
+    return it != metadata.end() && it->is_string() && it->get<std::string>() == "true";
+}
+
+// Only the JSON boolean true archives a mode.
+bool isArchived(const Json &metadata) {
+    const auto it = metadata.find("archive");
+    return it != metadata.end() && it->is_boolean() && it->get<bool>();
+}
+
+QVariant jsonToVariant(const Json &json) { return FocusJson::toVariant(json); }
+
+void storeDetached(BoxData item) {
+    [](BoxData i) -> QCoro::Task<> {
+        try {
+            co_await BoxDataTool::set(i);
+        } catch (const std::exception &e) {
+            qCWarning(lcScenePage, "storing %s failed: %s", qPrintable(i.uuid), e.what());
+        }
+    }(std::move(item));
+}
+
+QVariantList mapsOf(const QList<BoxData> &items) {
+    QVariantList out;
+    out.reserve(items.size());
+    for (const BoxData &item : items)
+        out << ScenePageModel::toMap(item);
+    return out;
+}
+
+} // namespace
+
+ScenePageModel::ScenePageModel(QObject *parent) : QObject(parent), _selectedSceneData(new ObservableMap(this)) {
+    _isStrictMode = settings()->get(QStringLiteral("strictMode")) == QLatin1String("true");
+    _groups = {Group{}};
+    publish();
+    connect(_selectedSceneData, &ObservableMap::revisionChanged, this, [this] {
+        if (floatingButtonsVisible() != _lastButtonsVisible) {
+            _lastButtonsVisible = !_lastButtonsVisible;
+            Q_EMIT floatingButtonsVisibleChanged();
+        }
+    });
+    auto buttons = [this] {
+        if (floatingButtonsVisible() != _lastButtonsVisible) {
+            _lastButtonsVisible = !_lastButtonsVisible;
+            Q_EMIT floatingButtonsVisibleChanged();
+        }
+    };
+    connect(this, &ScenePageModel::viewIndexChanged, this, buttons);
+    // The page set to "scene" without a home-page switch (start-up, links):
+    // the lists are rebuilt once, after the switch's own refresh would have
+    // run.
+    connect(Global::instance(), &Global::pageChanged, this, [this] {
+        if (_isCurrentPage || Global::instance()->page() != QLatin1String("scene"))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!_isCurrentPage)
+                    refresh();
+            },
+            Qt::QueuedConnection);
+    });
+    connect(this, &ScenePageModel::selectedSceneChanged, this, buttons);
+}
+
+Json ScenePageModel::decodedData(const BoxData &item) {
+    Json data = Json::parse(toStdUtf8(item.data), nullptr, false);
+    return data.is_object() ? data : Json::object();
+}
+
+Json ScenePageModel::decodedMetadata(const BoxData &item) {
+    try {
+        const Json &metadata = item.metadataMap.get();
+        return metadata.is_object() ? metadata : Json::object();
+    } catch (const std::exception &) {
+        return Json::object();
+    }
+}
+
+QVariantMap ScenePageModel::toMap(const BoxData &item) { return jsonToVariant(item.toJson()).toMap(); }
+
+void ScenePageModel::start() {
+    if (_watch)
+        return;
+    // The recent quick-focus lengths.
+    _recentQuickFocus.clear();
+    const Json recent = Json::parse(toStdUtf8(settings()->get(QStringLiteral("recentQuickFocus"))), nullptr, false);
+    if (recent.is_array())
+        for (const Json &value : recent)
+            if (value.is_number())
+                _recentQuickFocus << int(value.get<double>());
+    Q_EMIT recentQuickFocusListChanged();
+    // One watch on the three kinds; its first event fills the page.
+    const QueryCondition kinds = BoxData_::type.oneOf(
+        {QStringLiteral("focusMode"), QStringLiteral("countdown"), QStringLiteral("scene")});
+    try {
+        _watch = BoxDataTool::watch(kinds, this);
+    } catch (const std::exception &e) {
+        qCWarning(lcScenePage, "the focus home cannot watch the item store: %s", e.what());
+        return;
+    }
+    connect(_watch, &BoxDataWatch::changed, this, [this] {
+        if (!_isAssigningPositions)
+            refresh();
+    });
+}
+
+void ScenePageModel::refresh() {
+    // 1. Only while the focus home is the current home page.
+    if (Global::instance()->page() != QLatin1String("scene")) {
+        setIsCurrentPage(false);
+        return;
+    }
+    setIsCurrentPage(true);
+    try {
+        // 2. Scenes by position (stable).
+        QList<BoxData> scenes = BoxDataTool::getType(BoxDataType::scene);
+        QList<double> scenePositions;
+        for (const BoxData &scene : scenes)
+            scenePositions << numberOr0(decodedMetadata(scene), "position");
+        QList<int> sceneOrder(scenes.size());
+        std::iota(sceneOrder.begin(), sceneOrder.end(), 0);
+        std::stable_sort(sceneOrder.begin(), sceneOrder.end(),
+                         [&](int a, int b) { return scenePositions[a] < scenePositions[b]; });
+        _sceneList.clear();
+        for (int i : sceneOrder)
+            _sceneList << scenes[i];
+
+        // 3, 4. Focus modes; renumber all when one lacks a position.
+        QList<BoxData> modes = BoxDataTool::getType(BoxDataType::focusMode);
+        bool missingPosition = false;
+        for (const BoxData &mode : modes)
+            if (!decodedMetadata(mode).contains("position"))
+                missingPosition = true;
+        if (missingPosition)
+            assignPositions(modes);
+
+        // 5. Pinned first, then by position (stable).
+        struct Entry {
+            BoxData item;
+            Json metadata;
+            bool pinned;
+            double position;
+        };
+        QList<Entry> entries;
+        entries.reserve(modes.size());
+        for (const BoxData &mode : modes) {
+            Json metadata = decodedMetadata(mode);
+            const bool pinned = isPinned(metadata);
+            const double position = numberOr0(metadata, "position");
+            entries.append(Entry{mode, std::move(metadata), pinned, position});
+        }
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+            if (a.pinned != b.pinned)
+                return a.pinned;
+            return a.position < b.position;
+        });
+
+        // 6, 7. Normal and archived lists; one empty entry per scene.
+        Group all;
+        QList<const Entry *> normalEntries, archivedEntries;
+        for (const Entry &entry : entries)
+            (isArchived(entry.metadata) ? archivedEntries : normalEntries) << &entry;
+        const QString search = _searchText;
+        const bool searching = !search.trimmed().isEmpty();
+        // 8. Search narrows entry 0 only: the raw data text then the
+        // metadata text, exactly as typed.
+        auto matches = [&](const Entry *entry) {
+            return !searching || (entry->item.data + entry->item.metadata).contains(search);
+        };
+        for (const Entry *entry : normalEntries)
+            if (matches(entry))
+                all.normal << entry->item;
+        for (const Entry *entry : archivedEntries)
+            if (matches(entry))
+                all.archive << entry->item;
+        QList<Group> groups{all};
+        for (qsizetype i = 0; i < _sceneList.size(); ++i)
+            groups << Group{};
+
+        // 9. Each mode joins the entries of the existing scenes it names.
+        QHash<QString, int> sceneIndex;
+        for (int i = 0; i < _sceneList.size(); ++i)
+            sceneIndex.insert(_sceneList[i].uuid, i + 1);
+        auto place = [&](const Entry *entry, bool archived) {
+            const auto scenesOf = entry->metadata.find("scene");
+            if (scenesOf == entry->metadata.end() || !scenesOf->is_array())
+                return;
+            for (const Json &uuid : *scenesOf) {
+                if (!uuid.is_string())
+                    continue;
+                const int index = sceneIndex.value(fromStdUtf8(uuid.get<std::string>()), -1);
+                if (index < 0)
+                    continue;
+                (archived ? groups[index].archive : groups[index].normal) << entry->item;
+            }
+        };
+        for (const Entry *entry : normalEntries)
+            place(entry, false);
+        for (const Entry *entry : archivedEntries)
+            place(entry, true);
+        // 10.
+        _groups = groups;
+
+        // 11. Countdowns ending today or later: pinned first, then by end.
+        const QDate today = Clock::instance()->now().date();
+        struct Countdown {
+            BoxData item;
+            bool pinned;
+            qint64 endSecond;
+        };
+        QList<Countdown> countdowns;
+        for (const BoxData &countdown : BoxDataTool::getType(BoxDataType::countdown)) {
+            if (!countdown.endTime || BoxData::toLocalDateTime(*countdown.endTime).date() < today)
+                continue;
+            countdowns.append(Countdown{countdown, isPinned(decodedMetadata(countdown)), *countdown.endTime / 1000});
+        }
+        std::stable_sort(countdowns.begin(), countdowns.end(), [](const Countdown &a, const Countdown &b) {
+            if (a.pinned != b.pinned)
+                return a.pinned;
+            return a.endSecond < b.endSecond;
+        });
+        _countdownList.clear();
+        for (const Countdown &countdown : countdowns)
+            _countdownList << countdown.item;
+    } catch (const std::exception &e) {
+        qCWarning(lcScenePage, "the focus home could not read the item store: %s", e.what());
+    }
+    // 12.
+    _isAssigningPositions = false;
+    publish();
+}
+
+void ScenePageModel::assignPositions(QList<BoxData> &modes) {
+    _isAssigningPositions = true;
+    QList<int> order(modes.size());
+    std::iota(order.begin(), order.end(), 0);
+    QList<double> starts;
+    for (const BoxData &mode : modes)
+        starts << numberOr0(decodedMetadata(mode), "startTime");
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return starts[a] < starts[b]; });
+    for (int i = 0; i < order.size(); ++i) {
+        BoxData &mode = modes[order[i]];
+        Json metadata = decodedMetadata(mode);
+        metadata["position"] = i;
+        mode.metadata = fromStdUtf8(metadata.dump());
+        mode.metadataMap = metadata;
+        storeDetached(mode);
+    }
+}
+
+void ScenePageModel::publish() {
+    _sceneMaps = mapsOf(_sceneList);
+    _groupMaps.clear();
+    for (const Group &group : _groups)
+        _groupMaps << QVariantMap{{QStringLiteral("normal"), mapsOf(group.normal)},
+                                  {QStringLiteral("archive"), mapsOf(group.archive)}};
+    _countdownMaps = mapsOf(_countdownList);
+    Q_EMIT listsChanged();
+}
+
+void ScenePageModel::setIsCurrentPage(bool current) {
+    if (_isCurrentPage == current)
+        return;
+    _isCurrentPage = current;
+    Q_EMIT isCurrentPageChanged();
+}
+
+void ScenePageModel::setViewIndex(int index) {
+    if (_viewIndex == index)
+        return;
+    _viewIndex = index;
+    Q_EMIT viewIndexChanged();
+}
+
+QString ScenePageModel::selectedSceneUuid() const {
+    return _selectedScene.toMap().value(QStringLiteral("uuid")).toString();
+}
+
+void ScenePageModel::setSelectedScene(const QVariant &scene) {
+    if (_selectedScene == scene && _selectedScene.isValid() == scene.isValid())
+        return;
+    _selectedScene = scene;
+    Q_EMIT selectedSceneChanged();
+}
+
+void ScenePageModel::setSelectedSceneColor(const QColor &color) {
+    if (_selectedSceneColor == color)
+        return;
+    _selectedSceneColor = color;
+    Q_EMIT selectedSceneColorChanged();
+}
+
+void ScenePageModel::resetToAllScenes() {
+    // The pager follows, so that the page shown and the selection agree.
+    if (_currentPage != 0) {
+        _currentPage = 0;
+        Q_EMIT currentPageChanged();
+        Q_EMIT pageJumpRequested(0);
+    }
+    setSelectedScene(QVariant());
+    _selectedSceneData->clear();
+    clearSceneColor();
+}
+
+void ScenePageModel::selectScene(const BoxData &scene) {
+    setSelectedScene(toMap(scene));
+    _selectedSceneData->assign(jsonToVariant(decodedData(scene)).toMap());
+    const Json metadata = decodedMetadata(scene);
+    const auto color = metadata.find("color");
+    setSelectedSceneColor(color != metadata.end() && color->is_string()
+                              ? BetterStringExtension::toColor(fromStdUtf8(color->get<std::string>()))
+                              : QColor());
+}
+
+void ScenePageModel::selectPage(int page) {
+    if (page < 0 || page > _sceneList.size())
+        return;
+    if (_currentPage != page) {
+        _currentPage = page;
+        Q_EMIT currentPageChanged();
+    }
+    if (page == 0)
+        resetToAllScenes();
+    else
+        selectScene(_sceneList[page - 1]);
+}
+
+void ScenePageModel::jumpToScenePage(int page) {
+    _isJumpingToScene = true;
+    Q_EMIT isJumpingToSceneChanged();
+    Clock::singleShot(kJumpDelayMs, this, [this, page] {
+        setViewIndex(0);
+        Q_EMIT pageJumpRequested(page);
+        selectPage(page);
+        _isJumpingToScene = false;
+        Q_EMIT isJumpingToSceneChanged();
+    });
+}
+
+void ScenePageModel::setIsSearching(bool searching) {
+    if (_isSearching == searching)
+        return;
+    _isSearching = searching;
+    Q_EMIT isSearchingChanged();
+}
+
+void ScenePageModel::clearSearchIfSet() {
+    if (_searchText.trimmed().isEmpty())
+        return;
+    _searchText.clear();
+    Q_EMIT searchTextChanged();
+    Q_EMIT searchCleared();
+    refresh();
+}
+
+void ScenePageModel::toggleSearch() {
+    setIsSearching(!_isSearching);
+    if (_isSearching) {
+        resetToAllScenes();
+        jumpToScenePage(0);
+    } else {
+        _searchText.clear();
+        Q_EMIT searchTextChanged();
+        Q_EMIT searchCleared();
+        refresh();
+    }
+}
+
+void ScenePageModel::selectAllTab() {
+    resetToAllScenes();
+    jumpToScenePage(0);
+    setIsSearching(false);
+    clearSearchIfSet();
+}
+
+void ScenePageModel::selectSceneTab(int index) {
+    if (index < 0 || index >= _sceneList.size())
+        return;
+    selectScene(_sceneList[index]);
+    jumpToScenePage(index + 1);
+    setIsSearching(false);
+    clearSearchIfSet();
+}
+
+void ScenePageModel::toggleMenu() { setViewIndex(_viewIndex == 3 ? 0 : 3); }
+
+void ScenePageModel::setSearchText(const QString &text) {
+    if (_searchText != text) {
+        _searchText = text;
+        Q_EMIT searchTextChanged();
+    }
+    refresh();
+}
+
+// ---- Quick focus ---------------------------------------------------------------------
+
+void ScenePageModel::setQuickFocusType(int type) {
+    if (_quickFocusType == type)
+        return;
+    _quickFocusType = type;
+    Q_EMIT quickFocusTypeChanged();
+}
+
+void ScenePageModel::setQuickFocusMinute(int minutes) {
+    if (_quickFocusMinute == minutes)
+        return;
+    _quickFocusMinute = minutes;
+    Q_EMIT quickFocusMinuteChanged();
+}
+
+QVariantList ScenePageModel::recentQuickFocusVariant() const {
+    QVariantList out;
+    for (int minutes : _recentQuickFocus)
+        out << minutes;
+    return out;
+}
+
+bool ScenePageModel::floatingButtonsVisible() const {
+    if (_viewIndex != 0 && _viewIndex != 1)
+        return false;
+    return _selectedSceneData->value(QStringLiteral("themeId")).toString().isEmpty();
+}
+
+void ScenePageModel::toggleQuickFocus() { setViewIndex(_viewIndex == 1 ? 0 : 1); }
+
+void ScenePageModel::startQuickFocus() {
+    [](QPointer<ScenePageModel> self) -> QCoro::Task<> {
+        if (self)
+            co_await self->startQuickFocusTask();
+    }(this);
+}
+
+QCoro::Task<bool> ScenePageModel::startQuickFocusTask() {
+    QPointer<ScenePageModel> self(this);
+    const int type = _quickFocusType;
+    const int minutes = _quickFocusMinute;
+    bool started = false;
+    try {
+        started = co_await Global::startQuickFocus(type != 0 ? kCountUp : kPomodoro, minutes, _isStrictMode);
+    } catch (const std::exception &e) {
+        qCWarning(lcScenePage, "quick focus did not start: %s", e.what());
+    }
+    if (started && type == 0 && self)
+        self->noteQuickFocus(minutes);
+    co_return started;
+}
+
+void ScenePageModel::noteQuickFocus(int minutes) {
+    if (_recentQuickFocus.contains(minutes))
+        return;
+    while (_recentQuickFocus.size() >= kMaxRecentQuickFocus)
+        _recentQuickFocus.removeFirst();
+    _recentQuickFocus << minutes;
+    Json list = Json::array();
+    for (int value : _recentQuickFocus)
+        list.push_back(value);
+    settings()->setValue(QStringLiteral("recentQuickFocus"), fromStdUtf8(list.dump()));
+    Q_EMIT recentQuickFocusListChanged();
+}
+
+void ScenePageModel::startRecentQuickFocus(int minutes) {
+    setQuickFocusMinute(minutes);
+    [](int m) -> QCoro::Task<> {
+        try {
+            co_await Global::startQuickFocus(kPomodoro, m);
+        } catch (const std::exception &e) {
+            qCWarning(lcScenePage, "quick focus did not start: %s", e.what());
+        }
+    }(minutes);
+}
+
+void ScenePageModel::openNewFocusModeMenu(QQuickItem *anchor) {
+    QRectF rect;
+    if (anchor)
+        rect = anchor->mapRectToScene(QRectF(0, 0, anchor->width(), anchor->height()));
+    QPointer<ScenePageModel> self(this);
+    QList<PopupMenuEntry> entries;
+    entries << PopupMenuEntry{PopupMenuEntry::Section, i18n(QStringLiteral("新建专注模式")), {}, true, {}};
+    entries << PopupMenuEntry{PopupMenuEntry::Item, i18n(kPomodoro), QStringLiteral("\ue425"), true, [self] {
+                                  if (self)
+                                      self->newFocusMode(kPomodoro);
+                              }};
+    entries << PopupMenuEntry{PopupMenuEntry::Item, i18n(kCountUp), QStringLiteral("\ue422"), true, [self] {
+                                  if (self)
+                                      self->newFocusMode(kCountUp);
+                              }};
+    PopupMenuHelper::show(rect, entries);
+}
+
+void ScenePageModel::newFocusMode(const QString &kind) {
+    std::optional<BoxData> scene;
+    const QString uuid = selectedSceneUuid();
+    for (const BoxData &candidate : _sceneList)
+        if (!uuid.isEmpty() && candidate.uuid == uuid)
+            scene = candidate;
+    BoxEditors::instance()->editFocusMode(kind, std::nullopt, scene);
+}
+
+// ---- Drops -------------------------------------------------------------------------------
+
+bool ScenePageModel::canAcceptDrop(const QVariantList &localData) {
+    if (localData.isEmpty())
+        return false;
+    for (const QVariant &data : localData)
+        if (data.typeId() != QMetaType::QVariantMap || !BoxItemDrop::readLocalData(data))
+            return false;
+    return true;
+}
+
+int ScenePageModel::dropOnScene(const QString &sceneUuid, const QVariantList &localData) {
+    int written = 0;
+    for (const QVariant &data : localData) {
+        std::optional<BoxData> item = BoxItemDrop::readLocalData(data);
+        if (!item || item->type != QLatin1String("focusMode"))
+            continue;
+        Json metadata = decodedMetadata(*item);
+        Json scenes = metadata.contains("scene") && metadata["scene"].is_array() ? metadata["scene"] : Json::array();
+        scenes.push_back(toStdUtf8(sceneUuid));
+        Json unique = Json::array();
+        for (const Json &uuid : scenes)
+            if (std::find(unique.begin(), unique.end(), uuid) == unique.end())
+                unique.push_back(uuid);
+        metadata["scene"] = unique;
+        item->metadata = fromStdUtf8(metadata.dump());
+        item->metadataMap = metadata;
+        storeDetached(*item);
+        UiBridge::instance()->toast(i18n(QStringLiteral("已添加到场景")), 2000);
+        ++written;
+    }
+    BoxItemDrop::reportHandled();
+    return written;
+}
+
+// ---- Sections ------------------------------------------------------------------------------
+
+QString ScenePageModel::countdownDayText(qint64 endTimeMs) {
+    const QDate today = Clock::instance()->now().date();
+    const QDate end = BoxData::toLocalDateTime(endTimeMs).date();
+    const qint64 days = qAbs(today.daysTo(end));
+    if (days == 0)
+        return i18n(QStringLiteral("今天"));
+    return QString::number(days) + QStringLiteral(" 天");
+}
+
+QString ScenePageModel::emptyTextFor(int page, const QString &searchText) {
+    if (!searchText.trimmed().isEmpty())
+        return i18n(QStringLiteral("未搜索到相关结果"));
+    QString text = i18n(QStringLiteral("该场景为空\n\n点击右下角 “+” 添加内容"));
+    if (page == 0)
+        text += i18n(QStringLiteral("\n或"));
+    return text;
+}
+
+bool ScenePageModel::showsDefaultsButtonFor(int page, const QString &searchText) {
+    return page == 0 && searchText.trimmed().isEmpty();
+}
+
+void ScenePageModel::loadDefaults() { FocusModeDefaults::load(); }
+
+void ScenePageModel::openArchived(int page) {
+    if (page < 0 || page >= _groups.size())
+        return;
+    SceneSheets::showArchived(mapsOf(_groups[page].archive));
+}
+
+void ScenePageModel::openSceneEditor() { SceneSheets::showSceneEditor(_sceneMaps); }
+
+void ScenePageModel::openSceneMenu(const QVariantMap &scene, QQuickItem *anchor) {
+    BoxSheets::showBoxDataInfo(scene, anchor, true);
+}
+
+void ScenePageModel::openMePage() { Global::changePage(QStringLiteral("me")); }
+
+bool ScenePageModel::hasThemeChooser() { return bool(VorrinStorePageState::themeChooser()); }
+
+void ScenePageModel::chooseDefaultTheme() {
+    const auto &chooser = VorrinStorePageState::themeChooser();
+    if (!chooser)
+        return;
+    [](VorrinStorePageState::ThemeChooser choose) -> QCoro::Task<> {
+        try {
+            const QString current = settings()->get(QStringLiteral("focusTheme"));
+            const QString chosen = co_await choose(current);
+            if (!chosen.isNull())
+                settings()->setValue(QStringLiteral("focusTheme"), chosen);
+        } catch (const std::exception &e) {
+            qCWarning(lcScenePage, "the theme chooser failed: %s", e.what());
+        }
+    }(chooser);
+}

@@ -1,0 +1,154 @@
+// Figures of the focus home, run by hand (not under ctest):
+//   bench_scene_page [runs]
+// 1. Start to the first complete frame of a bare Qt Quick window.
+// 2. Start to the first complete frame of the focus home holding 300 focus
+//    modes in 10 scenes (engine, page, first store read, first frame with
+//    the grid built).
+// 3. After one mode is edited: the store write to the next frame showing it.
+// Each is the median of `runs` (default 5), in milliseconds.
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+#include <algorithm>
+
+#include "../schedule/schedule_test_support.h"
+#include "global.h"
+#include "page/route/app_theme.h"
+#include "page/scene/scene_page/scene_page_model.h"
+#include "utils/database_helper.h"
+#include "utils/settings.h"
+#include "wait_for.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+// Shows `source` with `model` as its context object and returns the ms
+// from the start to the first frame after `ready` holds.
+double firstFrame(const QByteArray &source, ScenePageModel *model, const std::function<bool()> &ready) {
+    QElapsedTimer timer;
+    timer.start();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQuickWindow window;
+    window.resize(1280, 800);
+    QQmlComponent component(&engine);
+    component.setData(source, QUrl(QStringLiteral("qrc:/bench/Root.qml")));
+    QObject *object = component.createWithInitialProperties(
+        model ? QVariantMap{{QStringLiteral("pageModel"), QVariant::fromValue<QObject *>(model)}} : QVariantMap());
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        qWarning().noquote() << component.errorString();
+        return -1;
+    }
+    item->setParentItem(window.contentItem());
+    item->setSize(QSizeF(1280, 800));
+    bool swapped = false;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { swapped = ready(); });
+    window.show();
+    while (!swapped)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    delete item;
+    return ms;
+}
+
+const QByteArray kBare = R"(
+import QtQuick
+Rectangle { color: "white"; Text { anchors.centerIn: parent; text: "bare" } }
+)";
+
+const QByteArray kScene = R"(
+import QtQuick
+import Tarvo.ScenePage
+ScenePageView { property var pageModel; model: pageModel }
+)";
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5;
+    if (!Tests::waitFor(DatabaseHelper::initDatabase()))
+        return 1;
+    Tests::waitFor(Global::instance()->settings()->init());
+    AppTheme::installFonts();
+    Global::instance()->setPage(QStringLiteral("scene"));
+    ScheduleStore store;
+    QList<BoxData> items;
+    for (int s = 0; s < 10; ++s)
+        items << BoxData(QStringLiteral("scene-%1").arg(s), QStringLiteral("scene"), 1000,
+                         QString::fromStdString(Json{{"name", "场景" + std::to_string(s)}, {"type", "local"}}.dump()),
+                         QString::fromStdString(Json{{"color", "#2196F3"}, {"position", s}}.dump()));
+    for (int m = 0; m < 300; ++m) {
+        const Json data{{"id", -1}, {"position", -1}, {"name", "模式" + std::to_string(m)}, {"sceneId", ""},
+                        {"actionName", m % 2 ? "正计时" : "番茄计时"}, {"style", "{\"color\":\"#FF9800\"}"},
+                        {"data", "{\"work\":\"1500000\",\"rest\":\"300000\",\"repeat\":\"1\"}"}, {"info", ""},
+                        {"createTime", -1}};
+        items << BoxData(QStringLiteral("mode-%1").arg(m), QStringLiteral("focusMode"), 1000,
+                         QString::fromStdString(data.dump()),
+                         QString::fromStdString(Json{{"position", m}, {"scene", {"scene-" + std::to_string(m % 10)}}}.dump()));
+    }
+    store.put(items);
+
+    // Warm-up: both pay their one-time loading once, outside the figures.
+    firstFrame(kBare, nullptr, [] { return true; });
+    {
+        ScenePageModel warm;
+        firstFrame(kScene, &warm, [&] { return warm.focusModeGroups().value(0).normal.size() == 300; });
+    }
+    QList<double> bare, scene, edit, refreshOnly;
+    for (int i = 0; i < runs; ++i) {
+        bare << firstFrame(kBare, nullptr, [] { return true; });
+        ScenePageModel model;
+        scene << firstFrame(kScene, &model, [&] { return model.focusModeGroups().value(0).normal.size() == 300; });
+
+        // One edit: the write, the store's event, the refresh and a frame.
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQuickWindow window;
+        window.resize(1280, 800);
+        QQmlComponent component(&engine);
+        component.setData(kScene, QUrl(QStringLiteral("qrc:/bench/Root.qml")));
+        auto *item = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{QStringLiteral("pageModel"), QVariant::fromValue<QObject *>(&model)}}));
+        item->setParentItem(window.contentItem());
+        item->setSize(QSizeF(1280, 800));
+        window.show();
+        QTest::qWaitForWindowExposed(&window);
+        QTest::qWait(300);
+        BoxData mode = *BoxDataTool::get(QStringLiteral("mode-7"));
+        mode.data.replace(QStringLiteral("模式7"), QStringLiteral("模式7-%1").arg(i));
+        bool seen = false;
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+            seen = seen || model.focusModeGroups()[0].normal[7].data.contains(QStringLiteral("模式7-%1").arg(i));
+        });
+        QElapsedTimer timer;
+        timer.start();
+        Tests::waitFor(BoxDataTool::set(mode));
+        while (!seen)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        edit << timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        model.refresh();
+        refreshOnly << timer.nsecsElapsed() / 1e6;
+        delete item;
+    }
+    printf("bare Qt Quick window, first frame:          %.1f ms\n", median(bare));
+    printf("focus home (300 modes, 10 scenes), first frame: %.1f ms (%.2fx)\n", median(scene),
+           median(scene) / median(bare));
+    printf("one mode edited, write to next frame:        %.1f ms\n", median(edit));
+    printf("refresh() alone (300 modes, 10 scenes):      %.1f ms\n", median(refreshOnly));
+    return 0;
+}

@@ -1,0 +1,439 @@
+// The focus home's state against the real item store and settings: the
+// order and grouping of focus modes, renumbering, archive and search,
+// countdowns, the tab and pager selection, quick focus and its recent
+// lengths, drops on scene tabs, the search debounce and the defaults.
+#include <QtTest>
+#include <memory>
+
+#include "../schedule/schedule_test_support.h"
+#include "fake_clock.h"
+#include "global.h"
+#include "page/home/home_page_switch.h"
+#include "page/home/home_routes.h"
+#include "page/scene/scene_page/focus_mode_defaults.h"
+#include "page/scene/scene_page/scene_page_model.h"
+#include "page/scene/scene_page/search_card_state.h"
+#include "recording_ui_bridge.h"
+#include "utils/database_helper.h"
+#include "utils/settings.h"
+#include "wait_for.h"
+
+using Json = nlohmann::ordered_json;
+Q_DECLARE_METATYPE(BoxData)
+
+namespace {
+
+BoxData mode(const QString &uuid, Json metadata, const QString &name = QStringLiteral("m")) {
+    const Json data{{"id", -1},         {"position", -1},   {"name", name.toStdString()}, {"sceneId", ""},
+                    {"actionName", "番茄计时"}, {"style", "{\"color\":\"#2196F3\"}"},
+                    {"data", "{\"work\":\"1500000\",\"rest\":\"300000\",\"repeat\":\"1\"}"},
+                    {"info", ""},       {"createTime", -1}};
+    return BoxData(uuid, QStringLiteral("focusMode"), 1000, QString::fromStdString(data.dump()),
+                   QString::fromStdString(metadata.dump()));
+}
+
+BoxData sceneItem(const QString &uuid, const QString &name, Json metadata = Json{{"color", "#4CAF50"}},
+                  const QString &type = QStringLiteral("local")) {
+    const Json data{{"name", name.toStdString()}, {"type", type.toStdString()}};
+    return BoxData(uuid, QStringLiteral("scene"), 1000, QString::fromStdString(data.dump()),
+                   QString::fromStdString(metadata.dump()));
+}
+
+BoxData countdown(const QString &uuid, std::optional<QDateTime> end, bool pinned = false) {
+    Json metadata = Json::object();
+    if (pinned)
+        metadata["sticky_on_top"] = "true";
+    BoxData item(uuid, QStringLiteral("countdown"), 1000, QStringLiteral("{\"name\":\"c\",\"icon\":\"🎂\"}"),
+                 QString::fromStdString(metadata.dump()));
+    if (end)
+        item.endTime = end->toMSecsSinceEpoch();
+    return item;
+}
+
+QStringList uuids(const QList<BoxData> &items) {
+    QStringList out;
+    for (const BoxData &item : items)
+        out << item.uuid;
+    return out;
+}
+
+Json metadataOf(const QString &uuid) {
+    const auto item = BoxDataTool::get(uuid);
+    return item ? BoxData::decodeMetadata(item->metadata) : Json();
+}
+
+} // namespace
+
+class TestScenePage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeClock> _clock;
+    std::unique_ptr<ScheduleStore> _store;
+    std::unique_ptr<RecordingUiBridge> _ui;
+    std::unique_ptr<HomePageSwitch> _shell;
+    int _handOvers = 0;
+    QList<QPair<QString, QVariantMap>> _pushes;
+    QObject _receiver;
+
+    Settings *settings() const { return Global::instance()->settings(); }
+    void settle() {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    }
+    // A started model, filled by its watch's first event.
+    std::unique_ptr<ScenePageModel> startedModel() {
+        auto model = std::make_unique<ScenePageModel>();
+        model->start();
+        settle();
+        return model;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(settings()->init());
+        connect(HomeRoutes::instance(), &HomeRoutes::pushRequested, &_receiver,
+                [this](const QString &route, const QVariantMap &arguments) { _pushes.append({route, arguments}); });
+    }
+    void init() {
+        _clock = std::make_unique<FakeClock>(ms(at(2025, 5, 1, 10)));
+        _store = std::make_unique<ScheduleStore>();
+        _handOvers = 0;
+        BoxDataTool::setSyncHandOver([this](const YjsSyncManager::ItemMap &items) { _handOvers += items.size(); });
+        _ui = std::make_unique<RecordingUiBridge>();
+        _shell = std::make_unique<HomePageSwitch>();
+        Global::instance()->setHomeShell(_shell.get());
+        Global::instance()->setPage(QStringLiteral("scene"));
+        settings()->setValue(QStringLiteral("recentQuickFocus"), QStringLiteral("[]"));
+        _pushes.clear();
+    }
+    void cleanup() {
+        Global::instance()->setHomeShell(nullptr);
+        _shell.reset();
+        _ui.reset();
+        _store.reset();
+        _clock.reset();
+    }
+
+    void emptyStore() {
+        auto model = startedModel();
+        QVERIFY(model->isCurrentPage());
+        QCOMPARE(model->sceneList().size(), 0);
+        QCOMPARE(model->focusModeGroups().size(), 1);
+        QVERIFY(model->focusModeGroups()[0].normal.isEmpty());
+        QVERIFY(model->focusModeGroups()[0].archive.isEmpty());
+        QVERIFY(model->countdownList().isEmpty());
+        QCOMPARE(model->focusModeGroupMaps().size(), 1);
+    }
+
+    void displayOrder_data() {
+        QTest::addColumn<QList<BoxData>>("modes");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("pinned first, then by position")
+            << QList<BoxData>{mode("p2", Json{{"position", 2}, {"sticky_on_top", "true"}}), mode("p0", Json{{"position", 0}}),
+                              mode("p1", Json{{"position", 1}})}
+            << QStringList{"p2", "p0", "p1"};
+        QTest::newRow("sticky only as the text true")
+            << QList<BoxData>{mode("a", Json{{"position", 1}, {"sticky_on_top", true}}), mode("b", Json{{"position", 0}})}
+            << QStringList{"b", "a"};
+        QTest::newRow("equal keys keep the store's order")
+            << QList<BoxData>{mode("x", Json{{"position", 3}}), mode("y", Json{{"position", 3}}), mode("z", Json{{"position", 1}})}
+            << QStringList{"z", "x", "y"};
+    }
+    void displayOrder() {
+        QFETCH(QList<BoxData>, modes);
+        QFETCH(QStringList, order);
+        _store->put(modes);
+        auto model = startedModel();
+        QCOMPARE(uuids(model->focusModeGroups()[0].normal), order);
+    }
+
+    void missingPositionRenumbersAllOnce() {
+        _store->put({mode("a", Json{{"position", 5}}), mode("b", Json::object()), mode("c", Json{{"position", 9}})});
+        auto model = startedModel();
+        // One write per mode, positions in store order (none has a start time).
+        QCOMPARE(_handOvers, 3);
+        QCOMPARE(metadataOf("a")["position"], Json(0));
+        QCOMPARE(metadataOf("b")["position"], Json(1));
+        QCOMPARE(metadataOf("c")["position"], Json(2));
+        // The writes' own event finds every position present: nothing more.
+        settle();
+        model->refresh();
+        QCOMPARE(_handOvers, 3);
+        QCOMPARE(uuids(model->focusModeGroups()[0].normal), (QStringList{"a", "b", "c"}));
+        QVERIFY(!model->isAssigningPositions());
+    }
+
+    void renumberingFollowsStartTime() {
+        _store->put({mode("late", Json{{"startTime", 50}}), mode("early", Json{{"startTime", 10}}),
+                     mode("none", Json::object())});
+        auto model = startedModel();
+        QCOMPARE(metadataOf("none")["position"], Json(0));
+        QCOMPARE(metadataOf("early")["position"], Json(1));
+        QCOMPARE(metadataOf("late")["position"], Json(2));
+    }
+
+    void archiveAndScenes() {
+        _store->put({sceneItem("A", "学习", Json{{"color", "#2196F3"}, {"position", 1}}),
+                     sceneItem("B", "工作", Json{{"color", "#3F51B5"}, {"position", 0}})});
+        _store->put({mode("arch", Json{{"position", 0}, {"archive", true}, {"scene", {"A"}}}),
+                     mode("text", Json{{"position", 1}, {"archive", "true"}, {"scene", {"A", "B"}}}),
+                     mode("gone", Json{{"position", 2}, {"scene", {"deleted-scene"}}})});
+        auto model = startedModel();
+        QCOMPARE(uuids(model->sceneList()), (QStringList{"B", "A"}));
+        const auto &groups = model->focusModeGroups();
+        QCOMPARE(groups.size(), 3);
+        QCOMPARE(uuids(groups[0].normal), (QStringList{"text", "gone"}));
+        QCOMPARE(uuids(groups[0].archive), QStringList{"arch"});
+        // B is entry 1, A entry 2.
+        QCOMPARE(uuids(groups[1].normal), QStringList{"text"});
+        QVERIFY(groups[1].archive.isEmpty());
+        QCOMPARE(uuids(groups[2].normal), QStringList{"text"});
+        QCOMPARE(uuids(groups[2].archive), QStringList{"arch"});
+    }
+
+    void searchNarrowsEntryZeroOnly_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("normal");
+        QTest::newRow("blank narrows nothing") << QStringLiteral("   ") << QStringList{"s", "t"};
+        QTest::newRow("key names match") << QStringLiteral("sticky") << QStringList{"s"};
+        QTest::newRow("case-sensitive name") << QStringLiteral("Deep") << QStringList{"t"};
+        QTest::newRow("other case") << QStringLiteral("deep") << QStringList{};
+    }
+    void searchNarrowsEntryZeroOnly() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, normal);
+        _store->put(sceneItem("A", "学习"));
+        _store->put({mode("s", Json{{"position", 0}, {"sticky_on_top", "false"}, {"scene", {"A"}}}),
+                     mode("t", Json{{"position", 1}, {"scene", {"A"}}}, QStringLiteral("Deep"))});
+        auto model = startedModel();
+        model->setSearchText(text);
+        QCOMPARE(uuids(model->focusModeGroups()[0].normal), normal);
+        QCOMPARE(uuids(model->focusModeGroups()[1].normal), (QStringList{"s", "t"}));
+        QCOMPARE(model->emptyText(0).startsWith(QStringLiteral("未搜索到")), !text.trimmed().isEmpty());
+    }
+
+    void countdowns() {
+        _store->put({countdown("later", at(2025, 5, 9, 12)), countdown("todayMidnight", at(2025, 5, 1)),
+                     countdown("yesterday", at(2025, 4, 30, 23, 59)), countdown("noEnd", std::nullopt),
+                     countdown("pinned", at(2025, 6, 1), true)});
+        auto model = startedModel();
+        QCOMPARE(uuids(model->countdownList()), (QStringList{"pinned", "todayMidnight", "later"}));
+        QCOMPARE(ScenePageModel::countdownDayText(ms(at(2025, 5, 1))), QStringLiteral("今天"));
+        QCOMPARE(ScenePageModel::countdownDayText(ms(at(2025, 5, 2, 23))), QStringLiteral("1 天"));
+        QCOMPARE(ScenePageModel::countdownDayText(ms(at(2025, 5, 9, 0, 1))), QStringLiteral("8 天"));
+    }
+
+    void otherPageKeepsLists() {
+        _store->put(mode("a", Json{{"position", 0}}));
+        auto model = startedModel();
+        QCOMPARE(model->focusModeGroups()[0].normal.size(), 1);
+        Global::instance()->setPage(QStringLiteral("schedule"));
+        _store->put(mode("b", Json{{"position", 1}}));
+        settle();
+        model->refresh();
+        QVERIFY(!model->isCurrentPage());
+        QCOMPARE(model->focusModeGroups()[0].normal.size(), 1);
+        Global::instance()->setPage(QStringLiteral("scene"));
+        model->refresh();
+        QVERIFY(model->isCurrentPage());
+        QCOMPARE(model->focusModeGroups()[0].normal.size(), 2);
+    }
+
+    void tabsSelectAndJump() {
+        _store->put({sceneItem("A", "学习", Json{{"color", "#2196F3"}, {"position", 0}}),
+                     sceneItem("T", "主题", Json{{"color", "#FF0000"}, {"position", 1}})});
+        // A scene with a theme of its own.
+        BoxData themed = sceneItem("T", "主题", Json{{"color", "#FF0000"}, {"position", 1}});
+        themed.data = QStringLiteral("{\"name\":\"主题\",\"type\":\"local\",\"themeId\":\"ocean\"}");
+        _store->put(themed);
+        auto model = startedModel();
+        QSignalSpy jumps(model.get(), &ScenePageModel::pageJumpRequested);
+        model->toggleMenu();
+        QCOMPARE(model->viewIndex(), 3);
+        QVERIFY(!model->floatingButtonsVisible());
+        model->selectSceneTab(0);
+        QVERIFY(model->isJumpingToScene());
+        QCOMPARE(model->viewIndex(), 3);
+        _clock->advance(ScenePageModel::kJumpDelayMs);
+        QVERIFY(!model->isJumpingToScene());
+        QCOMPARE(model->viewIndex(), 0);
+        QCOMPARE(jumps.size(), 1);
+        QCOMPARE(jumps.first().first().toInt(), 1);
+        QCOMPARE(model->currentPage(), 1);
+        QCOMPARE(model->selectedSceneUuid(), QStringLiteral("A"));
+        QCOMPARE(model->selectedSceneColor(), QColor("#2196F3"));
+        QVERIFY(model->floatingButtonsVisible());
+        // The themed scene hides both buttons.
+        model->selectPage(2);
+        QCOMPARE(model->selectedSceneData()->value(QStringLiteral("themeId")).toString(), QStringLiteral("ocean"));
+        QVERIFY(!model->floatingButtonsVisible());
+        // Page 0 clears the selection.
+        model->selectPage(0);
+        QVERIFY(!model->selectedScene().isValid());
+        QVERIFY(!model->selectedSceneColor().isValid());
+        QCOMPARE(model->selectedSceneData()->size(), 0);
+    }
+
+    void searchOpenAndClose() {
+        _store->put({sceneItem("A", "学习"), mode("m", Json{{"position", 0}})});
+        auto model = startedModel();
+        model->selectPage(1);
+        model->toggleSearch();
+        QVERIFY(model->isSearching());
+        QVERIFY(!model->selectedScene().isValid());
+        model->setSearchText(QStringLiteral("zzz"));
+        QCOMPARE(model->focusModeGroups()[0].normal.size(), 0);
+        // A page swipe keeps the search.
+        model->selectPage(1);
+        QVERIFY(model->isSearching());
+        QCOMPARE(model->searchText(), QStringLiteral("zzz"));
+        // Closing by the icon always clears and refreshes.
+        model->toggleSearch();
+        QVERIFY(!model->isSearching());
+        QCOMPARE(model->searchText(), QString());
+        QCOMPARE(model->focusModeGroups()[0].normal.size(), 1);
+    }
+
+    void quickFocusToggleAndRecent_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("full list drops the oldest") << "[5,10,15,20,25,30]" << 0 << 45 << "[10,15,20,25,30,45]" << true;
+        QTest::newRow("known value stays put") << "[40,25]" << 0 << 25 << "[40,25]" << true;
+        QTest::newRow("count-up never enters") << "[40]" << 1 << 60 << "[40]" << true;
+        QTest::newRow("refused start leaves it") << "[40]" << 0 << 0 << "[40]" << false;
+        QTest::newRow("empty list") << "[]" << 0 << 40 << "[40]" << true;
+    }
+    void quickFocusToggleAndRecent() {
+        QFETCH(QString, stored);
+        QFETCH(int, type);
+        QFETCH(int, minutes);
+        QFETCH(QString, expected);
+        QFETCH(bool, started);
+        settings()->setValue(QStringLiteral("recentQuickFocus"), stored);
+        auto model = startedModel();
+        model->toggleQuickFocus();
+        QCOMPARE(model->viewIndex(), 1);
+        QVERIFY(model->floatingButtonsVisible());
+        model->setQuickFocusType(type);
+        model->setQuickFocusMinute(minutes);
+        QCOMPARE(Tests::waitFor(model->startQuickFocusTask()), started);
+        QCOMPARE(settings()->get(QStringLiteral("recentQuickFocus")), expected);
+        QCOMPARE(_pushes.size(), started ? 1 : 0);
+        if (started)
+            QCOMPARE(_pushes.last().first, QStringLiteral("/scene/focus"));
+        model->toggleQuickFocus();
+        QCOMPARE(model->viewIndex(), 0);
+    }
+
+    void recentChipStartsWithoutStoring() {
+        settings()->setValue(QStringLiteral("recentQuickFocus"), QStringLiteral("[40]"));
+        auto model = startedModel();
+        QCOMPARE(model->recentQuickFocusList(), QList<int>{40});
+        model->setQuickFocusType(1);
+        model->startRecentQuickFocus(30);
+        settle();
+        QCOMPARE(model->quickFocusMinute(), 30);
+        QCOMPARE(_pushes.size(), 1);
+        const QVariantMap action = _pushes.last().second.value(QStringLiteral("action")).toMap();
+        QCOMPARE(action.value(QStringLiteral("actionName")).toString(), QStringLiteral("番茄计时"));
+        QCOMPARE(settings()->get(QStringLiteral("recentQuickFocus")), QStringLiteral("[40]"));
+    }
+
+    void dropOnSceneTab() {
+        _store->put(sceneItem("A", "学习"));
+        const BoxData none = mode("none", Json{{"position", 0}});
+        const BoxData already = mode("already", Json{{"position", 1}, {"scene", {"A", "B", "A"}}});
+        const BoxData other = countdown("cd", at(2025, 5, 9));
+        _store->put({none, already, other});
+        const QVariantList dragged{ScenePageModel::toMap(none), ScenePageModel::toMap(already),
+                                   ScenePageModel::toMap(other)};
+        QVERIFY(ScenePageModel::canAcceptDrop(dragged));
+        QVERIFY(!ScenePageModel::canAcceptDrop({QVariant(QStringLiteral("file:///tmp/x"))}));
+        QVERIFY(!ScenePageModel::canAcceptDrop({ScenePageModel::toMap(none), QVariant(QStringLiteral("text"))}));
+        auto model = startedModel();
+        _ui->toasts.clear();
+        QCOMPARE(model->dropOnScene(QStringLiteral("A"), dragged), 2);
+        QCOMPARE(_ui->toasts.size(), 2);
+        QCOMPARE(_ui->toasts.first().first, QStringLiteral("已添加到场景"));
+        QCOMPARE(metadataOf("none")["scene"], (Json{"A"}));
+        QCOMPARE(metadataOf("already")["scene"], (Json{"A", "B"}));
+        QVERIFY(!BoxData::decodeMetadata(BoxDataTool::get("cd")->metadata).contains("scene"));
+        settle();
+        QCOMPARE(uuids(model->focusModeGroups()[1].normal), (QStringList{"none", "already"}));
+    }
+
+    void searchDebounce() {
+        SearchCardState card;
+        QSignalSpy fired(&card, &SearchCardState::fired);
+        card.setText(QStringLiteral("a"));
+        _clock->advance(300);
+        card.setText(QStringLiteral("ab"));
+        _clock->advance(300);
+        card.setText(QStringLiteral("abc"));
+        _clock->advance(499);
+        QCOMPARE(fired.size(), 0);
+        _clock->advance(1);
+        QCOMPARE(fired.size(), 1);
+        QCOMPARE(fired.first().first().toString(), QStringLiteral("abc"));
+        QCOMPARE(card.editCount(), -1);
+        _clock->advance(2000);
+        QCOMPARE(fired.size(), 1);
+    }
+
+    void emptyStateTexts() {
+        auto model = startedModel();
+        QCOMPARE(model->emptyText(0), QStringLiteral("该场景为空\n\n点击右下角 “+” 添加内容\n或"));
+        QCOMPARE(model->emptyText(1), QStringLiteral("该场景为空\n\n点击右下角 “+” 添加内容"));
+        QVERIFY(model->showsDefaultsButton(0));
+        QVERIFY(!model->showsDefaultsButton(1));
+        model->setSearchText(QStringLiteral("x"));
+        QVERIFY(!model->showsDefaultsButton(0));
+        QCOMPARE(model->emptyText(1), QStringLiteral("未搜索到相关结果"));
+    }
+
+    void defaultsOnEmptyStore() {
+        auto model = startedModel();
+        QCOMPARE(FocusModeDefaults::load().size(), 6);
+        settle();
+        model->refresh();
+        QStringList sceneNames;
+        for (const BoxData &scene : model->sceneList())
+            sceneNames << QString::fromStdString(ScenePageModel::decodedData(scene)["name"].get<std::string>());
+        QCOMPARE(sceneNames, (QStringList{"学习", "工作", "成长"}));
+        const auto &groups = model->focusModeGroups();
+        QCOMPARE(groups[0].normal.size(), 3);
+        QCOMPARE(uuids(groups[1].normal), QStringList{FocusModeDefaults::kStudyModeUuid});
+        QVERIFY(groups[2].normal.isEmpty());
+        QCOMPARE(uuids(groups[3].normal), (QStringList{FocusModeDefaults::kJogModeUuid, FocusModeDefaults::kReadModeUuid}));
+        // The modes are stored as maps with fixed values and a start time.
+        const auto study = BoxDataTool::get(FocusModeDefaults::kStudyModeUuid);
+        QVERIFY(study && study->startTime);
+        const Json data = ScenePageModel::decodedData(*study);
+        QVERIFY(data["style"].is_object());
+        QCOMPARE(data["data"]["work"], Json("2400000"));
+        QVERIFY(!QString::fromStdString(data["info"].get<std::string>()).isEmpty());
+    }
+
+    void defaultsRestoreOnlyWhatIsMissing() {
+        FocusModeDefaults::load();
+        // The user renames a default mode and deletes a default scene.
+        BoxData jog = *BoxDataTool::get(FocusModeDefaults::kJogModeUuid);
+        jog.data.replace(QStringLiteral("慢跑"), QStringLiteral("夜跑"));
+        _store->put(jog);
+        BoxData growth = *BoxDataTool::get(FocusModeDefaults::kGrowthSceneUuid);
+        QVERIFY(BoxDataTool::del(growth));
+        const QList<BoxData> written = FocusModeDefaults::load();
+        QCOMPARE(uuids(written), QStringList{FocusModeDefaults::kGrowthSceneUuid});
+        QVERIFY(BoxDataTool::get(FocusModeDefaults::kGrowthSceneUuid));
+        QVERIFY(BoxDataTool::get(FocusModeDefaults::kJogModeUuid)->data.contains(QStringLiteral("夜跑")));
+        auto model = startedModel();
+        QCOMPARE(model->focusModeGroups()[3].normal.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestScenePage)
+#include "tst_scene_page.moc"

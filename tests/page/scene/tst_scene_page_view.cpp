@@ -1,0 +1,233 @@
+// The focus home in the home shell over the real item store: it loads
+// without QML warnings, shows the empty state and its restore button, the
+// default modes after that button, search, quick focus and the menu panel,
+// and saves screenshots (build/screenshots/scene-*.png) in light and dark
+// at two widths; the focus-mode editor's sheet body is shot on its own.
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "../../shell/shell_fixture.h"
+#include "../schedule/schedule_test_support.h"
+#include "page/home/pages/scene_page_state.h"
+#include "page/route/app_theme.h"
+#include "page/scene/scene_page/focus_mode_defaults.h"
+#include "page/scene/scene_page/focus_mode_dialog.h"
+#include "window_grab.h"
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name) {
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+int countItems(QQuickItem *root, const QString &name) {
+    if (!root)
+        return 0;
+    int n = root->objectName() == name && root->isVisible() ? 1 : 0;
+    for (QQuickItem *child : root->childItems())
+        n += countItems(child, name);
+    return n;
+}
+
+void click(QQuickWindow *window, QQuickItem *item) {
+    QVERIFY(item);
+    const QPointF center = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, center.toPoint());
+}
+
+const char *kRoot = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tarvo.Route
+import Tarvo.Home
+Control {
+    padding: 0
+    font: AppTheme.font
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.accent: AppTheme.accent
+    Material.background: AppTheme.scaffoldBackground
+    Material.foreground: AppTheme.bodyTextColor
+    contentItem: MyHomePage { objectName: "myHomePage" }
+})";
+
+const char *kEditorRoot = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tarvo.Route
+import Tarvo.ScenePage
+Rectangle {
+    property alias sheetState: body.sheetState
+    color: AppTheme.scaffoldBackground
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Rectangle {
+        x: 40; y: 24; width: 440; height: body.height + 48
+        radius: 24
+        color: AppTheme.cardColor
+        FocusModeEditorBody { id: body; x: 24; y: 24; width: 392 }
+    }
+})";
+
+} // namespace
+
+class TestScenePageView : public QObject {
+    Q_OBJECT
+
+    struct View {
+        View(ShellFixture &f, const QString &mode, int width, const char *source = kRoot) {
+            AppTheme::installFonts();
+            AppTheme::instance()->setMode(mode);
+            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+            QQmlComponent component(&engine);
+            component.setData(source, QUrl(QStringLiteral("qrc:/test/TestSceneRoot.qml")));
+            if (component.isError())
+                qWarning().noquote() << component.errorString();
+            frame = qobject_cast<QQuickItem *>(component.create());
+            window.resize(width, 720);
+            if (frame) {
+                frame->setParentItem(window.contentItem());
+                frame->setSize(QSizeF(width, 720));
+            }
+            window.show();
+            exposed = QTest::qWaitForWindowExposed(&window);
+            f.clock.advance(0);
+        }
+        ~View() { delete frame; }
+        QQuickItem *item(const QString &name) const { return findItem(frame, name); }
+
+        QQmlEngine engine;
+        QQuickWindow window;
+        QQuickItem *frame = nullptr;
+        bool exposed = false;
+    };
+
+    void settle(ShellFixture &f, int ms = 700) {
+        f.clock.advance(0);
+        QTest::qWait(ms);
+        f.clock.advance(0);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/(qt/qml/Tarvo/Scene|test)/"))); }
+
+    void pageStates_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("width");
+        QTest::newRow("light-820") << "light" << 820;
+        QTest::newRow("dark-820") << "dark" << 820;
+        QTest::newRow("light-1280") << "light" << 1280;
+        QTest::newRow("dark-1280") << "dark" << 1280;
+    }
+    void pageStates() {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        ScheduleStore store;
+        ShellFixture f(localMs(2025, 3, 14, 10, 30), true);
+        Global::updateDynamicColor(false);
+        View v(f, mode, width);
+        QVERIFY(v.exposed);
+        auto *state = qobject_cast<ScenePageState *>(f.page(QStringLiteral("scene")));
+        QVERIFY(state);
+        ScenePageModel *model = state->model();
+        QTRY_VERIFY(model->started());
+        settle(f);
+        const QString tag = QStringLiteral("%1-%2").arg(mode).arg(width);
+
+        // Empty: the text and the restore button on page 0.
+        QQuickItem *defaults = v.item(QStringLiteral("loadDefaultsButton"));
+        QVERIFY(defaults && defaults->isVisible());
+        QVERIFY(v.item(QStringLiteral("emptyText"))->property("text").toString().endsWith(QStringLiteral("\n或")));
+        QVERIFY(!saveWindowPng(&v.window, QStringLiteral("scene-empty-") + tag).isEmpty());
+
+        // The restore button writes the defaults; the grid shows them.
+        click(&v.window, defaults);
+        settle(f);
+        QTRY_COMPARE(model->focusModeGroups().value(0).normal.size(), 3);
+        QTRY_COMPARE(model->sceneList().size(), 3);
+        settle(f);
+        QCOMPARE(countItems(v.item(QStringLiteral("scenePageList_0")), QStringLiteral("focusModeTile")), 3);
+        QCOMPARE(countItems(v.item(QStringLiteral("sceneHeader")), QStringLiteral("sceneTab")), 3);
+        QVERIFY(!saveWindowPng(&v.window, QStringLiteral("scene-defaults-") + tag).isEmpty());
+
+        // A scene tab: the pager moves to the scene's page, tinted by it.
+        click(&v.window, findItem(v.item(QStringLiteral("sceneHeader")), QStringLiteral("sceneTab")));
+        settle(f, 200);
+        f.clock.advance(ScenePageModel::kJumpDelayMs);
+        settle(f);
+        QCOMPARE(model->currentPage(), 1);
+        QCOMPARE(model->selectedSceneColor(), QColor("#2196F3"));
+        QVERIFY(!saveWindowPng(&v.window, QStringLiteral("scene-tab-") + tag).isEmpty());
+
+        // Search with no match.
+        click(&v.window, v.item(QStringLiteral("searchTab")));
+        f.clock.advance(ScenePageModel::kJumpDelayMs);
+        settle(f, 400);
+        QVERIFY(model->isSearching());
+        model->setSearchText(QStringLiteral("不存在的模式"));
+        settle(f, 400);
+        QCOMPARE(findItem(v.item(QStringLiteral("scenePageList_0")), QStringLiteral("emptyText"))->property("text").toString(),
+                 QStringLiteral("未搜索到相关结果"));
+        QVERIFY(!saveWindowPng(&v.window, QStringLiteral("scene-search-") + tag).isEmpty());
+        click(&v.window, v.item(QStringLiteral("searchTab")));
+        settle(f, 400);
+
+        // Quick focus, with two recent lengths.
+        model->noteQuickFocus(25);
+        model->noteQuickFocus(60);
+        click(&v.window, v.item(QStringLiteral("quickFocusToggle")));
+        settle(f);
+        QCOMPARE(model->viewIndex(), 1);
+        QVERIFY(!saveWindowPng(&v.window, QStringLiteral("scene-quick-") + tag).isEmpty());
+        click(&v.window, v.item(QStringLiteral("quickFocusToggle")));
+        settle(f, 400);
+
+        // The menu panel.
+        click(&v.window, v.item(QStringLiteral("menuChip")));
+        settle(f);
+        QCOMPARE(model->viewIndex(), 3);
+        QVERIFY(!v.item(QStringLiteral("quickFocusToggle"))->property("show").toBool());
+        QVERIFY(!saveWindowPng(&v.window, QStringLiteral("scene-menu-") + tag).isEmpty());
+    }
+
+    void editorBody_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void editorBody() {
+        QFETCH(QString, mode);
+        ScheduleStore store;
+        ShellFixture f(localMs(2025, 3, 14, 10, 30), false);
+        FocusModeDefaults::load();
+        settle(f, 50);
+        for (const QString &tint : {QStringLiteral("2"), QStringLiteral("1")}) {
+            f.set(QStringLiteral("focusCardTint"), tint);
+            FocusModeEditorState state(QString(), BoxDataTool::get(FocusModeDefaults::kReadModeUuid), std::nullopt);
+            View v(f, mode, 520, kEditorRoot);
+            QVERIFY(v.exposed);
+            v.frame->setProperty("sheetState", QVariant::fromValue<QObject *>(&state));
+            settle(f, 400);
+            QVERIFY(v.item(QStringLiteral("workRow"))->isVisible());
+            QCOMPARE(countItems(v.frame, QStringLiteral("sceneChip")), 3);
+            QVERIFY(!saveWindowPng(&v.window, QStringLiteral("scene-editor-%1-tint%2").arg(mode, tint)).isEmpty());
+        }
+        f.set(QStringLiteral("focusCardTint"), QStringLiteral("2"));
+    }
+};
+
+QTEST_MAIN(TestScenePageView)
+#include "tst_scene_page_view.moc"
