@@ -30,9 +30,6 @@ class SchedulePageState : public HomePageState, public ScheduleNavigator {
     Q_PROPERTY(QDateTime focusedDay READ focusedDay WRITE setFocusedDay NOTIFY focusedDayChanged)
     Q_PROPERTY(int liteViewCardIndex READ liteViewCardIndex WRITE setLiteViewCardIndex NOTIFY
                    liteViewCardIndexChanged)
-    Q_PROPERTY(ScheduleEnums::CalendarViewMode calendarViewMode READ calendarViewMode NOTIFY viewChanged)
-    Q_PROPERTY(ScheduleEnums::MonthViewMode monthViewMode READ monthViewMode NOTIFY viewChanged)
-    Q_PROPERTY(ScheduleEnums::WeekViewMode weekViewMode READ weekViewMode NOTIFY viewChanged)
     Q_PROPERTY(QString viewName READ viewName NOTIFY viewChanged)
     Q_PROPERTY(double calendarHeight READ calendarHeight WRITE setCalendarHeight NOTIFY calendarHeightChanged)
     Q_PROPERTY(QString titleText READ titleText NOTIFY titleChanged)

@@ -73,7 +73,7 @@ FocusScope {
                     model: view.cells
                     NormalCalendarCell {
                         required property var modelData
-                        data: modelData
+                        info: modelData
                         width: grid.width / 7
                         height: grid.height / grid.rows
                         onTapped: {

@@ -8,9 +8,9 @@ import Tarvo.Route
 Item {
     id: cell
     // {date, number, text, mark, markWork, dots, cellType}
-    property var data: ({})
+    property var info: ({})
     signal tapped()
-    readonly property string cellType: data.cellType || "default"
+    readonly property string cellType: info.cellType || "default"
     readonly property color accent: Global.dynamicColor
     readonly property color textColor: cellType === "selected" ? "white"
                                        : cellType === "today" ? accent : AppTheme.onSurface
@@ -33,7 +33,7 @@ Item {
             anchors.topMargin: 2
             anchors.horizontalCenter: parent.horizontalCenter
             Repeater {
-                model: cell.data.dots || 0
+                model: cell.info.dots || 0
                 Item {
                     width: 6; height: 4
                     Rectangle {
@@ -52,7 +52,7 @@ Item {
                 objectName: "dayNumber"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: cell.data.number !== undefined ? String(cell.data.number) : ""
+                text: cell.info.number !== undefined ? String(cell.info.number) : ""
                 font.pixelSize: 14 * AppTheme.textScale
                 minimumPixelSize: 8
                 fontSizeMode: Text.Fit
@@ -63,10 +63,10 @@ Item {
             }
             Text {
                 objectName: "dayText"
-                visible: (cell.data.text || "") !== ""
+                visible: (cell.info.text || "") !== ""
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: cell.data.text || ""
+                text: cell.info.text || ""
                 elide: Text.ElideRight
                 font.pixelSize: 8 * AppTheme.textScale
                 opacity: 0.6
@@ -79,12 +79,12 @@ Item {
             anchors.right: parent.right
             anchors.topMargin: 2
             anchors.rightMargin: 3
-            visible: (cell.data.mark || "") !== ""
-            text: cell.data.mark || ""
+            visible: (cell.info.mark || "") !== ""
+            text: cell.info.mark || ""
             font.pixelSize: 8 * AppTheme.textScale
             font.bold: true
             color: cell.cellType === "selected" ? "white" : cell.cellType === "today" ? cell.accent
-                   : cell.data.markWork ? "#F44336" : "#4CAF50"
+                   : cell.info.markWork ? "#F44336" : "#4CAF50"
         }
     }
 }
