@@ -153,6 +153,20 @@ private Q_SLOTS:
         QCOMPARE(page->getClosestAnchor(200), 306.0);
     }
 
+    // Page turns: the month strip keeps the day number, clamped to the new
+    // month's last day; the week row at rest moves a week.
+    void pageTurn() {
+        auto page = startPage();
+        page->setSelectedDay(QDate(2025, 1, 31));
+        page->turnPage(1);
+        QCOMPARE(page->selectedDay(), QDate(2025, 2, 28));
+        page->turnPage(-1);
+        QCOMPARE(page->selectedDay(), QDate(2025, 1, 28));
+        page->setCalendarHeight(68);
+        page->turnPage(1);
+        QCOMPARE(page->selectedDay(), QDate(2025, 2, 4));
+    }
+
     // A todo dropped on another quadrant changes its fourQuadrant and nothing
     // else; a countdown is refused; dropped text makes a todo in the quadrant.
     void dropOnQuadrant() {

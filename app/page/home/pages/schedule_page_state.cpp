@@ -40,7 +40,6 @@ SchedulePageState::SchedulePageState(QObject *parent)
     : HomePageState(QStringLiteral("schedule"), parent), _focusedDay(Clock::instance()->now()) {
     _heightAnimation = new QVariantAnimation(this);
     _heightAnimation->setDuration(300);
-    _heightAnimation->setEasingCurve(QEasingCurve::BezierSpline);
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(0.4, 0.0), QPointF(0.2, 1.0), QPointF(1.0, 1.0));
     _heightAnimation->setEasingCurve(curve);
@@ -203,13 +202,20 @@ void SchedulePageState::jumpTo(const QDateTime &date, bool needReload) {
 
 void SchedulePageState::jumpToDate(const QDate &day) { jumpTo(ScheduleDates::dayStart(day)); }
 
-void SchedulePageState::moveSelectedDay(int days) {
-    const QDateTime next = _focusedDay.addDays(days);
-    jumpTo(next);
+void SchedulePageState::selectDay(const QDate &day) {
+    if (day.isValid())
+        setFocusedDay(QDateTime(day, _focusedDay.time()));
 }
 
-void SchedulePageState::calendarPageChanged(const QDate &pageDay) {
-    jumpTo(CalendarStrip::pageChangedFocusedDay(anchors(), _calendarHeight, _focusedDay, pageDay));
+void SchedulePageState::moveSelectedDay(int days) { setFocusedDay(_focusedDay.addDays(days)); }
+
+void SchedulePageState::turnPage(int direction) {
+    const int step = direction < 0 ? -1 : 1;
+    const QDate focused = _focusedDay.date();
+    const bool weekPage = _calendarHeight <= (kAnchorWeek + kAnchorMonth) / 2;
+    const QDate pageDay = weekPage ? focused.addDays(7 * step)
+                                   : QDate(focused.year(), focused.month(), 1).addMonths(step);
+    setFocusedDay(CalendarStrip::pageChangedFocusedDay(anchors(), _calendarHeight, _focusedDay, pageDay));
 }
 
 void SchedulePageState::openDayMenu(const QRectF &anchor) {

@@ -94,10 +94,15 @@ public:
     // Selects a day; `needReload` refreshes afterwards.
     Q_INVOKABLE void jumpTo(const QDateTime &date, bool needReload = true);
     void jumpToDate(const QDate &day) override;
+    // A day of the calendar was tapped: it becomes the selected day (the
+    // time of day is kept), without a reload.
+    Q_INVOKABLE void selectDay(const QDate &day);
     // Moves the selected day by `days` (the arrow keys of the calendar).
     Q_INVOKABLE void moveSelectedDay(int days);
-    // The calendar turned a page to one around `pageDay`.
-    Q_INVOKABLE void calendarPageChanged(const QDate &pageDay);
+    // The calendar's previous (-1) or next (1) page: a week for the week
+    // row at rest (the day moves along), else a month (the day number kept,
+    // clamped to the month's last day).
+    Q_INVOKABLE void turnPage(int direction);
     // Opens the day menu of the selected day at `anchor` (window coordinates).
     Q_INVOKABLE void openDayMenu(const QRectF &anchor);
     // Folds or unfolds display list `index`.

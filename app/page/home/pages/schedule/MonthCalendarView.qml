@@ -25,6 +25,10 @@ FocusScope {
     Keys.onRightPressed: pageState.moveSelectedDay(1)
     Keys.onUpPressed: pageState.moveSelectedDay(-7)
     Keys.onDownPressed: pageState.moveSelectedDay(7)
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_PageUp) { pageState.turnPage(-1); event.accepted = true }
+        else if (event.key === Qt.Key_PageDown) { pageState.turnPage(1); event.accepted = true }
+    }
     Keys.onReturnPressed: openMenuAtSelected()
     Keys.onEnterPressed: openMenuAtSelected()
 
@@ -81,8 +85,31 @@ FocusScope {
                             if (modelData.cellType === "selected")
                                 view.openMenuAtSelected()
                             else
-                                view.pageState.jumpTo(modelData.date, false)
+                                view.pageState.selectDay(modelData.date)
                         }
+                    }
+                }
+            }
+            HoverHandler { id: stripHover }
+            Repeater {
+                model: [-1, 1]
+                Interact {
+                    required property int modelData
+                    objectName: modelData < 0 ? "previousPage" : "nextPage"
+                    x: modelData < 0 ? 0 : strip.width - width
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 28; height: 28
+                    opacity: stripHover.hovered && view.h > 0 ? 1 : 0
+                    enabled: opacity > 0
+                    Behavior on opacity { NumberAnimation { duration: 300 } }
+                    ToolTip.visible: hovered
+                    ToolTip.text: modelData < 0 ? qsTr("上一页") : qsTr("下一页")
+                    onTap: view.pageState.turnPage(modelData)
+                    Rectangle { anchors.fill: parent; radius: 8; color: AppTheme.cardColor }
+                    MaterialIcon {
+                        anchors.centerIn: parent
+                        glyph: modelData < 0 ? "\ue5cb" : "\ue5cc"
+                        color: Global.dynamicColor
                     }
                 }
             }
