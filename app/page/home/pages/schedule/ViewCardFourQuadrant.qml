@@ -17,8 +17,9 @@ BetterCard {
     component Quadrant: Item {
         id: q
         property int quadrant: 0
-        property real cornerRadius: 16
-        readonly property var items: card.pageState ? card.pageState.fourQuadrantDataList[quadrant] || [] : []
+        property SchedulePageState schedule
+        property color accent: "grey"
+        readonly property var items: schedule ? schedule.fourQuadrantDataList[quadrant] || [] : []
         objectName: "quadrant" + quadrant
         clip: true
         Flickable {
@@ -37,7 +38,7 @@ BetterCard {
             }
         }
         TapHandler {
-            onDoubleTapped: card.pageState.addTodoToQuadrant(q.quadrant)
+            onDoubleTapped: q.schedule.addTodoToQuadrant(q.quadrant)
         }
         DropArea {
             id: qdrop
@@ -49,18 +50,18 @@ BetterCard {
             }
             onDropped: drop => {
                 if (drop.source && drop.source.dragLocalData !== undefined)
-                    card.pageState.dropOnQuadrant(drop.source.dragLocalData, q.quadrant)
+                    q.schedule.dropOnQuadrant(drop.source.dragLocalData, q.quadrant)
                 else if (drop.hasText)
-                    card.pageState.dropTextOnQuadrant(drop.formats, drop.text, q.quadrant)
+                    q.schedule.dropTextOnQuadrant(drop.formats, drop.text, q.quadrant)
                 drop.accept(Qt.CopyAction)
             }
         }
         Rectangle {
             anchors.fill: parent
-            radius: q.cornerRadius
+            radius: 16
             color: "transparent"
             border.width: 4
-            border.color: qdrop.containsDrag ? (qdrop.acceptable ? card.colors[q.quadrant] : "grey") : "transparent"
+            border.color: qdrop.containsDrag ? (qdrop.acceptable ? q.accent : "grey") : "transparent"
             Behavior on border.color { ColorAnimation { duration: 300 } }
         }
     }
@@ -71,10 +72,10 @@ BetterCard {
         readonly property real cellW: (width - axis) / 2
         readonly property real cellH: (height - axis) / 2
         id: grid
-        Quadrant { quadrant: 2; x: 0; y: 0; width: grid.cellW; height: grid.cellH }
-        Quadrant { quadrant: 0; x: grid.cellW + grid.axis; y: 0; width: grid.cellW; height: grid.cellH }
-        Quadrant { quadrant: 3; x: 0; y: grid.cellH + grid.axis; width: grid.cellW; height: grid.cellH }
-        Quadrant { quadrant: 1; x: grid.cellW + grid.axis; y: grid.cellH + grid.axis; width: grid.cellW; height: grid.cellH }
+        Quadrant { quadrant: 2; schedule: card.pageState; accent: card.colors[2]; x: 0; y: 0; width: grid.cellW; height: grid.cellH }
+        Quadrant { quadrant: 0; schedule: card.pageState; accent: card.colors[0]; x: grid.cellW + grid.axis; y: 0; width: grid.cellW; height: grid.cellH }
+        Quadrant { quadrant: 3; schedule: card.pageState; accent: card.colors[3]; x: 0; y: grid.cellH + grid.axis; width: grid.cellW; height: grid.cellH }
+        Quadrant { quadrant: 1; schedule: card.pageState; accent: card.colors[1]; x: grid.cellW + grid.axis; y: grid.cellH + grid.axis; width: grid.cellW; height: grid.cellH }
         // Vertical axis: 急 at the top, 缓 at the bottom.
         Rectangle { x: grid.cellW + grid.axis / 2; y: 36; width: 1; height: grid.height - 72; color: ColorHelper.withAlpha(AppTheme.onSurface, 0.05) }
         Column {
