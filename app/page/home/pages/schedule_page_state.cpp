@@ -5,6 +5,7 @@
 
 #include "global.h"
 #include "localization/better_i18n.h"
+#include "localization/better_localization.h"
 #include "page/box/box_dialog/box_editors.h"
 #include "page/box/box_item/box_item_drop.h"
 #include "page/box/box_records.h"
