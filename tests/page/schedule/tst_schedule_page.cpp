@@ -8,7 +8,9 @@
 #include "page/scene/focus/focus_json.h"
 #include "page/schedule/helpers/calendar_day_cell.h"
 #include "schedule_test_support.h"
+#include "utils/database_helper.h"
 #include "utils/settings.h"
+#include "wait_for.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -42,6 +44,11 @@ class TestSchedulePage : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(Global::settingsStore()->init());
+    }
+    void cleanupTestCase() { DatabaseHelper::close(); }
     void init() {
         _clock = std::make_unique<FakeClock>(ms(at(2025, 3, 12, 10)));
         _store = std::make_unique<ScheduleStore>();
@@ -89,7 +96,7 @@ private Q_SLOTS:
     void refreshCoalesces() {
         auto page = startPage();
         QCOMPARE(page->runCount(), 1);
-        QVERIFY(uuids(page->displayDataList().at(1)).isEmpty());
+        QVERIFY(uuids(page->displayDataList().at(1).toList()).isEmpty());
 
         _clock->advance(100);
         _store->put(todoItem("a", "A", std::nullopt, at(2025, 3, 12)));
@@ -98,11 +105,11 @@ private Q_SLOTS:
         _store->put(todoItem("b", "B", std::nullopt, at(2025, 3, 12)));
         settle();
         QCOMPARE(page->runCount(), 1); // both inside the first window
-        QCOMPARE(uuids(page->displayDataList().at(1)), QStringList());
+        QCOMPARE(uuids(page->displayDataList().at(1).toList()), QStringList());
 
         _clock->advance(150); // the window closes at 300 ms: one run for both
         QCOMPARE(page->runCount(), 2);
-        QCOMPARE(uuids(page->displayDataList().at(1)).size(), 2);
+        QCOMPARE(uuids(page->displayDataList().at(1).toList()).size(), 2);
 
         _clock->advance(1000); // nothing was left pending
         QCOMPARE(page->runCount(), 2);
@@ -217,8 +224,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("mark");
         QTest::newRow("festival over lunar day") << QDate(2025, 1, 29) << true << true << "春节" << "休";
-        QTest::newRow("first festival of two") << QDate(2020, 10, 1) << true << true << "中秋节" << "";
-        QTest::newRow("solar term over lunar day") << QDate(2025, 2, 3) << true << true << "立春" << "";
+        QTest::newRow("first festival of two") << QDate(2020, 10, 1) << true << true << "中秋节" << "休";
+        QTest::newRow("solar term over lunar day") << QDate(2025, 2, 3) << true << true << "立春" << "休";
         QTest::newRow("lunar month's first day") << QDate(2025, 7, 25) << true << true << "初一" << "";
         QTest::newRow("ordinary lunar day") << QDate(2025, 2, 2) << true << true << "初五" << "休";
         QTest::newRow("lunar off: ordinary day empty") << QDate(2025, 3, 13) << true << false << "" << "";

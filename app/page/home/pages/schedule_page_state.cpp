@@ -47,9 +47,9 @@ SchedulePageState::SchedulePageState(QObject *parent)
     connect(_heightAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { setCalendarHeight(value.toDouble()); });
     for (int i = 0; i < 5; ++i)
-        _displayDataList.append(QVariantList());
+        _displayDataList.append(QVariant(QVariantList()));
     for (int i = 0; i < 4; ++i)
-        _fourQuadrantDataList.append(QVariantList());
+        _fourQuadrantDataList.append(QVariant(QVariantList()));
     readSettings();
     ScheduleNavigator::setInstance(this);
     // The watch reports once right after it is made and after every commit.
