@@ -196,7 +196,9 @@ private Q_SLOTS:
         f.set("scheduleLiteViewCardIndex", "2");
         schedule->setSelectedDay(QDate(2025, 3, 10));
         Global::changePage("schedule");
-        QCOMPARE(schedule->selectedDay(), QDate(2025, 3, 10));
+        // In the lite view (the default) the page's own refresh already
+        // moves the day when it comes back; the shell's turn keeps it there.
+        QCOMPARE(schedule->selectedDay(), QDate(2025, 3, 14));
         f.clock.advance(0);
         QCOMPARE(schedule->selectedDay(), QDate(2025, 3, 14));
         QCOMPARE(schedule->liteViewCardIndex(), 2);
