@@ -38,7 +38,7 @@ FocusScope {
     }
 
     Column {
-        id: top
+        id: header
         width: parent.width
         spacing: 0
 
@@ -49,7 +49,7 @@ FocusScope {
             Repeater {
                 model: 7
                 Text {
-                    width: top.width / 7
+                    width: header.width / 7
                     horizontalAlignment: Text.AlignHCenter
                     text: FormatHelper.getSingleWeekday(index + 1)
                     font.pixelSize: 12 * AppTheme.textScale
@@ -174,7 +174,7 @@ FocusScope {
 
     Flickable {
         id: lists
-        anchors.top: top.bottom
+        anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
