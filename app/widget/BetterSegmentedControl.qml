@@ -6,7 +6,8 @@ import Tarvo.Route
 // A segmented choice: `options` is a list of {value, text} (or plain texts,
 // whose value is the text); the option equal to `value` is fully opaque,
 // the others at 0.2. A tap reports the option through `selected(value)`
-// (also for the selected one); the owner sets `value`.
+// (also for the selected one); the owner sets `value`. An option with
+// `icon: true` draws its text in the icon font.
 Flow {
     id: root
     property var value
@@ -45,6 +46,9 @@ Flow {
                     text: typeof cell.modelData === "object" && cell.modelData !== null ? cell.modelData.text : String(cell.modelData)
                     color: root.textColor
                     font.pixelSize: 12 * AppTheme.textScale
+                    // An option {text, icon: true} shows its text as an icon glyph.
+                    font.family: typeof cell.modelData === "object" && cell.modelData !== null && cell.modelData.icon
+                                 ? AppTheme.iconFontFamily : AppTheme.fontFamily
                 }
             }
         }

@@ -196,7 +196,9 @@ private Q_SLOTS:
         f.set("scheduleLiteViewCardIndex", "2");
         schedule->setSelectedDay(QDate(2025, 3, 10));
         Global::changePage("schedule");
-        QCOMPARE(schedule->selectedDay(), QDate(2025, 3, 10));
+        // In the lite view (the default) the page's own refresh already
+        // moves the day when it comes back; the shell's turn keeps it there.
+        QCOMPARE(schedule->selectedDay(), QDate(2025, 3, 14));
         f.clock.advance(0);
         QCOMPARE(schedule->selectedDay(), QDate(2025, 3, 14));
         QCOMPARE(schedule->liteViewCardIndex(), 2);
@@ -246,8 +248,10 @@ private Q_SLOTS:
         QCOMPARE(f.shell->selectedIndex(), 1);
     }
 
-    // The schedule drops a refresh that follows the previous within 300 ms.
-    void scheduleRefreshIsThrottled() {
+    // The schedule coalesces refreshes: a call within 300 ms of a run's
+    // start runs once when that window closes; the next call after it runs
+    // at once.
+    void scheduleRefreshCoalesces() {
         ShellFixture f;
         Global::instance()->setPage("schedule");
         HomePageState *schedule = f.page("schedule");
@@ -259,8 +263,11 @@ private Q_SLOTS:
         schedule->refresh();
         QCOMPARE(schedule->reloadCount(), before + 1);
         f.clock.advance(1);
-        schedule->refresh();
         QCOMPARE(schedule->reloadCount(), before + 2);
+        f.clock.advance(300);
+        QCOMPARE(schedule->reloadCount(), before + 2);
+        schedule->refresh();
+        QCOMPARE(schedule->reloadCount(), before + 3);
     }
 
     // The me page works only while current, unless forced.

@@ -12,12 +12,19 @@
 #include <functional>
 #include <vector>
 
+#include "page/home/pages/schedule_page_state.h"
 #include "page/schedule/helpers/schedule_data_helper.h"
 #include "page/schedule/helpers/schedule_reload.h"
 #include "schedule_test_support.h"
 #include "utils/clock.h"
 
 namespace {
+
+// The schedule page's own reload (store read, view lists, the lists handed
+// to QML), without the refresh window.
+struct BenchPage : SchedulePageState {
+    using SchedulePageState::reload;
+};
 
 using Json = nlohmann::ordered_json;
 
@@ -216,5 +223,24 @@ int main(int argc, char **argv) {
                return BoxDataTool::getMany(BoxData_::type.oneOf({"todo", "focusRecord", "countdown"})).size();
            }),
            "-");
+
+    // The schedule page in the month calendar: its first reload, and the
+    // reload after one todo is ticked (the write included).
+    BenchPage page;
+    report("schedule page reload, month calendar", measure(runs, [&] {
+               page.reload();
+               return page.lists().oriDataMap.size();
+           }),
+           "-");
+    BoxData ticked = *BoxDataTool::get(QStringLiteral("todo-1"));
+    bool done = false;
+    report("schedule page refresh after ticking a todo", measure(runs, [&] {
+               done = !done;
+               ticked.data = QStringLiteral("{\"status\":\"%1\",\"content\":\"todo 1\"}").arg(done ? "done" : "undone");
+               BoxDataTool::set(ticked);
+               page.reload();
+               return page.lists().oriDataMap.size();
+           }),
+           "< 30 ms");
     return 0;
 }

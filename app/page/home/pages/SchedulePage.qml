@@ -1,30 +1,68 @@
 import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
 import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
 import Tarvo.Home
-// The schedule page (page name "schedule") as the shell holds it until the
-// schedule views come: its title, the selected day and the new-todo button.
-Item {
+// The schedule home page (page name "schedule"): the title bar with the view
+// switch over the current view. Everything shown lives in SchedulePageState.
+FocusScope {
     id: page
     objectName: "schedulePage"
     property SchedulePageState pageState
     onPageStateChanged: if (pageState) pageState.floatingActionButton = floatingButtons
 
-    HomePageHeader {
-        title: qsTr("日程")
-        subtitle: page.pageState ? FormatHelper.getFriendlyDateTime(page.pageState.selectedDay, false) : ""
+    readonly property string view: pageState ? pageState.viewName : ""
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 24
+        anchors.rightMargin: 24
+        anchors.topMargin: 8
+        spacing: 0
+
+        ScheduleTitleBar {
+            Layout.fillWidth: true
+            Layout.bottomMargin: 16
+            Layout.topMargin: 4
+            pageState: page.pageState
+        }
+
+        Loader {
+            id: body
+            objectName: "scheduleBody"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            focus: true
+            active: page.pageState !== null && page.pageState.isPageVisible
+            sourceComponent: page.view === "fourQuadrant" ? quadrantView : calendarView
+        }
+    }
+
+    Component {
+        id: calendarView
+        MonthCalendarView { pageState: page.pageState; focus: true }
+    }
+    Component {
+        id: quadrantView
+        FourQuadrantView { pageState: page.pageState; focus: true }
     }
 
     Component {
         id: floatingButtons
         Item {
             implicitHeight: 102
-            HomeActionButton {
+            BetterFloatingActionButton {
                 objectName: "newTodoButton"
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                anchors.margins: 24
-                glyph: "\ue145"
-                onTap: page.pageState.addTodoForToday()
+                anchors.margins: 32
+                icon: BetterIcons.add
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("新建待办")
+                onTap: page.pageState.addFromFloatingButton()
+                onLongOrSecondaryTap: page.pageState.addFromFloatingButton()
             }
         }
     }

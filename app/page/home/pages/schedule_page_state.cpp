@@ -1,21 +1,100 @@
 #include "schedule_page_state.h"
 
+#include <QEasingCurve>
+#include <QVariantAnimation>
+
+#include "global.h"
+#include "localization/better_i18n.h"
+#include "localization/better_localization.h"
 #include "page/box/box_dialog/box_editors.h"
+#include "page/box/box_item/box_item_drop.h"
+#include "page/box/box_records.h"
+#include "utils/toast.h"
+#include "page/scene/focus/focus_json.h"
+#include "page/schedule/helpers/calendar_day_cell.h"
 #include "page/schedule/helpers/schedule_dates.h"
+#include "page/schedule/helpers/schedule_view_rules.h"
+#include "page/schedule/store/box_data_tool.h"
 #include "utils/clock.h"
+#include "utils/settings.h"
 
 namespace {
-constexpr qint64 kRefreshGapMs = 300;
+
+QString setting(const QString &key) {
+    Settings *settings = Global::instance()->settings();
+    return settings ? settings->get(key) : QString();
 }
 
+QVariantList toVariantList(const QList<BoxData> &items) {
+    QVariantList list;
+    list.reserve(items.size());
+    for (const BoxData &item : items)
+        list.append(FocusJson::toVariant(item.toJson()).toMap());
+    return list;
+}
+
+QList<double> anchors() { return CalendarStrip::defaultAnchors(); }
+
+} // namespace
+
 SchedulePageState::SchedulePageState(QObject *parent)
-    : HomePageState(QStringLiteral("schedule"), parent), _selectedDay(Clock::instance()->now().date()) {}
+    : HomePageState(QStringLiteral("schedule"), parent), _focusedDay(Clock::instance()->now()) {
+    _heightAnimation = new QVariantAnimation(this);
+    _heightAnimation->setDuration(300);
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.4, 0.0), QPointF(0.2, 1.0), QPointF(1.0, 1.0));
+    _heightAnimation->setEasingCurve(curve);
+    connect(_heightAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setCalendarHeight(value.toDouble()); });
+    for (int i = 0; i < 5; ++i)
+        _displayDataList.append(QVariant(QVariantList()));
+    for (int i = 0; i < 4; ++i)
+        _fourQuadrantDataList.append(QVariant(QVariantList()));
+    readSettings();
+    ScheduleNavigator::setInstance(this);
+    // The watch reports once right after it is made and after every commit.
+    _watch = BoxDataTool::watch({}, this);
+    connect(_watch, &BoxDataWatch::changed, this, &SchedulePageState::refresh);
+}
+
+SchedulePageState::~SchedulePageState() {
+    if (ScheduleNavigator::instance() == this)
+        ScheduleNavigator::setInstance(nullptr);
+}
+
+void SchedulePageState::readSettings() {
+    const auto stored = ScheduleModes::calendarViewModeFromSetting(setting(QStringLiteral("calendarViewMode")));
+    _calendarViewMode = stored.mode;
+    if (stored.calendarHeight)
+        _calendarHeight = *stored.calendarHeight;
+    if (auto month = ScheduleModes::monthViewModeFromName(setting(QStringLiteral("monthViewMode"))))
+        _monthViewMode = *month;
+    if (auto week = ScheduleModes::weekViewModeFromName(setting(QStringLiteral("weekViewMode"))))
+        _weekViewMode = *week;
+    bool ok = false;
+    const double perMinute = setting(QStringLiteral("eventDayAndWeekHeightPerMinute")).toDouble(&ok);
+    if (ok && perMinute > 0)
+        _heightPerMinute = perMinute;
+    _eventCalendarShowTypeList = setting(QStringLiteral("calendarEventViewShowType")).split(QLatin1Char(','));
+    _liteViewCardIndex = setting(QStringLiteral("scheduleLiteViewCardIndex")).toInt();
+    if (stored.refreshAgainAfterStart)
+        Clock::singleShot(1000, this, [this] { refresh(); });
+}
+
+void SchedulePageState::setFocusedDay(const QDateTime &day) {
+    if (_focusedDay == day)
+        return;
+    const bool monthChanged = _focusedDay.date().month() != day.date().month();
+    _focusedDay = day;
+    Q_EMIT focusedDayChanged();
+    if (monthChanged)
+        Q_EMIT titleChanged();
+}
 
 void SchedulePageState::setSelectedDay(const QDate &day) {
-    if (_selectedDay == day)
+    if (_focusedDay.date() == day)
         return;
-    _selectedDay = day;
-    Q_EMIT selectedDayChanged();
+    setFocusedDay(ScheduleDates::dayStart(day));
 }
 
 void SchedulePageState::setLiteViewCardIndex(int index) {
@@ -25,12 +104,276 @@ void SchedulePageState::setLiteViewCardIndex(int index) {
     Q_EMIT liteViewCardIndexChanged();
 }
 
-void SchedulePageState::refresh() {
-    const qint64 now = Clock::instance()->nowMs();
-    if (_lastRefreshMs >= 0 && now - _lastRefreshMs < kRefreshGapMs)
+QString SchedulePageState::viewName() const { return ScheduleModes::name(_calendarViewMode); }
+
+void SchedulePageState::setCalendarHeight(double height) {
+    if (_calendarHeight == height)
         return;
-    _lastRefreshMs = now;
+    const bool folded = _calendarHeight == 0 || height == 0;
+    _calendarHeight = height;
+    Q_EMIT calendarHeightChanged();
+    if (folded)
+        Q_EMIT titleChanged();
+}
+
+void SchedulePageState::setMode(CalendarViewMode mode) {
+    if (_calendarViewMode == mode)
+        return;
+    _calendarViewMode = mode;
+    Q_EMIT viewChanged();
+    Q_EMIT titleChanged();
+}
+
+void SchedulePageState::store(const QString &key, const QString &value) {
+    if (Settings *settings = Global::instance()->settings())
+        settings->setValue(key, value);
+}
+
+QString SchedulePageState::titleText() const {
+    if (_calendarViewMode == CalendarViewMode::countdown)
+        return i18n(QStringLiteral("倒数日"));
+    if (_calendarViewMode == CalendarViewMode::fourQuadrant)
+        return i18n(QStringLiteral("四象限"));
+    if (_calendarHeight == 0)
+        return i18n(QStringLiteral("任务"));
+    if (_calendarViewMode == CalendarViewMode::week || _calendarViewMode == CalendarViewMode::month)
+        return i18n(QString::number(_focusedDay.date().month()) + QStringLiteral("月"));
+    return {};
+}
+
+QString SchedulePageState::segmentValue() const {
+    if (_calendarHeight != 0
+        && (_calendarViewMode == CalendarViewMode::week || _calendarViewMode == CalendarViewMode::month))
+        return viewName();
+    return QStringLiteral("more");
+}
+
+void SchedulePageState::chooseView(const QString &name) {
+    if (name == QLatin1String("week"))
+        calendarHeightScrollTo(kAnchorWeek);
+    else if (name == QLatin1String("month"))
+        calendarHeightScrollTo(kAnchorMonth);
+    else
+        return; // the other views are not offered yet
+    refresh();
+}
+
+void SchedulePageState::chooseFourQuadrant() {
+    store(QStringLiteral("calendarViewMode"), QStringLiteral("four_quadrant"));
+    setMode(CalendarViewMode::fourQuadrant);
+    refresh();
+}
+
+void SchedulePageState::toggleMonthViewMode() {
+    // Only the calendar form is built; the toggle stays on it.
+    _monthViewMode = MonthViewMode::calendar;
+    Q_EMIT viewChanged();
+}
+
+void SchedulePageState::toggleWeekViewMode() {
+    _weekViewMode = WeekViewMode::calendar;
+    Q_EMIT viewChanged();
+}
+
+void SchedulePageState::calendarHeightScrollTo(double target) {
+    _heightAnimation->stop();
+    _heightAnimation->setStartValue(_calendarHeight);
+    _heightAnimation->setEndValue(target);
+    _heightAnimation->start();
+    if (auto mode = CalendarStrip::modeForTarget(anchors(), target)) {
+        store(QStringLiteral("calendarViewMode"), mode->settingValue);
+        setMode(mode->mode);
+    }
+}
+
+double SchedulePageState::getClosestAnchor(double height) const {
+    return CalendarStrip::getClosestAnchor(anchors(), height);
+}
+
+void SchedulePageState::releaseStrip(double velocity) {
+    calendarHeightScrollTo(CalendarStrip::releaseTarget(anchors(), _calendarHeight, velocity));
+    refresh();
+}
+
+void SchedulePageState::jumpTo(const QDateTime &date, bool needReload) {
+    setFocusedDay(date);
+    if (needReload)
+        refresh();
+}
+
+void SchedulePageState::jumpToDate(const QDate &day) { jumpTo(ScheduleDates::dayStart(day)); }
+
+void SchedulePageState::selectDay(const QDate &day) {
+    if (day.isValid())
+        setFocusedDay(QDateTime(day, _focusedDay.time()));
+}
+
+void SchedulePageState::moveSelectedDay(int days) { setFocusedDay(_focusedDay.addDays(days)); }
+
+void SchedulePageState::turnPage(int direction) {
+    const int step = direction < 0 ? -1 : 1;
+    const QDate focused = _focusedDay.date();
+    const bool weekPage = _calendarHeight <= (kAnchorWeek + kAnchorMonth) / 2;
+    const QDate pageDay = weekPage ? focused.addDays(7 * step)
+                                   : QDate(focused.year(), focused.month(), 1).addMonths(step);
+    setFocusedDay(CalendarStrip::pageChangedFocusedDay(anchors(), _calendarHeight, _focusedDay, pageDay));
+}
+
+void SchedulePageState::openDayMenu(const QRectF &anchor) {
+    DayDialog::showDatePullDownMenu(anchor, ScheduleDates::dayStart(_focusedDay.date()));
+}
+
+void SchedulePageState::setDisplayExpanded(int index, bool expanded) {
+    if (index < 0 || index >= _lists.displayExpanded.size() || _lists.displayExpanded[index] == expanded)
+        return;
+    _lists.displayExpanded[index] = expanded;
+    Q_EMIT listsChanged();
+}
+
+QVariantList SchedulePageState::displayUndoneCount() const {
+    QVariantList list;
+    for (int n : _lists.displayUndoneCount)
+        list.append(n);
+    return list;
+}
+
+QVariantList SchedulePageState::displayExpanded() const {
+    QVariantList list;
+    for (bool e : _lists.displayExpanded)
+        list.append(e);
+    return list;
+}
+
+QVariantList SchedulePageState::calendarCells(bool week) const {
+    const QDate focused = _focusedDay.date();
+    const QDate today = Clock::instance()->now().date();
+    QDate first;
+    int count = 0;
+    if (week) {
+        first = focused.addDays(1 - focused.dayOfWeek());
+        count = 7;
+    } else {
+        const QDate monthStart(focused.year(), focused.month(), 1);
+        first = monthStart.addDays(1 - monthStart.dayOfWeek());
+        count = 42;
+    }
+    const bool chinese = !BetterI18N::isEnglish();
+    const bool showLunar = setting(QStringLiteral("showLunar")) == QLatin1String("true");
+    QVariantList cells;
+    for (int i = 0; i < count; ++i) {
+        const QDate date = first.addDays(i);
+        QString cellType = QStringLiteral("default");
+        if (date == focused)
+            cellType = QStringLiteral("selected");
+        else if (date == today)
+            cellType = QStringLiteral("today");
+        else if (!week && date.month() != focused.month())
+            cellType = QStringLiteral("outside");
+        int undone = 0;
+        if (const ScheduleDayGroups *groups = _lists.oriDataMap.find(date))
+            undone = int(groups->undone.size());
+        const CalendarDayCell cell = CalendarDayCell::describe(date, chinese, showLunar, undone);
+        cells.append(QVariantMap{{QStringLiteral("date"), date},
+                                 {QStringLiteral("number"), date.day()},
+                                 {QStringLiteral("text"), cell.text},
+                                 {QStringLiteral("mark"), cell.mark},
+                                 {QStringLiteral("markWork"), cell.markWork},
+                                 {QStringLiteral("dots"), cell.dots},
+                                 {QStringLiteral("cellType"), cellType}});
+    }
+    return cells;
+}
+
+bool SchedulePageState::dropOnQuadrant(const QVariant &localData, int quadrant) {
+    if (quadrant < 0 || quadrant > 3)
+        return false;
+    std::optional<BoxData> item = BoxItemDrop::readLocalData(localData);
+    if (!item || item->type != QLatin1String("todo"))
+        return false;
+    try {
+        BoxData::Json metadata = BoxData::decodeMetadata(item->metadata);
+        metadata["fourQuadrant"] = quadrant;
+        item->metadata = QString::fromStdString(metadata.dump());
+        item->metadataMap = metadata;
+    } catch (const std::exception &error) {
+        qWarning() << "a dropped todo has unreadable metadata:" << error.what();
+        return false;
+    }
+    BoxItemDrop::reportHandled();
+    auto task = [](BoxData todo) -> QCoro::Task<> {
+        try {
+            co_await BoxDataTool::set(todo);
+        } catch (const std::exception &error) {
+            qWarning() << "storing a dropped todo failed:" << error.what();
+        }
+    };
+    task(*item);
+    return true;
+}
+
+void SchedulePageState::refresh() {
+    // Hidden behind another home page: the body empties until it comes back.
+    if (!isCurrent()) {
+        if (_isPageVisible) {
+            _isPageVisible = false;
+            Q_EMIT isPageVisibleChanged();
+        }
+        HomePageState::refresh();
+        return;
+    }
+    if (!_isPageVisible) {
+        const bool keepsDay =
+            (_calendarViewMode == CalendarViewMode::month && _monthViewMode == MonthViewMode::calendar)
+            || (_calendarViewMode == CalendarViewMode::week && _weekViewMode == WeekViewMode::calendar);
+        if (!keepsDay)
+            setFocusedDay(ScheduleDates::dayStart(ScheduleDates::today()));
+        _isPageVisible = true;
+        Q_EMIT isPageVisibleChanged();
+    }
+    // Inside the window the call is kept for its end (only the last counts).
+    if (_busy) {
+        _pending = true;
+        return;
+    }
+    startRun();
+}
+
+void SchedulePageState::startRun() {
+    _busy = true;
+    _pending = false;
+    Clock::singleShot(kRefreshWindowMs, this, [this] {
+        _busy = false;
+        if (_pending) {
+            _pending = false;
+            refresh();
+        }
+    });
     HomePageState::refresh();
+}
+
+void SchedulePageState::reload() {
+    ScheduleReloadRequest request;
+    request.mode = _calendarViewMode;
+    request.weekViewMode = _weekViewMode;
+    request.monthViewMode = _monthViewMode;
+    request.focusedDay = _focusedDay.date();
+    request.eventCalendarShowTypeList = _eventCalendarShowTypeList;
+    ++_runCount;
+    try {
+        ScheduleReload::run(request, _lists);
+    } catch (const std::exception &error) {
+        // The run ends; the lists keep what the last good run left.
+        qWarning() << "the schedule reload failed:" << error.what();
+    }
+    publish();
+}
+
+void SchedulePageState::publish() {
+    for (int i = 0; i < 5 && i < _lists.displayDataList.size(); ++i)
+        _displayDataList[i] = toVariantList(_lists.displayDataList[i]);
+    for (int i = 0; i < 4 && i < _lists.fourQuadrantDataList.size(); ++i)
+        _fourQuadrantDataList[i] = toVariantList(_lists.fourQuadrantDataList[i]);
+    Q_EMIT listsChanged();
 }
 
 void SchedulePageState::addTodoForToday() {
@@ -38,4 +381,106 @@ void SchedulePageState::addTodoForToday() {
     Q_EMIT todoEditorRequested(today);
     // A new todo due today at midnight.
     BoxEditors::instance()->editTodo(std::nullopt, ScheduleDates::dayStart(today));
+}
+
+void SchedulePageState::addFromFloatingButton() { addTodoForToday(); }
+
+QVariantList SchedulePageState::displayShowDone() const {
+    QVariantList list;
+    for (bool show : _displayShowDone)
+        list.append(show);
+    return list;
+}
+
+void SchedulePageState::setDisplayShowDone(int index, bool show) {
+    if (index < 0 || index >= _displayShowDone.size() || _displayShowDone[index] == show)
+        return;
+    _displayShowDone[index] = show;
+    Q_EMIT listsChanged();
+}
+
+QDateTime SchedulePageState::listTargetDay(int index) const {
+    static const int offsets[] = {-1, 0, 1, 7, 366};
+    const int offset = index >= 0 && index < 5 ? offsets[index] : 0;
+    return ScheduleDates::dayStart(Clock::instance()->now().date().addDays(offset));
+}
+
+namespace {
+void storeLater(BoxData item) {
+    auto task = [](BoxData todo) -> QCoro::Task<> {
+        try {
+            co_await BoxDataTool::set(todo);
+        } catch (const std::exception &error) {
+            qWarning() << "storing a dropped todo failed:" << error.what();
+        }
+    };
+    task(std::move(item));
+}
+} // namespace
+
+bool SchedulePageState::dropOnList(const QVariant &localData, int index) {
+    std::optional<BoxData> item = BoxItemDrop::readLocalData(localData);
+    if (!item || item->type != QLatin1String("todo"))
+        return false;
+    item->endTime = listTargetDay(index).toMSecsSinceEpoch();
+    BoxItemDrop::reportHandled();
+    storeLater(*item);
+    return true;
+}
+
+bool SchedulePageState::storeNewTodo(const QString &text, const QDateTime &endTime, std::optional<int> quadrant) {
+    if (text.isEmpty())
+        return false;
+    BoxData todo = BoxRecords::newTodo(endTime, std::nullopt, quadrant);
+    BoxData::Json data = BoxData::Json::parse(todo.data.toStdString());
+    data["content"] = text.toStdString();
+    todo.data = QString::fromStdString(data.dump());
+    BoxItemDrop::reportHandled();
+    storeLater(todo);
+    return true;
+}
+
+bool SchedulePageState::dropTextOnQuadrant(const QStringList &formats, const QString &text, int quadrant) {
+    if (quadrant < 0 || quadrant > 3)
+        return false;
+    return storeNewTodo(BoxItemDrop::readExternalText(formats, text),
+                        ScheduleDates::dayStart(Clock::instance()->now().date()), quadrant);
+}
+
+bool SchedulePageState::dropTextOnList(const QStringList &formats, const QString &text, int index) {
+    return storeNewTodo(BoxItemDrop::readExternalText(formats, text), listTargetDay(index), std::nullopt);
+}
+
+void SchedulePageState::markListDone(int index) {
+    if (index < 0 || index >= _lists.displayDataList.size())
+        return;
+    QList<BoxData> list = _lists.displayDataList[index];
+    try {
+        TodoListActions::markDoneUntilFirstDone(list);
+    } catch (const std::exception &error) {
+        qWarning() << "marking a list done stopped:" << error.what();
+    }
+}
+
+void SchedulePageState::deleteListDone(int index) {
+    if (index < 0 || index >= _lists.displayDataList.size())
+        return;
+    TodoListActions::DoneDeletion deletion = TodoListActions::deleteDone(_lists.displayDataList[index]);
+    const QString toast = TodoListActions::deleteDoneToast(deletion);
+    auto task = [](QList<BoxData> items, QString text) -> QCoro::Task<> {
+        try {
+            if (!items.isEmpty())
+                co_await BoxDataTool::delMany(items);
+            DToast::toast(text);
+        } catch (const std::exception &error) {
+            qWarning() << "deleting done todos failed:" << error.what();
+        }
+    };
+    task(deletion.deleted, toast);
+}
+
+void SchedulePageState::addTodoToList(int index) { BoxEditors::instance()->editTodo(std::nullopt, listTargetDay(index)); }
+
+void SchedulePageState::addTodoToQuadrant(int quadrant) {
+    BoxEditors::instance()->editTodo(std::nullopt, std::nullopt, std::nullopt, quadrant);
 }

@@ -1,41 +1,195 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
+#include <QPointer>
+#include <QVariantList>
 
+#include "page/box/editors/day_dialog.h"
 #include "page/home/home_page_state.h"
+#include "page/schedule/helpers/schedule_enums.h"
+#include "page/schedule/helpers/schedule_reload.h"
 
-// The schedule page ("schedule") as far as the shell uses it: the selected
-// day, the lite view's card index, the refresh that drops a call within
-// 300 ms of the one before, and the new-todo action of its hot key.
-class SchedulePageState : public HomePageState {
+class BoxDataWatch;
+class QVariantAnimation;
+
+// The schedule home page ("schedule"): the one owner of what the schedule
+// shows. It reads the schedule's view settings when it starts, keeps the view
+// mode, the selected day and the calendar strip's height, and fills the
+// view lists through refresh(), which runs on every item-store change, on a
+// view switch and when the shell switches to the page.
+//
+// refresh() coalesces: a run opens a 300 ms window; calls inside it do not
+// start another run, but the last of them runs once when the window closes,
+// so a quick second edit is never left unshown.
+class SchedulePageState : public HomePageState, public ScheduleNavigator {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("created by the home shell")
-    Q_PROPERTY(QDate selectedDay READ selectedDay WRITE setSelectedDay NOTIFY selectedDayChanged)
+    Q_PROPERTY(QDate selectedDay READ selectedDay WRITE setSelectedDay NOTIFY focusedDayChanged)
+    Q_PROPERTY(QDateTime focusedDay READ focusedDay WRITE setFocusedDay NOTIFY focusedDayChanged)
     Q_PROPERTY(int liteViewCardIndex READ liteViewCardIndex WRITE setLiteViewCardIndex NOTIFY
                    liteViewCardIndexChanged)
+    Q_PROPERTY(QString viewName READ viewName NOTIFY viewChanged)
+    Q_PROPERTY(double calendarHeight READ calendarHeight WRITE setCalendarHeight NOTIFY calendarHeightChanged)
+    Q_PROPERTY(QString titleText READ titleText NOTIFY titleChanged)
+    Q_PROPERTY(QString segmentValue READ segmentValue NOTIFY titleChanged)
+    Q_PROPERTY(bool isPageVisible READ isPageVisible NOTIFY isPageVisibleChanged)
+    Q_PROPERTY(QVariantList displayDataList READ displayDataList NOTIFY listsChanged)
+    Q_PROPERTY(QVariantList displayUndoneCount READ displayUndoneCount NOTIFY listsChanged)
+    Q_PROPERTY(QVariantList displayExpanded READ displayExpanded NOTIFY listsChanged)
+    Q_PROPERTY(QVariantList displayShowDone READ displayShowDone NOTIFY listsChanged)
+    Q_PROPERTY(QVariantList fourQuadrantDataList READ fourQuadrantDataList NOTIFY listsChanged)
+    Q_PROPERTY(int runCount READ runCount NOTIFY listsChanged)
 public:
-    explicit SchedulePageState(QObject *parent = nullptr);
+    // The strip's resting heights: folded, one week, whole month.
+    static constexpr double kAnchorFolded = 0;
+    static constexpr double kAnchorWeek = 68;
+    static constexpr double kAnchorMonth = 306;
+    static constexpr qint64 kRefreshWindowMs = 300;
 
-    QDate selectedDay() const { return _selectedDay; }
+    explicit SchedulePageState(QObject *parent = nullptr);
+    ~SchedulePageState() override;
+
+    QDateTime focusedDay() const { return _focusedDay; }
+    void setFocusedDay(const QDateTime &day);
+    QDate selectedDay() const { return _focusedDay.date(); }
     void setSelectedDay(const QDate &day);
     int liteViewCardIndex() const { return _liteViewCardIndex; }
     void setLiteViewCardIndex(int index);
 
-    // Drops a call that comes within 300 ms of the previous one.
+    CalendarViewMode calendarViewMode() const { return _calendarViewMode; }
+    MonthViewMode monthViewMode() const { return _monthViewMode; }
+    WeekViewMode weekViewMode() const { return _weekViewMode; }
+    // The mode's value name ("month", "fourQuadrant", ...).
+    QString viewName() const;
+    double calendarHeight() const { return _calendarHeight; }
+    void setCalendarHeight(double height);
+    double heightPerMinute() const { return _heightPerMinute; }
+    bool isPageVisible() const { return _isPageVisible; }
+
+    // The title bar's text: "倒数日", "四象限", "任务" (strip folded), the
+    // month number with "月" in the week and month views, else "".
+    QString titleText() const;
+    // The segmented switch's value: "week" or "month" while that view shows
+    // with an unfolded strip, else "more".
+    QString segmentValue() const;
+
+    // The segmented switch chose "week" or "month": animate the strip to its
+    // anchor, store the mode and refresh.
+    Q_INVOKABLE void chooseView(const QString &name);
+    // A menu entry chose the four-quadrant view.
+    Q_INVOKABLE void chooseFourQuadrant();
+    // The month view's calendar/event toggle.
+    Q_INVOKABLE void toggleMonthViewMode();
+    Q_INVOKABLE void toggleWeekViewMode();
+
+    // Animates the strip to `target` over 300 ms and, at once, sets the mode
+    // the target stands for (0: folded month list, 68: week, 306: month).
+    Q_INVOKABLE void calendarHeightScrollTo(double target);
+    Q_INVOKABLE double getClosestAnchor(double height) const;
+    // A drag of the strip ended at the present height with `velocity` (px/s).
+    Q_INVOKABLE void releaseStrip(double velocity);
+
+    // Selects a day; `needReload` refreshes afterwards.
+    Q_INVOKABLE void jumpTo(const QDateTime &date, bool needReload = true);
+    void jumpToDate(const QDate &day) override;
+    // A day of the calendar was tapped: it becomes the selected day (the
+    // time of day is kept), without a reload.
+    Q_INVOKABLE void selectDay(const QDate &day);
+    // Moves the selected day by `days` (the arrow keys of the calendar).
+    Q_INVOKABLE void moveSelectedDay(int days);
+    // The calendar's previous (-1) or next (1) page: a week for the week
+    // row at rest (the day moves along), else a month (the day number kept,
+    // clamped to the month's last day).
+    Q_INVOKABLE void turnPage(int direction);
+    // Opens the day menu of the selected day at `anchor` (window coordinates).
+    Q_INVOKABLE void openDayMenu(const QRectF &anchor);
+    // Folds or unfolds display list `index`.
+    Q_INVOKABLE void setDisplayExpanded(int index, bool expanded);
+
+    // The cells of the month (6 weeks from the Monday on or before the 1st)
+    // or, with `week`, the 7 days of the selected day's week. Each cell:
+    // date, number, text, mark, markWork, dots, cellType.
+    Q_INVOKABLE QVariantList calendarCells(bool week) const;
+
+    // A todo was dropped on quadrant `quadrant` (0..3): rewrites its
+    // `fourQuadrant` alone and stores it. False when it was no todo.
+    Q_INVOKABLE bool dropOnQuadrant(const QVariant &localData, int quadrant);
+    // A todo dropped on display list `index`: its `endTime` becomes the
+    // list's target day. False when it was no todo.
+    Q_INVOKABLE bool dropOnList(const QVariant &localData, int index);
+    // Text from another program dropped on a quadrant or a list: a new todo
+    // with that content (in the quadrant, or due on the list's target day).
+    Q_INVOKABLE bool dropTextOnQuadrant(const QStringList &formats, const QString &text, int quadrant);
+    Q_INVOKABLE bool dropTextOnList(const QStringList &formats, const QString &text, int index);
+    // The target day of display list `index`: yesterday, today, tomorrow,
+    // today + 7 days, today + 366 days (local midnight).
+    Q_INVOKABLE QDateTime listTargetDay(int index) const;
+    // The list menu's two actions.
+    Q_INVOKABLE void markListDone(int index);
+    Q_INVOKABLE void deleteListDone(int index);
+    Q_INVOKABLE void setDisplayShowDone(int index, bool show);
+    // Opens the item creator for a todo on the list's target day, or in a quadrant.
+    Q_INVOKABLE void addTodoToList(int index);
+    Q_INVOKABLE void addTodoToQuadrant(int quadrant);
+
+    QVariantList displayDataList() const { return _displayDataList; }
+    QVariantList displayUndoneCount() const;
+    QVariantList displayExpanded() const;
+    QVariantList displayShowDone() const;
+    QVariantList fourQuadrantDataList() const { return _fourQuadrantDataList; }
+    const ScheduleLists &lists() const { return _lists; }
+    // How many reloads ran.
+    int runCount() const { return _runCount; }
+    bool isRefreshBusy() const { return _busy; }
+
     void refresh() override;
 
     // Ctrl/Meta+N on this page: the todo editor for a new todo due today.
     Q_INVOKABLE void addTodoForToday();
+    // The floating button: a new todo due today (a countdown in that view).
+    Q_INVOKABLE void addFromFloatingButton();
 
 Q_SIGNALS:
-    void selectedDayChanged();
+    void focusedDayChanged();
     void liteViewCardIndexChanged();
+    void viewChanged();
+    void calendarHeightChanged();
+    void titleChanged();
+    void isPageVisibleChanged();
+    void listsChanged();
     // The todo editor is asked for, for a new todo on `day`.
     void todoEditorRequested(const QDate &day);
 
+protected:
+    void reload() override;
+
 private:
-    QDate _selectedDay;
+    void readSettings();
+    void setMode(CalendarViewMode mode);
+    void store(const QString &key, const QString &value);
+    void startRun();
+    void publish();
+    bool storeNewTodo(const QString &text, const QDateTime &endTime, std::optional<int> quadrant);
+
+    QDateTime _focusedDay;
     int _liteViewCardIndex = 0;
-    qint64 _lastRefreshMs = -1;
+    CalendarViewMode _calendarViewMode = CalendarViewMode::month;
+    MonthViewMode _monthViewMode = MonthViewMode::calendar;
+    WeekViewMode _weekViewMode = WeekViewMode::calendar;
+    double _calendarHeight = kAnchorWeek;
+    double _heightPerMinute = 1;
+    bool _isPageVisible = true;
+    QStringList _eventCalendarShowTypeList;
+
+    QList<bool> _displayShowDone = QList<bool>(5, false);
+    bool _busy = false;
+    bool _pending = false;
+    int _runCount = 0;
+    ScheduleLists _lists;
+    QVariantList _displayDataList;
+    QVariantList _fourQuadrantDataList;
+    QPointer<BoxDataWatch> _watch;
+    QVariantAnimation *_heightAnimation = nullptr;
 };

@@ -1,0 +1,209 @@
+import QtQuick
+import QtQuick.Controls
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Box
+import Tarvo.Home
+// The month and week calendar: a strip whose height is dragged or snapped
+// between folded (0), one week (68) and the whole month (306), a handle with
+// the three heights, then the five todo card lists and the four-quadrant
+// card. Arrow keys move the selected day; Enter opens its day menu.
+FocusScope {
+    id: view
+    objectName: "monthCalendarView"
+    property SchedulePageState pageState
+    readonly property real h: pageState ? pageState.calendarHeight : 0
+    readonly property var cells: pageState ? (pageState.focusedDay, pageState.runCount, pageState.calendarCells(h <= 187)) : []
+
+    function clamp(v, lo, hi) { return Math.max(lo, Math.min(hi, v)) }
+    readonly property real weekOpacity: h < 34 || h > 187 ? 0
+        : clamp(h >= 68 ? 1 - (h - 68) / (306 - 68) * 2 : 1 - (68 - h) / 68 * 2, 0, 1)
+    readonly property real monthOpacity: h > 187 ? clamp(1 - (306 - h) / (306 - 68) * 2, 0, 1) : 0
+
+    Keys.onLeftPressed: pageState.moveSelectedDay(-1)
+    Keys.onRightPressed: pageState.moveSelectedDay(1)
+    Keys.onUpPressed: pageState.moveSelectedDay(-7)
+    Keys.onDownPressed: pageState.moveSelectedDay(7)
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_PageUp) { pageState.turnPage(-1); event.accepted = true }
+        else if (event.key === Qt.Key_PageDown) { pageState.turnPage(1); event.accepted = true }
+    }
+    Keys.onReturnPressed: openMenuAtSelected()
+    Keys.onEnterPressed: openMenuAtSelected()
+
+    function openMenuAtSelected() {
+        const p = strip.mapToItem(null, 0, 0)
+        view.pageState.openDayMenu(Qt.rect(p.x, p.y, strip.width, Math.max(strip.height, 1)))
+    }
+
+    Column {
+        id: header
+        width: parent.width
+        spacing: 0
+
+        // Weekday labels, shown with either calendar.
+        Row {
+            visible: view.h > 0
+            width: parent.width
+            Repeater {
+                model: 7
+                Text {
+                    width: header.width / 7
+                    horizontalAlignment: Text.AlignHCenter
+                    text: FormatHelper.getSingleWeekday(index + 1)
+                    font.pixelSize: 12 * AppTheme.textScale
+                    font.family: AppTheme.fontFamily
+                    color: AppTheme.onSurface
+                    opacity: index >= 5 ? 0.4 : 1
+                }
+            }
+        }
+
+        Item {
+            id: strip
+            objectName: "calendarStrip"
+            width: parent.width
+            height: Math.max(0, view.h)
+            clip: true
+            Grid {
+                id: grid
+                anchors.fill: parent
+                columns: 7
+                visible: view.h > 34
+                opacity: view.h > 187 ? view.monthOpacity : view.weekOpacity
+                readonly property int rows: Math.max(1, Math.ceil(view.cells.length / 7))
+                Repeater {
+                    model: view.cells
+                    NormalCalendarCell {
+                        required property var modelData
+                        info: modelData
+                        width: grid.width / 7
+                        height: grid.height / grid.rows
+                        onTapped: {
+                            view.forceActiveFocus()
+                            if (modelData.cellType === "selected")
+                                view.openMenuAtSelected()
+                            else
+                                view.pageState.selectDay(modelData.date)
+                        }
+                    }
+                }
+            }
+            HoverHandler { id: stripHover }
+            Repeater {
+                model: [-1, 1]
+                Interact {
+                    required property int modelData
+                    objectName: modelData < 0 ? "previousPage" : "nextPage"
+                    x: modelData < 0 ? 0 : strip.width - width
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 28; height: 28
+                    opacity: stripHover.hovered && view.h > 0 ? 1 : 0
+                    enabled: opacity > 0
+                    Behavior on opacity { NumberAnimation { duration: 300 } }
+                    ToolTip.visible: hovered
+                    ToolTip.text: modelData < 0 ? qsTr("上一页") : qsTr("下一页")
+                    onTap: view.pageState.turnPage(modelData)
+                    Rectangle { anchors.fill: parent; radius: 8; color: AppTheme.cardColor }
+                    MaterialIcon {
+                        anchors.centerIn: parent
+                        glyph: modelData < 0 ? "\ue5cb" : "\ue5cc"
+                        color: Global.dynamicColor
+                    }
+                }
+            }
+            DragHandler {
+                id: stripDrag
+                target: null
+                xAxis.enabled: false
+                property real startHeight: 0
+                onActiveChanged: {
+                    if (active)
+                        startHeight = view.h
+                    else
+                        view.pageState.releaseStrip(centroid.velocity.y)
+                }
+                onTranslationChanged: if (active)
+                    view.pageState.calendarHeight = view.clamp(startHeight + translation.y, 0, 306)
+            }
+        }
+
+        // The handle with the three heights, or the link that brings the strip back.
+        Item {
+            width: parent.width
+            height: 22
+            Interact {
+                id: handle
+                objectName: "calendarHandle"
+                visible: view.h > 0
+                anchors.centerIn: parent
+                width: 44; height: 18
+                focusable: true
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("日历高度")
+                onTap: PopupMenuHelper.show(handle, [
+                    { title: qsTr("隐藏日历") + (view.h === 0 ? "  ✓" : ""), onTap: () => view.pageState.calendarHeightScrollTo(0) },
+                    { title: qsTr("周日历") + (view.h === 68 ? "  ✓" : ""), onTap: () => view.pageState.calendarHeightScrollTo(68) },
+                    { title: qsTr("月日历") + (view.h === 306 ? "  ✓" : ""), onTap: () => view.pageState.calendarHeightScrollTo(306) }
+                ])
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 28; height: 6; radius: 3
+                    color: ColorHelper.withAlpha(AppTheme.onSurface, 0.1)
+                }
+            }
+            Interact {
+                objectName: "showCalendarLink"
+                visible: view.h === 0
+                anchors.centerIn: parent
+                width: link.implicitWidth; height: link.implicitHeight
+                focusable: true
+                onTap: view.pageState.calendarHeightScrollTo(68)
+                Row {
+                    id: link
+                    spacing: 8
+                    opacity: 0.4
+                    MaterialIcon { glyph: BetterIcons.calendar; size: 12; color: AppTheme.onSurface }
+                    Text { text: "显示日历"; font.pixelSize: 12 * AppTheme.textScale; color: AppTheme.onSurface; font.family: AppTheme.fontFamily }
+                    MaterialIcon { glyph: "\ue5cf"; size: 12; color: AppTheme.onSurface }
+                }
+            }
+        }
+    }
+
+    Flickable {
+        id: lists
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: -16
+        anchors.rightMargin: -16
+        clip: true
+        contentHeight: listColumn.implicitHeight
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        ScrollBar.vertical: ScrollBar {}
+        Column {
+            id: listColumn
+            width: lists.width
+            spacing: 0
+            Repeater {
+                model: [1, 2, 3, 4, 0]
+                TodoCardList {
+                    required property int modelData
+                    width: listColumn.width
+                    pageState: view.pageState
+                    listIndex: modelData
+                }
+            }
+            ViewCardFourQuadrant {
+                x: 16
+                width: listColumn.width - 32
+                height: 356
+                pageState: view.pageState
+            }
+            Item { width: 1; height: 64 }
+        }
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Home
+// The schedule's title bar: the view's title (a tap opens the schedule
+// menu) and the segmented switch between the week and month calendars with
+// "more", which opens the menu as well.
+Item {
+    id: bar
+    objectName: "scheduleTitleBar"
+    property SchedulePageState pageState
+    implicitHeight: 48
+
+    function showMenu(anchor) {
+        const state = bar.pageState
+        PopupMenuHelper.show(anchor, [
+            { title: qsTr("四象限") + (state.viewName === "fourQuadrant" ? "  ✓" : ""), icon: "\ue9b0",
+              onTap: () => state.chooseFourQuadrant() },
+            { type: "divider" },
+            { title: qsTr("跳转到今日"), icon: "\ue916", onTap: () => state.jumpTo(new Date()) }
+        ])
+    }
+
+    Interact {
+        id: titleTap
+        objectName: "scheduleTitle"
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        width: title.implicitWidth
+        height: title.implicitHeight
+        focusable: true
+        onTap: bar.showMenu(titleTap)
+        Text {
+            id: title
+            text: bar.pageState ? bar.pageState.titleText : ""
+            font.pixelSize: 18 * AppTheme.textScale
+            font.bold: true
+            font.family: AppTheme.fontFamily
+            color: AppTheme.onSurface
+        }
+    }
+
+    BetterSegmentedControl {
+        id: segments
+        objectName: "scheduleViewSwitch"
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        visible: bar.width - titleTap.width >= 80
+        value: bar.pageState ? bar.pageState.segmentValue : "more"
+        options: [
+            { value: "week", text: qsTr("周") },
+            { value: "month", text: qsTr("月") },
+            { value: "more", text: BetterIcons.more, icon: true }
+        ]
+        onSelected: option => {
+            if (option === "more")
+                bar.showMenu(segments)
+            else
+                bar.pageState.chooseView(option)
+        }
+    }
+}

@@ -1,0 +1,195 @@
+import QtQuick
+import QtQuick.Controls
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Box
+import Tarvo.Home
+// One of the five display lists under the calendar as a card: the header
+// (title, fold arrow, undone badge, add and more buttons), the item cards
+// with the "show done" switch line, and the empty note. The whole card
+// takes dropped todos (due on the list's day) and dropped text (a new todo).
+Item {
+    id: root
+    property SchedulePageState pageState
+    property int listIndex: 1
+    readonly property var titles: [qsTr("已过"), qsTr("今天"), qsTr("明天"), qsTr("近期"), qsTr("未来")]
+    readonly property var items: pageState ? pageState.displayDataList[listIndex] || [] : []
+    readonly property int undone: pageState ? pageState.displayUndoneCount[listIndex] || 0 : 0
+    readonly property bool expanded: pageState ? !!pageState.displayExpanded[listIndex] : false
+    readonly property bool showDone: pageState ? !!pageState.displayShowDone[listIndex] : false
+    objectName: "todoCardList" + listIndex
+    implicitHeight: card.height + 8
+
+    function isDone(item) {
+        try { return JSON.parse(item.data).status === "done" } catch (e) { return false }
+    }
+
+    BetterCard {
+        id: card
+        x: 16
+        width: parent.width - 32
+        height: content.implicitHeight + 24
+        Column {
+            id: content
+            x: 12; y: 12
+            width: card.width - 24
+            spacing: 6
+
+            Item {
+                width: parent.width
+                height: 32
+                opacity: root.undone === 0 ? 0.2 : 1
+                Behavior on opacity { NumberAnimation { duration: 300 } }
+                Interact {
+                    id: headerTap
+                    objectName: "listHeader"
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: headerRow.implicitWidth; height: 32
+                    focusable: true
+                    onTap: root.pageState.setDisplayExpanded(root.listIndex, !root.expanded)
+                    Row {
+                        id: headerRow
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 6
+                        Text {
+                            text: root.titles[root.listIndex]
+                            font.pixelSize: 16 * AppTheme.textScale
+                            font.family: AppTheme.fontFamily
+                            color: AppTheme.onSurface
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        MaterialIcon {
+                            glyph: "\ue5cf"
+                            rotation: root.expanded ? 0 : -90
+                            Behavior on rotation { NumberAnimation { duration: 300 } }
+                            color: AppTheme.onSurface
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Rectangle {
+                            objectName: "undoneBadge"
+                            visible: root.undone !== 0
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.max(18, badgeText.implicitWidth + 8); height: 18; radius: 9
+                            color: root.listIndex === 0 ? "#F44336" : ColorHelper.withAlpha(AppTheme.onSurface, 0.05)
+                            Text {
+                                id: badgeText
+                                anchors.centerIn: parent
+                                text: root.undone
+                                font.pixelSize: 11 * AppTheme.textScale
+                                color: root.listIndex === 0 ? "white" : AppTheme.onSurface
+                                opacity: root.listIndex === 0 ? 1 : 0.6
+                            }
+                        }
+                    }
+                }
+                Row {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    Interact {
+                        width: 28; height: 28
+                        focusable: true
+                        ToolTip.visible: hovered
+                        ToolTip.text: qsTr("新建待办")
+                        onTap: root.pageState.addTodoToList(root.listIndex)
+                        MaterialIcon { anchors.centerIn: parent; glyph: BetterIcons.add; color: AppTheme.onSurface }
+                    }
+                    Interact {
+                        id: moreButton
+                        width: 28; height: 28
+                        focusable: true
+                        ToolTip.visible: hovered
+                        ToolTip.text: qsTr("更多")
+                        onTap: PopupMenuHelper.show(moreButton, [
+                            { title: qsTr("标为已完成"), onTap: () => root.pageState.markListDone(root.listIndex) },
+                            { title: qsTr("删除已完成任务"), onTap: () => root.pageState.deleteListDone(root.listIndex) }
+                        ])
+                        MaterialIcon { anchors.centerIn: parent; glyph: BetterIcons.more; color: AppTheme.onSurface }
+                    }
+                }
+            }
+
+            Column {
+                visible: root.expanded
+                width: parent.width
+                spacing: 6
+                Repeater {
+                    model: root.expanded ? root.items : []
+                    Column {
+                        id: row
+                        required property var modelData
+                        required property int index
+                        readonly property bool done: root.isDone(modelData)
+                        readonly property bool firstDone: done && (index === 0 || !root.isDone(root.items[index - 1]))
+                        width: content.width
+                        spacing: 4
+                        Interact {
+                            visible: row.firstDone
+                            width: parent.width; height: 28
+                            focusable: true
+                            opacity: 0.6
+                            onTap: root.pageState.setDisplayShowDone(root.listIndex, !root.showDone)
+                            Row {
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 6
+                                MaterialIcon { glyph: "\ue86c"; size: 14; color: AppTheme.onSurface }
+                                Text { text: qsTr("显示已完成待办"); font.pixelSize: 12 * AppTheme.textScale; color: AppTheme.onSurface; font.family: AppTheme.fontFamily }
+                                MaterialIcon { glyph: "\ue5cf"; size: 14; rotation: root.showDone ? 0 : -90; color: AppTheme.onSurface }
+                            }
+                        }
+                        BoxItemWidget {
+                            visible: !row.done || root.showDone
+                            width: parent.width
+                            boxData: row.modelData
+                        }
+                    }
+                }
+                Column {
+                    visible: root.undone === 0
+                    width: parent.width
+                    opacity: 0.4
+                    spacing: 4
+                    MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; glyph: "\ue156"; size: 48; color: AppTheme.onSurface }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: root.items.length > 0 ? qsTr("已完成所有任务") : qsTr("无任务")
+                        font.pixelSize: 18 * AppTheme.textScale; color: AppTheme.onSurface; font.family: AppTheme.fontFamily
+                    }
+                    Text {
+                        visible: root.items.length > 0
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: qsTr("共 %1 项任务").arg(root.items.length)
+                        font.pixelSize: 12 * AppTheme.textScale; opacity: 0.6; color: AppTheme.onSurface; font.family: AppTheme.fontFamily
+                    }
+                }
+            }
+        }
+    }
+
+    DropArea {
+        id: drop
+        anchors.fill: card
+        property bool acceptable: true
+        onEntered: drag => {
+            acceptable = (drag.source && drag.source.dragLocalData !== undefined) || drag.hasText
+            drag.accepted = acceptable
+        }
+        onDropped: drop => {
+            if (drop.source && drop.source.dragLocalData !== undefined)
+                root.pageState.dropOnList(drop.source.dragLocalData, root.listIndex)
+            else if (drop.hasText)
+                root.pageState.dropTextOnList(drop.formats, drop.text, root.listIndex)
+            drop.accept(Qt.CopyAction)
+        }
+    }
+    Rectangle {
+        anchors.fill: card
+        radius: 16
+        color: "transparent"
+        border.width: 4
+        border.color: drop.containsDrag ? (drop.acceptable ? Global.dynamicColor : "grey") : "transparent"
+        Behavior on border.color { ColorAnimation { duration: 300 } }
+    }
+}

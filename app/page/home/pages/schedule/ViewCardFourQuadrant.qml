@@ -1,0 +1,104 @@
+import QtQuick
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Box
+import Tarvo.Home
+// The four-quadrant card: urgent on top, important on the right, the axes
+// between them. A quadrant lists its items, makes a todo in itself on a
+// double tap and takes dropped todos (their quadrant changes) and text.
+BetterCard {
+    id: card
+    objectName: "fourQuadrantCard"
+    property SchedulePageState pageState
+    showBorder: true
+    readonly property var colors: ["#F44336", "#FF9800", "#2196F3", "#4CAF50"]
+
+    component Quadrant: Item {
+        id: q
+        property int quadrant: 0
+        property SchedulePageState schedule
+        property color accent: "grey"
+        readonly property var items: schedule ? schedule.fourQuadrantDataList[quadrant] || [] : []
+        objectName: "quadrant" + quadrant
+        clip: true
+        Flickable {
+            anchors.fill: parent
+            anchors.margins: 6
+            contentHeight: qcol.implicitHeight
+            clip: true
+            Column {
+                id: qcol
+                width: parent.width
+                spacing: 4
+                Repeater {
+                    model: q.items
+                    BoxItemWidget { required property var modelData; width: qcol.width; boxData: modelData }
+                }
+            }
+        }
+        TapHandler {
+            onDoubleTapped: q.schedule.addTodoToQuadrant(q.quadrant)
+        }
+        DropArea {
+            id: qdrop
+            anchors.fill: parent
+            property bool acceptable: true
+            onEntered: drag => {
+                acceptable = (drag.source && drag.source.dragLocalData !== undefined) || drag.hasText
+                drag.accepted = acceptable
+            }
+            onDropped: drop => {
+                if (drop.source && drop.source.dragLocalData !== undefined)
+                    q.schedule.dropOnQuadrant(drop.source.dragLocalData, q.quadrant)
+                else if (drop.hasText)
+                    q.schedule.dropTextOnQuadrant(drop.formats, drop.text, q.quadrant)
+                drop.accept(Qt.CopyAction)
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 16
+            color: "transparent"
+            border.width: 4
+            border.color: qdrop.containsDrag ? (qdrop.acceptable ? q.accent : "grey") : "transparent"
+            Behavior on border.color { ColorAnimation { duration: 300 } }
+        }
+    }
+
+    Item {
+        anchors.fill: parent
+        readonly property real axis: 28
+        readonly property real cellW: (width - axis) / 2
+        readonly property real cellH: (height - axis) / 2
+        id: grid
+        Quadrant { quadrant: 2; schedule: card.pageState; accent: card.colors[2]; x: 0; y: 0; width: grid.cellW; height: grid.cellH }
+        Quadrant { quadrant: 0; schedule: card.pageState; accent: card.colors[0]; x: grid.cellW + grid.axis; y: 0; width: grid.cellW; height: grid.cellH }
+        Quadrant { quadrant: 3; schedule: card.pageState; accent: card.colors[3]; x: 0; y: grid.cellH + grid.axis; width: grid.cellW; height: grid.cellH }
+        Quadrant { quadrant: 1; schedule: card.pageState; accent: card.colors[1]; x: grid.cellW + grid.axis; y: grid.cellH + grid.axis; width: grid.cellW; height: grid.cellH }
+        // Vertical axis: 急 at the top, 缓 at the bottom.
+        Rectangle { x: grid.cellW + grid.axis / 2; y: 36; width: 1; height: grid.height - 72; color: ColorHelper.withAlpha(AppTheme.onSurface, 0.05) }
+        Column {
+            x: grid.cellW; width: grid.axis; y: 4
+            MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; glyph: "\ue5d8"; size: 12; color: Global.dynamicColor }
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("急"); font.pixelSize: 10 * AppTheme.textScale; color: Global.dynamicColor }
+        }
+        Column {
+            x: grid.cellW; width: grid.axis; anchors.bottom: parent.bottom; anchors.bottomMargin: 4
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("缓"); font.pixelSize: 10 * AppTheme.textScale; color: Global.dynamicColor }
+            MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; glyph: "\ue5db"; size: 12; color: Global.dynamicColor }
+        }
+        // Horizontal axis: 轻 on the left, 重 on the right.
+        Rectangle { x: 36; y: grid.cellH + grid.axis / 2; height: 1; width: grid.width - 72; color: ColorHelper.withAlpha(AppTheme.onSurface, 0.05) }
+        Row {
+            x: 4; y: grid.cellH; height: grid.axis
+            MaterialIcon { anchors.verticalCenter: parent.verticalCenter; glyph: "\ue5e0"; size: 12; color: Global.dynamicColor }
+            Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("轻"); font.pixelSize: 10 * AppTheme.textScale; color: Global.dynamicColor }
+        }
+        Row {
+            anchors.right: parent.right; anchors.rightMargin: 4; y: grid.cellH; height: grid.axis
+            Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("重"); font.pixelSize: 10 * AppTheme.textScale; color: Global.dynamicColor }
+            MaterialIcon { anchors.verticalCenter: parent.verticalCenter; glyph: "\ue5e1"; size: 12; color: Global.dynamicColor }
+        }
+    }
+}

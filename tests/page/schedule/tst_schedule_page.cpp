@@ -1,0 +1,275 @@
+#include <QtTest>
+#include <memory>
+
+#include "fake_clock.h"
+#include "global.h"
+#include "page/box/box_records.h"
+#include "page/home/pages/schedule_page_state.h"
+#include "page/scene/focus/focus_json.h"
+#include "page/schedule/helpers/calendar_day_cell.h"
+#include "schedule_test_support.h"
+#include "utils/database_helper.h"
+#include "utils/settings.h"
+#include "wait_for.h"
+
+using Json = nlohmann::ordered_json;
+
+// The schedule page's state against the real item store and settings:
+// the stored view modes, the coalescing refresh, the strip and the drops.
+// "Now" is Wednesday 2025-03-12 10:00.
+class TestSchedulePage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeClock> _clock;
+    std::unique_ptr<ScheduleStore> _store;
+
+    void setSetting(const char *key, const QString &value) {
+        Global::settingsStore()->setValue(QString::fromLatin1(key), value);
+    }
+    std::unique_ptr<SchedulePageState> startPage() {
+        auto page = std::make_unique<SchedulePageState>();
+        settle(); // the watch's first report
+        return page;
+    }
+    // Delivers queued watch reports.
+    void settle() {
+        QCoreApplication::processEvents();
+        _clock->advance(0);
+    }
+    static QStringList uuids(const QVariantList &items) {
+        QStringList list;
+        for (const QVariant &item : items)
+            list << item.toMap().value(QStringLiteral("uuid")).toString();
+        return list;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(Global::settingsStore()->init());
+    }
+    void cleanupTestCase() { DatabaseHelper::close(); }
+    void init() {
+        _clock = std::make_unique<FakeClock>(ms(at(2025, 3, 12, 10)));
+        _store = std::make_unique<ScheduleStore>();
+        setSetting("autoDeleteTodoAfterFinishNextDay", QStringLiteral("false"));
+        setSetting("calendarViewMode", QStringLiteral("month"));
+        Global::instance()->setPage(QStringLiteral("schedule"));
+    }
+    void cleanup() {
+        _store.reset();
+        _clock.reset();
+    }
+
+    void storedViewMode_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("segment");
+        QTest::newRow("none: month, folded") << "none" << "month" << 0.0 << "任务" << "more";
+        QTest::newRow("week") << "week" << "week" << 68.0 << "3月" << "week";
+        QTest::newRow("month") << "month" << "month" << 306.0 << "3月" << "month";
+        QTest::newRow("four_quadrant") << "four_quadrant" << "fourQuadrant" << 68.0 << "四象限" << "more";
+        QTest::newRow("lite") << "lite" << "lite" << 68.0 << "" << "more";
+        QTest::newRow("day") << "day" << "day" << 68.0 << "" << "more";
+        QTest::newRow("unknown") << "sideways" << "month" << 68.0 << "3月" << "month";
+    }
+    // The stored calendarViewMode gives the mode, the strip height and so
+    // the title and the segmented switch's value.
+    void storedViewMode() {
+        QFETCH(QString, stored);
+        QFETCH(QString, mode);
+        QFETCH(double, height);
+        QFETCH(QString, title);
+        QFETCH(QString, segment);
+        setSetting("calendarViewMode", stored);
+        auto page = startPage();
+        QCOMPARE(page->viewName(), mode);
+        QCOMPARE(page->calendarHeight(), height);
+        QCOMPARE(page->titleText(), title);
+        QCOMPARE(page->segmentValue(), segment);
+    }
+
+    // A refresh runs at once and opens a 300 ms window; calls inside it run
+    // once when it closes, so a quick second edit is not left unshown.
+    void refreshCoalesces() {
+        auto page = startPage();
+        QCOMPARE(page->runCount(), 1);
+        QVERIFY(uuids(page->displayDataList().at(1).toList()).isEmpty());
+
+        _clock->advance(100);
+        _store->put(todoItem("a", "A", std::nullopt, at(2025, 3, 12)));
+        settle();
+        _clock->advance(50);
+        _store->put(todoItem("b", "B", std::nullopt, at(2025, 3, 12)));
+        settle();
+        QCOMPARE(page->runCount(), 1); // both inside the first window
+        QCOMPARE(uuids(page->displayDataList().at(1).toList()), QStringList());
+
+        _clock->advance(150); // the window closes at 300 ms: one run for both
+        QCOMPARE(page->runCount(), 2);
+        QCOMPARE(uuids(page->displayDataList().at(1).toList()).size(), 2);
+
+        _clock->advance(1000); // nothing was left pending
+        QCOMPARE(page->runCount(), 2);
+        page->refresh(); // outside any window: at once
+        QCOMPARE(page->runCount(), 3);
+    }
+
+    // While another home page is current the page hides and runs nothing;
+    // coming back shows it and reloads.
+    void hiddenPageRunsNothing() {
+        auto page = startPage();
+        Global::instance()->setPage(QStringLiteral("statistic"));
+        _clock->advance(1000);
+        page->refresh();
+        QVERIFY(!page->isPageVisible());
+        QCOMPARE(page->runCount(), 1);
+        Global::instance()->setPage(QStringLiteral("schedule"));
+        page->refresh();
+        QVERIFY(page->isPageVisible());
+        QCOMPARE(page->runCount(), 2);
+    }
+
+    // The strip: choosing a view animates to its anchor and stores the
+    // mode at once; a slow release snaps by the anchor rule.
+    void stripSnapping() {
+        auto page = startPage();
+        QCOMPARE(page->calendarHeight(), 306.0);
+        page->chooseView(QStringLiteral("week"));
+        QCOMPARE(page->viewName(), QStringLiteral("week"));
+        QCOMPARE(Global::instance()->settings()->get(QStringLiteral("calendarViewMode")), QStringLiteral("week"));
+        QTRY_COMPARE(page->calendarHeight(), 68.0);
+
+        page->setCalendarHeight(100); // dragged down to 100, released slowly
+        page->releaseStrip(50);
+        QCOMPARE(page->viewName(), QStringLiteral("month"));
+        QTRY_COMPARE(page->calendarHeight(), 306.0);
+
+        page->setCalendarHeight(30); // dragged up near the top, released still
+        page->releaseStrip(0);
+        QCOMPARE(page->viewName(), QStringLiteral("month"));
+        QCOMPARE(Global::instance()->settings()->get(QStringLiteral("calendarViewMode")), QStringLiteral("none"));
+        QTRY_COMPARE(page->calendarHeight(), 0.0);
+        QCOMPARE(page->titleText(), QStringLiteral("任务"));
+        QCOMPARE(page->segmentValue(), QStringLiteral("more"));
+
+        QCOMPARE(page->getClosestAnchor(34), 0.0);
+        QCOMPARE(page->getClosestAnchor(187), 68.0);
+        QCOMPARE(page->getClosestAnchor(200), 306.0);
+    }
+
+    // Page turns: the month strip keeps the day number, clamped to the new
+    // month's last day; the week row at rest moves a week.
+    void pageTurn() {
+        auto page = startPage();
+        page->setSelectedDay(QDate(2025, 1, 31));
+        page->turnPage(1);
+        QCOMPARE(page->selectedDay(), QDate(2025, 2, 28));
+        page->turnPage(-1);
+        QCOMPARE(page->selectedDay(), QDate(2025, 1, 28));
+        page->setCalendarHeight(68);
+        page->turnPage(1);
+        QCOMPARE(page->selectedDay(), QDate(2025, 2, 4));
+    }
+
+    // A todo dropped on another quadrant changes its fourQuadrant and nothing
+    // else; a countdown is refused; dropped text makes a todo in the quadrant.
+    void dropOnQuadrant() {
+        Json metadata = {{"fourQuadrant", 0}, {"star", "true"}};
+        BoxData todo = todoItem("q", "Plan", std::nullopt, at(2025, 3, 14, 9), {}, metadata);
+        _store->put(todo);
+        const BoxData before = *BoxDataTool::get(QStringLiteral("q"));
+        auto page = startPage();
+
+        const QVariant local = FocusJson::toVariant(before.toJson()).toMap();
+        QVERIFY(page->dropOnQuadrant(local, 2));
+        const BoxData after = *BoxDataTool::get(QStringLiteral("q"));
+        const Json stored = Json::parse(after.metadata.toStdString());
+        QCOMPARE(stored.value("fourQuadrant", -1), 2);
+        QCOMPARE(QString::fromStdString(stored.value("star", "")), QStringLiteral("true"));
+        QCOMPARE(stored.size(), metadata.size());
+        QCOMPARE(after.data, before.data);
+        QCOMPARE(after.endTime, before.endTime);
+        QCOMPARE(after.startTime, before.startTime);
+
+        BoxData countdown = countdownItem("c", at(2025, 4, 1));
+        _store->put(countdown);
+        QVERIFY(!page->dropOnQuadrant(FocusJson::toVariant(countdown.toJson()).toMap(), 1));
+        QCOMPARE(BoxDataTool::get(QStringLiteral("c"))->metadata, countdown.metadata);
+
+        QVERIFY(page->dropTextOnQuadrant({QStringLiteral("text/plain")}, QStringLiteral("Call Ana"), 3));
+        settle();
+        _clock->advance(400);
+        const QVariantList quadrant3 = page->fourQuadrantDataList().at(3).toList();
+        QCOMPARE(quadrant3.size(), 1);
+        QVERIFY(quadrant3.first().toMap().value(QStringLiteral("data")).toString().contains(QStringLiteral("Call Ana")));
+        QVERIFY(!page->dropTextOnQuadrant({QStringLiteral("text/html")}, QStringLiteral("<b>x</b>"), 3));
+    }
+
+    // A todo dropped on the tomorrow list becomes due tomorrow.
+    void dropOnList() {
+        BoxData todo = todoItem("l", "Move me", std::nullopt, at(2025, 3, 20));
+        _store->put(todo);
+        auto page = startPage();
+        QVERIFY(page->dropOnList(FocusJson::toVariant(BoxDataTool::get("l")->toJson()).toMap(), 2));
+        QCOMPARE(*BoxDataTool::get(QStringLiteral("l"))->endTime, ms(at(2025, 3, 13)));
+    }
+
+    void dayCell_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<bool>("showLunar");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("festival over lunar day") << QDate(2025, 1, 29) << true << true << "春节" << "休";
+        QTest::newRow("first festival of two") << QDate(2020, 10, 1) << true << true << "中秋节" << "休";
+        QTest::newRow("solar term over lunar day") << QDate(2025, 2, 3) << true << true << "立春" << "休";
+        QTest::newRow("lunar month's first day") << QDate(2025, 7, 25) << true << true << "初一" << "";
+        QTest::newRow("ordinary lunar day") << QDate(2025, 2, 2) << true << true << "初五" << "休";
+        QTest::newRow("lunar off: ordinary day empty") << QDate(2025, 3, 13) << true << false << "" << "";
+        QTest::newRow("lunar off: term still shown") << QDate(2025, 4, 4) << true << false << "清明" << "休";
+        QTest::newRow("adjusted working day") << QDate(2025, 1, 26) << true << true << "廿七" << "班";
+        QTest::newRow("English: no text, no mark") << QDate(2025, 1, 29) << false << true << "" << "";
+    }
+    // The day cell's line: festival over solar term over lunar day; 班/休
+    // and the line only in Chinese.
+    void dayCell() {
+        QFETCH(QDate, date);
+        QFETCH(bool, chinese);
+        QFETCH(bool, showLunar);
+        QFETCH(QString, text);
+        QFETCH(QString, mark);
+        const CalendarDayCell cell = CalendarDayCell::describe(date, chinese, showLunar, 0);
+        QCOMPARE(cell.text, text);
+        QCOMPARE(cell.mark, mark);
+        QCOMPARE(cell.markWork, mark == QStringLiteral("班"));
+    }
+
+    // Dots: one per undone item, three at most; the month grid marks the
+    // selected day, today and the days of other months.
+    void calendarCells() {
+        QCOMPARE(CalendarDayCell::describe(QDate(2025, 3, 12), false, false, 5).dots, 3);
+        QCOMPARE(CalendarDayCell::describe(QDate(2025, 3, 12), false, false, 0).dots, 0);
+        for (int i = 0; i < 5; ++i)
+            _store->put(todoItem(QStringLiteral("u%1").arg(i), "U", std::nullopt, at(2025, 3, 14)));
+        auto page = startPage();
+        page->setSelectedDay(QDate(2025, 3, 14));
+        const QVariantList month = page->calendarCells(false);
+        QCOMPARE(month.size(), 42);
+        QCOMPARE(month.first().toMap().value("date").toDate(), QDate(2025, 2, 24)); // the Monday before the 1st
+        QCOMPARE(month.first().toMap().value("cellType").toString(), QStringLiteral("outside"));
+        const QVariantMap selected = month.at(18).toMap();
+        QCOMPARE(selected.value("date").toDate(), QDate(2025, 3, 14));
+        QCOMPARE(selected.value("cellType").toString(), QStringLiteral("selected"));
+        QCOMPARE(selected.value("dots").toInt(), 3);
+        QCOMPARE(month.at(16).toMap().value("cellType").toString(), QStringLiteral("today"));
+        const QVariantList week = page->calendarCells(true);
+        QCOMPARE(week.size(), 7);
+        QCOMPARE(week.first().toMap().value("date").toDate(), QDate(2025, 3, 10));
+    }
+};
+
+QTEST_MAIN(TestSchedulePage)
+#include "tst_schedule_page.moc"

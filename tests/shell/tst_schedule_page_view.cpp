@@ -1,0 +1,147 @@
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <nlohmann/json.hpp>
+
+#include "page/home/pages/schedule_page_state.h"
+#include "page/route/app_theme.h"
+#include "page/schedule/store/box_data_tool.h"
+#include "page/schedule/store/box_database_helper.h"
+#include "shell_fixture.h"
+#include "window_grab.h"
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name) {
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+BoxData todo(const QString &uuid, const QString &content, const QDateTime &end, bool done = false,
+             std::optional<int> quadrant = std::nullopt) {
+    nlohmann::ordered_json data = {{"status", done ? "done" : "undone"}, {"content", content.toStdString()}};
+    nlohmann::ordered_json metadata = nlohmann::ordered_json::object();
+    if (quadrant)
+        metadata["fourQuadrant"] = *quadrant;
+    BoxData item(uuid, QStringLiteral("todo"), end.toMSecsSinceEpoch(), QString::fromStdString(data.dump()),
+                 QString::fromStdString(metadata.dump()));
+    item.endTime = end.toMSecsSinceEpoch();
+    return item;
+}
+
+} // namespace
+
+// The schedule page inside the home shell with items in the store: the
+// month, week and four-quadrant views, light and dark, Chinese and English.
+class TestSchedulePageView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+
+    void screenshots_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("light zh") << "light" << "zh-CN";
+        QTest::newRow("dark zh") << "dark" << "zh-CN";
+        QTest::newRow("light en") << "light" << "en-US";
+        QTest::newRow("dark en") << "dark" << "en-US";
+    }
+    void screenshots() {
+        QFETCH(QString, mode);
+        QFETCH(QString, locale);
+        ShellFixture f(localMs(2025, 3, 12, 10, 30), false);
+        f.set(QStringLiteral("locale"), locale);
+        f.set(QStringLiteral("showLunar"), QStringLiteral("true"));
+        f.set(QStringLiteral("calendarViewMode"), QStringLiteral("month"));
+        QTemporaryDir dir;
+        BoxDataTool::setSyncHandOver([](const YjsSyncManager::ItemMap &) {});
+        BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(dir.path()));
+        QList<BoxData> items = {
+            todo("t1", "写周报", QDateTime(QDate(2025, 3, 12), QTime(18, 0))),
+            todo("t2", "Call the dentist", QDateTime(QDate(2025, 3, 12), QTime())),
+            todo("t3", "买菜", QDateTime(QDate(2025, 3, 12), QTime()), true),
+            todo("t4", "Prepare slides", QDateTime(QDate(2025, 3, 13), QTime(9, 0)), false, 0),
+            todo("t5", "Book tickets", QDateTime(QDate(2025, 3, 16), QTime()), false, 2),
+            todo("t6", "Renew passport", QDateTime(QDate(2025, 5, 2), QTime()), false, 1),
+            todo("t7", "Read a chapter", QDateTime(QDate(2025, 3, 10), QTime()), false, 3),
+        };
+        BoxDataTool::setManyNow(items, false);
+        f.shell->start();
+        f.clock.advance(0);
+
+        AppTheme::installFonts();
+        AppTheme::instance()->setMode(mode);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tarvo.Route
+import Tarvo.Home
+Control {
+    padding: 0
+    font: AppTheme.font
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.accent: AppTheme.accent
+    Material.background: AppTheme.scaffoldBackground
+    Material.foreground: AppTheme.bodyTextColor
+    contentItem: MyHomePage { objectName: "myHomePage" }
+})",
+                          QUrl(QStringLiteral("qrc:/test/TestScheduleRoot.qml")));
+        if (component.isError())
+            qWarning().noquote() << component.errorString();
+        std::unique_ptr<QQuickItem> frame(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY(frame);
+        QQuickWindow window;
+        window.resize(900, 760);
+        frame->setParentItem(window.contentItem());
+        frame->setSize(QSizeF(900, 760));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Global::changePage(QStringLiteral("schedule"));
+        f.clock.advance(0);
+        QCoreApplication::processEvents();
+        f.clock.advance(400);
+
+        auto *state = qobject_cast<SchedulePageState *>(f.page(QStringLiteral("schedule")));
+        QVERIFY(state);
+        QQuickItem *root = frame.get();
+        QTRY_VERIFY(findItem(root, QStringLiteral("monthCalendarView")));
+        QTest::qWait(400);
+        const QString tag = QStringLiteral("%1-%2").arg(mode, locale);
+        QVERIFY(!saveWindowPng(&window, QStringLiteral("schedule-month-") + tag).isEmpty());
+
+        state->chooseView(QStringLiteral("week"));
+        f.clock.advance(400);
+        QTRY_COMPARE(state->calendarHeight(), 68.0);
+        QTest::qWait(200);
+        QVERIFY(!saveWindowPng(&window, QStringLiteral("schedule-week-") + tag).isEmpty());
+
+        state->chooseFourQuadrant();
+        f.clock.advance(400);
+        QTRY_VERIFY(findItem(root, QStringLiteral("fourQuadrantView")));
+        QTest::qWait(300);
+        QVERIFY(!saveWindowPng(&window, QStringLiteral("schedule-quadrants-") + tag).isEmpty());
+
+        frame.reset();
+        BoxDatabaseHelper::instance()->close();
+        BoxDataTool::setSyncHandOver({});
+        AppTheme::instance()->setMode("light");
+    }
+};
+
+QTEST_MAIN(TestSchedulePageView)
+#include "tst_schedule_page_view.moc"
