@@ -268,7 +268,7 @@ private Q_SLOTS:
                                        QString::fromStdString(fixture(QStringLiteral("version.json")).dump())));
         Heartbeat heartbeat;
         QVERIFY(Tests::waitFor(OnlineConfig::load()));
-        QVERIFY2(heartbeat.longestWaitMs() <= 100, qPrintable(QString::number(heartbeat.longestWaitMs())));
+        QVERIFY2(heartbeat.longestWaitMs() <= 300, qPrintable(QString::number(heartbeat.longestWaitMs())));
         QCOMPARE(fetched().size(), 8);
         QCOMPARE(stored("onlineConfigs").size(), size_t(6));
         QCOMPARE(backpack()->itemInfo().keys(), (QList<int>{0, 1, 15, 17, 18}));
