@@ -699,11 +699,12 @@ private Q_SLOTS:
             QWebEngineProfile profile;
             QWebEnginePage control(&profile);
             QSignalSpy loaded(&control, &QWebEnginePage::loadFinished);
-            control.setHtml(QStringLiteral("<html><head></head><body></body></html>"),
+            // An empty icon link keeps the control page from asking the
+            // server for a favicon late, after the log below is cleared.
+            control.setHtml(QStringLiteral("<html><head><link rel=\"icon\" href=\"data:,\"></head><body></body></html>"),
                             QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(target.port())));
             QVERIFY(loaded.wait(20000));
             control.runJavaScript(probe);
-            // (The control page may also ask its own origin for a favicon.)
             QTRY_VERIFY_WITH_TIMEOUT(target.paths.contains(everyPath), 15000);
         }
         target.paths.clear();
