@@ -62,6 +62,8 @@ QVariantMap BottomDialogOptions::toVariantMap() const {
                                                     {QStringLiteral("bottom"), padding.bottom()}});
     if (backgroundColor)
         m.insert(QStringLiteral("backgroundColor"), *backgroundColor);
+    if (cardBackground)
+        m.insert(QStringLiteral("cardBackground"), true);
     if (!floatingComponent.isEmpty())
         m.insert(QStringLiteral("floatingWidget"), floatingComponent);
     if (!floatingProperties.isEmpty())

@@ -49,6 +49,9 @@ struct BottomDialogOptions {
     qreal bottomHeight = 0;
     QMarginsF padding{24, 44, 24, 24};
     std::optional<QColor> backgroundColor;
+    // The theme's card colour as the background, following theme changes
+    // while the sheet is open (wins over `backgroundColor`).
+    bool cardBackground = false;
     QString floatingComponent;
     QVariantMap floatingProperties; // initial properties of the floating component
     bool allowFullscreen = false;
@@ -88,6 +91,7 @@ struct PopupMenuEntry {
     bool destructive = false; // drawn in red
     bool checked = false; // a tick at the right
     QString subtitle;     // a second, smaller line under the title
+    QColor iconColor;     // the icon's colour when valid (else the theme's)
 };
 
 // Bottom dialogs, the text-entry dialog, alert dialogs and the colour picker,

@@ -17,7 +17,8 @@ QCoro::Task<> PopupMenuHelper::show(QRectF anchor, QList<PopupMenuEntry> entries
                             {QStringLiteral("enabled"), e.enabled},
                             {QStringLiteral("destructive"), e.destructive},
                             {QStringLiteral("checked"), e.checked},
-                            {QStringLiteral("subtitle"), e.subtitle}};
+                            {QStringLiteral("subtitle"), e.subtitle},
+                            {QStringLiteral("iconColor"), e.iconColor.isValid() ? QVariant(e.iconColor) : QVariant()}};
     }
     UiBridge::Handlers handlers;
     handlers.onEvent = [entries](const QString &event, int index, const QVariant &) {

@@ -121,7 +121,8 @@ RouteLayer {
                     objectName: "panelBackground"
                     anchors.fill: parent
                     radius: panel.radius
-                    color: dialog.opt("backgroundColor", AppTheme.surface)
+                    color: dialog.opt("cardBackground", false) ? AppTheme.cardColor
+                                                                : dialog.opt("backgroundColor", AppTheme.surface)
                     Rectangle {
                         // A sheet has square bottom corners.
                         visible: !dialog.floating

@@ -131,7 +131,7 @@ RouteLayer {
                     visible: !!entry.icon
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: entry.icon || ""
-                    color: entry.destructive === true ? "#F44336" : AppTheme.iconColor
+                    color: entry.destructive === true ? "#F44336" : (entry.iconColor || AppTheme.iconColor)
                 }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter

@@ -46,6 +46,17 @@ StatisticCardFrame {
             opacity: 0.4
         }
     }
+    Text {
+        objectName: "checkInMonthTitle"
+        width: parent.width
+        height: 28
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: cardState.monthTitle
+        font.pixelSize: 14 * AppTheme.textScale
+        font.bold: true
+        color: AppTheme.bodyTextColor
+    }
     Grid {
         id: calendar
         columns: 7

@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include "localization/better_localization.h"
+#include "packages/better_useful_extensions/date_format.h"
 #include "page/setting/api_provider/task_provider.h"
 #include "page/setting/task_manager.h"
 #include "statistic_log.h"
@@ -20,6 +21,10 @@ QString CheckInHistoryCardState::streakText() const {
     if (_streakDays == 0)
         return i18n(QStringLiteral("今天尚未签到"));
     return i18n(QStringLiteral("连续签到 {day} 天")).replace(QStringLiteral("{day}"), QString::number(_streakDays));
+}
+
+QString CheckInHistoryCardState::monthTitle() const {
+    return DateFormat::format(_monthStart.startOfDay(), i18n(QStringLiteral("Y年n月")));
 }
 
 QStringList CheckInHistoryCardState::weekdayLabels() const {

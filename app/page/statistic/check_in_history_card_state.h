@@ -19,6 +19,8 @@ class CheckInHistoryCardState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QDate monthStart READ monthStart CONSTANT)
+    // The month's name above the calendar ("2025年3月", "March 2025").
+    Q_PROPERTY(QString monthTitle READ monthTitle CONSTANT)
     Q_PROPERTY(int streakDays READ streakDays NOTIFY changed)
     Q_PROPERTY(QString streakText READ streakText NOTIFY changed)
     // The calendar: 7 weekday labels, then {day, inMonth, marked} for each
@@ -30,6 +32,7 @@ public:
     explicit CheckInHistoryCardState(QObject *parent = nullptr);
 
     QDate monthStart() const { return _monthStart; }
+    QString monthTitle() const;
     int streakDays() const { return _streakDays; }
     QString streakText() const;
     QStringList weekdayLabels() const;

@@ -112,8 +112,10 @@ void StatisticPageModel::showSceneMenu(QQuickItem *anchor) {
     }
     for (const BoxData &scene : scenes) {
         const QString uuid = scene.uuid;
-        entries.append({PopupMenuEntry::Item, sceneNameOf(scene), QStringLiteral("\ue574"), true,
-                        [this, uuid] { chooseScene(uuid); }});
+        PopupMenuEntry entry{PopupMenuEntry::Item, sceneNameOf(scene), QStringLiteral("\ue574"), true,
+                             [this, uuid] { chooseScene(uuid); }};
+        entry.iconColor = sceneColorOf(scene);
+        entries.append(entry);
     }
     const QRectF rect = anchor ? anchor->mapRectToScene(QRectF(0, 0, anchor->width(), anchor->height())) : QRectF();
     PopupMenuHelper::show(rect, entries);

@@ -293,6 +293,9 @@ private Q_SLOTS:
         QTRY_COMPARE(ui.ofKind("menu").size(), 1);
         const auto menu = ui.ofKind("menu").first();
         QCOMPARE(menu.actions.size(), 3); // 所有, the divider, 工作
+        // Each scene's icon takes the scene's colour; "所有" keeps the theme's.
+        QCOMPARE(menu.actions[2].toMap().value("iconColor").value<QColor>(), QColor(0x4C, 0xAF, 0x50));
+        QVERIFY(!menu.actions[0].toMap().value("iconColor").isValid());
         ui.reportEvent(menu.id, QStringLiteral("action"), int(menu.actions.size()) - 1);
         QTRY_COMPARE(refresh.count(), 1);
         QCOMPARE(model.sceneName(), QStringLiteral("工作"));
@@ -321,6 +324,7 @@ private Q_SLOTS:
     void checkInMarks() {
         FakeClock clock(at(2025, 3, 14, 20));
         CheckInHistoryCardState card;
+        QCOMPARE(card.monthTitle(), QStringLiteral("2025年3月"));
         const auto entry = [](int group, int task, qint64 ms) {
             return nlohmann::ordered_json{{"task_group_id", group}, {"task_id", task}, {"time", std::to_string(ms / 1000)}};
         };

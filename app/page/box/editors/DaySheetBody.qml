@@ -61,13 +61,21 @@ Column {
         }
     }
     Item { width: 1; height: 4 }
-    Repeater {
-        model: root.s ? root.s.items : []
-        delegate: BoxItemCardSlot {
-            required property var modelData
-            width: root.width
-            boxData: modelData
-            allowInteract: true
+    // The day's cards, each followed by a 6-pixel gap.
+    Column {
+        objectName: "dayCards"
+        width: root.width
+        spacing: 6
+        bottomPadding: cards.count > 0 ? 6 : 0
+        Repeater {
+            id: cards
+            model: root.s ? root.s.items : []
+            delegate: BoxItemCardSlot {
+                required property var modelData
+                width: root.width
+                boxData: modelData
+                allowInteract: true
+            }
         }
     }
 }

@@ -129,6 +129,7 @@ QPointer<TodoEditorState> TodoDialog::showAddOrEditTodoDialog(std::optional<BoxD
     options.alwaysOnBottom = true;
     options.showActionBar = false;
     options.padding = QMarginsF(16, 16, 16, 12);
+    options.cardBackground = true;
     options.floatingProperties.insert(QStringLiteral("sheetState"), QVariant::fromValue(static_cast<QObject *>(state)));
     const int id = BoxSheet::open(options, state, {}, [guard] {
         if (guard)

@@ -9,7 +9,6 @@
 #include "global.h"
 #include "global_error_hook.h"
 #include "localization/better_localization.h"
-#include "page/route/app_theme.h"
 #include "page/scene/focus/focus_controller.h"
 #include "page/scene/focus/focus_json.h"
 #include "page/scene/focus/focus_snapshot.h"
@@ -206,7 +205,7 @@ void SceneUniversalTools::showEventDialog() { detach(showEventDialogAsync(), "sc
 QCoro::Task<> SceneUniversalTools::showEventDialogAsync() {
     QPointer<SceneUniversalTools> self(this);
     BottomDialogOptions options;
-    options.backgroundColor = AppTheme::instance()->cardColor();
+    options.cardBackground = true;
     options.allowFullscreen = false;
     options.showActionBar = false;
     options.backButtonType = BackButtonType::Done;
@@ -222,7 +221,7 @@ void SceneUniversalTools::showWhiteNoiseDialog() {
     BottomDialogOptions options;
     options.title = i18n(QStringLiteral("白噪音"));
     options.allowFullscreen = true;
-    options.backgroundColor = AppTheme::instance()->cardColor();
+    options.cardBackground = true;
     options.backButtonType = BackButtonType::Done;
     options.animatedChildren = {QStringLiteral("WhiteNoisePresetList")};
     options.bottomComponent = QmlComponent::url(QStringLiteral("Tarvo.FocusPage"), QStringLiteral("WhiteNoiseBottomBar"));

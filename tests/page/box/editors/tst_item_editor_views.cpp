@@ -169,7 +169,15 @@ private Q_SLOTS:
         DayDialog::showDateInfoDialog(QDateTime(QDate::currentDate(), QTime()), true);
         waitForSheet();
         QVERIFY(item(QStringLiteral("lunarText")));
-        QVERIFY(!item(QStringLiteral("jumpRow")));
+        // The day's cards stand 6 pixels apart.
+        QQuickItem *cards = item(QStringLiteral("dayCards"));
+        QVERIFY(cards);
+        QList<QQuickItem *> shown;
+        for (QQuickItem *child : cards->childItems())
+            if (child->isVisible() && child->height() > 0)
+                shown << child;
+        QVERIFY(shown.size() >= 2);
+        QCOMPARE(shown[1]->y() - (shown[0]->y() + shown[0]->height()), 6.0);
         shots(QStringLiteral("day_sheet"));
     }
 
