@@ -178,7 +178,8 @@ private Q_SLOTS:
         QTest::qWait(400);
         const QString tag = QStringLiteral("%1-%2").arg(withItems ? "items" : "empty", mode);
         if (withItems) {
-            QCOMPARE(state->lite()->overdueList().size(), 2);
+            // Two todos and the daily repeating todo due yesterday.
+            QCOMPARE(state->lite()->overdueList().size(), 3);
             QVERIFY(findItem(root, QStringLiteral("liteOverdueHeader"))->isVisible());
         }
         QVERIFY(!saveWindowPng(&window, QStringLiteral("schedule-lite-") + tag).isEmpty());

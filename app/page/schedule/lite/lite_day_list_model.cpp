@@ -69,12 +69,16 @@ void LiteDayListModel::ensureLoaded(int row) {
 }
 
 void LiteDayListModel::append(int count) {
-    if (count <= 0)
+    // A view asking for more while rows are being inserted waits for the
+    // next ask (an insertion never nests in another).
+    if (count <= 0 || _appending)
         return;
     const int first = int(_rows.size());
+    _appending = true;
     beginInsertRows({}, first, first + count - 1);
     _rows.resize(first + count);
     endInsertRows();
+    _appending = false;
     Q_EMIT countChanged();
     fill(first, first + count);
     if (_loader)

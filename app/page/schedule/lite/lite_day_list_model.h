@@ -72,5 +72,6 @@ private:
     QDate _firstDay;
     QList<Row> _rows;
     QMap<QDate, QList<BoxData>> _pages;
+    bool _appending = false;
     std::function<void(const QDate &)> _loader;
 };

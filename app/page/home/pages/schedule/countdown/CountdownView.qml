@@ -53,7 +53,8 @@ FocusScope {
                 focusRingRadius: 16
                 onTap: view.state.toggleShowDone()
                 BetterCard {
-                    anchors.fill: parent
+                    width: column.width
+                    height: 44
                     opacity: 0.6
                     Row {
                         x: 16

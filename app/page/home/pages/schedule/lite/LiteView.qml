@@ -251,66 +251,9 @@ FocusScope {
         onCountChanged: Qt.callLater(topUp)
         Component.onCompleted: Qt.callLater(topUp)
 
-        header: Column {
-            width: dayList.width
-            LiteSectionHeader {
-                objectName: "liteOverdueHeader"
-                visible: view.lite && view.lite.overdueList.length > 0
-                width: parent.width
-                title: qsTr("过期")
-                accent: "#F44336"
-                filled: true
-                Interact {
-                    objectName: "litePostpone"
-                    width: postponeText.implicitWidth + 16; height: 22
-                    focusable: true
-                    focusRingRadius: 11
-                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                    onTap: view.lite.askPostpone()
-                    Rectangle { anchors.fill: parent; radius: 11; color: ColorHelper.withAlpha("#F44336", 0.1) }
-                    Text {
-                        id: postponeText
-                        anchors.centerIn: parent
-                        text: qsTr("顺延")
-                        color: "#F44336"
-                        font.pixelSize: 12 * AppTheme.textScale
-                        font.family: AppTheme.fontFamily
-                    }
-                }
-            }
-            Repeater {
-                model: view.lite ? view.lite.overdueList : []
-                ScheduleSwipeDeleteRow {
-                    required property var modelData
-                    x: 20; width: dayList.width - 20
-                    boxData: modelData
-                    options: ({ ignoreOnlyDate: true })
-                    rowState: view.lite
-                }
-            }
-            LiteSectionHeader {
-                objectName: "liteInProgressHeader"
-                visible: view.lite && view.lite.inProgressList.length > 0
-                width: parent.width
-                title: qsTr("进行中")
-                accent: "grey"
-                filled: false
-                dimmed: true
-            }
-            Repeater {
-                model: view.lite ? view.lite.inProgressList : []
-                ScheduleSwipeDeleteRow {
-                    required property var modelData
-                    x: 20; width: dayList.width - 20
-                    boxData: modelData
-                    options: ({ ignoreOnlyDate: true })
-                    rowState: view.lite
-                }
-            }
-        }
-
         delegate: Column {
             id: dayPage
+            required property int index
             required property string day
             required property string title
             required property bool isToday
@@ -318,6 +261,66 @@ FocusScope {
             required property bool hasUndone
             required property var items
             width: dayList.width
+            // The first page (today) starts with the overdue and in-progress todos.
+            Column {
+                objectName: "liteFirstPageSections"
+                visible: dayPage.index === 0
+                width: parent.width
+                LiteSectionHeader {
+                    objectName: "liteOverdueHeader"
+                    visible: view.lite && view.lite.overdueList.length > 0
+                    width: parent.width
+                    title: qsTr("过期")
+                    accent: "#F44336"
+                    filled: true
+                    Interact {
+                        objectName: "litePostpone"
+                        width: postponeText.implicitWidth + 16; height: 22
+                        focusable: true
+                        focusRingRadius: 11
+                        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                        onTap: view.lite.askPostpone()
+                        Rectangle { anchors.fill: parent; radius: 11; color: ColorHelper.withAlpha("#F44336", 0.1) }
+                        Text {
+                            id: postponeText
+                            anchors.centerIn: parent
+                            text: qsTr("顺延")
+                            color: "#F44336"
+                            font.pixelSize: 12 * AppTheme.textScale
+                            font.family: AppTheme.fontFamily
+                        }
+                    }
+                }
+                Repeater {
+                    model: dayPage.index === 0 && view.lite ? view.lite.overdueList : []
+                    ScheduleSwipeDeleteRow {
+                        required property var modelData
+                        x: 20; width: dayList.width - 20
+                        boxData: modelData
+                        options: ({ ignoreOnlyDate: true })
+                        rowState: view.lite
+                    }
+                }
+                LiteSectionHeader {
+                    objectName: "liteInProgressHeader"
+                    visible: view.lite && view.lite.inProgressList.length > 0
+                    width: parent.width
+                    title: qsTr("进行中")
+                    accent: "grey"
+                    filled: false
+                    dimmed: true
+                }
+                Repeater {
+                    model: dayPage.index === 0 && view.lite ? view.lite.inProgressList : []
+                    ScheduleSwipeDeleteRow {
+                        required property var modelData
+                        x: 20; width: dayList.width - 20
+                        boxData: modelData
+                        options: ({ ignoreOnlyDate: true })
+                        rowState: view.lite
+                    }
+                }
+            }
             Item {
                 objectName: "liteDayHeader"
                 width: parent.width
