@@ -94,6 +94,7 @@ double percentile(QList<double> values, double p) {
 } // namespace
 
 int main(int argc, char **argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QGuiApplication app(argc, argv);
     ShellFixture f(localMs(2025, 3, 12, 10, 30), false);
@@ -167,7 +168,9 @@ Control {
     LiteDayListModel *days = state->lite()->days();
     std::printf("items stored: %lld, start rss: %ld kB\n", qlonglong(items.size()), residentKb());
 
-    constexpr double kStep = 60; // logical pixels per frame
+    // Logical pixels per frame: a brisk scroll (a year is some 600,000
+    // pixels of rows); the first argument overrides it.
+    const double kStep = argc > 1 ? std::max(1.0, QByteArray(argv[1]).toDouble()) : 400;
     const auto scroll = [&](bool forward) {
         Pass pass;
         QElapsedTimer frameTimer;
@@ -195,6 +198,7 @@ Control {
 
     QList<double> all;
     for (int round = 1; round <= 3; ++round) {
+        std::fflush(stdout);
         const Pass forward = scroll(true);
         const Pass back = scroll(false);
         QList<double> frames = forward.frames + back.frames;
