@@ -4,6 +4,7 @@ import QtQuick.Controls
 import Tarvo.Core
 import Tarvo.Widget
 import Tarvo.Route
+import Tarvo.Schedule
 import Tarvo.Home
 // The schedule home page (page name "schedule"): the title bar with the view
 // switch over the current view. Everything shown lives in SchedulePageState.
@@ -36,7 +37,10 @@ FocusScope {
             Layout.fillHeight: true
             focus: true
             active: page.pageState !== null && page.pageState.isPageVisible
-            sourceComponent: page.view === "fourQuadrant" ? quadrantView : calendarView
+            sourceComponent: page.pageState && page.pageState.search.isSearchMode ? searchView
+                           : page.view === "lite" ? liteView
+                           : page.view === "countdown" ? countdownView
+                           : page.view === "fourQuadrant" ? quadrantView : calendarView
         }
     }
 
@@ -47,6 +51,19 @@ FocusScope {
     Component {
         id: quadrantView
         FourQuadrantView { pageState: page.pageState; focus: true }
+    }
+
+    Component {
+        id: liteView
+        LiteView { pageState: page.pageState; focus: true }
+    }
+    Component {
+        id: countdownView
+        CountdownView { pageState: page.pageState; focus: true }
+    }
+    Component {
+        id: searchView
+        SearchView { pageState: page.pageState; focus: true }
     }
 
     Component {

@@ -11,7 +11,11 @@
 #include "page/box/box_records.h"
 #include "utils/toast.h"
 #include "page/scene/focus/focus_json.h"
+#include "page/box/box_dialog/box_dialog.h"
+#include "page/schedule/countdown/countdown_view_state.h"
 #include "page/schedule/helpers/calendar_day_cell.h"
+#include "page/schedule/lite/lite_view_state.h"
+#include "page/schedule/search/search_view_state.h"
 #include "page/schedule/helpers/schedule_dates.h"
 #include "page/schedule/helpers/schedule_view_rules.h"
 #include "page/schedule/store/box_data_tool.h"
@@ -51,6 +55,18 @@ SchedulePageState::SchedulePageState(QObject *parent)
     for (int i = 0; i < 4; ++i)
         _fourQuadrantDataList.append(QVariant(QVariantList()));
     readSettings();
+    _lite = new LiteViewState(this);
+    _lite->setRefresh([this] { refresh(); });
+    _lite->setLoadDay([this](const QDate &day) {
+        if (_lists.liteDayDataMap.contains(day))
+            return;
+        _lists.liteDayDataMap.insert(day, {});
+        _loadNewPage = true;
+        refresh();
+    });
+    _countdown = new CountdownViewState(this);
+    _search = new SearchViewState(this);
+    _search->setRefresh([this] { refresh(); });
     ScheduleNavigator::setInstance(this);
     // The watch reports once right after it is made and after every commit.
     _watch = BoxDataTool::watch({}, this);
@@ -143,7 +159,8 @@ QString SchedulePageState::titleText() const {
 
 QString SchedulePageState::segmentValue() const {
     if (_calendarHeight != 0
-        && (_calendarViewMode == CalendarViewMode::week || _calendarViewMode == CalendarViewMode::month))
+        && (_calendarViewMode == CalendarViewMode::week || _calendarViewMode == CalendarViewMode::month
+            || _calendarViewMode == CalendarViewMode::lite))
         return viewName();
     return QStringLiteral("more");
 }
@@ -153,7 +170,14 @@ void SchedulePageState::chooseView(const QString &name) {
         calendarHeightScrollTo(kAnchorWeek);
     else if (name == QLatin1String("month"))
         calendarHeightScrollTo(kAnchorMonth);
-    else
+    else if (name == QLatin1String("lite")) {
+        store(QStringLiteral("calendarViewMode"), name);
+        setMode(CalendarViewMode::lite);
+        setLiteViewCardIndex(setting(QStringLiteral("scheduleLiteViewCardIndex")).toInt());
+    } else if (name == QLatin1String("countdown")) {
+        store(QStringLiteral("calendarViewMode"), name);
+        setMode(CalendarViewMode::countdown);
+    } else
         return; // the other views are not offered yet
     refresh();
 }
@@ -358,13 +382,24 @@ void SchedulePageState::reload() {
     request.monthViewMode = _monthViewMode;
     request.focusedDay = _focusedDay.date();
     request.eventCalendarShowTypeList = _eventCalendarShowTypeList;
+    request.isSearchMode = _search->isSearchMode();
+    request.searchText = _search->searchText();
+    request.liteShowRepeat = _lite->showRepeat();
+    request.isLoadNewPage = std::exchange(_loadNewPage, false);
     ++_runCount;
+    ScheduleReloadOutcome outcome;
     try {
-        ScheduleReload::run(request, _lists);
+        outcome = ScheduleReload::run(request, _lists);
     } catch (const std::exception &error) {
         // The run ends; the lists keep what the last good run left.
         qWarning() << "the schedule reload failed:" << error.what();
     }
+    if (request.isSearchMode)
+        _search->publish(_lists);
+    else if (request.mode == CalendarViewMode::lite)
+        _lite->publish(_lists, outcome.reloadLitePages);
+    else if (request.mode == CalendarViewMode::countdown)
+        _countdown->publish(_lists);
     publish();
 }
 
@@ -383,7 +418,15 @@ void SchedulePageState::addTodoForToday() {
     BoxEditors::instance()->editTodo(std::nullopt, ScheduleDates::dayStart(today));
 }
 
-void SchedulePageState::addFromFloatingButton() { addTodoForToday(); }
+void SchedulePageState::addFromFloatingButton() {
+    if (_calendarViewMode != CalendarViewMode::countdown) {
+        addTodoForToday();
+        return;
+    }
+    CreateBoxDataRequest request;
+    request.type = BoxDataType::countdown;
+    BoxDialog::showCreateBoxData(request);
+}
 
 QVariantList SchedulePageState::displayShowDone() const {
     QVariantList list;

@@ -12,6 +12,12 @@
 
 class BoxDataWatch;
 class QVariantAnimation;
+class LiteViewState;
+class CountdownViewState;
+class SearchViewState;
+Q_MOC_INCLUDE("page/schedule/lite/lite_view_state.h")
+Q_MOC_INCLUDE("page/schedule/countdown/countdown_view_state.h")
+Q_MOC_INCLUDE("page/schedule/search/search_view_state.h")
 
 // The schedule home page ("schedule"): the one owner of what the schedule
 // shows. It reads the schedule's view settings when it starts, keeps the view
@@ -41,6 +47,10 @@ class SchedulePageState : public HomePageState, public ScheduleNavigator {
     Q_PROPERTY(QVariantList displayShowDone READ displayShowDone NOTIFY listsChanged)
     Q_PROPERTY(QVariantList fourQuadrantDataList READ fourQuadrantDataList NOTIFY listsChanged)
     Q_PROPERTY(int runCount READ runCount NOTIFY listsChanged)
+    // The lite, countdown and search views' own lists and switches.
+    Q_PROPERTY(LiteViewState *lite READ lite CONSTANT)
+    Q_PROPERTY(CountdownViewState *countdown READ countdown CONSTANT)
+    Q_PROPERTY(SearchViewState *search READ search CONSTANT)
 public:
     // The strip's resting heights: folded, one week, whole month.
     static constexpr double kAnchorFolded = 0;
@@ -146,6 +156,10 @@ public:
 
     void refresh() override;
 
+    LiteViewState *lite() const { return _lite; }
+    CountdownViewState *countdown() const { return _countdown; }
+    SearchViewState *search() const { return _search; }
+
     // Ctrl/Meta+N on this page: the todo editor for a new todo due today.
     Q_INVOKABLE void addTodoForToday();
     // The floating button: a new todo due today (a countdown in that view).
@@ -192,4 +206,9 @@ private:
     QVariantList _fourQuadrantDataList;
     QPointer<BoxDataWatch> _watch;
     QVariantAnimation *_heightAnimation = nullptr;
+    LiteViewState *_lite = nullptr;
+    CountdownViewState *_countdown = nullptr;
+    SearchViewState *_search = nullptr;
+    // The next run fills newly added lite days (no automatic removal).
+    bool _loadNewPage = false;
 };

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Tarvo.Core
 import Tarvo.Widget
 import Tarvo.Route
+import Tarvo.Schedule
 import Tarvo.Home
 // The schedule's title bar: the view's title (a tap opens the schedule
 // menu) and the segmented switch between the week and month calendars with
@@ -16,10 +17,15 @@ Item {
     function showMenu(anchor) {
         const state = bar.pageState
         PopupMenuHelper.show(anchor, [
+            { title: qsTr("倒数日") + (state.viewName === "countdown" ? "  ✓" : ""), icon: "\ue8df",
+              onTap: () => state.chooseView("countdown") },
             { title: qsTr("四象限") + (state.viewName === "fourQuadrant" ? "  ✓" : ""), icon: "\ue9b0",
               onTap: () => state.chooseFourQuadrant() },
             { type: "divider" },
-            { title: qsTr("跳转到今日"), icon: "\ue916", onTap: () => state.jumpTo(new Date()) }
+            { title: qsTr("搜索待办"), icon: BetterIcons.search, onTap: () => state.search.toggle() },
+            { type: "divider" },
+            { title: qsTr("跳转到今日"), icon: "\ue916", onTap: () => state.jumpTo(new Date()) },
+            { title: qsTr("日期计算"), icon: "\uea5f", onTap: () => ScheduleSheets.showDateCalculator() }
         ])
     }
 
@@ -51,6 +57,7 @@ Item {
         visible: bar.width - titleTap.width >= 80
         value: bar.pageState ? bar.pageState.segmentValue : "more"
         options: [
+            { value: "lite", text: qsTr("极简") },
             { value: "week", text: qsTr("周") },
             { value: "month", text: qsTr("月") },
             { value: "more", text: BetterIcons.more, icon: true }

@@ -1,0 +1,131 @@
+#include "lite_day_list_model.h"
+
+#include "page/box/box_records.h"
+#include "page/scene/focus/focus_json.h"
+#include "page/schedule/helpers/schedule_dates.h"
+#include "utils/format_helper.h"
+
+namespace {
+
+size_t signatureOf(const QList<BoxData> &items) {
+    size_t seed = qHash(items.size());
+    for (const BoxData &item : items)
+        seed = qHashMulti(seed, item.uuid, item.changeTime, item.data, item.metadata, item.endTime.value_or(-1),
+                          item.startTime.value_or(-1));
+    return seed;
+}
+
+bool isUndoneTodo(const BoxData &item) {
+    return item.type == QLatin1String("todo") && item.data.contains(QLatin1String("undone"));
+}
+
+} // namespace
+
+LiteDayListModel::LiteDayListModel(QObject *parent)
+    : QAbstractListModel(parent), _firstDay(ScheduleDates::today()) {}
+
+int LiteDayListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(_rows.size()); }
+
+QVariant LiteDayListModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = _rows[index.row()];
+    const QDate day = dayAt(index.row());
+    const QDate today = ScheduleDates::today();
+    switch (role) {
+    case DayRole:
+        return day.toString(Qt::ISODate);
+    case TitleRole:
+    case Qt::DisplayRole:
+        return FormatHelper::getFriendlyDateTime(ScheduleDates::dayStart(day), false);
+    case IsTodayRole:
+        return day == today;
+    case IsBoldRole:
+        return day >= today.addDays(-1) && day <= today.addDays(1);
+    case HasUndoneRole:
+        return row.undone > 0;
+    case ItemsRole:
+        return row.items;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> LiteDayListModel::roleNames() const {
+    return {{DayRole, "day"},         {TitleRole, "title"},           {IsTodayRole, "isToday"},
+            {IsBoldRole, "isBold"},   {HasUndoneRole, "hasUndone"},   {ItemsRole, "items"}};
+}
+
+bool LiteDayListModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid(); }
+
+void LiteDayListModel::fetchMore(const QModelIndex &parent) {
+    if (!parent.isValid())
+        append(1);
+}
+
+void LiteDayListModel::ensureLoaded(int row) {
+    if (row >= _rows.size())
+        append(row + 1 - int(_rows.size()));
+}
+
+void LiteDayListModel::append(int count) {
+    // A view asking for more while rows are being inserted waits for the
+    // next ask (an insertion never nests in another).
+    if (count <= 0 || _appending)
+        return;
+    const int first = int(_rows.size());
+    _appending = true;
+    beginInsertRows({}, first, first + count - 1);
+    _rows.resize(first + count);
+    endInsertRows();
+    _appending = false;
+    Q_EMIT countChanged();
+    fill(first, first + count);
+    if (_loader)
+        for (int i = first; i < first + count; ++i)
+            _loader(dayAt(i));
+}
+
+void LiteDayListModel::reset(const QDate &first) {
+    beginResetModel();
+    _firstDay = first;
+    _rows.clear();
+    endResetModel();
+    Q_EMIT countChanged();
+    append(1);
+}
+
+void LiteDayListModel::setDayItems(const QMap<QDate, QList<BoxData>> &pages) {
+    _pages = pages;
+    fill(0, int(_rows.size()));
+}
+
+void LiteDayListModel::fill(int from, int to) {
+    static const QList<BoxData> none;
+    for (int i = from; i < to; ++i) {
+        const auto found = _pages.constFind(dayAt(i));
+        const QList<BoxData> &items = found == _pages.constEnd() ? none : *found;
+        const size_t signature = signatureOf(items);
+        Row &row = _rows[i];
+        if (signature == row.signature && row.items.size() == items.size())
+            continue;
+        QVariantList maps;
+        maps.reserve(items.size());
+        int undone = 0;
+        for (const BoxData &item : items) {
+            maps.append(FocusJson::toVariant(item.toJson()).toMap());
+            if (isUndoneTodo(item))
+                ++undone;
+        }
+        row.items = std::move(maps);
+        row.signature = signature;
+        row.undone = undone;
+        const QModelIndex at = index(i);
+        Q_EMIT dataChanged(at, at, {HasUndoneRole, ItemsRole});
+    }
+}
+
+int LiteDayListModel::undoneCount(const QDate &day) const {
+    const qint64 row = _firstDay.daysTo(day);
+    return row >= 0 && row < _rows.size() ? _rows[row].undone : 0;
+}

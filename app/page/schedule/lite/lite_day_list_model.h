@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+#include "page/schedule/store/box_data.h"
+
+// The lite view's endless list of days: row 0 is the first day (today when
+// the list was last reset), each further row the next calendar day. Days are
+// added on demand (fetchMore, ensureLoaded), never with a fixed cap; each
+// added day is announced through the day loader, which asks the schedule
+// page to fill it. setDayItems() refills the rows of the days loaded so far
+// and signals only the rows whose items changed.
+class LiteDayListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the lite view state")
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    enum Role {
+        DayRole = Qt::UserRole + 1, // "yyyy-MM-dd"
+        TitleRole,                  // "今天", "明天" or the date
+        IsTodayRole,
+        IsBoldRole,                 // yesterday, today or tomorrow
+        HasUndoneRole,              // at least one undone todo: the filled dot
+        ItemsRole,                  // the day's items as envelope maps
+    };
+    Q_ENUM(Role)
+
+    explicit LiteDayListModel(QObject *parent = nullptr);
+
+    // Called for every day added to the list.
+    void setDayLoader(std::function<void(const QDate &)> loader) { _loader = std::move(loader); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+    QDate firstDay() const { return _firstDay; }
+    QDate dayAt(int row) const { return _firstDay.addDays(row); }
+    // Adds days until row `row` exists (the view keeps 3 days ahead of what
+    // it shows).
+    Q_INVOKABLE void ensureLoaded(int row);
+    // Starts again from `first` with one day.
+    void reset(const QDate &first);
+    // The items of the loaded days; a day missing from `pages` shows none.
+    void setDayItems(const QMap<QDate, QList<BoxData>> &pages);
+    // The undone todos of a loaded day (the calendar card's dots); 0 for a
+    // day not loaded.
+    int undoneCount(const QDate &day) const;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    struct Row {
+        QVariantList items;
+        size_t signature = 0;
+        int undone = 0;
+    };
+    void append(int count);
+    // Rows [from, to) take their items from the last pages given.
+    void fill(int from, int to);
+
+    QDate _firstDay;
+    QList<Row> _rows;
+    QMap<QDate, QList<BoxData>> _pages;
+    bool _appending = false;
+    std::function<void(const QDate &)> _loader;
+};

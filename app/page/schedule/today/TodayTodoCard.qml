@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Box
+import Tarvo.Schedule
+// "今日待办": the todos due today as list entries (they tick, swipe and
+// open as entries do), undone first; moves on to the new day at midnight.
+// With nothing due, a faint note whose tap makes a new todo.
+BetterCard {
+    id: card
+    objectName: "todayTodoCard"
+    showBorder: true
+    implicitHeight: 328
+
+    TodayTodoCardState { id: todos }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: !todos.loaded
+        running: visible
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        anchors.margins: 16
+        contentHeight: content.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        visible: todos.loaded
+        Column {
+            id: content
+            width: flick.width
+            spacing: 4
+            Item {
+                width: parent.width
+                height: 32
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
+                    MaterialIcon { glyph: "\ue6b1"; size: 20; color: Global.dynamicColor; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: qsTr("今日待办")
+                        color: Global.dynamicColor
+                        font.pixelSize: 16 * AppTheme.textScale
+                        font.bold: true
+                        font.family: AppTheme.fontFamily
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                Interact {
+                    objectName: "todayTodoAdd"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 28; height: 28
+                    focusable: true
+                    focusRingRadius: 14
+                    ToolTip.visible: hovered
+                    ToolTip.text: qsTr("新建待办")
+                    onTap: todos.addTodo()
+                    MaterialIcon { anchors.centerIn: parent; glyph: BetterIcons.add; color: Global.dynamicColor }
+                }
+            }
+            Repeater {
+                model: todos.items
+                BoxItemListWidget {
+                    required property var modelData
+                    width: content.width
+                    boxData: modelData
+                    showBorder: true
+                    shownKinds: ["todo"]
+                }
+            }
+            Interact {
+                objectName: "todayTodoEmpty"
+                visible: todos.items.length === 0
+                width: parent.width
+                height: Math.max(160, flick.height - 36)
+                focusable: visible
+                onTap: todos.addTodo()
+                Column {
+                    anchors.centerIn: parent
+                    opacity: 0.2
+                    spacing: 8
+                    MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; glyph: "\ue156"; size: 64; color: AppTheme.onSurface }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: qsTr("今天没有待完成的待办了～")
+                        color: AppTheme.onSurface
+                        font.pixelSize: 14 * AppTheme.textScale
+                        font.family: AppTheme.fontFamily
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,413 @@
+#include <QAbstractItemModelTester>
+#include <QtTest>
+#include <memory>
+
+#include "fake_clock.h"
+#include "global.h"
+#include "page/home/pages/schedule_page_state.h"
+#include "page/scene/focus/focus_json.h"
+#include "page/scene/scene_page/search_card_state.h"
+#include "page/schedule/countdown/countdown_view_state.h"
+#include "page/schedule/date_calculator/date_calculator_sheet.h"
+#include "page/schedule/lite/lite_view_state.h"
+#include "page/schedule/search/search_view_state.h"
+#include "page/schedule/today/today_todo_card_state.h"
+#include "schedule_test_support.h"
+#include "utils/database_helper.h"
+#include "utils/settings.h"
+#include "wait_for.h"
+
+using Json = nlohmann::ordered_json;
+
+// The lite, countdown and search views' states, the today-todo card and the
+// date calculator, against the real item store and settings on the fake
+// clock. "Now" is Wednesday 2025-03-12 10:00.
+class TestScheduleLite : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeClock> _clock;
+    std::unique_ptr<ScheduleStore> _store;
+
+    void setSetting(const char *key, const QString &value) {
+        Global::settingsStore()->setValue(QString::fromLatin1(key), value);
+    }
+    QString setting(const char *key) { return Global::settingsStore()->get(QString::fromLatin1(key)); }
+    std::unique_ptr<SchedulePageState> startPage(const QString &mode = QStringLiteral("lite")) {
+        setSetting("calendarViewMode", mode);
+        auto page = std::make_unique<SchedulePageState>();
+        settle();
+        return page;
+    }
+    // Delivers queued watch reports and lets every refresh window close.
+    void settle(qint64 ms = 0) {
+        QCoreApplication::processEvents();
+        _clock->advance(ms);
+        QCoreApplication::processEvents();
+    }
+    void settleRuns() {
+        for (int i = 0; i < 4; ++i)
+            settle(350);
+    }
+    static QStringList uuids(const QVariantList &items) {
+        QStringList list;
+        for (const QVariant &item : items)
+            list << item.toMap().value(QStringLiteral("uuid")).toString();
+        return list;
+    }
+    static QStringList dayUuids(LiteDayListModel *days, int row) {
+        return uuids(days->data(days->index(row), LiteDayListModel::ItemsRole).toList());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(Global::settingsStore()->init());
+    }
+    void cleanupTestCase() { DatabaseHelper::close(); }
+    void init() {
+        _clock = std::make_unique<FakeClock>(ms(at(2025, 3, 12, 10)));
+        _store = std::make_unique<ScheduleStore>();
+        setSetting("autoDeleteTodoAfterFinishNextDay", QStringLiteral("false"));
+        setSetting("showCalendarLoop", QStringLiteral("false"));
+        setSetting("scheduleLiteViewCardShow", QStringLiteral("true"));
+        setSetting("countdownShowDone", QStringLiteral("false"));
+        Global::instance()->setPage(QStringLiteral("schedule"));
+    }
+    void cleanup() {
+        _store.reset();
+        _clock.reset();
+    }
+
+    // Overdue: undone todos due before today, latest end first, equal ends
+    // by the latest change; in progress: undone, no end, started before
+    // today, latest change first. Done todos and today's todos are in neither.
+    void overdueAndInProgress() {
+        _store->put({todoItem("old", "Old", std::nullopt, at(2025, 3, 1, 9), {}, Json::object(), false, 100),
+                     todoItem("y1", "Y1", std::nullopt, at(2025, 3, 11, 18), {}, Json::object(), false, 100),
+                     todoItem("y2", "Y2", std::nullopt, at(2025, 3, 11, 18), {}, Json::object(), false, 200),
+                     todoItem("doneOld", "D", std::nullopt, at(2025, 3, 10), {}, Json::object(), true),
+                     todoItem("today", "T", std::nullopt, at(2025, 3, 12)),
+                     todoItem("p1", "P1", at(2025, 3, 1), std::nullopt, {}, Json::object(), false, 300),
+                     todoItem("p2", "P2", at(2025, 3, 5), std::nullopt, {}, Json::object(), false, 400),
+                     todoItem("pToday", "P3", at(2025, 3, 12, 8), std::nullopt)});
+        auto page = startPage();
+        LiteViewState *lite = page->lite();
+        QCOMPARE(uuids(lite->overdueList()), (QStringList{"y2", "y1", "old"}));
+        QCOMPARE(uuids(lite->inProgressList()), (QStringList{"p2", "p1"}));
+    }
+
+    // The day list starts at today, grows on demand without a cap, fills
+    // each new day through a refresh of its own, and stays one row per day
+    // when the same days are asked for again.
+    void dayListLoadsOnDemand() {
+        _store->put({todoItem("t0", "Today", std::nullopt, at(2025, 3, 12)),
+                     todoItem("t0done", "Done", std::nullopt, at(2025, 3, 12, 9), {}, Json::object(), true),
+                     todoItem("t40", "Later", std::nullopt, at(2025, 4, 21, 15)),
+                     countdownItem("c0", at(2025, 3, 12))});
+        auto page = startPage();
+        LiteDayListModel *days = page->lite()->days();
+        QCOMPARE(days->rowCount(), 0);
+        QVERIFY(days->canFetchMore({}));
+        days->fetchMore({});
+        settleRuns();
+        QCOMPARE(days->rowCount(), 1);
+        // (The tester fetches a little more itself.)
+        QAbstractItemModelTester tester(days, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(days->data(days->index(0), LiteDayListModel::DayRole).toString(), QStringLiteral("2025-03-12"));
+        QVERIFY(days->data(days->index(0), LiteDayListModel::IsTodayRole).toBool());
+        QCOMPARE(dayUuids(days, 0), (QStringList{"t0", "t0done", "c0"}));
+        QVERIFY(days->data(days->index(0), LiteDayListModel::HasUndoneRole).toBool());
+
+        days->ensureLoaded(400);
+        settleRuns();
+        const int loaded = days->rowCount();
+        QVERIFY(loaded >= 401);
+        QCOMPARE(dayUuids(days, 40), QStringList{"t40"});
+        QVERIFY(dayUuids(days, 39).isEmpty());
+        QVERIFY(!days->data(days->index(39), LiteDayListModel::HasUndoneRole).toBool());
+        QVERIFY(days->data(days->index(1), LiteDayListModel::IsBoldRole).toBool());
+        QVERIFY(!days->data(days->index(2), LiteDayListModel::IsBoldRole).toBool());
+        days->ensureLoaded(10);
+        QCOMPARE(days->rowCount(), loaded);
+        QCOMPARE(page->lists().liteDayDataMap.size(), loaded);
+
+        // A stored change refills the loaded days in place.
+        _store->put(todoItem("t40b", "Later too", std::nullopt, at(2025, 4, 21, 16)));
+        settleRuns();
+        QCOMPARE(dayUuids(days, 40).size(), 2);
+    }
+
+    // Repeat copies are in the day lists only while the switch is on; the
+    // switch waits 100 ms, a second tap while it is busy is ignored, the
+    // list restarts at today and the switch is never stored.
+    void repeatSwitch() {
+        _store->put(todoItem("daily", "Daily", std::nullopt, at(2025, 3, 10), {"daily"}));
+        auto page = startPage();
+        LiteViewState *lite = page->lite();
+        LiteDayListModel *days = lite->days();
+        days->ensureLoaded(2);
+        settleRuns();
+        QCOMPARE(dayUuids(days, 1).size(), 1); // tomorrow's copy
+
+        lite->toggleRepeat();
+        QVERIFY(lite->repeatToggleBusy());
+        lite->toggleRepeat(); // ignored while busy
+        settle(100);
+        QVERIFY(!lite->showRepeat());
+        QCOMPARE(days->rowCount(), 1); // restarted at today
+        settle(100);
+        QVERIFY(!lite->repeatToggleBusy());
+        days->ensureLoaded(2);
+        settleRuns();
+        for (int row = 0; row < 3; ++row)
+            QVERIFY2(dayUuids(days, row).isEmpty(), qPrintable(QString::number(row)));
+        QVERIFY(!lite->showRepeat());
+
+        lite->toggleRepeat();
+        settle(200);
+        days->ensureLoaded(2);
+        settleRuns();
+        QVERIFY(lite->showRepeat());
+        QCOMPARE(dayUuids(days, 2).size(), 1);
+
+        auto again = startPage();
+        QVERIFY(again->lite()->showRepeat()); // not stored
+    }
+
+    // Postponing moves every overdue todo to today at midnight; the list
+    // then empties through the store's watch.
+    void postponeAll() {
+        _store->put({todoItem("y", "Y", std::nullopt, at(2025, 3, 11, 18)),
+                     todoItem("w", "W", std::nullopt, at(2025, 3, 4, 9, 30))});
+        auto page = startPage();
+        QCOMPARE(page->lite()->overdueItems().size(), 2);
+        QCOMPARE(page->lite()->postponeOverdue(), 2);
+        settleRuns();
+        QVERIFY(page->lite()->overdueList().isEmpty());
+        for (const BoxData &item : BoxDataTool::getType(BoxDataType::todo))
+            QCOMPARE(item.endDateTime(), at(2025, 3, 12));
+    }
+
+    // A new day: the next refresh starts the day list again from it.
+    void dateChangeRestartsDays() {
+        auto page = startPage();
+        LiteDayListModel *days = page->lite()->days();
+        days->ensureLoaded(5);
+        settleRuns();
+        QCOMPARE(days->firstDay(), QDate(2025, 3, 12));
+        _clock->setNow(ms(at(2025, 3, 13, 0, 0, 1)));
+        page->refresh();
+        settleRuns();
+        QCOMPARE(days->firstDay(), QDate(2025, 3, 13));
+        QCOMPARE(days->rowCount(), 1);
+    }
+
+    // The card area's visibility and the card index are stored; the month
+    // card shows the current month only, with dots for loaded days.
+    void cardsAndMonth() {
+        _store->put({todoItem("a", "A", std::nullopt, at(2025, 3, 12)), todoItem("b", "B", std::nullopt, at(2025, 3, 12)),
+                     todoItem("c", "C", std::nullopt, at(2025, 3, 20))});
+        auto page = startPage();
+        LiteViewState *lite = page->lite();
+        lite->setCardShow(false);
+        QCOMPARE(setting("scheduleLiteViewCardShow"), QStringLiteral("false"));
+        auto again = startPage();
+        QVERIFY(!again->lite()->cardShow());
+        again->lite()->setCardShow(true);
+        QCOMPARE(setting("scheduleLiteViewCardShow"), QStringLiteral("true"));
+        lite->storeCardIndex(2);
+        QCOMPARE(setting("scheduleLiteViewCardIndex"), QStringLiteral("2"));
+        lite->storeCardIndex(0);
+
+        lite->days()->ensureLoaded(3);
+        settleRuns();
+        const QVariantList cells = lite->monthCells();
+        // March 2025 starts on a Saturday: five padding cells, then 31 days.
+        QCOMPARE(cells.size(), 5 + 31);
+        QCOMPARE(cells.at(4).toMap().value("day").toString(), QString());
+        const QVariantMap today = cells.at(5 + 11).toMap();
+        QCOMPARE(today.value("day").toString(), QStringLiteral("2025-03-12"));
+        QVERIFY(today.value("isToday").toBool());
+        QCOMPARE(today.value("dots").toInt(), 2);
+        QCOMPARE(cells.at(5 + 19).toMap().value("dots").toInt(), 0); // the 20th is not loaded yet
+    }
+
+    // A swiped row deletes its item without asking, 400 ms later.
+    void swipeDeletes() {
+        _store->put(todoItem("a", "A", std::nullopt, at(2025, 3, 12)));
+        auto page = startPage();
+        QSignalSpy deleted(page->lite(), &LiteViewState::deleted);
+        const QVariantMap map = FocusJson::toVariant(BoxDataTool::getType(BoxDataType::todo).first().toJson()).toMap();
+        page->lite()->deleteItem(map);
+        settle(399);
+        QCOMPARE(BoxDataTool::getType(BoxDataType::todo).size(), 1);
+        settle(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!deleted.isEmpty(), 5000);
+        QCOMPARE(deleted.last().at(0).toString(), QStringLiteral("a"));
+        QVERIFY(deleted.last().at(1).toBool());
+        QVERIFY(BoxDataTool::getType(BoxDataType::todo).isEmpty());
+    }
+
+    // The today card lists the todos due from 00:00 through 23:59:59.999,
+    // keeps done ones, and moves on to the next day at midnight.
+    void todayCard() {
+        _store->put({todoItem("last", "Last", std::nullopt, at(2025, 3, 12, 23, 59, 59, 999)),
+                     todoItem("first", "First", std::nullopt, at(2025, 3, 12)),
+                     todoItem("next", "Next", std::nullopt, at(2025, 3, 13)),
+                     todoItem("yest", "Yest", std::nullopt, at(2025, 3, 11, 23, 59, 59, 999))});
+        TodayTodoCardState card;
+        settle();
+        QVERIFY(card.loaded());
+        QStringList listed = uuidsOf(card.itemList());
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"first", "last"}));
+
+        // Every todo due today done: still listed.
+        QList<BoxData> done;
+        for (BoxData item : card.itemList()) {
+            item.data = item.data.replace(QStringLiteral("\"undone\""), QStringLiteral("\"done\""));
+            done << item;
+        }
+        _store->put(done);
+        settle();
+        QCOMPARE(card.itemList().size(), 2);
+
+        // Midnight: the card moves on to the 13th by itself.
+        QSignalSpy dayChanged(&card, &TodayTodoCardState::dayChanged);
+        _clock->advance(ms(at(2025, 3, 13)) - _clock->nowMs() - 1);
+        QCOMPARE(card.day(), QDate(2025, 3, 12));
+        _clock->advance(1);
+        settle();
+        QCOMPARE(dayChanged.size(), 1);
+        QCOMPARE(card.day(), QDate(2025, 3, 13));
+        QCOMPARE(uuidsOf(card.itemList()), QStringList{"next"});
+        // And again the next night.
+        _clock->advance(24 * 3600 * 1000);
+        settle();
+        QCOMPARE(card.day(), QDate(2025, 3, 14));
+        QVERIFY(card.itemList().isEmpty());
+    }
+
+    // The search field reports once, 500 ms after the last of quick edits;
+    // the page then searches the stored text (case matters) and lists the
+    // todos only. Leaving clears the text.
+    void search() {
+        _store->put({todoItem("a", "Buy Milk", std::nullopt, at(2025, 3, 12)),
+                     todoItem("b", "buy bread", std::nullopt, at(2025, 3, 13)), countdownItem("Buy", at(2025, 3, 20))});
+        auto page = startPage();
+        SearchViewState *search = page->search();
+        search->toggle();
+        QVERIFY(search->isSearchMode());
+        const int runs = page->runCount();
+        settleRuns();
+
+        SearchCardState field;
+        connect(&field, &SearchCardState::fired, search, &SearchViewState::search);
+        QSignalSpy fired(&field, &SearchCardState::fired);
+        for (const QString &text : {QStringLiteral("B"), QStringLiteral("Bu"), QStringLiteral("Buy")}) {
+            field.setText(text);
+            field.edited();
+            settle(100);
+        }
+        QCOMPARE(fired.size(), 0);
+        settle(400);
+        QCOMPARE(fired.size(), 1);
+        settleRuns();
+        QCOMPARE(uuids(search->results()), QStringList{"a"});
+        QVERIFY(page->runCount() > runs);
+        QCOMPARE(search->countText(), QStringLiteral("共 1 个结果"));
+
+        // A stored change repeats the search with the current text.
+        _store->put(todoItem("c", "Buy eggs", std::nullopt, at(2025, 3, 14)));
+        settleRuns();
+        QCOMPARE(uuids(search->results()), (QStringList{"c", "a"}));
+
+        search->search(QString()); // the empty text finds every todo
+        settleRuns();
+        QCOMPARE(search->results().size(), 3);
+
+        search->leave();
+        QVERIFY(!search->isSearchMode());
+        QVERIFY(search->searchText().isEmpty());
+    }
+
+    // Countdowns ahead and past; the switch is stored.
+    void countdowns() {
+        _store->put({countdownItem("today", at(2025, 3, 12)), countdownItem("yesterday", at(2025, 3, 11)),
+                     countdownItem("later", at(2025, 5, 1))});
+        auto page = startPage(QStringLiteral("countdown"));
+        CountdownViewState *state = page->countdown();
+        QVERIFY(uuids(state->showList()).contains("today"));
+        QVERIFY(uuids(state->showList()).contains("later"));
+        QCOMPARE(uuids(state->hideList()), QStringList{"yesterday"});
+        QVERIFY(!state->showDone());
+        state->toggleShowDone();
+        QCOMPARE(setting("countdownShowDone"), QStringLiteral("true"));
+        auto again = startPage(QStringLiteral("countdown"));
+        QVERIFY(again->countdown()->showDone());
+        // A changed item gets a new row key.
+        const QVariantMap row = state->showList().first().toMap();
+        QVariantMap edited = row;
+        edited["data"] = row.value("data").toString() + " ";
+        QVERIFY(CountdownViewState::rowKey(row) != CountdownViewState::rowKey(edited));
+        QCOMPARE(CountdownViewState::rowKey(row), CountdownViewState::rowKey(row));
+    }
+
+    // The lite and countdown entries switch and store the mode; the
+    // floating button makes a countdown in the countdown view.
+    void chooseViews() {
+        auto page = startPage(QStringLiteral("month"));
+        page->chooseView(QStringLiteral("lite"));
+        QCOMPARE(page->viewName(), QStringLiteral("lite"));
+        QCOMPARE(setting("calendarViewMode"), QStringLiteral("lite"));
+        QCOMPARE(page->segmentValue(), QStringLiteral("lite"));
+        page->chooseView(QStringLiteral("countdown"));
+        QCOMPARE(page->viewName(), QStringLiteral("countdown"));
+        QCOMPARE(setting("calendarViewMode"), QStringLiteral("countdown"));
+        QCOMPARE(page->titleText(), QStringLiteral("倒数日"));
+        QCOMPARE(page->segmentValue(), QStringLiteral("more"));
+    }
+
+    void dateCalculator_data() {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QDate>("result");
+        QTest::newRow("default: tomorrow") << QDate(2025, 3, 12) << "" << QDate(2025, 3, 13);
+        QTest::newRow("-3 from 2 March") << QDate(2025, 3, 2) << "-3" << QDate(2025, 2, 27);
+        QTest::newRow("+366 over a leap day") << QDate(2024, 2, 1) << "+366" << QDate(2025, 2, 1);
+    }
+    // Adding days counts calendar days.
+    void dateCalculator() {
+        QFETCH(QDate, start);
+        QFETCH(QString, days);
+        QFETCH(QDate, result);
+        DateCalculatorSheet sheet(QStringLiteral("add"));
+        QCOMPARE(sheet.startDate(), QDate(2025, 3, 12));
+        sheet.setStartDate(start);
+        if (!days.isEmpty())
+            QVERIFY(sheet.applyDaysText(days));
+        QCOMPARE(sheet.resultDate(), result);
+    }
+
+    // Bad day counts are refused and keep the last good one; the interval
+    // has no sign.
+    void dateCalculatorInputs() {
+        DateCalculatorSheet sheet(QStringLiteral("add"));
+        QVERIFY(sheet.applyDaysText(QStringLiteral("5")));
+        for (const QString &bad : {QStringLiteral("1.5"), QStringLiteral("abc"), QString(), QStringLiteral("99999999999")})
+            QVERIFY2(!sheet.applyDaysText(bad), qPrintable(bad));
+        QCOMPARE(sheet.days(), 5);
+        QCOMPARE(sheet.daysText(), QStringLiteral("5 天"));
+
+        DateCalculatorSheet interval(QStringLiteral("interval"));
+        QCOMPARE(interval.intervalToast(), QStringLiteral("间隔 1 天"));
+        interval.setEndDate(QDate(2025, 3, 2));
+        QCOMPARE(interval.intervalToast(), QStringLiteral("间隔 10 天"));
+        interval.setStartDate(QDate(2025, 3, 2));
+        QCOMPARE(interval.intervalToast(), QStringLiteral("间隔 0 天"));
+        QCOMPARE(interval.startText(), QStringLiteral("2025 / 03 / 02"));
+    }
+};
+
+QTEST_MAIN(TestScheduleLite)
+#include "tst_schedule_lite.moc"

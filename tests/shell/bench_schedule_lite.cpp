@@ -1,0 +1,216 @@
+// Scrolls the lite view's day list a year forward and back over 10,000
+// stored items and prints the frame times (median, 99th percentile, worst)
+// and the resident memory after each round trip. Run it under a display
+// (xvfb-run -a -s "-screen 0 1920x1080x24").
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "page/home/pages/schedule_page_state.h"
+#include "page/route/app_theme.h"
+#include "page/schedule/lite/lite_view_state.h"
+#include "page/schedule/store/box_data_tool.h"
+#include "page/schedule/store/box_database_helper.h"
+#include "shell_fixture.h"
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name) {
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// 10,000 items over the year from today: mostly todos (a fifth done, a few
+// daily repeats), some countdowns, a few overdue and in-progress todos.
+QList<BoxData> yearOfItems(const QDate &today) {
+    QRandomGenerator random(23);
+    QList<BoxData> items;
+    items.reserve(10'000);
+    for (int i = 0; i < 10'000; ++i) {
+        const QDate day = today.addDays(int(random.bounded(i < 200 ? -30 : 0, 365)));
+        const QDateTime end(day, QTime(int(random.bounded(24)), int(random.bounded(4)) * 15));
+        const QString uuid = QStringLiteral("bench-%1").arg(i);
+        if (i % 25 == 0) {
+            const qint64 at = QDateTime(day, QTime()).toMSecsSinceEpoch();
+            items << BoxData(uuid, QStringLiteral("countdown"), at,
+                             QStringLiteral("{\"icon\":\"🎯\",\"name\":\"Countdown %1\"}").arg(i), QStringLiteral("{}"), at, at);
+            continue;
+        }
+        nlohmann::ordered_json data = {{"status", i % 5 == 0 ? "done" : "undone"},
+                                       {"content", QStringLiteral("Todo number %1").arg(i).toStdString()}};
+        nlohmann::ordered_json metadata = nlohmann::ordered_json::object();
+        if (i % 2000 == 1)
+            metadata["event_repeat"] = nlohmann::ordered_json::array({R"({"mode":"daily"})"});
+        BoxData item(uuid, QStringLiteral("todo"), end.toMSecsSinceEpoch() - 3'600'000,
+                     QString::fromStdString(data.dump()), QString::fromStdString(metadata.dump()));
+        if (i % 997 == 3)
+            item.startTime = end.addDays(-40).toMSecsSinceEpoch(); // in progress
+        else
+            item.endTime = end.toMSecsSinceEpoch();
+        items << item;
+    }
+    return items;
+}
+
+struct Pass {
+    QList<double> frames; // ms
+    long rssAfterKb = 0;
+};
+
+double percentile(QList<double> values, double p) {
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype at = std::min<qsizetype>(values.size() - 1, qsizetype(p * double(values.size())));
+    return values[at];
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QGuiApplication app(argc, argv);
+    ShellFixture f(localMs(2025, 3, 12, 10, 30), false);
+    f.set(QStringLiteral("calendarViewMode"), QStringLiteral("lite"));
+    f.set(QStringLiteral("scheduleLiteViewCardShow"), QStringLiteral("true"));
+    QTemporaryDir dir;
+    BoxDataTool::setSyncHandOver([](const YjsSyncManager::ItemMap &) {});
+    BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(dir.path()));
+    QList<BoxData> items = yearOfItems(QDate(2025, 3, 12));
+    BoxDataTool::setManyNow(items, false);
+    f.shell->start();
+    f.clock.advance(0);
+
+    AppTheme::installFonts();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tarvo.Route
+import Tarvo.Home
+Control {
+    padding: 0
+    font: AppTheme.font
+    Material.theme: Material.Light
+    background: Rectangle { color: AppTheme.scaffoldBackground }
+    contentItem: MyHomePage { }
+})",
+                      QUrl(QStringLiteral("qrc:/bench/BenchLiteRoot.qml")));
+    std::unique_ptr<QQuickItem> frame(qobject_cast<QQuickItem *>(component.create()));
+    if (!frame) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    QQuickWindow window;
+    window.resize(900, 760);
+    frame->setParentItem(window.contentItem());
+    frame->setSize(QSizeF(900, 760));
+    window.show();
+
+    QElapsedTimer wall;
+    wall.start();
+    qint64 lastWall = 0;
+    // The fake clock follows the wall clock, so the page's 300 ms refresh
+    // window behaves as in the app.
+    const auto follow = [&] {
+        const qint64 now = wall.elapsed();
+        f.clock.advance(now - lastWall);
+        lastWall = now;
+    };
+    const auto nextFrame = [&] {
+        QEventLoop loop;
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+        window.requestUpdate();
+        loop.exec();
+    };
+
+    Global::changePage(QStringLiteral("schedule"));
+    for (int i = 0; i < 60; ++i) {
+        follow();
+        nextFrame();
+    }
+    auto *state = qobject_cast<SchedulePageState *>(f.page(QStringLiteral("schedule")));
+    QQuickItem *list = findItem(frame.get(), QStringLiteral("liteDayList"));
+    if (!state || !list) {
+        std::fprintf(stderr, "the lite view did not show\n");
+        return 1;
+    }
+    LiteDayListModel *days = state->lite()->days();
+    std::printf("items stored: %lld, start rss: %ld kB\n", qlonglong(items.size()), residentKb());
+
+    // Logical pixels per frame: a brisk scroll (a year is some 600,000
+    // pixels of rows); the first argument overrides it.
+    const double kStep = argc > 1 ? std::max(1.0, QByteArray(argv[1]).toDouble()) : 400;
+    const auto scroll = [&](bool forward) {
+        Pass pass;
+        QElapsedTimer frameTimer;
+        for (int guard = 0; guard < 200'000; ++guard) {
+            const double y = list->property("contentY").toDouble();
+            const double top = list->property("originY").toDouble();
+            const double bottom = top + list->property("contentHeight").toDouble() - list->height();
+            if (forward && days->rowCount() >= 365 && y >= bottom - 1)
+                break;
+            if (!forward && y <= top + 0.5)
+                break;
+            frameTimer.start();
+            list->setProperty("contentY", forward ? std::min(y + kStep, std::max(bottom, y + 1)) : std::max(top, y - kStep));
+            follow();
+            nextFrame();
+            pass.frames << double(frameTimer.nsecsElapsed()) / 1e6;
+        }
+        for (int i = 0; i < 30; ++i) { // let the last refresh windows close
+            follow();
+            nextFrame();
+        }
+        pass.rssAfterKb = residentKb();
+        return pass;
+    };
+
+    QList<double> all;
+    for (int round = 1; round <= 3; ++round) {
+        std::fflush(stdout);
+        const Pass forward = scroll(true);
+        const Pass back = scroll(false);
+        QList<double> frames = forward.frames + back.frames;
+        all += frames;
+        std::printf("round %d: %lld frames, days loaded %d, median %.2f ms, p99 %.2f ms, worst %.2f ms, "
+                    "rss after forward %ld kB, after back %ld kB\n",
+                    round, qlonglong(frames.size()), days->rowCount(), percentile(frames, 0.5),
+                    percentile(frames, 0.99), percentile(frames, 1.0), forward.rssAfterKb, back.rssAfterKb);
+    }
+    std::printf("all rounds: median %.2f ms, p99 %.2f ms\n", percentile(all, 0.5), percentile(all, 0.99));
+    frame.reset();
+    BoxDatabaseHelper::instance()->close();
+    BoxDataTool::setSyncHandOver({});
+    return 0;
+}
