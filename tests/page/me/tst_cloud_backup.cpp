@@ -8,6 +8,7 @@
 #include "page/me/cloud_backup_sheet.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/setting/auto_backup_check.h"
+#include "page/schedule/store/box_database_helper.h"
 #include "sign_in_fixture.h"
 #include "utils/database_helper.h"
 #include "wait_for.h"
@@ -57,7 +58,10 @@ class TestCloudBackup : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { f.start(); }
+    void initTestCase() {
+        f.start();
+        Tests::waitFor(BoxDatabaseHelper::instance()->init());
+    }
     void init() {
         f.reset();
         Tests::waitFor(BoxDataTool::clear());

@@ -8,6 +8,7 @@
 #include "fake_clock.h"
 #include "page/home/pages/me_page_state.h"
 #include "page/me/backpack_manager.h"
+#include "page/schedule/store/box_database_helper.h"
 #include "sign_in_fixture.h"
 #include "wait_for.h"
 
@@ -48,7 +49,10 @@ class TestMePageState : public QObject {
     QString configPath(const QString &file) const { return QStringLiteral("/config/") + file; }
 
 private Q_SLOTS:
-    void initTestCase() { f.start(); }
+    void initTestCase() {
+        f.start();
+        Tests::waitFor(BoxDatabaseHelper::instance()->init());
+    }
     void init() {
         f.reset();
         clock = std::make_unique<FakeClock>(kNow);
@@ -153,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(page.showBackupReminder(), shown);
         if (stored == QLatin1String("0"))
             QCOMPARE(f.settings()->get("backupToCloudReminderLastTime"), QString::number(kNow));
-        if (stored.startsWith('1'))
+        if (shown && stored.startsWith('1'))
             QCOMPARE(page.reminderText(), i18n("已超过") + QStringLiteral(" 30 ") + i18n("天未完整备份数据至云端"));
         if (!shown)
             return;

@@ -24,6 +24,7 @@
 #include "page/route/app_theme.h"
 #include "page/route/route_manager.h"
 #include "page/schedule/store/box_data_tool.h"
+#include "page/schedule/store/box_database_helper.h"
 #include "page/setting/api_provider/http_api.h"
 #include "page/setting/login_device_dialog.h"
 #include "utils/database_helper.h"
@@ -88,6 +89,7 @@ private Q_SLOTS:
         SecretStore::setBackend(SecretStore::Backend::File);
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
         Tests::waitFor(settings()->init());
+        Tests::waitFor(BoxDatabaseHelper::instance()->init());
         QVERIFY(server.start());
         api.pointAppHere();
         HttpApi::init();

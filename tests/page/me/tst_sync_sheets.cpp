@@ -7,6 +7,7 @@
 #include "page/me/cloud_sync_sheet.h"
 #include "page/setting/login_device_dialog.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
+#include "page/schedule/store/box_database_helper.h"
 #include "sign_in_fixture.h"
 #include "utils/observable_map.h"
 #include "wait_for.h"
@@ -34,12 +35,15 @@ class TestSyncSheets : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         f.start();
+        Tests::waitFor(BoxDatabaseHelper::instance()->init());
         thisDevice = DeviceInfo::read().deviceId;
         QVERIFY(!thisDevice.isEmpty());
     }
     void init() {
         f.reset();
         signIn();
+        // The sign-in reports this device online; the tests set the list after it.
+        QTRY_COMPARE(f.count(QStringLiteral("/device/online")), 1);
         f.server.clearLog();
         f.ui.toasts.clear();
     }
