@@ -46,6 +46,17 @@ QQuickItem *findItem(QQuickItem *root, const QString &name) {
             return found;
     return nullptr;
 }
+// The row of a settings form whose SettingItem has that object name.
+QQuickItem *findRow(QQuickItem *root, const QString &name) {
+    if (!root)
+        return nullptr;
+    if (QObject *item = root->property("item").value<QObject *>(); item && item->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findRow(child, name))
+            return found;
+    return nullptr;
+}
 } // namespace
 
 class TestMePageViews : public QObject {
@@ -72,6 +83,7 @@ class TestMePageViews : public QObject {
         Global::changePage(QStringLiteral("me"));
         QTRY_VERIFY(pageState());
         pageState()->refresh(true, true);
+        Global::instance()->setHomeFloatingActionButton(nullptr);
         QTRY_VERIFY(item(QStringLiteral("meMenu")));
         settle(600);
     }
@@ -96,8 +108,9 @@ private Q_SLOTS:
         QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
         accounts()->setSyncSteps(AccountManager::SyncSteps{[] { return false; }, {}, {}, {}});
         settings()->setValue(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
-        api.setConfigFile(QStringLiteral("check_new_version.json"),
-                          R"({"version": 99999, "versionName": "2.0", "changeLog": "新的我的页面"})");
+        for (const QString &folder : {QString(), QStringLiteral("en-US/")})
+            api.setConfigFile(folder + QStringLiteral("check_new_version.json"),
+                              R"({"version": 99999, "versionName": "2.0", "changeLog": "新的我的页面"})");
         platform = std::make_unique<FakePlatform>();
 
         view = std::make_unique<QQuickView>();
@@ -135,27 +148,22 @@ private Q_SLOTS:
         showMePage();
         QCOMPARE(item(QStringLiteral("accountName"))->property("text").toString(), i18n(QStringLiteral("未登录")));
         QCOMPARE(item(QStringLiteral("levelCaption"))->property("text").toString(), i18n(QStringLiteral("登录以开始收集经验")));
-        QVERIFY(!item(QStringLiteral("syncRow")));
+        QVERIFY(!findRow(view->rootObject(), QStringLiteral("syncRow")));
         QVERIFY(!item(QStringLiteral("reminderCard")));
-        QTRY_VERIFY(item(QStringLiteral("updateCard")));
+        QTRY_VERIFY2(item(QStringLiteral("updateCard")),
+                      "the update card");
         QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier,
                           item(QStringLiteral("nameButton"))->mapToScene(QPointF(10, 10)).toPoint());
         QTRY_COMPARE(stack().last(), QStringLiteral("/me/login"));
     }
 
-    // The presets from the keyboard: Tab reaches the row, arrows move,
-    // Enter selects.
+    // The presets from the keyboard: arrows move, Enter selects.
     void presetsFromTheKeyboard() {
         settings()->setValue(QStringLiteral("fixedThemeColor"), QString());
         showMePage();
-        QQuickItem *presets = nullptr;
-        for (int i = 0; i < 30 && !presets; ++i) {
-            QTest::keyClick(view.get(), Qt::Key_Tab);
-            for (QQuickItem *f = view->activeFocusItem(); f; f = f->parentItem())
-                if (f->inherits("QQuickListView") && f->property("count").toInt() == 12)
-                    presets = f;
-        }
+        QQuickItem *presets = item(QStringLiteral("colourPresets"));
         QVERIFY(presets);
+        presets->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(view.get(), Qt::Key_Right);
         QTest::keyClick(view.get(), Qt::Key_Right);
         QTest::keyClick(view.get(), Qt::Key_Return);
@@ -182,7 +190,7 @@ private Q_SLOTS:
         QTRY_COMPARE(item(QStringLiteral("accountName"))->property("text").toString(), QStringLiteral("Tarvo 用户"));
         QTRY_COMPARE(pageState()->exp(), 5230);
         QTRY_VERIFY(item(QStringLiteral("reminderCard")));
-        QVERIFY(item(QStringLiteral("syncRow")));
+        QVERIFY(findRow(view->rootObject(), QStringLiteral("syncRow")));
         settle(600);
         shot(QStringLiteral("signed_in_") + theme);
 

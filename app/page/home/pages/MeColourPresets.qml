@@ -10,6 +10,7 @@ import Tarvo.Home
 // right click shows the preset's name.
 ListView {
     id: root
+    objectName: "colourPresets"
     property MePageState pageState
     width: parent ? parent.width : 300
     height: 44

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Qt5Compat.GraphicalEffects
 import Tarvo.Core
 import Tarvo.Route
@@ -19,7 +20,7 @@ Item {
 
     readonly property bool hasState: !!pageState
     // null: theme colours; true: a light wallpaper (dark texts); false: white texts.
-    readonly property var light: hasState ? pageState.wallpaperIsLight : null
+    readonly property var light: hasState && pageState.wallpaperIsLight !== undefined ? pageState.wallpaperIsLight : null
     readonly property color nameColor: light === null ? AppTheme.bodyTextColor : (light ? "black" : "white")
     readonly property color levelColor: light === null
                                         ? (Global.backpackManager ? Global.backpackManager.levelColor(pageState ? pageState.level : 0) : AppTheme.accent)
@@ -46,6 +47,7 @@ Item {
             boundsBehavior: Flickable.DragAndOvershootBounds
             flickableDirection: Flickable.VerticalFlick
             clip: true
+            Material.foreground: AppTheme.bodyTextColor
             ScrollBar.vertical: ScrollBar {}
 
             // 1. The account wallpaper, fading into the page at its bottom.
@@ -304,10 +306,17 @@ Item {
                     SettingItemGroup {
                         id: colourGroup
                         SettingItem {
-                            title: qsTr("主题色")
-                            icon: "\ue40a"
-                            bottomWidget: Component {
-                                MeColourPresets { pageState: page.pageState }
+                            widget: Component {
+                                Item {
+                                    width: parent ? parent.width : 300
+                                    height: 68
+                                    MeColourPresets {
+                                        x: 12
+                                        y: 12
+                                        width: parent.width - 24
+                                        pageState: page.pageState
+                                    }
+                                }
                             }
                         }
                     }
