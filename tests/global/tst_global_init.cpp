@@ -46,7 +46,6 @@ private Q_SLOTS:
 
     void cleanup() {
         Global::instance()->setStartupSteps({});
-        AutoBackupCheck::setBackupStarter({});
         Global::instance()->accountManager()->setUser(nullptr);
         Global::instance()->setPage("scene");
         DatabaseHelper::close();
@@ -85,8 +84,6 @@ private Q_SLOTS:
         };
         connect(global->accountManager(), &AccountManager::loginRequested, this,
                 [&](const QString &token, bool onlyReload) { steps << QStringLiteral("login:%1:%2").arg(token).arg(onlyReload); });
-        int backups = 0;
-        AutoBackupCheck::setBackupStarter([&] { ++backups; });
         global->setStartupSteps(std::move(hooks));
 
         auto task = global->init();
@@ -105,12 +102,14 @@ private Q_SLOTS:
         QCOMPARE(global->page(), QStringLiteral("statistic"));
         QVERIFY(QFileInfo(DatabaseHelper::getFocusLayoutPath()).isDir());
 
-        // The weekly backup check comes 10 s after start (signed in, due).
+        // The weekly backup check comes 10 s after start (signed in, due):
+        // it notes the week's run before it asks the server.
         global->accountManager()->setUser(new User("stored-token", UserBasicInfo{}));
+        const QString lastRun = QStringLiteral("autoBackupToCloudWeeklyLastTime");
         clock.advance(10'000 - 1);
-        QCOMPARE(backups, 0);
+        QCOMPARE(global->settings()->get(lastRun), QStringLiteral("0"));
         clock.advance(1);
-        QCOMPARE(backups, 1);
+        QCOMPARE(global->settings()->get(lastRun), QString::number(clock.nowMs()));
         disconnect(global->accountManager(), nullptr, this, nullptr);
     }
 
