@@ -13,6 +13,7 @@
 #include "page/scene/focus_record/period_tags.h"
 #include "recording_ui_bridge.h"
 #include "utils/database_helper.h"
+#include "utils/format_helper.h"
 #include "utils/settings.h"
 #include "wait_for.h"
 
@@ -124,12 +125,12 @@ private Q_SLOTS:
         QCOMPARE(rows[0].toMap().value("minutes").toInt(), 0);
         QCOMPARE(rows[1].toMap().value("minutes").toInt(), 2); // 90 s
         QCOMPARE(rows[2].toMap().value("minutes").toInt(), 1); // 89 s
-        QCOMPARE(rows[0].toMap().value("title").toString(), QStringLiteral("专注 0分"));
+        QCOMPARE(rows[0].toMap().value("title").toString(), QStringLiteral("专注 ") + FormatHelper::minuteToHourMinute(0));
         // The last entry has no length: label and a blank.
         QCOMPARE(rows[4].toMap().value("title").toString(), QStringLiteral("暂停 "));
         QCOMPARE(rows[4].toMap().value("lengthText").toString(), QString());
-        QCOMPARE(rows[1].toMap().value("barColor").value<QColor>().alphaF(), 0.6f);
-        QCOMPARE(rows[4].toMap().value("barColor").value<QColor>().alphaF(), 0.1f);
+        QCOMPARE(qRound(rows[1].toMap().value("barColor").value<QColor>().alphaF() * 100), 60);
+        QCOMPARE(qRound(rows[4].toMap().value("barColor").value<QColor>().alphaF() * 100), 10);
         QCOMPARE(rows[0].toMap().value("clock").toString(), QStringLiteral("09:00:00"));
         QCOMPARE(sheet->startText(), QStringLiteral("05-01 09:00"));
         QCOMPARE(sheet->endText(), QStringLiteral("05-01 09:03"));
@@ -150,7 +151,7 @@ private Q_SLOTS:
     void totalIsTheWorkTime() {
         FocusRecordViewState *sheet = open(recordItem(standardProcess()));
         QCOMPARE(sheet->totalMinutes(), 50);
-        QCOMPARE(sheet->totalText(), QStringLiteral("50分"));
+        QCOMPARE(sheet->totalText(), FormatHelper::minuteToHourMinute(50));
     }
 
     void doneTodosSkipDeleted() {
@@ -331,7 +332,7 @@ private Q_SLOTS:
         auto menu = lastOf(QStringLiteral("menu"));
         QCOMPARE(menu.anchor, QRectF(10, 20, 30, 40));
         QCOMPARE(menu.actions.size(), 5);
-        QCOMPARE(menu.actions[0].toMap().value("title").toString(), QStringLiteral("时段1 专注 25分"));
+        QCOMPARE(menu.actions[0].toMap().value("title").toString(), QStringLiteral("时段1 专注 ") + FormatHelper::minuteToHourMinute(25));
         QCOMPARE(menu.actions[1].toMap().value("title").toString(), QStringLiteral("编辑时段时长"));
         _ui->reportClosed(menu.id);
         sheet->openSegmentMenu(3, QRectF());

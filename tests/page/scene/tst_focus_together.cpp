@@ -172,7 +172,7 @@ private Q_SLOTS:
             QTRY_COMPARE(count(kGet), gets + 1);
             QTRY_VERIFY(!state->loading());
         }
-        QTRY_COMPARE(count(kProfile), 3); // the unknown one is asked again
+        QTRY_COMPARE(count(kProfile), 4); // the unknown one is asked again at each poll
         QCOMPARE(toastCount(QStringLiteral("用户信息获取失败")), 1);
         QVERIFY(!state->members().at(1).toMap().contains("username"));
     }
@@ -285,15 +285,17 @@ private Q_SLOTS:
         const QString code = room(1, {1, 2}).secretCode;
         openAndLoad(code);
         // A poll in flight when the sheet closes applies nothing.
+        const int gets = count(kGet) + 1;
         _server.delayNext(kGet, 300);
         _clock->advance(FocusTogetherRoomState::kPollMs);
         _ui->pop();
         const auto alert = lastOf(QStringLiteral("alert"));
         QCOMPARE(alert.title, QStringLiteral("确认退出当前「一起专注」？"));
-        const int gets = count(kGet);
+        // The poll sent before the close is the last one.
         _clock->advance(3 * FocusTogetherRoomState::kPollMs);
-        QTest::qWait(400);
+        QTest::qWait(500);
         QCOMPARE(count(kGet), gets);
+        QCOMPARE(_ui->toasts.size(), 0);
         _ui->reportEvent(alert.id, QStringLiteral("action"), keep ? 0 : 1);
         if (keep) {
             // A fresh sheet with its own poll.
