@@ -49,9 +49,10 @@ QVariantList PeriodTagEditorState::tags() const {
             // The slider shows the tag inside the record's span.
             {QStringLiteral("sliderStart"), double(std::clamp(start, _t0, std::max(_t0, _tN)))},
             {QStringLiteral("sliderEnd"), double(std::clamp(end, _t0, std::max(_t0, _tN)))},
-            {QStringLiteral("minutesText"), i18n(QStringLiteral("共")) + QLatin1Char(' ') +
+            // The translated pieces may carry their own blanks.
+            {QStringLiteral("minutesText"), i18n(QStringLiteral("共")).trimmed() + QLatin1Char(' ') +
                                                  QString::number(PeriodTags::minutesOf(tag)) + QLatin1Char(' ') +
-                                                 i18n(QStringLiteral("分钟"))},
+                                                 i18n(QStringLiteral("分钟")).trimmed()},
             {QStringLiteral("startText"), BoxData::toLocalDateTime(start).toString(QStringLiteral("H:mm"))},
             {QStringLiteral("endText"), BoxData::toLocalDateTime(end).toString(QStringLiteral("H:mm"))}};
     }
