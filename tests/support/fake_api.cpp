@@ -833,16 +833,31 @@ Json FakeApi::notificationRoute(const QString &path, const FakeServer::Request &
     return reply(404, "not found");
 }
 
+FakeApi::Room *FakeApi::roomByCode(const QString &code) {
+    // A code names its open or started room first, else the cancelled one
+    // (whose "get" then answers status 1).
+    Room *cancelled = nullptr;
+    for (Room &r : _rooms) {
+        if (r.secretCode.compare(code, Qt::CaseInsensitive) != 0)
+            continue;
+        if (r.status != 1)
+            return &r;
+        cancelled = &r;
+    }
+    return cancelled;
+}
+
+FakeApi::Room &FakeApi::addRoom(Room room) {
+    room.id = int(_rooms.size()) + 1;
+    _rooms.append(room);
+    return _rooms.last();
+}
+
 Json FakeApi::focusTogetherRoute(const QString &path, const FakeServer::Request &request) {
     Account *a = caller(request);
     if (!a)
         return unauthorized();
-    auto bySecret = [this](const QString &code) -> Room * {
-        for (Room &r : _rooms)
-            if (r.secretCode.compare(code, Qt::CaseInsensitive) == 0 && r.status != 1)
-                return &r;
-        return nullptr;
-    };
+    auto bySecret = [this](const QString &code) -> Room * { return roomByCode(code); };
     auto roomInfo = [](const Room &r) {
         Json members = Json::array();
         for (int m : r.members)

@@ -108,6 +108,10 @@ public:
     void scanQrCode(const QString &code, int accountId);
     void addTaskHistory(int accountId, int groupId, int taskId, qint64 timeSecs);
     QList<Room> rooms() const { return _rooms; }
+    // The room of a join code (case-insensitive), for tests to arrange.
+    Room *roomByCode(const QString &code);
+    // Adds a room as given (its id is assigned); returns it.
+    Room &addRoom(Room room);
     Json errorReports() const { return _errorReports; }
     QString verifyCode() const { return QStringLiteral("123456"); }
     // The next `count` requests to `path` get `reply` (HTTP 200) instead of

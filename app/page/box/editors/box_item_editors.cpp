@@ -1,6 +1,7 @@
 #include "box_item_editors.h"
 
 #include "event_dialog.h"
+#include "page/scene/focus_record/focus_record_dialog.h"
 #include "scene_dialog.h"
 #include "todo_dialog.h"
 
@@ -14,3 +15,5 @@ void BoxItemEditors::editCountdown(const std::optional<BoxData> &item, const std
 }
 
 void BoxItemEditors::editScene(const std::optional<BoxData> &item) { SceneDialog::showAddOrEditSceneDialog(item); }
+
+void BoxItemEditors::showFocusRecord(const BoxData &item) { FocusRecordDialog::showFocusRecordDialog(item); }

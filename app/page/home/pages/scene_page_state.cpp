@@ -1,6 +1,7 @@
 #include "scene_page_state.h"
 
 #include "global.h"
+#include "page/scene/focus_together/focus_together_room.h"
 #include "page/scene/scene_page/focus_theme_chooser.h"
 #include "page/scene/scene_page/focus_theme_setting_dialog.h"
 #include "localization/better_localization.h"
@@ -18,14 +19,16 @@ void ScenePageState::refresh() {
 }
 
 void ScenePageState::joinFocusTogether(const QString &code) {
-    if (code.size() != 6) {
-        UiBridge::instance()->toast(i18n(QStringLiteral("邀请码格式错误")));
-        return;
-    }
-    UiBridge::instance()->toast(i18n(QStringLiteral("加入中...")));
-    if (auto *scene = qobject_cast<ScenePageState *>(HomePageState::of(QStringLiteral("scene"))))
-        Q_EMIT scene->joinRequested(code);
+    [](QString c) -> QCoro::Task<> {
+        try {
+            co_await FocusTogetherDialog::joinFocusTogether(std::move(c));
+        } catch (const std::exception &e) {
+            qWarning("joining the shared focus room failed: %s", e.what());
+        }
+    }(code);
 }
+
+void ScenePageState::showFocusTogetherDialog(const QString &code) { FocusTogetherDialog::showFocusTogetherDialog(code); }
 
 QCoro::Task<QString> ScenePageState::showChooseFocusThemeDialog(QString selectedId, QString uuid) {
     co_return co_await FocusThemeChooser::showChooseFocusThemeDialog(std::move(selectedId), std::move(uuid));

@@ -40,11 +40,11 @@ public:
     // another home page is current).
     void refresh() override;
 
-    // Joins the shared focus room of an invite code: a code that is not six
-    // characters long toasts "邀请码格式错误"; otherwise "加入中..." and the
-    // room is asked for: the live scene page passes the code on with
-    // joinRequested (the focus-together service takes it from there).
+    // Joins the shared focus room of an invite code and opens its sheet
+    // (FocusTogetherDialog::joinFocusTogether); refusals are toasts.
     static void joinFocusTogether(const QString &code);
+    // The sheet of the shared focus room with the join code `code`.
+    static void showFocusTogetherDialog(const QString &code);
 
     // The focus-theme chooser (FocusThemeChooser): the id selected when it
     // closes, "" for the default theme; `uuid` names the focus mode it
@@ -64,7 +64,6 @@ public:
 Q_SIGNALS:
     void selectedSceneChanged();
     void sceneColorChanged();
-    void joinRequested(const QString &code);
 
 private:
     ScenePageModel *_model;

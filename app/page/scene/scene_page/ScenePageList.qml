@@ -6,6 +6,7 @@ import Tarvo.Box
 import Tarvo.Me
 import Tarvo.Vorrin
 import Tarvo.ScenePage
+import Tarvo.FocusTogether
 // One page of the scene pager: the countdown strip, the search card, the
 // check-in card, the page's focus modes (or the empty state), the archived
 // entry and the theme rows. The focus modes are the cells of the page's own
@@ -215,6 +216,15 @@ GridView {
                     onTap: root.pageModel.chooseDefaultTheme()
                 }
             }
+        }
+        // 8. On the first page: focus together.
+        Item { width: 1; height: 24; visible: root.page === 0 }
+        Loader {
+            objectName: "focusTogetherCardSlot"
+            width: parent.width
+            active: root.page === 0
+            visible: active
+            sourceComponent: FocusTogetherHomeCard { }
         }
         Item { width: 1; height: 96 }
     }
