@@ -5,6 +5,7 @@ import Tarvo.Core
 import Tarvo.Widget
 import Tarvo.Route
 import Tarvo.Home
+import Tarvo.Schedule
 // The schedule home page (page name "schedule"): the title bar with the view
 // switch over the current view. Everything shown lives in SchedulePageState.
 FocusScope {
@@ -36,7 +37,12 @@ FocusScope {
             Layout.fillHeight: true
             focus: true
             active: page.pageState !== null && page.pageState.isPageVisible
-            sourceComponent: page.view === "fourQuadrant" ? quadrantView : calendarView
+            sourceComponent: page.view === "fourQuadrant" ? quadrantView
+                           : page.view === "day" ? dayTimeline
+                           : page.view === "year" ? yearView
+                           : page.pageState && page.pageState.eventForm
+                             ? (page.view === "week" ? weekTimeline : monthEventView)
+                           : calendarView
         }
     }
 
@@ -47,6 +53,22 @@ FocusScope {
     Component {
         id: quadrantView
         FourQuadrantView { pageState: page.pageState; focus: true }
+    }
+    Component {
+        id: dayTimeline
+        TimelineView { pageState: page.pageState; week: false; focus: true }
+    }
+    Component {
+        id: weekTimeline
+        TimelineView { pageState: page.pageState; week: true; focus: true }
+    }
+    Component {
+        id: monthEventView
+        MonthEventView { pageState: page.pageState; focus: true }
+    }
+    Component {
+        id: yearView
+        YearView { pageState: page.pageState; focus: true }
     }
 
     Component {
