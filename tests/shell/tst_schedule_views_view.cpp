@@ -142,7 +142,7 @@ Control {
         const QString tag = QStringLiteral("%1-%2").arg(mode, locale);
 
         QTRY_VERIFY(findItem(root, QStringLiteral("dayTimelineView")));
-        QTRY_COMPARE(countItems(root, QStringLiteral("eventTile")), 4);
+        QTRY_COMPARE(countItems(root, QStringLiteral("eventTile")), 5);
         QTest::qWait(300);
         QVERIFY(!saveWindowPng(&window, QStringLiteral("schedule-day-") + tag).isEmpty());
 

@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -63,11 +64,12 @@ void report(const char *name, std::vector<double> v) {
 int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     const int dragFrames = argc > 1 ? std::max(10, atoi(argv[1])) : 120;
+    const int eventCount = argc > 2 ? std::max(1, atoi(argv[2])) : 500;
     QQuickStyle::setStyle(QStringLiteral("Material"));
     ScheduleStore store;
     const QDate today = Clock::instance()->now().date();
     const QDate monday = today.addDays(1 - today.dayOfWeek());
-    store.put(weekTodos(monday, 500));
+    store.put(weekTodos(monday, eventCount));
     Global::instance()->setPage(QStringLiteral("schedule"));
 
     SchedulePageState page;
@@ -114,6 +116,7 @@ Control {
     clock.start();
     std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
         {{QStringLiteral("pageState"), QVariant::fromValue<QObject *>(&page)}})));
+    std::printf("view created: %.1f ms\n", clock.nsecsElapsed() / 1e6);
     root->setParentItem(window.contentItem());
     root->setSize(QSizeF(1280, 800));
     window.show();
@@ -124,9 +127,18 @@ Control {
     QTest::qWait(500);
 
     auto *model = root->findChild<TimelineModel *>();
+    QList<QQuickItem *> tiles;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("eventTile"))
+            tiles.append(item);
+        for (QQuickItem *child : item->childItems())
+            collect(child);
+    };
+    collect(root.get());
+    std::printf("tiles drawn: %lld\n", (long long)tiles.size());
     QQuickItem *tile = nullptr;
-    for (QQuickItem *item : root->findChildren<QQuickItem *>())
-        if (item->objectName() == QLatin1String("eventTile") && item->isVisible()) {
+    for (QQuickItem *item : tiles)
+        if (item->isVisible()) {
             const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height()));
             if (p.y() > 200 && p.y() < 650 && item->height() > 40) {
                 tile = item;
@@ -138,8 +150,7 @@ Control {
         return 1;
     }
     // Select the tile (first tap), then drag its bottom handle.
-    const QPoint centre = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint();
-    QTest::mouseClick(&window, Qt::LeftButton, {}, centre);
+    model->tapTile(tile->property("index").toInt(), tile);
     QTest::qWait(400);
     QQuickItem *handle = findItem(tile, QStringLiteral("bottomHandle"));
     if (!handle) {
@@ -167,6 +178,8 @@ Control {
     for (size_t i = 1; i < swaps.size(); ++i)
         frameTimes.push_back(swaps[i] - swaps[i - 1]);
     QTest::mouseRelease(&window, Qt::LeftButton, {}, pos);
+    QTest::qWait(100);
+    root.reset();
     std::printf("drag: %d moves, %zu frames in %.1f ms\n", moved, swaps.size(), clock.nsecsElapsed() / 1e6);
     report("frame time while dragging", frameTimes);
     return 0;

@@ -33,11 +33,15 @@ Item {
     property TimelineModel timeline
     property real columnWidth: 0
     property real heightPerMinute: 1
-    property real left: 0
+    property real leftOffset: 0
+    // The part of the day that is scrolled into view (tiles outside it are
+    // not drawn).
+    property real viewTop: 0
+    property real viewBottom: 1e9
 
     objectName: "eventTile"
-    visible: dayIndex >= 0
-    x: left + dayIndex * columnWidth + column * columnWidth / Math.max(1, columns)
+    visible: dayIndex >= 0 && y + height >= viewTop && y <= viewBottom
+    x: leftOffset + dayIndex * columnWidth + column * columnWidth / Math.max(1, columns)
     y: startMinute * heightPerMinute
     width: columnWidth / Math.max(1, columns)
     height: Math.max(endMinute - startMinute, 15) * heightPerMinute
@@ -115,6 +119,7 @@ Item {
     }
     Rectangle {
         objectName: "tileOutline"
+        visible: opacity > 0
         anchors.fill: body
         radius: 4
         color: "transparent"
@@ -146,57 +151,65 @@ Item {
         onPressAndHold: if (!tile.moved) tile.timeline.openTileMenu(tile.index, tile)
     }
 
-    Repeater {
-        model: [true, false]
-        Item {
-            id: handle
-            required property bool modelData
-            readonly property bool isTop: modelData
-            objectName: isTop ? "topHandle" : "bottomHandle"
-            x: 2
-            width: tile.width - 4
-            height: 28
-            y: isTop ? -7 : tile.height - 21
-            opacity: tile.selected && tile.adjustable && (isTop ? tile.showTopHandle : tile.showBottomHandle) ? 1 : 0
-            visible: opacity > 0
-            enabled: opacity === 1
-            Behavior on opacity { NumberAnimation { duration: 300 } }
-            Column {
-                anchors.fill: parent
-                Repeater {
-                    model: handle.isTop ? ["grip", "label"] : ["label", "grip"]
-                    Rectangle {
-                        required property string modelData
-                        width: handle.width
-                        height: 14
-                        radius: modelData === "grip" ? 4 : 0
-                        color: modelData === "grip" ? tile.tileColor : AppTheme.cardColor
-                        MaterialIcon {
-                            visible: parent.modelData === "grip"
-                            anchors.centerIn: parent
-                            glyph: "\ue25d"
-                            size: 12
-                            color: "white"
-                        }
-                        Text {
-                            visible: parent.modelData === "label"
-                            anchors.centerIn: parent
-                            text: handle.isTop ? tile.startText : tile.endText
-                            color: tile.tileColor
-                            font.pixelSize: 10 * AppTheme.textScale
-                            font.family: AppTheme.fontFamily
+    // The edge handles exist only while the tile is selected (a week holds
+    // hundreds of tiles).
+    Loader {
+        anchors.fill: parent
+        active: tile.selected && tile.adjustable
+        sourceComponent: Item {
+            Repeater {
+                model: [true, false]
+                Item {
+                    id: handle
+                    required property bool modelData
+                    readonly property bool isTop: modelData
+                    objectName: isTop ? "topHandle" : "bottomHandle"
+                    x: 2
+                    width: tile.width - 4
+                    height: 28
+                    y: isTop ? -7 : tile.height - 21
+                    visible: isTop ? tile.showTopHandle : tile.showBottomHandle
+                    opacity: 0
+                    Component.onCompleted: opacity = 1
+                    Behavior on opacity { NumberAnimation { duration: 300 } }
+                    Column {
+                        anchors.fill: parent
+                        Repeater {
+                            model: handle.isTop ? ["grip", "label"] : ["label", "grip"]
+                            Rectangle {
+                                required property string modelData
+                                width: handle.width
+                                height: 14
+                                radius: modelData === "grip" ? 4 : 0
+                                color: modelData === "grip" ? tile.tileColor : AppTheme.cardColor
+                                MaterialIcon {
+                                    visible: parent.modelData === "grip"
+                                    anchors.centerIn: parent
+                                    glyph: "\ue25d"
+                                    size: 12
+                                    color: "white"
+                                }
+                                Text {
+                                    visible: parent.modelData === "label"
+                                    anchors.centerIn: parent
+                                    text: handle.isTop ? tile.startText : tile.endText
+                                    color: tile.tileColor
+                                    font.pixelSize: 10 * AppTheme.textScale
+                                    font.family: AppTheme.fontFamily
+                                }
+                            }
                         }
                     }
+                    MouseArea {
+                        id: handleArea
+                        anchors.fill: parent
+                        cursorShape: Qt.SizeVerCursor
+                        preventStealing: true
+                        onPressed: mouse => { tile.moved = false; tile.lastY = mapToItem(null, mouse.x, mouse.y).y }
+                        onPositionChanged: mouse => { if (pressed) tile.dragTo(handleArea, mouse, handle.isTop ? 0 : 1) }
+                        onReleased: if (tile.moved) tile.timeline.endDrag(tile.index, handle.isTop ? 0 : 1)
+                    }
                 }
-            }
-            MouseArea {
-                id: handleArea
-                anchors.fill: parent
-                cursorShape: Qt.SizeVerCursor
-                preventStealing: true
-                onPressed: mouse => { tile.moved = false; tile.lastY = mapToItem(null, mouse.x, mouse.y).y }
-                onPositionChanged: mouse => { if (pressed) tile.dragTo(handleArea, mouse, handle.isTop ? 0 : 1) }
-                onReleased: if (tile.moved) tile.timeline.endDrag(tile.index, handle.isTop ? 0 : 1)
             }
         }
     }

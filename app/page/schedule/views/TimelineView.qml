@@ -252,7 +252,9 @@ FocusScope {
                     model: tm
                     EventViewTile {
                         timeline: tm
-                        left: view.timeColumn
+                        leftOffset: view.timeColumn
+                        viewTop: flick.contentY - view.topPad - 60
+                        viewBottom: flick.contentY + flick.height - view.topPad + 60
                         columnWidth: view.columnWidth
                         heightPerMinute: view.hpm
                     }
