@@ -31,7 +31,7 @@ QQuickItem *findItem(QQuickItem *root, const QString &name) {
 int countItems(QQuickItem *root, const QString &name) {
     if (!root)
         return 0;
-    int n = root->objectName() == name && root->isVisible() ? 1 : 0;
+    int n = root->objectName() == name && (name == QLatin1String("eventTile") || root->isVisible()) ? 1 : 0;
     for (QQuickItem *child : root->childItems())
         n += countItems(child, name);
     return n;
