@@ -72,7 +72,7 @@ private Q_SLOTS:
         QTest::newRow("month") << "month" << "month" << 306.0 << "3月" << "month";
         QTest::newRow("four_quadrant") << "four_quadrant" << "fourQuadrant" << 68.0 << "四象限" << "more";
         QTest::newRow("lite") << "lite" << "lite" << 68.0 << "" << "lite";
-        QTest::newRow("day") << "day" << "day" << 68.0 << "" << "more";
+        QTest::newRow("day") << "day" << "day" << 68.0 << "" << "day";
         QTest::newRow("unknown") << "sideways" << "month" << 68.0 << "3月" << "month";
     }
     // The stored calendarViewMode gives the mode, the strip height and so

@@ -40,7 +40,12 @@ FocusScope {
             sourceComponent: page.pageState && page.pageState.search.isSearchMode ? searchView
                            : page.view === "lite" ? liteView
                            : page.view === "countdown" ? countdownView
-                           : page.view === "fourQuadrant" ? quadrantView : calendarView
+                           : page.view === "fourQuadrant" ? quadrantView
+                           : page.view === "day" ? dayTimeline
+                           : page.view === "year" ? yearView
+                           : page.pageState && page.pageState.eventForm
+                             ? (page.view === "week" ? weekTimeline : monthEventView)
+                           : calendarView
         }
     }
 
@@ -51,6 +56,22 @@ FocusScope {
     Component {
         id: quadrantView
         FourQuadrantView { pageState: page.pageState; focus: true }
+    }
+    Component {
+        id: dayTimeline
+        TimelineView { pageState: page.pageState; week: false; focus: true }
+    }
+    Component {
+        id: weekTimeline
+        TimelineView { pageState: page.pageState; week: true; focus: true }
+    }
+    Component {
+        id: monthEventView
+        MonthEventView { pageState: page.pageState; focus: true }
+    }
+    Component {
+        id: yearView
+        YearView { pageState: page.pageState; focus: true }
     }
 
     Component {

@@ -18,6 +18,7 @@
 #include "page/schedule/search/search_view_state.h"
 #include "page/schedule/helpers/schedule_dates.h"
 #include "page/schedule/helpers/schedule_view_rules.h"
+#include "page/schedule/views/timeline_model.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "utils/clock.h"
 #include "utils/settings.h"
@@ -160,7 +161,7 @@ QString SchedulePageState::titleText() const {
 QString SchedulePageState::segmentValue() const {
     if (_calendarHeight != 0
         && (_calendarViewMode == CalendarViewMode::week || _calendarViewMode == CalendarViewMode::month
-            || _calendarViewMode == CalendarViewMode::lite))
+            || _calendarViewMode == CalendarViewMode::lite || _calendarViewMode == CalendarViewMode::day))
         return viewName();
     return QStringLiteral("more");
 }
@@ -177,8 +178,32 @@ void SchedulePageState::chooseView(const QString &name) {
     } else if (name == QLatin1String("countdown")) {
         store(QStringLiteral("calendarViewMode"), name);
         setMode(CalendarViewMode::countdown);
+    } else if (name == QLatin1String("day")) {
+        // The strip keeps its height.
+        store(QStringLiteral("calendarViewMode"), QStringLiteral("day"));
+        setMode(CalendarViewMode::day);
     } else
         return; // the other views are not offered yet
+    refresh();
+}
+
+void SchedulePageState::chooseYear() {
+    store(QStringLiteral("calendarViewMode"), QStringLiteral("year"));
+    setMode(CalendarViewMode::year);
+    refresh();
+}
+
+void SchedulePageState::viewSetHeightPerMinute(double value) {
+    store(QStringLiteral("eventDayAndWeekHeightPerMinute"), TimelineRules::heightPerMinuteText(value));
+    if (_heightPerMinute == value)
+        return;
+    _heightPerMinute = value;
+    Q_EMIT heightPerMinuteChanged();
+}
+
+void SchedulePageState::viewSetShowTypes(const QStringList &types) {
+    _eventCalendarShowTypeList = types;
+    store(QStringLiteral("calendarEventViewShowType"), types.join(QLatin1Char(',')));
     refresh();
 }
 
@@ -189,14 +214,17 @@ void SchedulePageState::chooseFourQuadrant() {
 }
 
 void SchedulePageState::toggleMonthViewMode() {
-    // Only the calendar form is built; the toggle stays on it.
-    _monthViewMode = MonthViewMode::calendar;
+    _monthViewMode = _monthViewMode == MonthViewMode::calendar ? MonthViewMode::event : MonthViewMode::calendar;
+    store(QStringLiteral("monthViewMode"), ScheduleModes::name(_monthViewMode));
     Q_EMIT viewChanged();
+    refresh();
 }
 
 void SchedulePageState::toggleWeekViewMode() {
-    _weekViewMode = WeekViewMode::calendar;
+    _weekViewMode = _weekViewMode == WeekViewMode::calendar ? WeekViewMode::event : WeekViewMode::calendar;
+    store(QStringLiteral("weekViewMode"), ScheduleModes::name(_weekViewMode));
     Q_EMIT viewChanged();
+    refresh();
 }
 
 void SchedulePageState::calendarHeightScrollTo(double target) {

@@ -9,6 +9,7 @@
 #include "page/home/home_page_state.h"
 #include "page/schedule/helpers/schedule_enums.h"
 #include "page/schedule/helpers/schedule_reload.h"
+#include "page/schedule/views/schedule_view_source.h"
 
 class BoxDataWatch;
 class QVariantAnimation;
@@ -28,7 +29,7 @@ Q_MOC_INCLUDE("page/schedule/search/search_view_state.h")
 // refresh() coalesces: a run opens a 300 ms window; calls inside it do not
 // start another run, but the last of them runs once when the window closes,
 // so a quick second edit is never left unshown.
-class SchedulePageState : public HomePageState, public ScheduleNavigator {
+class SchedulePageState : public HomePageState, public ScheduleNavigator, public ScheduleViewSource {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("created by the home shell")
@@ -37,6 +38,8 @@ class SchedulePageState : public HomePageState, public ScheduleNavigator {
     Q_PROPERTY(int liteViewCardIndex READ liteViewCardIndex WRITE setLiteViewCardIndex NOTIFY
                    liteViewCardIndexChanged)
     Q_PROPERTY(QString viewName READ viewName NOTIFY viewChanged)
+    // The week or month view shows its event form (timeline, event grid).
+    Q_PROPERTY(bool eventForm READ isEventForm NOTIFY viewChanged)
     Q_PROPERTY(double calendarHeight READ calendarHeight WRITE setCalendarHeight NOTIFY calendarHeightChanged)
     Q_PROPERTY(QString titleText READ titleText NOTIFY titleChanged)
     Q_PROPERTY(QString segmentValue READ segmentValue NOTIFY titleChanged)
@@ -51,6 +54,7 @@ class SchedulePageState : public HomePageState, public ScheduleNavigator {
     Q_PROPERTY(LiteViewState *lite READ lite CONSTANT)
     Q_PROPERTY(CountdownViewState *countdown READ countdown CONSTANT)
     Q_PROPERTY(SearchViewState *search READ search CONSTANT)
+    Q_PROPERTY(double heightPerMinute READ heightPerMinute NOTIFY heightPerMinuteChanged)
 public:
     // The strip's resting heights: folded, one week, whole month.
     static constexpr double kAnchorFolded = 0;
@@ -73,6 +77,10 @@ public:
     WeekViewMode weekViewMode() const { return _weekViewMode; }
     // The mode's value name ("month", "fourQuadrant", ...).
     QString viewName() const;
+    bool isEventForm() const {
+        return (_calendarViewMode == CalendarViewMode::month && _monthViewMode == MonthViewMode::event)
+            || (_calendarViewMode == CalendarViewMode::week && _weekViewMode == WeekViewMode::event);
+    }
     double calendarHeight() const { return _calendarHeight; }
     void setCalendarHeight(double height);
     double heightPerMinute() const { return _heightPerMinute; }
@@ -81,8 +89,8 @@ public:
     // The title bar's text: "倒数日", "四象限", "任务" (strip folded), the
     // month number with "月" in the week and month views, else "".
     QString titleText() const;
-    // The segmented switch's value: "week" or "month" while that view shows
-    // with an unfolded strip, else "more".
+    // The segmented switch's value: "day", "week" or "month" while that view
+    // shows with an unfolded strip, else "more".
     QString segmentValue() const;
 
     // The segmented switch chose "week" or "month": animate the strip to its
@@ -90,6 +98,8 @@ public:
     Q_INVOKABLE void chooseView(const QString &name);
     // A menu entry chose the four-quadrant view.
     Q_INVOKABLE void chooseFourQuadrant();
+    // The menu's "年": the year view.
+    Q_INVOKABLE void chooseYear();
     // The month view's calendar/event toggle.
     Q_INVOKABLE void toggleMonthViewMode();
     Q_INVOKABLE void toggleWeekViewMode();
@@ -160,6 +170,16 @@ public:
     CountdownViewState *countdown() const { return _countdown; }
     SearchViewState *search() const { return _search; }
 
+    // The timeline, month-event and year views' side (ScheduleViewSource).
+    const ScheduleLists &viewLists() const override { return _lists; }
+    QDateTime viewFocusedDay() const override { return _focusedDay; }
+    void viewSetFocusedDay(const QDateTime &day) override { setFocusedDay(day); }
+    void viewJumpTo(const QDateTime &day) override { jumpTo(day); }
+    double viewHeightPerMinute() const override { return _heightPerMinute; }
+    void viewSetHeightPerMinute(double value) override;
+    QStringList viewShowTypes() const override { return _eventCalendarShowTypeList; }
+    void viewSetShowTypes(const QStringList &types) override;
+
     // Ctrl/Meta+N on this page: the todo editor for a new todo due today.
     Q_INVOKABLE void addTodoForToday();
     // The floating button: a new todo due today (a countdown in that view).
@@ -173,6 +193,7 @@ Q_SIGNALS:
     void titleChanged();
     void isPageVisibleChanged();
     void listsChanged();
+    void heightPerMinuteChanged();
     // The todo editor is asked for, for a new todo on `day`.
     void todoEditorRequested(const QDate &day);
 

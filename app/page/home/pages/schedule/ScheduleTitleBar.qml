@@ -17,6 +17,8 @@ Item {
     function showMenu(anchor) {
         const state = bar.pageState
         PopupMenuHelper.show(anchor, [
+            { title: qsTr("年") + (state.viewName === "year" ? "  ✓" : ""), icon: "\ue8df",
+              onTap: () => state.chooseYear() },
             { title: qsTr("倒数日") + (state.viewName === "countdown" ? "  ✓" : ""), icon: "\ue8df",
               onTap: () => state.chooseView("countdown") },
             { title: qsTr("四象限") + (state.viewName === "fourQuadrant" ? "  ✓" : ""), icon: "\ue9b0",
@@ -48,6 +50,43 @@ Item {
         }
     }
 
+    // The week and month views' switch between their calendar and event forms.
+    Interact {
+        id: formToggle
+        objectName: "eventFormToggle"
+        readonly property bool shown: bar.pageState !== null
+            && (bar.pageState.viewName === "week" || bar.pageState.viewName === "month")
+        readonly property bool eventForm: shown && bar.pageState.eventForm
+        visible: shown && segments.x - (titleTap.x + titleTap.width) >= 48 + 32
+        anchors.left: titleTap.right
+        anchors.leftMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        width: toggleColumn.implicitWidth
+        height: toggleColumn.implicitHeight
+        focusable: true
+        ToolTip.visible: hovered
+        ToolTip.text: toggleLabel.text
+        onTap: bar.pageState.viewName === "week" ? bar.pageState.toggleWeekViewMode() : bar.pageState.toggleMonthViewMode()
+        Column {
+            id: toggleColumn
+            MaterialIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                glyph: formToggle.eventForm ? BetterIcons.calendar : "\ue878"
+                size: 22
+                color: AppTheme.onSurface
+            }
+            Text {
+                id: toggleLabel
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: formToggle.eventForm ? qsTr("日历") : qsTr("事件")
+                font.pixelSize: 8 * AppTheme.textScale
+                font.family: AppTheme.fontFamily
+                color: AppTheme.onSurface
+                opacity: 0.6
+            }
+        }
+    }
+
     BetterSegmentedControl {
         id: segments
         objectName: "scheduleViewSwitch"
@@ -58,6 +97,7 @@ Item {
         value: bar.pageState ? bar.pageState.segmentValue : "more"
         options: [
             { value: "lite", text: qsTr("极简") },
+            { value: "day", text: qsTr("日").trim() },
             { value: "week", text: qsTr("周") },
             { value: "month", text: qsTr("月") },
             { value: "more", text: BetterIcons.more, icon: true }

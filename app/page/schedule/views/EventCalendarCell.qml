@@ -1,0 +1,155 @@
+import QtQuick
+import QtQuick.Controls
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Schedule
+// One day of the month event view: the day number in its corner, the day's
+// items as chips (a todo's chip ticks it; other chips, and a right click or
+// long press on any, open the item's menu), and the focus-minutes bar when
+// focus time is shown. A tap elsewhere in the cell opens the day menu.
+Item {
+    id: cell
+    required property int index
+    required property int dayNumber
+    required property bool inMonth
+    required property bool today
+    required property var chips
+    required property string focusText
+    required property real focusOpacity
+    required property bool focusTextOnCard
+    property MonthEventModel grid
+    property bool showFocusBar: false
+    objectName: "eventCalendarCell"
+    clip: true
+
+    readonly property color accent: Global.dynamicColor
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -0.5
+        color: "transparent"
+        border.width: 0.5
+        border.color: ColorHelper.withAlpha(AppTheme.onSurface, 0.03 * (AppTheme.dark ? 3 : 2))
+    }
+
+    Interact {
+        id: dayTap
+        anchors.fill: parent
+        useOpacity: false
+        onTap: cell.grid.openDay(cell.index, dayTap)
+    }
+
+    Column {
+        anchors.fill: parent
+        Item {
+            width: parent.width
+            height: 30
+            Rectangle {
+                anchors.right: parent.right
+                anchors.rightMargin: 4
+                y: 4
+                width: 26
+                height: 26
+                radius: 13
+                color: cell.today ? cell.accent : "transparent"
+                Text {
+                    anchors.centerIn: parent
+                    text: cell.dayNumber
+                    font.pixelSize: 12 * AppTheme.textScale
+                    font.family: AppTheme.fontFamily
+                    color: cell.today && cell.inMonth ? "white" : AppTheme.onSurface
+                    opacity: cell.today && cell.inMonth ? 1 : cell.inMonth ? 0.8 : 0.4
+                }
+            }
+        }
+        ListView {
+            id: chipList
+            width: parent.width
+            height: parent.height - 30 - (focusBar.visible ? focusBar.height : 0)
+            clip: true
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.DragAndOvershootBounds
+            model: cell.chips
+            header: Item { width: 1; height: 2 }
+            delegate: Item {
+                id: chipSlot
+                required property var modelData
+                required property int index
+                width: chipList.width
+                height: chip.visible ? chip.height + 2 : 2
+                Interact {
+                    id: chip
+                    objectName: "eventChip"
+                    visible: chipSlot.modelData.kind !== "other"
+                    x: 2
+                    y: 2
+                    width: parent.width - 4
+                    height: chipRow.implicitHeight + 2
+                    onTap: cell.grid.tapChip(cell.index, chipSlot.index, chip)
+                    onAnotherTap: cell.grid.openChip(cell.index, chipSlot.index, chip)
+                    readonly property color chipColor: chipSlot.modelData.color || cell.accent
+                    readonly property bool isTodo: chipSlot.modelData.kind === "todo"
+                    readonly property bool done: !!chipSlot.modelData.done
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 3
+                        color: ColorHelper.withAlpha(chip.chipColor, 0.1)
+                    }
+                    Row {
+                        id: chipRow
+                        x: chip.isTodo ? 1 : 4
+                        y: 1
+                        width: parent.width - x - 1
+                        spacing: 2
+                        MaterialIcon {
+                            visible: chip.isTodo
+                            y: 3
+                            glyph: chip.done ? "\ue86c" : "\ue836"
+                            size: 8
+                            color: chip.chipColor
+                        }
+                        Text {
+                            width: parent.width - (chip.isTodo ? 10 : 0)
+                            text: chipSlot.modelData.text || ""
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 3
+                            elide: Text.ElideRight
+                            font.pixelSize: 12 * AppTheme.textScale
+                            font.family: AppTheme.fontFamily
+                            font.strikeout: chip.isTodo && chip.done
+                            color: chip.chipColor
+                            opacity: chip.isTodo && chip.done ? 0.6 : 1
+                        }
+                    }
+                }
+            }
+        }
+        Item {
+            id: focusBar
+            objectName: "focusBar"
+            visible: cell.showFocusBar
+            width: parent.width
+            height: 20
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: 2
+                radius: 4
+                color: ColorHelper.withAlpha(cell.accent, cell.focusOpacity)
+                Text {
+                    anchors.fill: parent
+                    anchors.leftMargin: 4
+                    anchors.rightMargin: 4
+                    verticalAlignment: Text.AlignVCenter
+                    text: cell.focusText
+                    font.pixelSize: 12 * AppTheme.textScale
+                    minimumPixelSize: 8
+                    fontSizeMode: Text.HorizontalFit
+                    font.family: AppTheme.fontFamily
+                    color: cell.focusTextOnCard ? AppTheme.cardColor : cell.accent
+                    opacity: 0.6
+                }
+            }
+        }
+    }
+}

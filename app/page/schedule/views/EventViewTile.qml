@@ -1,0 +1,216 @@
+import QtQuick
+import QtQuick.Controls
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Extensions
+import Tarvo.Schedule
+// One block of the day and week timelines: a tinted box with a coloured
+// bar, the item's text, its time range and length. A first tap selects it
+// for three seconds, a second opens the item; right click or long press
+// opens its menu. While a todo's block is selected its edge handles (and
+// its body, when the block holds both ends) drag its times in whole
+// minutes; TimelineModel keeps the rules.
+Item {
+    id: tile
+    required property int index
+    required property int dayIndex
+    required property real startMinute
+    required property real endMinute
+    required property int column
+    required property int columns
+    required property string title
+    required property color tileColor
+    required property bool done
+    required property string timeText
+    required property string startText
+    required property string endText
+    required property string lengthText
+    required property bool adjustable
+    required property bool showTopHandle
+    required property bool showBottomHandle
+    required property bool selected
+    property TimelineModel timeline
+    property real columnWidth: 0
+    property real heightPerMinute: 1
+    property real leftOffset: 0
+    // The part of the day that is scrolled into view (tiles outside it are
+    // not drawn).
+    property real viewTop: 0
+    property real viewBottom: 1e9
+
+    objectName: "eventTile"
+    visible: dayIndex >= 0 && y + height >= viewTop && y <= viewBottom
+    x: leftOffset + dayIndex * columnWidth + column * columnWidth / Math.max(1, columns)
+    y: startMinute * heightPerMinute
+    width: columnWidth / Math.max(1, columns)
+    height: Math.max(endMinute - startMinute, 15) * heightPerMinute
+    z: selected ? 2 : 1
+
+    readonly property color muted: BetterExtensions.blendWithBackground(tileColor, AppTheme.onSurface, 0.5)
+    readonly property bool movable: adjustable && showTopHandle && showBottomHandle
+
+    // Drag bookkeeping: the last pointer position in window coordinates.
+    property real lastY: 0
+    property bool moved: false
+    function dragTo(area, mouse, edge) {
+        const y = area.mapToItem(null, mouse.x, mouse.y).y
+        const dy = y - tile.lastY
+        tile.lastY = y
+        if (dy !== 0) {
+            tile.moved = true
+            tile.timeline.dragTile(tile.index, dy, edge)
+        }
+    }
+
+    Rectangle {
+        id: body
+        anchors.fill: parent
+        anchors.margins: 2
+        radius: 4
+        color: BetterExtensions.blendWithBackground(tile.tileColor, AppTheme.cardColor, 0.2)
+        opacity: 0.7
+        clip: true
+        Rectangle {
+            x: 3; y: 3
+            width: 3
+            height: Math.max(0, parent.height - 6)
+            radius: 1.5
+            color: tile.tileColor
+        }
+        Column {
+            x: 10
+            y: 2
+            width: parent.width - 12
+            spacing: 2
+            Text {
+                width: parent.width
+                text: tile.title
+                color: tile.muted
+                opacity: tile.done ? 0.5 : 1
+                font.pixelSize: 12 * AppTheme.textScale
+                font.family: AppTheme.fontFamily
+                font.strikeout: tile.done
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+            }
+            Row {
+                opacity: 0.6
+                spacing: 2
+                MaterialIcon { glyph: BetterIcons.time; size: 10; color: tile.muted; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    text: tile.timeText
+                    color: tile.muted
+                    font.pixelSize: 10 * AppTheme.textScale
+                    font.family: AppTheme.fontFamily
+                    lineHeight: 1
+                }
+            }
+            Text {
+                visible: tile.lengthText !== ""
+                text: tile.lengthText
+                color: tile.muted
+                opacity: 0.4
+                font.pixelSize: 10 * AppTheme.textScale
+                font.family: AppTheme.fontFamily
+            }
+        }
+    }
+    Rectangle {
+        objectName: "tileOutline"
+        visible: opacity > 0
+        anchors.fill: body
+        radius: 4
+        color: "transparent"
+        border.width: 2
+        border.color: tile.tileColor
+        opacity: tile.selected ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+    }
+
+    MouseArea {
+        id: bodyArea
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        cursorShape: tile.selected && tile.movable ? Qt.SizeAllCursor : Qt.PointingHandCursor
+        preventStealing: tile.selected && tile.movable
+        onPressed: mouse => { tile.moved = false; tile.lastY = mapToItem(null, mouse.x, mouse.y).y }
+        onPositionChanged: mouse => { if (pressed && preventStealing) tile.dragTo(bodyArea, mouse, 2) }
+        onReleased: if (tile.moved) tile.timeline.endDrag(tile.index, 2)
+        onExited: tile.timeline.leaveTile(tile.index)
+        onClicked: mouse => {
+            if (tile.moved)
+                return
+            if (mouse.button === Qt.RightButton)
+                tile.timeline.openTileMenu(tile.index, tile)
+            else
+                tile.timeline.tapTile(tile.index, tile)
+        }
+        onPressAndHold: if (!tile.moved) tile.timeline.openTileMenu(tile.index, tile)
+    }
+
+    // The edge handles exist only while the tile is selected (a week holds
+    // hundreds of tiles).
+    Loader {
+        anchors.fill: parent
+        active: tile.selected && tile.adjustable
+        sourceComponent: Item {
+            Repeater {
+                model: [true, false]
+                Item {
+                    id: handle
+                    required property bool modelData
+                    readonly property bool isTop: modelData
+                    objectName: isTop ? "topHandle" : "bottomHandle"
+                    x: 2
+                    width: tile.width - 4
+                    height: 28
+                    y: isTop ? -7 : tile.height - 21
+                    visible: isTop ? tile.showTopHandle : tile.showBottomHandle
+                    opacity: 0
+                    Component.onCompleted: opacity = 1
+                    Behavior on opacity { NumberAnimation { duration: 300 } }
+                    Column {
+                        anchors.fill: parent
+                        Repeater {
+                            model: handle.isTop ? ["grip", "label"] : ["label", "grip"]
+                            Rectangle {
+                                required property string modelData
+                                width: handle.width
+                                height: 14
+                                radius: modelData === "grip" ? 4 : 0
+                                color: modelData === "grip" ? tile.tileColor : AppTheme.cardColor
+                                MaterialIcon {
+                                    visible: parent.modelData === "grip"
+                                    anchors.centerIn: parent
+                                    glyph: "\ue25d"
+                                    size: 12
+                                    color: "white"
+                                }
+                                Text {
+                                    visible: parent.modelData === "label"
+                                    anchors.centerIn: parent
+                                    text: handle.isTop ? tile.startText : tile.endText
+                                    color: tile.tileColor
+                                    font.pixelSize: 10 * AppTheme.textScale
+                                    font.family: AppTheme.fontFamily
+                                }
+                            }
+                        }
+                    }
+                    MouseArea {
+                        id: handleArea
+                        anchors.fill: parent
+                        cursorShape: Qt.SizeVerCursor
+                        preventStealing: true
+                        onPressed: mouse => { tile.moved = false; tile.lastY = mapToItem(null, mouse.x, mouse.y).y }
+                        onPositionChanged: mouse => { if (pressed) tile.dragTo(handleArea, mouse, handle.isTop ? 0 : 1) }
+                        onReleased: if (tile.moved) tile.timeline.endDrag(tile.index, handle.isTop ? 0 : 1)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,304 @@
+import QtQuick
+import QtQuick.Controls
+import Tarvo.Core
+import Tarvo.Widget
+import Tarvo.Route
+import Tarvo.Schedule
+// The day (week: false) and week timelines of the schedule page: a title
+// bar with the zoom and paging cards, the week's day titles, and a
+// vertically scrolling 24-hour grid with the event tiles. A tap on an empty
+// hour creates a one-hour todo. Ctrl+wheel or a pinch zooms, Shift+wheel
+// and the arrow keys page, Ctrl++ / Ctrl+- zoom.
+FocusScope {
+    id: view
+    objectName: week ? "weekTimelineView" : "dayTimelineView"
+    property var pageState
+    property bool week: false
+    readonly property alias timeline: tm
+    readonly property real hpm: tm.heightPerMinute
+    readonly property real timeColumn: 42
+    readonly property real topPad: 8
+    readonly property real columnWidth: Math.max(0, (grid.width - timeColumn) / tm.dayCount)
+
+    TimelineModel {
+        id: tm
+        source: view.pageState
+        week: view.week
+        property date lastFirst
+        onFirstDayChanged: {
+            if (lastFirst.getTime && !isNaN(lastFirst.getTime()))
+                slide.run(firstDay > lastFirst ? 1 : -1)
+            lastFirst = firstDay
+        }
+    }
+
+    Keys.onLeftPressed: tm.page(-1)
+    Keys.onRightPressed: tm.page(1)
+    Keys.onPressed: event => {
+        if (event.modifiers & Qt.ControlModifier) {
+            if (event.key === Qt.Key_Plus || event.key === Qt.Key_Equal) { tm.zoomBy(0.1); event.accepted = true }
+            else if (event.key === Qt.Key_Minus) { tm.zoomBy(-0.1); event.accepted = true }
+        } else if (event.key === Qt.Key_PageUp) { tm.page(-1); event.accepted = true }
+        else if (event.key === Qt.Key_PageDown) { tm.page(1); event.accepted = true }
+    }
+
+    // Title bar.
+    Item {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        y: 4
+        height: 44
+        Text {
+            objectName: "timelineTitle"
+            anchors.left: parent.left
+            anchors.right: cards.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: tm.title
+            elide: Text.ElideRight
+            font.pixelSize: 22 * AppTheme.textScale
+            font.bold: true
+            font.family: AppTheme.fontFamily
+            color: AppTheme.onSurface
+        }
+        Row {
+            id: cards
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            TimelineTitleCard {
+                TimelineIconButton { objectName: "zoomOut"; glyph: "\ue15b"; tip: qsTr("缩小"); onTap: tm.zoomBy(-0.1) }
+                TimelineDivider {}
+                TimelineIconButton { objectName: "zoomIn"; glyph: BetterIcons.add; tip: qsTr("放大"); onTap: tm.zoomBy(0.1) }
+            }
+            TimelineTitleCard {
+                TimelineIconButton { objectName: "previousPage"; glyph: "\ue5cb"; tip: qsTr("上一页"); onTap: tm.page(-1) }
+                TimelineDivider {}
+                TimelineIconButton { objectName: "nextPage"; glyph: "\ue5cc"; tip: qsTr("下一页"); onTap: tm.page(1) }
+            }
+        }
+    }
+
+    // Day titles of the week.
+    Row {
+        id: dayTitles
+        anchors.top: bar.bottom
+        anchors.topMargin: 4
+        x: view.timeColumn
+        visible: view.week
+        height: view.week ? 40 : 0
+        Repeater {
+            model: view.week ? tm.dayTitles : []
+            Interact {
+                id: dayTitle
+                required property var modelData
+                required property int index
+                width: view.columnWidth
+                height: 40
+                focusable: true
+                onTap: tm.openDayMenu(index, dayTitle)
+                Column {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 4
+                    spacing: 2
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: dayTitle.modelData.weekday
+                        font.pixelSize: 12 * AppTheme.textScale
+                        font.family: AppTheme.fontFamily
+                        font.bold: dayTitle.modelData.today
+                        color: dayTitle.modelData.today ? Global.dynamicColor : AppTheme.onSurface
+                        opacity: dayTitle.modelData.today ? 1 : 0.6
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: dayTitle.modelData.day
+                        font.pixelSize: 10 * AppTheme.textScale
+                        font.family: AppTheme.fontFamily
+                        font.bold: dayTitle.modelData.today
+                        color: dayTitle.modelData.today ? Global.dynamicColor : AppTheme.onSurface
+                        opacity: dayTitle.modelData.today ? 0.8 : 0.4
+                    }
+                }
+            }
+        }
+    }
+
+    Flickable {
+        id: flick
+        objectName: "timelineFlickable"
+        anchors.top: dayTitles.bottom
+        anchors.topMargin: view.week ? 0 : 4
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        contentWidth: width
+        contentHeight: 1440 * view.hpm + 2 * view.topPad
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        // Opens two hours before the current one, once it has its height.
+        property bool placed: false
+        onHeightChanged: if (!placed && height > 0) {
+            placed = true
+            contentY = Math.min(Math.max(0, contentHeight - height), tm.firstScrollHour * 60 * view.hpm)
+        }
+
+        Item {
+            id: grid
+            width: flick.width
+            height: flick.contentHeight
+
+            // Ctrl+wheel zooms, Shift+wheel pages (before the Flickable scrolls).
+            WheelHandler {
+                target: null
+                acceptedModifiers: Qt.ControlModifier
+                onWheel: event => {
+                    const delta = event.angleDelta.y !== 0 ? event.angleDelta.y : event.angleDelta.x
+                    if (delta !== 0)
+                        tm.zoomBy(delta > 0 ? 0.1 : -0.1)
+                    event.accepted = true
+                }
+            }
+            WheelHandler {
+                target: null
+                acceptedModifiers: Qt.ShiftModifier
+                property real pending: 0
+                onWheel: event => {
+                    pending += event.angleDelta.y !== 0 ? event.angleDelta.y : event.angleDelta.x
+                    if (Math.abs(pending) >= 120) {
+                        tm.page(pending > 0 ? -1 : 1)
+                        pending = 0
+                    }
+                    event.accepted = true
+                }
+            }
+            PinchHandler {
+                target: null
+                onScaleChanged: if (active) tm.pinch(activeScale)
+            }
+
+            Canvas {
+                id: lines
+                anchors.fill: parent
+                property color lineColor: AppTheme.onSurface
+                property real scale: view.hpm
+                property int days: tm.dayCount
+                onLineColorChanged: requestPaint()
+                onScaleChanged: requestPaint()
+                onDaysChanged: requestPaint()
+                onWidthChanged: requestPaint()
+                onHeightChanged: requestPaint()
+                onPaint: {
+                    const ctx = getContext("2d")
+                    ctx.reset()
+                    ctx.lineWidth = 1
+                    const left = view.timeColumn
+                    for (let h = 0; h <= 24; ++h) {
+                        const y = Math.round(view.topPad + h * 60 * scale) + 0.5
+                        ctx.strokeStyle = Qt.rgba(lineColor.r, lineColor.g, lineColor.b, 0.1)
+                        ctx.setLineDash([])
+                        ctx.beginPath(); ctx.moveTo(left, y); ctx.lineTo(width, y); ctx.stroke()
+                        if (h === 24)
+                            break
+                        const half = Math.round(view.topPad + (h * 60 + 30) * scale) + 0.5
+                        ctx.strokeStyle = Qt.rgba(lineColor.r, lineColor.g, lineColor.b, 0.05)
+                        ctx.setLineDash([4, 4])
+                        ctx.beginPath(); ctx.moveTo(left, half); ctx.lineTo(width, half); ctx.stroke()
+                    }
+                    ctx.setLineDash([])
+                    ctx.strokeStyle = Qt.rgba(lineColor.r, lineColor.g, lineColor.b, 0.05)
+                    const w = (width - left) / days
+                    for (let d = 0; d <= days; ++d) {
+                        const x = Math.round(left + d * w) + 0.5
+                        ctx.beginPath(); ctx.moveTo(x, view.topPad); ctx.lineTo(x, view.topPad + 1440 * scale); ctx.stroke()
+                    }
+                }
+            }
+
+            Repeater {
+                model: 24
+                Text {
+                    required property int index
+                    x: 0
+                    width: view.timeColumn - 6
+                    y: view.topPad + index * 60 * view.hpm - height / 2
+                    horizontalAlignment: Text.AlignRight
+                    text: index + ":00"
+                    font.pixelSize: 12 * AppTheme.textScale
+                    font.family: AppTheme.fontFamily
+                    color: AppTheme.onSurface
+                    opacity: 0.6
+                }
+            }
+
+            // Taps on empty hours.
+            MouseArea {
+                objectName: "timelineSlots"
+                x: view.timeColumn
+                y: view.topPad
+                width: parent.width - view.timeColumn
+                height: 1440 * view.hpm
+                cursorShape: Qt.PointingHandCursor
+                onClicked: mouse => tm.tapSlot(Math.floor(mouse.x / Math.max(1, view.columnWidth)), mouse.y / view.hpm)
+            }
+
+            Item {
+                id: tiles
+                y: view.topPad
+                width: parent.width
+                height: 1440 * view.hpm
+                Repeater {
+                    model: tm
+                    EventViewTile {
+                        timeline: tm
+                        leftOffset: view.timeColumn
+                        viewTop: flick.contentY - view.topPad - 60
+                        viewBottom: flick.contentY + flick.height - view.topPad + 60
+                        columnWidth: view.columnWidth
+                        heightPerMinute: view.hpm
+                    }
+                }
+            }
+
+            // The current time.
+            Item {
+                objectName: "nowLine"
+                visible: tm.nowDayIndex >= 0
+                y: view.topPad + tm.nowMinute * view.hpm
+                width: parent.width
+                z: 3
+                Rectangle {
+                    x: view.timeColumn
+                    width: parent.width - view.timeColumn
+                    height: 1
+                    color: Global.dynamicColor
+                }
+                Rectangle {
+                    x: -4
+                    y: -8
+                    width: 48
+                    height: 16
+                    radius: 4
+                    color: Global.dynamicColor
+                    Text {
+                        anchors.centerIn: parent
+                        text: tm.nowText
+                        color: "white"
+                        font.pixelSize: 10 * AppTheme.textScale
+                        font.family: AppTheme.fontFamily
+                    }
+                }
+            }
+        }
+    }
+
+    // Paging: the grid slides in from the side of the new page.
+    ParallelAnimation {
+        id: slide
+        property int direction: 1
+        function run(d) { direction = d; restart() }
+        NumberAnimation { target: grid; property: "x"; from: 40 * slide.direction; to: 0; duration: 300; easing.type: Easing.OutCubic }
+        NumberAnimation { target: grid; property: "opacity"; from: 0.3; to: 1; duration: 300; easing.type: Easing.OutCubic }
+    }
+}

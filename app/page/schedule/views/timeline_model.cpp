@@ -1,0 +1,551 @@
+#include "timeline_model.h"
+
+#include <QLocale>
+#include <QQuickItem>
+#include <algorithm>
+#include <utility>
+#include <cmath>
+#include <qcoro/qcorotask.h>
+
+#include "packages/better_useful_extensions/date_format.h"
+#include "localization/better_localization.h"
+#include "page/box/box_dialog/box_dialog.h"
+#include "page/box/box_records.h"
+#include "page/box/boxdata_helper.h"
+#include "page/box/editors/day_dialog.h"
+#include "page/schedule/helpers/schedule_dates.h"
+#include "page/schedule/schedule_log.h"
+#include "page/schedule/store/box_data_tool.h"
+#include "page/schedule/views/schedule_view_source.h"
+#include "packages/better_useful_extensions/useful_extensions.h"
+#include "utils/clock.h"
+#include "utils/format_helper.h"
+
+namespace TimelineRules {
+
+double zoomed(double value, double change) {
+    return std::clamp(value + change, kMinHeightPerMinute, kMaxHeightPerMinute);
+}
+
+double pinchChange(double scale) { return -(1 - scale) / kPinchDivisor; }
+
+QString heightPerMinuteText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+
+std::optional<TimeRange> dragged(const TimeRange &block, double dy, double heightPerMinute, DragEdge edge) {
+    if (heightPerMinute <= 0)
+        return std::nullopt;
+    const qint64 q = std::llround(dy / heightPerMinute);
+    if (q == 0)
+        return std::nullopt;
+    TimeRange moved = block;
+    if (edge != DragEdge::bottom)
+        moved.start = block.start.addSecs(q * 60);
+    if (edge != DragEdge::top)
+        moved.end = block.end.addSecs(q * 60);
+    if (moved.start.secsTo(moved.end) < kMinimumMinutes * 60)
+        return std::nullopt;
+    return moved;
+}
+
+namespace {
+
+// Clock minutes of `time` counted from the start of `date` (whole days on
+// later dates add 1440 each), so a block keeps its clock times on a day
+// that a daylight-saving change makes 23 or 25 hours long.
+double clockMinutes(const QDate &date, const QDateTime &time) {
+    const qint64 days = date.daysTo(time.date());
+    return double(days) * 1440 + time.time().msecsSinceStartOfDay() / 60000.0;
+}
+
+} // namespace
+
+QList<Placement> layout(const QList<ScheduleTimelineEvent> &events, const QDate &firstDay, int dayCount) {
+    QList<Placement> placements(events.size());
+    QList<int> order;
+    for (int i = 0; i < events.size(); ++i) {
+        const ScheduleTimelineEvent &event = events[i];
+        const qint64 day = firstDay.daysTo(event.date);
+        if (day < 0 || day >= dayCount)
+            continue;
+        Placement &p = placements[i];
+        p.dayIndex = int(day);
+        p.startMinute = clockMinutes(event.date, event.start);
+        p.endMinute = std::max(p.startMinute, clockMinutes(event.date, event.end));
+        order.append(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const Placement &pa = placements[a];
+        const Placement &pb = placements[b];
+        if (pa.dayIndex != pb.dayIndex)
+            return pa.dayIndex < pb.dayIndex;
+        if (pa.startMinute != pb.startMinute)
+            return pa.startMinute < pb.startMinute;
+        return pa.endMinute > pb.endMinute;
+    });
+    const auto shownEnd = [&](const Placement &p) { return std::max(p.endMinute, p.startMinute + kMinimumMinutes); };
+    // Sweep each day's blocks by start; a group closes when the next block
+    // starts at or after the latest end seen in it.
+    QList<int> group;
+    QList<double> columnEnds;
+    double groupEnd = -1;
+    int groupDay = -1;
+    const auto closeGroup = [&] {
+        for (int i : group)
+            placements[i].columns = int(columnEnds.size());
+        group.clear();
+        columnEnds.clear();
+        groupEnd = -1;
+    };
+    for (int i : order) {
+        Placement &p = placements[i];
+        if (p.dayIndex != groupDay || p.startMinute >= groupEnd)
+            closeGroup();
+        groupDay = p.dayIndex;
+        int column = 0;
+        while (column < columnEnds.size() && columnEnds[column] > p.startMinute)
+            ++column;
+        if (column == columnEnds.size())
+            columnEnds.append(0);
+        columnEnds[column] = shownEnd(p);
+        p.column = column;
+        group.append(i);
+        groupEnd = std::max(groupEnd, shownEnd(p));
+    }
+    closeGroup();
+    return placements;
+}
+
+QDateTime slotStart(const QDate &day, double minute) {
+    const int hour = std::clamp(int(std::floor(minute / 60)), 0, 23);
+    return QDateTime(day, QTime(hour, 0));
+}
+
+int firstScrollHour(const QTime &now) { return std::max(now.hour() - 2, 0); }
+
+QDate pageFirstDay(const QDate &day, bool week) { return week ? day.addDays(1 - day.dayOfWeek()) : day; }
+
+namespace {
+
+// An end exactly at a midnight after the start stands for 23:59:59 of the
+// day before.
+QDateTime shownEnd(const QDateTime &end) {
+    if (end.time() == QTime(0, 0))
+        return end.addSecs(-1);
+    return end;
+}
+
+} // namespace
+
+QString timeRangeText(const QDateTime &start, const QDateTime &end) {
+    const QDateTime shown = shownEnd(end);
+    const QString endText = shown.time() == QTime(23, 59, 59) ? QStringLiteral("24:00") : DateFormat::format(shown, QStringLiteral("G:i"));
+    return DateFormat::format(start, QStringLiteral("G:i")) + QStringLiteral(" - ") + endText;
+}
+
+QString startHandleText(const QDateTime &start) { return DateFormat::format(start, QStringLiteral("G:i")); }
+
+QString endHandleText(const QDateTime &end) { return DateFormat::format(shownEnd(end), QStringLiteral("G:i")); }
+
+} // namespace TimelineRules
+
+using namespace TimelineRules;
+
+namespace {
+
+constexpr qint64 kSelectionMs = 3000;
+
+void storeItem(BoxData item) {
+    [](BoxData changed) -> QCoro::Task<> {
+        try {
+            co_await BoxDataTool::set(changed);
+        } catch (const std::exception &error) {
+            qCWarning(lcSchedule, "storing a dragged item failed: %s", error.what());
+        }
+    }(std::move(item));
+}
+
+template <typename T> void detach(QCoro::Task<T> task) {
+    [](QCoro::Task<T> t) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (const std::exception &error) {
+            qCWarning(lcSchedule, "a timeline sheet failed: %s", error.what());
+        }
+    }(std::move(task));
+}
+
+std::optional<QRectF> sceneRect(QQuickItem *anchor) {
+    if (!anchor)
+        return std::nullopt;
+    return QRectF(anchor->mapToScene(QPointF(0, 0)), anchor->size());
+}
+
+} // namespace
+
+TimelineModel::TimelineModel(QObject *parent) : QAbstractListModel(parent) {
+    _now = Clock::instance()->now();
+    _firstScrollHour = TimelineRules::firstScrollHour(_now.time());
+    _firstDay = pageFirstDay(_now.date(), _week);
+    scheduleNowTick();
+}
+
+TimelineModel::~TimelineModel() = default;
+
+ScheduleViewSource *TimelineModel::viewSource() const { return ScheduleViewSource::from(_sourceObject); }
+
+void TimelineModel::setSource(QObject *source) {
+    if (_sourceObject == source)
+        return;
+    if (_sourceObject)
+        disconnect(_sourceObject, nullptr, this, nullptr);
+    _sourceObject = source;
+    if (source && viewSource()) {
+        connect(source, SIGNAL(listsChanged()), this, SLOT(deferredReload()));
+        connect(source, SIGNAL(focusedDayChanged()), this, SLOT(deferredFollow()));
+        connect(source, SIGNAL(heightPerMinuteChanged()), this, SIGNAL(heightPerMinuteChanged()));
+    }
+    Q_EMIT sourceChanged();
+    Q_EMIT heightPerMinuteChanged();
+    followFocusedDay();
+    reload();
+}
+
+void TimelineModel::setWeek(bool week) {
+    if (_week == week)
+        return;
+    _week = week;
+    followFocusedDay();
+    Q_EMIT pageChanged();
+    reload();
+}
+
+void TimelineModel::deferredReload() { reload(); }
+
+void TimelineModel::deferredFollow() { followFocusedDay(); }
+
+void TimelineModel::followFocusedDay() {
+    ScheduleViewSource *src = viewSource();
+    Q_EMIT titleChanged();
+    if (!src)
+        return;
+    const QDate first = pageFirstDay(src->viewFocusedDay().date(), _week);
+    if (first == _firstDay)
+        return;
+    _firstDay = first;
+    Q_EMIT pageChanged();
+    Q_EMIT dayTitlesChanged();
+    Q_EMIT nowChanged();
+    // The events of the new page arrive with the refresh that follows.
+    reload();
+}
+
+void TimelineModel::reload() {
+    beginResetModel();
+    _events.clear();
+    _dragging.reset();
+    if (ScheduleViewSource *src = viewSource()) {
+        const ScheduleLists &lists = src->viewLists();
+        const QList<ScheduleTimelineEvent> &all = _week ? lists.weekEvents : lists.dayEvents;
+        for (const ScheduleTimelineEvent &event : all) {
+            const qint64 day = _firstDay.daysTo(event.date);
+            if (day >= 0 && day < dayCount())
+                _events.append(event);
+        }
+    }
+    _placements = layout(_events, _firstDay, dayCount());
+    _handles.clear();
+    for (const ScheduleTimelineEvent &event : _events) {
+        const BoxData &item = event.item;
+        const bool todo = item.type == QLatin1String("todo");
+        _handles.append({todo && item.startTime && event.start.date() == item.startDateTime().date(),
+                         todo && item.endTime && event.end.date() == item.endDateTime().date()});
+    }
+    if (_selected && rowOf(*_selected) < 0)
+        _selected.reset();
+    endResetModel();
+}
+
+void TimelineModel::relayout(int changedRow) {
+    const QList<Placement> before = std::exchange(_placements, layout(_events, _firstDay, dayCount()));
+    // Only the blocks whose place changed are told, so a drag among many
+    // blocks redraws a few.
+    static const QList<int> placementRoles = {DayIndexRole, StartMinuteRole, EndMinuteRole, ColumnRole, ColumnsRole};
+    for (int row = 0; row < _placements.size(); ++row) {
+        if (row == changedRow) {
+            Q_EMIT dataChanged(index(row), index(row));
+            continue;
+        }
+        const Placement &a = before.value(row);
+        const Placement &b = _placements[row];
+        if (a.dayIndex != b.dayIndex || a.startMinute != b.startMinute || a.endMinute != b.endMinute
+            || a.column != b.column || a.columns != b.columns)
+            Q_EMIT dataChanged(index(row), index(row), placementRoles);
+    }
+}
+
+int TimelineModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(_events.size()); }
+
+QHash<int, QByteArray> TimelineModel::roleNames() const {
+    return {{DayIndexRole, "dayIndex"},
+            {StartMinuteRole, "startMinute"},
+            {EndMinuteRole, "endMinute"},
+            {ColumnRole, "column"},
+            {ColumnsRole, "columns"},
+            {TitleRole, "title"},
+            {ColorRole, "tileColor"},
+            {DoneRole, "done"},
+            {TimeTextRole, "timeText"},
+            {StartTextRole, "startText"},
+            {EndTextRole, "endText"},
+            {LengthTextRole, "lengthText"},
+            {AdjustableRole, "adjustable"},
+            {ShowTopHandleRole, "showTopHandle"},
+            {ShowBottomHandleRole, "showBottomHandle"},
+            {SelectedRole, "selected"},
+            {UuidRole, "uuid"}};
+}
+
+QVariant TimelineModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= _events.size())
+        return {};
+    const ScheduleTimelineEvent &event = _events[index.row()];
+    const Placement &p = _placements[index.row()];
+    const BoxData &item = event.item;
+    const bool todo = item.type == QLatin1String("todo");
+    switch (role) {
+    case DayIndexRole:
+        return p.dayIndex;
+    case StartMinuteRole:
+        return p.startMinute;
+    case EndMinuteRole:
+        return p.endMinute;
+    case ColumnRole:
+        return p.column;
+    case ColumnsRole:
+        return p.columns;
+    case TitleRole:
+        return BoxDataHelper::getBoxDataDescription(item);
+    case ColorRole:
+        return BoxDataHelper::getBoxDataColor(item);
+    case DoneRole:
+        return todo && BoxRecords::isTodoDone(item);
+    case TimeTextRole:
+        return timeRangeText(event.start, event.end);
+    case StartTextRole:
+        return startHandleText(event.start);
+    case EndTextRole:
+        return endHandleText(event.end);
+    case LengthTextRole:
+        if (!item.startTime || !item.endTime)
+            return QString();
+        return FormatHelper::minuteToHourMinute(int((*item.endTime - *item.startTime) / 60000));
+    case AdjustableRole:
+        return todo;
+    case ShowTopHandleRole:
+        return _handles[index.row()].first;
+    case ShowBottomHandleRole:
+        return _handles[index.row()].second;
+    case SelectedRole:
+        return _selected && *_selected == keyOf(index.row());
+    case UuidRole:
+        return item.uuid;
+    }
+    return {};
+}
+
+QString TimelineModel::title() const {
+    ScheduleViewSource *src = viewSource();
+    const QDateTime focused = src ? src->viewFocusedDay() : Clock::instance()->now();
+    if (_week)
+        return i18n(QStringLiteral("{year}年 第{week}周"))
+            .replace(QStringLiteral("{year}"), QString::number(focused.date().year()))
+            .replace(QStringLiteral("{week}"), QString::number(BetterDateTimeExtension::weekOfYear(focused)));
+    return DateFormat::format(focused, i18n(QStringLiteral("n月j日")));
+}
+
+QVariantList TimelineModel::dayTitles() const {
+    QVariantList titles;
+    const QDate today = Clock::instance()->now().date();
+    for (int i = 0; i < dayCount(); ++i) {
+        const QDate d = _firstDay.addDays(i);
+        titles.append(QVariantMap{{QStringLiteral("weekday"), FormatHelper::getSingleWeekday(d.dayOfWeek())},
+                                  {QStringLiteral("day"), d.day()},
+                                  {QStringLiteral("today"), d == today},
+                                  {QStringLiteral("date"), ScheduleDates::dayStart(d)}});
+    }
+    return titles;
+}
+
+double TimelineModel::heightPerMinute() const {
+    ScheduleViewSource *src = viewSource();
+    return src ? src->viewHeightPerMinute() : 1.0;
+}
+
+int TimelineModel::nowMinute() const { return _now.time().msecsSinceStartOfDay() / 60000; }
+
+int TimelineModel::nowDayIndex() const {
+    const qint64 day = _firstDay.daysTo(_now.date());
+    return day >= 0 && day < dayCount() ? int(day) : -1;
+}
+
+QString TimelineModel::nowText() const { return DateFormat::format(_now, QStringLiteral("G:i")); }
+
+void TimelineModel::scheduleNowTick() {
+    // The current-time line moves once a minute, on the minute.
+    const qint64 nowMs = Clock::instance()->nowMs();
+    const qint64 untilNextMinute = 60000 - (nowMs % 60000);
+    Clock::singleShot(untilNextMinute, this, [this] {
+        _now = Clock::instance()->now();
+        Q_EMIT nowChanged();
+        scheduleNowTick();
+    });
+}
+
+void TimelineModel::zoomBy(double change) {
+    if (ScheduleViewSource *src = viewSource())
+        src->viewSetHeightPerMinute(zoomed(src->viewHeightPerMinute(), change));
+}
+
+void TimelineModel::pinch(double scale) { zoomBy(pinchChange(scale)); }
+
+void TimelineModel::page(int direction) {
+    ScheduleViewSource *src = viewSource();
+    if (!src || direction == 0)
+        return;
+    const QDate first = _firstDay.addDays((direction < 0 ? -1 : 1) * dayCount());
+    src->viewJumpTo(ScheduleDates::dayStart(first));
+}
+
+void TimelineModel::tapSlot(int dayIndex, double minute) {
+    if (dayIndex < 0 || dayIndex >= dayCount())
+        return;
+    const QDateTime slot = slotStart(_firstDay.addDays(dayIndex), minute);
+    CreateBoxDataRequest request;
+    request.type = BoxDataType::todo;
+    request.startDateTime = slot;
+    request.dateTime = slot.addSecs(3600);
+    detach(BoxDialog::showCreateBoxData(request));
+}
+
+void TimelineModel::openDayMenu(int dayIndex, QQuickItem *anchor) {
+    if (dayIndex < 0 || dayIndex >= dayCount())
+        return;
+    DayDialog::showDatePullDownMenu(sceneRect(anchor).value_or(QRectF()),
+                                    ScheduleDates::dayStart(_firstDay.addDays(dayIndex)));
+}
+
+TimelineModel::Key TimelineModel::keyOf(int row) const { return {_events[row].item.uuid, _events[row].date}; }
+
+int TimelineModel::rowOf(const Key &key) const {
+    for (int i = 0; i < _events.size(); ++i)
+        if (keyOf(i) == key)
+            return i;
+    return -1;
+}
+
+bool TimelineModel::isSelected(int row) const {
+    return row >= 0 && row < _events.size() && _selected && *_selected == keyOf(row);
+}
+
+void TimelineModel::setSelected(std::optional<Key> key) {
+    const int before = _selected ? rowOf(*_selected) : -1;
+    _selected = std::move(key);
+    const int after = _selected ? rowOf(*_selected) : -1;
+    for (int row : {before, after})
+        if (row >= 0)
+            Q_EMIT dataChanged(index(row), index(row), {SelectedRole});
+}
+
+void TimelineModel::tapTile(int row, QQuickItem *anchor) {
+    if (row < 0 || row >= _events.size())
+        return;
+    if (isSelected(row)) {
+        const std::optional<BoxData> found = BoxDataTool::get(_events[row].item.uuid);
+        if (found) {
+            BoxDataInfoRequest request;
+            request.preferOpenBlockDirectly = true;
+            request.menuAnchor = sceneRect(anchor);
+            detach(BoxDialog::showBoxDataInfo(*found, request));
+        }
+        setSelected(std::nullopt);
+        return;
+    }
+    setSelected(keyOf(row));
+    // Three seconds later the selection goes, whatever happened meanwhile.
+    const int generation = ++_selectionGeneration;
+    Clock::singleShot(kSelectionMs, this, [this, generation] {
+        if (generation == _selectionGeneration)
+            setSelected(std::nullopt);
+    });
+}
+
+void TimelineModel::openTileMenu(int row, QQuickItem *anchor) {
+    if (row < 0 || row >= _events.size())
+        return;
+    const std::optional<BoxData> found = BoxDataTool::get(_events[row].item.uuid);
+    if (!found)
+        return;
+    BoxDataInfoRequest request;
+    request.menuAnchor = sceneRect(anchor);
+    detach(BoxDialog::showBoxDataInfo(*found, request));
+}
+
+void TimelineModel::leaveTile(int row) {
+    if (isSelected(row) && !_dragging)
+        setSelected(std::nullopt);
+}
+
+bool TimelineModel::canMove(int row, DragEdge edge) const {
+    if (row < 0 || row >= _events.size())
+        return false;
+    const QModelIndex i = index(row);
+    if (!data(i, AdjustableRole).toBool())
+        return false;
+    const bool top = data(i, ShowTopHandleRole).toBool();
+    const bool bottom = data(i, ShowBottomHandleRole).toBool();
+    switch (edge) {
+    case DragEdge::top:
+        return top;
+    case DragEdge::bottom:
+        return bottom;
+    case DragEdge::whole:
+        return top && bottom;
+    }
+    return false;
+}
+
+void TimelineModel::dragTile(int row, double dy, int edgeValue) {
+    const auto edge = DragEdge(std::clamp(edgeValue, 0, 2));
+    if (!canMove(row, edge))
+        return;
+    const Key key = keyOf(row);
+    if (_dragging && !(*_dragging == key))
+        return;
+    _dragging = key;
+    if (!_selected || !(*_selected == key))
+        setSelected(key);
+    ++_selectionGeneration; // a drag keeps the tile selected
+    ScheduleTimelineEvent &event = _events[row];
+    const std::optional<TimeRange> moved = dragged({event.start, event.end}, dy, heightPerMinute(), edge);
+    if (!moved)
+        return;
+    event.start = moved->start;
+    event.end = moved->end;
+    relayout(row);
+}
+
+void TimelineModel::endDrag(int row, int edgeValue) {
+    const auto edge = DragEdge(std::clamp(edgeValue, 0, 2));
+    const std::optional<Key> dragging = std::exchange(_dragging, std::nullopt);
+    if (!dragging || row < 0 || row >= _events.size() || !(keyOf(row) == *dragging))
+        return;
+    const ScheduleTimelineEvent &event = _events[row];
+    BoxData item = event.item;
+    if (edge != DragEdge::bottom)
+        item.startTime = event.start.toMSecsSinceEpoch();
+    if (edge != DragEdge::top)
+        item.endTime = event.end.toMSecsSinceEpoch();
+    if (item.startTime == event.item.startTime && item.endTime == event.item.endTime)
+        return;
+    storeItem(std::move(item));
+}

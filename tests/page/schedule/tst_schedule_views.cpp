@@ -1,0 +1,506 @@
+#include <QAbstractItemModelTester>
+#include <QtTest>
+#include <memory>
+
+#include "../box/box_sheet_fixture.h"
+#include "../statistic/statistic_test_support.h"
+#include "fake_clock.h"
+#include "global.h"
+#include "page/box/box_records.h"
+#include "page/home/pages/schedule_page_state.h"
+#include "page/schedule/views/month_event_model.h"
+#include "page/schedule/views/timeline_model.h"
+#include "page/schedule/views/year_calendar_model.h"
+#include "schedule_test_support.h"
+#include "utils/database_helper.h"
+#include "utils/format_helper.h"
+#include "utils/settings.h"
+#include "wait_for.h"
+
+using TimelineRules::DragEdge;
+
+// The day and week timelines with their tiles, the month event view with
+// its cells and the year view, over the real schedule page state, item
+// store and settings. "Now" is Wednesday 2025-03-12 10:00.
+class TestScheduleViews : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeClock> _clock;
+    std::unique_ptr<ScheduleStore> _store;
+
+    static void setSetting(const char *key, const QString &value) {
+        Global::settingsStore()->setValue(QString::fromLatin1(key), value);
+    }
+    static QString setting(const char *key) { return Global::settingsStore()->get(QString::fromLatin1(key)); }
+    std::unique_ptr<SchedulePageState> startPage(const QString &mode) {
+        setSetting("calendarViewMode", mode);
+        auto page = std::make_unique<SchedulePageState>();
+        settle();
+        return page;
+    }
+    // Delivers queued watch reports and lets the refresh window close.
+    void settle() {
+        QCoreApplication::processEvents();
+        _clock->advance(0);
+        QCoreApplication::processEvents();
+        _clock->advance(400);
+        QCoreApplication::processEvents();
+    }
+    static BoxData stored(const QString &uuid) { return BoxDataTool::get(uuid).value_or(BoxData()); }
+    static int rowOf(const TimelineModel &model, const QString &uuid, int from = 0) {
+        for (int i = from; i < model.rowCount(); ++i)
+            if (model.data(model.index(i), TimelineModel::UuidRole).toString() == uuid)
+                return i;
+        return -1;
+    }
+    static int rowOfDay(const MonthEventModel &model, const QDate &day) {
+        for (int i = 0; i < model.rowCount(); ++i)
+            if (model.data(model.index(i), MonthEventModel::DateRole).toDateTime().date() == day)
+                return i;
+        return -1;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        Tests::waitFor(Global::settingsStore()->init());
+    }
+    void cleanupTestCase() { DatabaseHelper::close(); }
+    void init() {
+        _clock = std::make_unique<FakeClock>(ms(at(2025, 3, 12, 10)));
+        _store = std::make_unique<ScheduleStore>();
+        setSetting("autoDeleteTodoAfterFinishNextDay", QStringLiteral("false"));
+        setSetting("eventDayAndWeekHeightPerMinute", QStringLiteral("1"));
+        setSetting("weekViewMode", QStringLiteral("calendar"));
+        setSetting("monthViewMode", QStringLiteral("calendar"));
+        setSetting("calendarEventViewShowType", QStringLiteral("todo,todoRepeat,focusRecord,countdown"));
+        Global::instance()->setPage(QStringLiteral("schedule"));
+    }
+    void cleanup() {
+        _store.reset();
+        _clock.reset();
+    }
+
+    // Overlapping blocks of a date share its column side by side; a block
+    // that starts when the group's last one ends begins a new group.
+    void layoutPlacesOverlapsSideBySide() {
+        const auto event = [](const QDate &d, QTime from, QTime to) {
+            ScheduleTimelineEvent e;
+            e.date = d;
+            e.start = QDateTime(d, from);
+            e.end = QDateTime(d, to);
+            return e;
+        };
+        const QDate mon(2025, 3, 10), tue(2025, 3, 11);
+        const QList<ScheduleTimelineEvent> events = {
+            event(mon, QTime(9, 0), QTime(10, 0)),   event(mon, QTime(9, 30), QTime(10, 30)),
+            event(mon, QTime(9, 45), QTime(10, 0)),  event(mon, QTime(10, 30), QTime(11, 0)),
+            event(tue, QTime(9, 30), QTime(10, 0)),  event(QDate(2025, 3, 17), QTime(9, 0), QTime(10, 0)),
+        };
+        const QList<TimelineRules::Placement> p = TimelineRules::layout(events, mon, 7);
+        QCOMPARE(p[0].column, 0);
+        QCOMPARE(p[1].column, 1);
+        QCOMPARE(p[2].column, 2);
+        for (int i : {0, 1, 2})
+            QCOMPARE(p[i].columns, 3);
+        QCOMPARE(p[3].column, 0);
+        QCOMPARE(p[3].columns, 1);
+        QCOMPARE(p[3].startMinute, 630.0);
+        QCOMPARE(p[4].dayIndex, 1);
+        QCOMPARE(p[4].columns, 1);
+        QCOMPARE(p[5].dayIndex, -1); // next week: not on the page
+    }
+
+    // Dragging a todo's tile stores its new times when the drag ends: the
+    // top edge moves the start, the bottom edge the end, the body both;
+    // never shorter than 15 minutes, and free to cross midnight.
+    void tileDragStoresTimes_data() {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<int>("edge");
+        QTest::addColumn<QList<double>>("moves");
+        QTest::addColumn<double>("heightPerMinute");
+        QTest::addColumn<QDateTime>("newStart");
+        QTest::addColumn<QDateTime>("newEnd");
+        const QDateTime ten = at(2025, 3, 12, 10), eleven = at(2025, 3, 12, 11);
+        QTest::newRow("top edge up") << ten << eleven << int(DragEdge::top) << QList<double>{-20, -10} << 1.0
+                                     << at(2025, 3, 12, 9, 30) << eleven;
+        QTest::newRow("bottom edge at 1.5 px/min") << ten << eleven << int(DragEdge::bottom) << QList<double>{45, 22.6}
+                                                   << 1.5 << ten << at(2025, 3, 12, 11, 45);
+        QTest::newRow("whole tile") << ten << eleven << int(DragEdge::whole) << QList<double>{60, 30} << 1.0
+                                    << at(2025, 3, 12, 11, 30) << at(2025, 3, 12, 12, 30);
+        QTest::newRow("top edge stops at 15 minutes")
+            << ten << eleven << int(DragEdge::top) << QList<double>{40, 10, 10} << 1.0 << at(2025, 3, 12, 10, 40)
+            << eleven;
+        QTest::newRow("bottom edge stops at 15 minutes")
+            << ten << eleven << int(DragEdge::bottom) << QList<double>{-50} << 1.0 << ten << eleven;
+        QTest::newRow("bottom edge past midnight")
+            << at(2025, 3, 12, 23) << at(2025, 3, 12, 23, 30) << int(DragEdge::bottom) << QList<double>{60} << 1.0
+            << at(2025, 3, 12, 23) << at(2025, 3, 13, 0, 30);
+        QTest::newRow("slow moves under half a minute") << ten << eleven << int(DragEdge::bottom)
+                                                        << QList<double>{0.7, 0.7, 0.7} << 1.5 << ten << eleven;
+    }
+    void tileDragStoresTimes() {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, end);
+        QFETCH(int, edge);
+        QFETCH(QList<double>, moves);
+        QFETCH(double, heightPerMinute);
+        QFETCH(QDateTime, newStart);
+        QFETCH(QDateTime, newEnd);
+        setSetting("eventDayAndWeekHeightPerMinute", QString::number(heightPerMinute));
+        _store->put(todoItem("a", "写周报", start, end));
+        auto page = startPage(QStringLiteral("day"));
+        TimelineModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setSource(page.get());
+        QCOMPARE(model.rowCount(), 1);
+        for (double dy : moves)
+            model.dragTile(0, dy, edge);
+        QVERIFY(model.isSelected(0));
+        model.endDrag(0, edge);
+        settle();
+        const BoxData item = stored(QStringLiteral("a"));
+        QCOMPARE(item.startDateTime(), newStart);
+        QCOMPARE(item.endDateTime(), newEnd);
+        // The page rebuilt the tiles from the stored item (an item ending
+        // after midnight now belongs to its end's day).
+        page->jumpToDate(newEnd.date());
+        settle();
+        const int last = rowOf(model, QStringLiteral("a"));
+        QVERIFY(last >= 0);
+        QCOMPARE(model.data(model.index(last), TimelineModel::EndMinuteRole).toDouble(),
+                 double(newEnd.time().msecsSinceStartOfDay() / 60000));
+    }
+
+    // A drag that ends after a refresh has replaced the tiles writes nothing.
+    void dragEndAfterRefreshWritesNothing() {
+        _store->put(todoItem("a", "写周报", at(2025, 3, 12, 10), at(2025, 3, 12, 11)));
+        auto page = startPage(QStringLiteral("day"));
+        TimelineModel model;
+        model.setSource(page.get());
+        model.dragTile(0, 30, int(DragEdge::bottom));
+        _store->put(todoItem("b", "买菜", at(2025, 3, 12, 8), at(2025, 3, 12, 9)));
+        settle();
+        QCOMPARE(model.rowCount(), 2);
+        model.endDrag(rowOf(model, QStringLiteral("a")), int(DragEdge::bottom));
+        settle();
+        QCOMPARE(stored(QStringLiteral("a")).endDateTime(), at(2025, 3, 12, 11));
+    }
+
+    // Which edges a block may move: a todo's first block its start, its
+    // last block its end, a middle block neither; a focus record's none.
+    void handlesFollowTheBlocks() {
+        _store->put(todoItem("long", "出差", at(2025, 3, 10, 20), at(2025, 3, 12, 9)));
+        _store->put(StatTest::focus(QStringLiteral("rec"), ms(at(2025, 3, 11, 14)), 50));
+        auto page = startPage(QStringLiteral("week"));
+        page->toggleWeekViewMode();
+        settle();
+        TimelineModel model;
+        model.setWeek(true);
+        model.setSource(page.get());
+        QCOMPARE(model.firstDay(), QDate(2025, 3, 10));
+        QCOMPARE(model.rowCount(), 4);
+        QMap<int, QPair<bool, bool>> handles;
+        for (int i = 0; i < model.rowCount(); ++i) {
+            const QModelIndex index = model.index(i);
+            if (model.data(index, TimelineModel::UuidRole).toString() == QLatin1String("rec")) {
+                QVERIFY(!model.data(index, TimelineModel::AdjustableRole).toBool());
+                model.dragTile(i, 30, int(DragEdge::bottom));
+                QCOMPARE(model.data(index, TimelineModel::EndMinuteRole).toDouble(), 14 * 60 + 50.0);
+                continue;
+            }
+            handles[model.data(index, TimelineModel::DayIndexRole).toInt()] = {
+                model.data(index, TimelineModel::ShowTopHandleRole).toBool(),
+                model.data(index, TimelineModel::ShowBottomHandleRole).toBool()};
+        }
+        QCOMPARE(handles.value(0), qMakePair(true, false));
+        QCOMPARE(handles.value(1), qMakePair(false, false));
+        QCOMPARE(handles.value(2), qMakePair(false, true));
+        const int first = rowOf(model, QStringLiteral("long"));
+        QCOMPARE(model.data(model.index(first), TimelineModel::TimeTextRole).toString(), QStringLiteral("20:00 - 24:00"));
+        QCOMPARE(model.data(model.index(first), TimelineModel::EndTextRole).toString(), QStringLiteral("23:59"));
+        QCOMPARE(model.data(model.index(first), TimelineModel::LengthTextRole).toString(),
+                 FormatHelper::minuteToHourMinute(37 * 60));
+    }
+
+    // A tap on an empty hour opens the todo editor over that hour.
+    void slotTapCreatesTodo_data() {
+        QTest::addColumn<bool>("week");
+        QTest::addColumn<int>("dayIndex");
+        QTest::addColumn<double>("minute");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("day, 23:10") << false << 0 << 23 * 60 + 10.0 << "todo:new:2025-03-13 00:00:2025-03-12 23:00:-";
+        QTest::newRow("week, Friday 9:59") << true << 4 << 9 * 60 + 59.0 << "todo:new:2025-03-14 10:00:2025-03-14 09:00:-";
+        QTest::newRow("outside the page") << true << 7 << 60.0 << "";
+    }
+    void slotTapCreatesTodo() {
+        QFETCH(bool, week);
+        QFETCH(int, dayIndex);
+        QFETCH(double, minute);
+        QFETCH(QString, call);
+        RecordingEditors editors;
+        auto page = startPage(week ? QStringLiteral("week") : QStringLiteral("day"));
+        TimelineModel model;
+        model.setWeek(week);
+        model.setSource(page.get());
+        model.tapSlot(dayIndex, minute);
+        settle();
+        QCOMPARE(editors.calls, call.isEmpty() ? QStringList() : QStringList{call});
+    }
+
+    // The first tap selects a tile for three seconds; a second tap while it
+    // is selected opens the item (a todo's editor) and deselects it.
+    void tileTapSelectsThenOpens() {
+        RecordingEditors editors;
+        _store->put(todoItem("a", "写周报", at(2025, 3, 12, 10), at(2025, 3, 12, 11)));
+        auto page = startPage(QStringLiteral("day"));
+        TimelineModel model;
+        model.setSource(page.get());
+        model.tapTile(0, nullptr);
+        QVERIFY(model.isSelected(0));
+        _clock->advance(2999);
+        QVERIFY(model.isSelected(0));
+        _clock->advance(1);
+        QVERIFY(!model.isSelected(0));
+        model.tapTile(0, nullptr);
+        model.tapTile(0, nullptr);
+        settle();
+        QVERIFY(!model.isSelected(0));
+        QCOMPARE(editors.calls.size(), 1);
+        QVERIFY(editors.calls.first().startsWith(QStringLiteral("todo:a:")));
+    }
+
+    // Zoom steps are clamped to 0.4..1.5 and every step writes the setting.
+    void zoomClampsAndStores_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<double>("change");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0.45 out") << "0.45" << -0.1 << 0.4 << "0.4";
+        QTest::newRow("0.4 out") << "0.4" << -0.1 << 0.4 << "0.4";
+        QTest::newRow("1.45 in") << "1.45" << 0.1 << 1.5 << "1.5";
+        QTest::newRow("1 in") << "1" << 0.1 << 1.1 << "1.1";
+        QTest::newRow("pinch spread") << "1" << TimelineRules::pinchChange(1.5) << 1.01 << "1.01";
+    }
+    void zoomClampsAndStores() {
+        QFETCH(QString, from);
+        QFETCH(double, change);
+        QFETCH(double, expected);
+        QFETCH(QString, text);
+        setSetting("eventDayAndWeekHeightPerMinute", from);
+        auto page = startPage(QStringLiteral("day"));
+        TimelineModel model;
+        model.setSource(page.get());
+        setSetting("eventDayAndWeekHeightPerMinute", QString());
+        QSignalSpy changed(&model, &TimelineModel::heightPerMinuteChanged);
+        model.zoomBy(change);
+        QCOMPARE(model.heightPerMinute(), expected);
+        QCOMPARE(setting("eventDayAndWeekHeightPerMinute"), text);
+        QCOMPARE(changed.count(), from == text ? 0 : 1);
+    }
+
+    // The timelines page by day or week and follow a jump from elsewhere;
+    // the titles follow the focused day.
+    void timelinePagesAndFollowsJumps() {
+        auto page = startPage(QStringLiteral("week"));
+        TimelineModel week;
+        week.setWeek(true);
+        week.setSource(page.get());
+        TimelineModel day;
+        day.setSource(page.get());
+        QCOMPARE(week.title(), QStringLiteral("2025年 第11周"));
+        QCOMPARE(day.title(), QStringLiteral("3月12日"));
+        week.page(1);
+        QCOMPARE(page->focusedDay().date(), QDate(2025, 3, 17));
+        QCOMPARE(week.firstDay(), QDate(2025, 3, 17));
+        QCOMPARE(day.firstDay(), QDate(2025, 3, 17));
+        day.page(-1);
+        QCOMPARE(page->focusedDay().date(), QDate(2025, 3, 16));
+        QCOMPARE(week.firstDay(), QDate(2025, 3, 10));
+        page->jumpToDate(QDate(2025, 6, 4));
+        QCOMPARE(week.firstDay(), QDate(2025, 6, 2));
+        QCOMPARE(day.title(), QStringLiteral("6月4日"));
+        QCOMPARE(week.nowDayIndex(), -1);
+    }
+
+    // A todo chip's tap ticks the todo, a second tap unticks it; a repeat
+    // copy's tap stores a done item of its own.
+    void chipTapTicksTodo() {
+        _store->put(todoItem("a", "写周报", std::nullopt, at(2025, 3, 12)));
+        _store->put(todoItem("r", "跑步", std::nullopt, at(2025, 3, 1), {QStringLiteral("daily")}));
+        setSetting("monthViewMode", QStringLiteral("event"));
+        auto page = startPage(QStringLiteral("month"));
+        MonthEventModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setSource(page.get());
+        QCOMPARE(model.rowCount(), 42);
+        const int row = rowOfDay(model, QDate(2025, 3, 12));
+        const QVariantList chips = model.data(model.index(row), MonthEventModel::ChipsRole).toList();
+        int todo = -1, copy = -1;
+        for (int i = 0; i < chips.size(); ++i) {
+            const QVariantMap chip = chips[i].toMap();
+            if (chip.value("uuid") == QLatin1String("a"))
+                todo = i;
+            else if (chip.value("kind") == QLatin1String("todo") && chip.value("text").toString().contains(QStringLiteral("跑")))
+                copy = i;
+        }
+        QVERIFY(todo >= 0);
+        QVERIFY(copy >= 0);
+        model.tapChip(row, todo, nullptr);
+        settle();
+        QVERIFY(BoxRecords::isTodoDone(stored(QStringLiteral("a"))));
+        const int again = rowOfDay(model, QDate(2025, 3, 12));
+        int todoAgain = -1;
+        const QVariantList after = model.data(model.index(again), MonthEventModel::ChipsRole).toList();
+        for (int i = 0; i < after.size(); ++i)
+            if (after[i].toMap().value("uuid") == QLatin1String("a")) {
+                todoAgain = i;
+                QVERIFY(after[i].toMap().value("done").toBool());
+            }
+        model.tapChip(again, todoAgain, nullptr);
+        settle();
+        QVERIFY(!BoxRecords::isTodoDone(stored(QStringLiteral("a"))));
+
+        // Every reload makes new copies: take the copy shown now.
+        const QVariantList now = model.data(model.index(row), MonthEventModel::ChipsRole).toList();
+        QString copyUuid;
+        for (int i = 0; i < now.size(); ++i)
+            if (now[i].toMap().value("text").toString().contains(QStringLiteral("跑"))) {
+                copy = i;
+                copyUuid = now[i].toMap().value("uuid").toString();
+            }
+        QVERIFY(!copyUuid.isEmpty());
+        model.tapChip(row, copy, nullptr);
+        settle();
+        QVERIFY(BoxRecords::isTodoDone(stored(copyUuid)));
+    }
+
+    // The focus bar adds the day's focus records' work time on that day,
+    // rounded to whole minutes; its strength and text colour follow it.
+    void focusBarMinutes_data() {
+        QTest::addColumn<QList<int>>("seconds");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<bool>("textOnCard");
+        QTest::newRow("none") << QList<int>{} << 0 << false;
+        QTest::newRow("90 minutes") << QList<int>{60 * 60, 30 * 60} << 90 << false;
+        QTest::newRow("100 minutes") << QList<int>{100 * 60} << 100 << true;
+        QTest::newRow("half a minute rounds up") << QList<int>{20 * 60 + 30} << 21 << false;
+    }
+    void focusBarMinutes() {
+        QFETCH(QList<int>, seconds);
+        QFETCH(int, minutes);
+        QFETCH(bool, textOnCard);
+        qint64 from = ms(at(2025, 3, 12, 8));
+        int n = 0;
+        for (int s : seconds) {
+            StatTest::RecordSpec spec;
+            spec.uuid = QStringLiteral("f%1").arg(n++);
+            spec.process = {{"work", from}, {"finish", from + qint64(s) * 1000}};
+            _store->put(StatTest::record(spec));
+            from += qint64(s) * 1000 + 600000;
+        }
+        setSetting("monthViewMode", QStringLiteral("event"));
+        setSetting("calendarEventViewShowType", QStringLiteral("focusStatistic"));
+        auto page = startPage(QStringLiteral("month"));
+        MonthEventModel model;
+        model.setSource(page.get());
+        QVERIFY(model.showFocusBar());
+        const QModelIndex index = model.index(rowOfDay(model, QDate(2025, 3, 12)));
+        QCOMPARE(model.data(index, MonthEventModel::FocusMinutesRole).toInt(), minutes);
+        QCOMPARE(model.data(index, MonthEventModel::FocusOpacityRole).toDouble(), std::min(minutes / 240.0, 0.95) + 0.05);
+        QCOMPARE(model.data(index, MonthEventModel::FocusTextOnCardRole).toBool(), textOnCard);
+        // Only focus time is shown: no chips.
+        QVERIFY(model.data(index, MonthEventModel::ChipsRole).toList().isEmpty());
+    }
+
+    // The chooser keeps the order in which kinds were chosen, stores it and
+    // names it in the header.
+    void showTypesKeepChoiceOrder() {
+        setSetting("monthViewMode", QStringLiteral("event"));
+        auto page = startPage(QStringLiteral("month"));
+        MonthEventModel model;
+        model.setSource(page.get());
+        QCOMPARE(model.selectedPositions(), (QVariantList{0, 1, 3, 6}));
+        model.chooseShowTypes({1, 3, 6});
+        model.chooseShowTypes({1, 3, 6, 0});
+        QCOMPARE(setting("calendarEventViewShowType"), QStringLiteral("todoRepeat,focusRecord,countdown,todo"));
+        QCOMPARE(model.headerText(), QStringLiteral("当前显示内容：循环待办  专注记录  倒数日  待办"));
+        model.chooseShowTypes({});
+        QCOMPARE(setting("calendarEventViewShowType"), QString());
+        QCOMPARE(model.headerText(), QStringLiteral("当前显示内容："));
+    }
+
+    // Month paging keeps the day of month, clamped to the month's end.
+    void monthPagingClamps() {
+        setSetting("monthViewMode", QStringLiteral("event"));
+        auto page = startPage(QStringLiteral("month"));
+        page->jumpToDate(QDate(2025, 1, 31));
+        settle();
+        MonthEventModel model;
+        model.setSource(page.get());
+        model.page(1);
+        QCOMPARE(page->focusedDay().date(), QDate(2025, 2, 28));
+        QCOMPARE(model.data(model.index(0), MonthEventModel::DateRole).toDateTime().date(), QDate(2025, 1, 27));
+        QVERIFY(!model.data(model.index(0), MonthEventModel::InMonthRole).toBool());
+        model.page(-1);
+        QCOMPARE(page->focusedDay().date(), QDate(2025, 1, 28));
+    }
+
+    // The year view steps years without a reload (29 February becomes 28
+    // February) and "今天" jumps back with a reload.
+    void yearPaging() {
+        auto page = startPage(QStringLiteral("year"));
+        page->jumpToDate(QDate(2024, 2, 29));
+        settle();
+        YearCalendarModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setSource(page.get());
+        QCOMPARE(model.year(), 2024);
+        QCOMPARE(model.yearText(), FormatHelper::getYear(at(2024, 6, 1)));
+        const int runs = page->runCount();
+        model.stepYear(1);
+        QCOMPARE(page->focusedDay().date(), QDate(2025, 2, 28));
+        QCOMPARE(model.year(), 2025);
+        settle();
+        QCOMPARE(page->runCount(), runs);
+        QVERIFY(model.data(model.index(2), YearCalendarModel::CurrentMonthRole).toBool());
+        QCOMPARE(model.data(model.index(2), YearCalendarModel::TodayDayRole).toInt(), 12);
+        model.stepYear(1);
+        QVERIFY(!model.data(model.index(2), YearCalendarModel::CurrentMonthRole).toBool());
+        // March 2026 starts on a Sunday: six places before the 1st, six weeks.
+        const QVariantList days = model.data(model.index(2), YearCalendarModel::DaysRole).toList();
+        QCOMPARE(days.value(6).toInt(), 1);
+        QCOMPARE(model.data(model.index(2), YearCalendarModel::WeeksRole).toInt(), 6);
+        QCOMPARE(model.data(model.index(0), YearCalendarModel::TitleRole).toString(), QStringLiteral("1月"));
+        const QDateTime tapped = _clock->now();
+        model.goToday();
+        settle();
+        QCOMPARE(page->focusedDay(), tapped);
+        QCOMPARE(model.year(), 2025);
+        QVERIFY(page->runCount() > runs);
+    }
+
+    // The calendar/event toggles store their form and switch the page body.
+    void formTogglesStore() {
+        auto page = startPage(QStringLiteral("week"));
+        QVERIFY(!page->isEventForm());
+        page->toggleWeekViewMode();
+        QVERIFY(page->isEventForm());
+        QCOMPARE(setting("weekViewMode"), QStringLiteral("event"));
+        page->chooseView(QStringLiteral("month"));
+        QVERIFY(!page->isEventForm());
+        page->toggleMonthViewMode();
+        QCOMPARE(setting("monthViewMode"), QStringLiteral("event"));
+        QVERIFY(page->isEventForm());
+        page->chooseYear();
+        QCOMPARE(page->viewName(), QStringLiteral("year"));
+        QCOMPARE(setting("calendarViewMode"), QStringLiteral("year"));
+        page->chooseView(QStringLiteral("day"));
+        QCOMPARE(page->viewName(), QStringLiteral("day"));
+        QCOMPARE(page->segmentValue(), QStringLiteral("day"));
+    }
+};
+
+QTEST_MAIN(TestScheduleViews)
+#include "tst_schedule_views.moc"
