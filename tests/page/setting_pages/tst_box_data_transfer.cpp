@@ -187,7 +187,6 @@ private Q_SLOTS:
     void failedSwapRollsBack() {
         putItems(QStringLiteral("old"), 3);
         writeFile(root() + QStringLiteral("2025-05/image/old.png"), "old picture");
-        const QStringList oldItems = liveUuids();
         // An archive from another store, with a month folder where the live
         // root has a plain file of that name.
         const QString archive = outside.filePath(QStringLiteral("other.vkx"));
@@ -201,14 +200,15 @@ private Q_SLOTS:
         Tests::waitFor(BoxDataTool::delMany(added));
         QDir(root() + QStringLiteral("2025-06")).removeRecursively();
         writeFile(root() + QStringLiteral("2025-06"), "a file in the way");
-        const QByteArray oldData = readFile(root() + QStringLiteral("objects.db"));
+        const QStringList oldItems = liveUuids();
+        QCOMPARE(BoxDataTool::getAll().size(), 3);
 
         const auto outcome = Tests::waitFor(BoxDataTransfer::importArchive(archive));
         QCOMPARE(int(outcome.status), int(BoxDataTransfer::Status::Failed));
         expectLive(oldItems);
         QCOMPARE(readFile(root() + QStringLiteral("2025-06")), QByteArray("a file in the way"));
         QCOMPARE(readFile(root() + QStringLiteral("2025-05/image/old.png")), QByteArray("old picture"));
-        Q_UNUSED(oldData);
+        QCOMPARE(BoxDataTool::getAll().size(), 3);
         expectNoLeftovers();
     }
 

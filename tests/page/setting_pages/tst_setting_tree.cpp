@@ -8,6 +8,7 @@
 #include "global.h"
 #include "localization/better_localization.h"
 #include "page/me/account_manager.h"
+#include "page/route/app_theme.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "page/setting/pages/choose_app_model.h"
@@ -131,7 +132,11 @@ private Q_SLOTS:
         QVERIFY2(item, qPrintable(path.join(QLatin1String(" > "))));
         QCOMPARE(item->contentType(), QStringLiteral("switch"));
         QCOMPARE(item->preferenceName(), key);
-        QCOMPARE(DatabaseHelper::defaultConfig().value(key), defaultValue);
+        QString builtIn;
+        for (const auto &[k, v] : DatabaseHelper::defaultConfig())
+            if (k == key)
+                builtIn = v;
+        QCOMPARE(builtIn, defaultValue);
         QVERIFY(item->existsOnPlatform(SettingPageState::getPlatformString()));
     }
 
@@ -180,6 +185,7 @@ private Q_SLOTS:
         SettingPageActions::pickChoice(QStringLiteral("darkMode"), 2);
         QCOMPARE(settings()->get(QStringLiteral("darkMode")), QStringLiteral("dark"));
         QCOMPARE(Global::instance()->themeMode(), QStringLiteral("dark"));
+        QVERIFY(AppTheme::instance()->dark());
         SettingPageActions::pickChoice(QStringLiteral("textScale"), 0);
         QCOMPARE(settings()->get(QStringLiteral("textScaleFactor")), QStringLiteral("0.9"));
         QCOMPARE(Global::instance()->appInfoProvider()->textScaleFactor(), 0.9);

@@ -34,6 +34,7 @@ Item {
     Component {
         id: cell
         Column {
+            id: cellRoot
             property int index
             property string label
             spacing: 6
@@ -42,22 +43,22 @@ Item {
                 active: root.previews
                 sourceComponent: FocusModePreviewCard {
                     action: root.sample
-                    overrideFocusCardTint: root.choice === "focusCardTint" ? [2, 1, 0][index] : -1
-                    overrideFocusCardFontIndex: root.choice === "focusCardFontIndex" ? index : -1
+                    overrideFocusCardTint: root.choice === "focusCardTint" ? [2, 1, 0][cellRoot.index] : -1
+                    overrideFocusCardFontIndex: root.choice === "focusCardFontIndex" ? cellRoot.index : -1
                 }
             }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 4
                 MaterialIcon {
-                    visible: root.icons.length > index
+                    visible: root.icons.length > cellRoot.index
                     anchors.verticalCenter: parent.verticalCenter
-                    glyph: root.icons.length > index ? root.icons[index] : ""
+                    glyph: root.icons.length > cellRoot.index ? root.icons[cellRoot.index] : ""
                     size: 16
                     color: AppTheme.bodyTextColor
                 }
                 Label {
-                    text: label
+                    text: cellRoot.label
                     font.pixelSize: (root.previews ? 12 : 14) * AppTheme.textScale
                     color: AppTheme.bodyTextColor
                 }

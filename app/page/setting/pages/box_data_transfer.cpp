@@ -101,6 +101,9 @@ void listTree(const QString &folder, QStringList *files, QStringList *folders) {
     while (it.hasNext()) {
         it.next();
         const QString rel = base.relativeFilePath(it.filePath());
+        // Finder's folder notes that archives made on a Mac carry.
+        if (rel.contains(QLatin1String(".DS_Store")))
+            continue;
         if (it.fileInfo().isDir())
             folders->append(rel);
         else if (it.fileInfo().isFile())

@@ -16,6 +16,7 @@
 #include "localization/better_i18n.h"
 #include "localization/better_localization.h"
 #include "page/home/pages/scene_page_state.h"
+#include "page/route/app_theme.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "page/setting/pages/account_settings.h"
@@ -438,8 +439,11 @@ void SettingPageActions::pickChoice(const QString &name, int index) {
         return;
     const QString value = c->values[index];
     store()->setValue(QString::fromLatin1(c->key), value);
-    if (name == QLatin1String("darkMode"))
+    if (name == QLatin1String("darkMode")) {
+        // The app root repaints in the new mode at once.
         Global::instance()->setThemeMode(value);
+        AppTheme::instance()->setMode(value);
+    }
     else if (name == QLatin1String("textScale"))
         Global::instance()->appInfoProvider()->setTextScaleFactor(value.toDouble());
 }
