@@ -22,6 +22,23 @@
 #include "widget/setting_row_state.h"
 #include "window_grab.h"
 
+namespace {
+// The row states of every settings row under `item` (delegates are found
+// through the visual tree, not the object tree).
+void collectRowStates(QQuickItem *item, QList<SettingRowState *> &out) {
+    for (QObject *child : item->children())
+        if (auto *state = qobject_cast<SettingRowState *>(child))
+            out << state;
+    for (QQuickItem *child : item->childItems())
+        collectRowStates(child, out);
+}
+QList<SettingRowState *> rowStates(QQuickItem *root) {
+    QList<SettingRowState *> out;
+    collectRowStates(root, out);
+    return out;
+}
+} // namespace
+
 class TestSettingViews : public QObject {
     Q_OBJECT
 
@@ -85,13 +102,14 @@ private Q_SLOTS:
         // "data", "general" and "more" have no data key: reach them through
         // the top level's row, as a tap does.
         QVariantMap arguments;
+        // The page below lives on while the sub-page shows its groups.
+        QQuickView top;
         if (page == QLatin1String("data") || page == QLatin1String("general") || page == QLatin1String("more")) {
-            QQuickView top;
             load(top, QStringLiteral("SettingPage"),
                  page == QLatin1String("more") ? QVariantMap{{QStringLiteral("page"), QStringLiteral("account")}}
                                                : QVariantMap{},
                  800);
-            const auto states = top.rootObject()->findChildren<SettingRowState *>();
+            const auto states = rowStates(qobject_cast<QQuickItem *>(top.rootObject()));
             const QString title = i18n(page == QLatin1String("data")      ? QStringLiteral("数据")
                                        : page == QLatin1String("general") ? QStringLiteral("通用与杂项")
                                                                           : QStringLiteral("更多账号信息"));
@@ -100,6 +118,7 @@ private Q_SLOTS:
                     state->tap();
             QVERIFY(!ui.pushes.isEmpty());
             arguments = ui.pushes.last().second;
+            top.hide();
         } else if (!page.isEmpty()) {
             arguments = {{QStringLiteral("page"), page}};
         }
@@ -107,7 +126,7 @@ private Q_SLOTS:
         load(view, QStringLiteral("SettingPage"), arguments, page == QLatin1String("scene") ? 2300 : 1500);
         QTRY_VERIFY(view.rootObject()->findChild<QQuickItem *>(QStringLiteral("settingForm")));
         // Unfold every foldable row, as a tap does.
-        for (SettingRowState *state : view.rootObject()->findChildren<SettingRowState *>())
+        for (SettingRowState *state : rowStates(qobject_cast<QQuickItem *>(view.rootObject())))
             if (state->item() && state->item()->foldsBottom() && !state->expanded())
                 state->tap();
         QTest::qWait(500);

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tarvo.Core
+import Tarvo.Route
 import Tarvo.Widget
 import Tarvo.Setting
 // The crop area of a picture (ImageCropState): the picture inside the

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarvo.Core
+import Tarvo.Route
 import Tarvo.Me
 import Tarvo.Setting
 // "清除" and the avatar at the right of the avatar row.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tarvo.Core
+import Tarvo.Route
 import Tarvo.Widget
 // The small "清除" button at the right of a row.
 Interact {

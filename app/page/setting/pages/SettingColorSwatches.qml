@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tarvo.Core
+import Tarvo.Route
 import Tarvo.Widget
 import Tarvo.Setting
 // The preset accent colours: a tap fixes (or frees) the colour, a long press

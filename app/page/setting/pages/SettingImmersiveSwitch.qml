@@ -1,5 +1,6 @@
 import QtQuick
 import Tarvo.Core
+import Tarvo.Route
 import Tarvo.Widget
 // Whether the accent colour follows the time of day (no fixed colour); shown only.
 BetterSwitch {

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarvo.Core
+import Tarvo.Route
 import Tarvo.Widget
 // The open-in-new-window mark of a link row.
 MaterialIcon {

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarvo.Core
+import Tarvo.Route
 import Tarvo.Widget
 import Tarvo.Setting
 // The switch of a row that runs its own rule (SettingPageActions).

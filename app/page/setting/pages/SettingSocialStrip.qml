@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tarvo.Core
+import Tarvo.Route
 import Tarvo.Widget
 import Tarvo.Setting
 // The community cards: one small card per link, in a strip that scrolls

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tarvo.Core
+import Tarvo.Route
 // A text in a small rounded tag.
 Rectangle {
     property alias text: label.text

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarvo.Core
+import Tarvo.Route
 import Tarvo.Setting
 // The account icon of a binding row ("qq", "google"), 18 wide in the text colour.
 TintedSvg {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tarvo.Core
+import Tarvo.Route
 // The signed-in user's name, following the profile ("未登录" signed out).
 Label {
     readonly property var user: Global.accountManager ? Global.accountManager.user : null

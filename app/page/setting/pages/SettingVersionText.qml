@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tarvo.Core
+import Tarvo.Route
 import Tarvo.Setting
 // "版本 x.y.z build" at the right of the version row.
 Label {

@@ -1,6 +1,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Tarvo.Core
+import Tarvo.Route
 import Tarvo.Setting
 // A picture of the app's assets, `width` wide, tinted with one colour.
 Item {

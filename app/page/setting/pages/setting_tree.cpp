@@ -54,7 +54,7 @@ struct Builder {
             return nullptr;
         auto *c = new QQmlComponent(engine, owner);
         const QByteArray text = QByteArrayLiteral(
-                                    "import QtQuick\nimport Tarvo.Core\nimport Tarvo.Widget\nimport Tarvo.Setting\n") +
+                                    "import QtQuick\nimport Tarvo.Core\nimport Tarvo.Widget\nimport Tarvo.Route\nimport Tarvo.Setting\n") +
                                 body.toUtf8() + '\n';
         c->setData(text, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Setting/inline_row_part.qml")));
         if (c->isError())
