@@ -129,7 +129,8 @@ private Q_SLOTS:
         for (SettingRowState *state : rowStates(qobject_cast<QQuickItem *>(view.rootObject())))
             if (state->item() && state->item()->foldsBottom() && !state->expanded())
                 state->tap();
-        QTest::qWait(500);
+        // The folds open over 300 ms.
+        QTest::qWait(1200);
         QVERIFY(!saveWindowPng(&view, QStringLiteral("setting_%1_%2")
                                           .arg(page.isEmpty() ? QStringLiteral("top") : page, locale))
                      .isEmpty());

@@ -545,7 +545,9 @@ void SettingPageActions::openLink(const QString &url) {
 }
 
 QString SettingPageActions::versionText() {
-    return QCoreApplication::applicationVersion();
+    // The version, one blank and the build number.
+    return QStringLiteral(TARVO_VERSION_TEXT).section(QLatin1Char('+'), 0, 0) + QLatin1Char(' ') +
+           QString::number(TARVO_BUILD_NUMBER);
 }
 
 QVariantList SettingPageActions::socialGroup() { return SettingPageState::getSocialGroup(); }
