@@ -70,7 +70,7 @@ int main(int argc, char **argv) {
                              1735660800000 + qint64(i) * 60000,
                              QStringLiteral("{\"content\":\"条目 %1 的内容，写得稍长一些以接近真实的笔记\",\"status\":\"undone\"}").arg(i),
                              QStringLiteral("{\"color\":\"#2196F3\"}"));
-        Tests::waitFor(BoxDataTool::setMany(items, false));
+        Tests::waitFor(BoxDataTool::setMany(items, false), 600000);
     }
     const QString root = BoxDatabaseHelper::getBoxRootPath();
     QDir().mkpath(root + QStringLiteral("2025-01/image"));
@@ -87,7 +87,7 @@ int main(int argc, char **argv) {
     takePeakMiB();
     QElapsedTimer timer;
     timer.start();
-    const auto exported = Tests::waitFor(BoxDataTransfer::writeArchiveInBackground(root, archive));
+    const auto exported = Tests::waitFor(BoxDataTransfer::writeArchiveInBackground(root, archive), 600000);
     const qint64 exportMs = timer.elapsed();
     const double exportPeak = takePeakMiB();
     if (!exported.ok()) {
@@ -100,7 +100,7 @@ int main(int argc, char **argv) {
     std::printf("resident before the import: %.1f MiB\n", currentMiB());
     takePeakMiB();
     timer.restart();
-    const auto imported = Tests::waitFor(BoxDataTransfer::importArchive(archive));
+    const auto imported = Tests::waitFor(BoxDataTransfer::importArchive(archive), 600000);
     const qint64 importMs = timer.elapsed();
     const double importPeak = takePeakMiB();
     if (!imported.ok()) {

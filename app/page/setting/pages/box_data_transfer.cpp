@@ -35,28 +35,31 @@ QStringList leftOut() {
 
 QString sqliteError(sqlite3 *db) { return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"); }
 
-// A consistent copy of the store's data file, made through a connection of
-// its own inside one read transaction.
+// A consistent copy of the store's data file, made through connections of
+// its own: SQLite's online backup copies the pages under one read
+// transaction, so writes of the app meanwhile are either all in or all out.
 bool snapshot(const QString &dataFile, const QString &copy, QString *error) {
-    sqlite3 *db = nullptr;
-    const QByteArray path = QFile::encodeName(dataFile);
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        *error = sqliteError(db);
-        sqlite3_close_v2(db);
-        return false;
-    }
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt *statement = nullptr;
-    bool ok = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &statement, nullptr) == SQLITE_OK;
+    sqlite3 *source = nullptr;
+    sqlite3 *target = nullptr;
+    const QByteArray sourcePath = QFile::encodeName(dataFile);
+    const QByteArray targetPath = QFile::encodeName(copy);
+    bool ok = sqlite3_open_v2(sourcePath.constData(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) ==
+                  SQLITE_OK &&
+              sqlite3_open_v2(targetPath.constData(), &target,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
     if (ok) {
-        const QByteArray target = copy.toUtf8();
-        sqlite3_bind_text(statement, 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
-        ok = sqlite3_step(statement) == SQLITE_DONE;
+        sqlite3_busy_timeout(source, 5000);
+        sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
+        ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        if (backup)
+            sqlite3_backup_finish(backup);
+        // The copy stands alone: no log file beside it.
+        ok = ok && sqlite3_exec(target, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     if (!ok)
-        *error = sqliteError(db);
-    sqlite3_finalize(statement);
-    sqlite3_close_v2(db);
+        *error = sqliteError(target && sqlite3_errcode(target) != SQLITE_OK ? target : source);
+    sqlite3_close_v2(target);
+    sqlite3_close_v2(source);
     return ok;
 }
 
