@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -41,6 +42,8 @@ int main(int argc, char **argv) {
 
     // The data folder sits beside the program.
     const QString dataFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
+    QGuiApplication::setWindowIcon(
+        QIcon(QDir(dataFolder).filePath(QStringLiteral("assets/image/logo/Logo-Round-256.png"))));
     EngineProject project = EngineProject::fromDataFolder(dataFolder);
     project.entrypointArguments = arguments;
 

@@ -1,20 +1,28 @@
 import QtQuick
+import QtQuick.Controls
 import Tarvo.Widget
 import Tarvo.Route
 // The window's minimise, maximise/restore and close buttons, drawn by the
-// app (the system title bar is hidden), in a 138 x 40 box.
+// app (the system title bar is hidden), in a 138 x 40 box. By default they
+// act on the window they are in; with `customActions` they only emit their
+// signals and the owner acts (and tells them `maximized`).
 Row {
     id: root
     property color backgroundColor: "transparent"
     property bool dark: AppTheme.dark
+    property bool customActions: false
     readonly property var window: root.Window.window
-    readonly property bool maximized: !!window && window.visibility === Window.Maximized
+    property bool maximized: !!window && window.visibility === Window.Maximized
+    signal minimizeClicked()
+    signal maximizeClicked()
+    signal closeClicked()
     width: 138
     height: 40
 
     component CaptionButton: Rectangle {
         id: button
         property string glyph
+        property string tip
         property bool danger: false
         signal clicked()
         width: 46
@@ -33,16 +41,28 @@ Row {
             hoverEnabled: true
             onClicked: button.clicked()
         }
+        ToolTip.visible: area.containsMouse && tip.length > 0
+        ToolTip.text: tip
+        ToolTip.delay: 500
     }
 
     CaptionButton {
+        objectName: "minimizeButton"
         glyph: "\ue931"
-        onClicked: if (root.window) root.window.showMinimized()
+        tip: qsTr("最小化")
+        onClicked: {
+            root.minimizeClicked()
+            if (!root.customActions && root.window)
+                root.window.showMinimized()
+        }
     }
     CaptionButton {
+        objectName: "maximizeButton"
         glyph: root.maximized ? "\ue3e0" : "\ue3c6"
+        tip: root.maximized ? qsTr("向下还原") : qsTr("最大化")
         onClicked: {
-            if (!root.window)
+            root.maximizeClicked()
+            if (root.customActions || !root.window)
                 return
             if (root.maximized)
                 root.window.showNormal()
@@ -51,8 +71,14 @@ Row {
         }
     }
     CaptionButton {
+        objectName: "closeButton"
         glyph: "\ue5cd"
+        tip: qsTr("关闭窗口")
         danger: true
-        onClicked: if (root.window) root.window.close()
+        onClicked: {
+            root.closeClicked()
+            if (!root.customActions && root.window)
+                root.window.close()
+        }
     }
 }

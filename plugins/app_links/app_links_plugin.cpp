@@ -78,6 +78,10 @@ public:
         return UrlSchemeRegistration::registerScheme(scheme, executablePath);
     }
 
+    bool registerLauncher(const QString &executablePath, const QString &iconFile) override {
+        return UrlSchemeRegistration::registerLauncher(executablePath, iconFile);
+    }
+
 private:
     void acceptAll() {
         while (QLocalSocket *socket = _server.nextPendingConnection()) {

@@ -1,6 +1,7 @@
 #include "url_scheme_registration.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -129,6 +130,36 @@ bool registerScheme(const QString &scheme, const QString &executablePath) {
     if (updated == current)
         return true;
     return writeWhole(mimeapps, updated.toUtf8());
+}
+
+bool registerLauncher(const QString &executablePath, const QString &iconFile) {
+    QString exec = execLine(executablePath);
+    if (exec.isEmpty())
+        return false;
+    exec.chop(3); // the launcher opens the program without a link: no " %u"
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString entry = QStringLiteral("[Desktop Entry]\n"
+                                         "Type=Application\n"
+                                         "Name=Tarvo\n"
+                                         "Comment=Focus timer and schedule\n"
+                                         "Exec=%1\n"
+                                         "Icon=tarvo\n"
+                                         "Terminal=false\n"
+                                         "Categories=Utility;Office;\n")
+                              .arg(exec);
+    if (!writeWhole(QDir(dataHome).filePath(QStringLiteral("applications/tarvo.desktop")), entry.toUtf8()))
+        return false;
+
+    QFile icon(iconFile);
+    if (!icon.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray iconBytes = icon.read(4 * 1024 * 1024);
+    const QString target = QDir(dataHome).filePath(QStringLiteral("icons/hicolor/256x256/apps/tarvo.png"));
+    QFile installed(target);
+    if (installed.open(QIODevice::ReadOnly) && installed.readAll() == iconBytes)
+        return true;
+    installed.close();
+    return writeWhole(target, iconBytes);
 }
 
 } // namespace UrlSchemeRegistration

@@ -23,6 +23,14 @@ QString execLine(const QString &executablePath);
 // could not be written.
 bool registerScheme(const QString &scheme, const QString &executablePath);
 
+// The launcher entry of the program: $XDG_DATA_HOME/applications/tarvo.desktop
+// (shown in application menus, unlike the scheme handler's entry) and its
+// icon copied to $XDG_DATA_HOME/icons/hicolor/256x256/apps/tarvo.png, the name
+// that the window and notifications use. Written at every start, so a moved
+// program is found again; false when the path is unusable or a file could
+// not be written.
+bool registerLauncher(const QString &executablePath, const QString &iconFile);
+
 // The text of mimeapps.list after making `desktopFile` the default for
 // `mimeType` (exposed for tests).
 QString withDefaultApplication(const QString &mimeappsText, const QString &mimeType, const QString &desktopFile);

@@ -26,6 +26,13 @@ public:
         return false;
     }
 
+    // Installs the program's launcher entry and icon for the current user
+    // (written at every start). False when nothing could be written.
+    virtual bool registerLauncher(const QString &executablePath, const QString &iconFile) {
+        Q_UNUSED(executablePath) Q_UNUSED(iconFile)
+        return false;
+    }
+
 Q_SIGNALS:
     void linkReceived(const QString &link);
 

@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QEasingCurve>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -17,6 +18,18 @@
 namespace {
 
 constexpr int kAnimationMs = 200;
+// The frameless window's resize border, in logical pixels.
+constexpr int kResizeBorder = 6;
+
+Qt::CursorShape cursorFor(Qt::Edges edges) {
+    if (edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge))
+        return Qt::SizeFDiagCursor;
+    if (edges == (Qt::TopEdge | Qt::RightEdge) || edges == (Qt::BottomEdge | Qt::LeftEdge))
+        return Qt::SizeBDiagCursor;
+    if (edges & (Qt::LeftEdge | Qt::RightEdge))
+        return Qt::SizeHorCursor;
+    return Qt::SizeVerCursor;
+}
 
 // The launcher entry of this program, as the desktop file names it.
 QString launcherAppUri() {
@@ -220,12 +233,50 @@ protected:
         case QEvent::Hide:
             Q_EMIT windowStateChanged();
             return false;
+        case QEvent::MouseMove: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->buttons() == Qt::NoButton)
+                showResizeCursor(resizableEdgesAt(mouse->position()));
+            return false;
+        }
+        case QEvent::Leave:
+            showResizeCursor({});
+            return false;
+        case QEvent::MouseButtonPress: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::LeftButton)
+                return false;
+            const Qt::Edges edges = resizableEdgesAt(mouse->position());
+            // Taken from the page only when the window manager resizes.
+            return edges && _window->startSystemResize(edges);
+        }
         default:
             return false;
         }
     }
 
 private:
+    // The window draws no frame of its own, so its outermost pixels resize
+    // it, except while it is maximised, full screen, or the small floating
+    // window kept on top (which keeps the size the app gives it).
+    Qt::Edges resizableEdgesAt(const QPointF &position) const {
+        if (!_window || !_window->flags().testFlag(Qt::FramelessWindowHint) ||
+            _window->flags().testFlag(Qt::WindowStaysOnTopHint) ||
+            (_window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return {};
+        return resizeEdgesAt(_window->size(), position, kResizeBorder);
+    }
+
+    void showResizeCursor(Qt::Edges edges) {
+        if (edges) {
+            _window->setCursor(cursorFor(edges));
+            _resizeCursorShown = true;
+        } else if (_resizeCursorShown) {
+            _window->unsetCursor();
+            _resizeCursorShown = false;
+        }
+    }
+
     // `target` holds the frame's top-left corner and the client size.
     void animateTo(const QRect &target, bool animate) {
         if (_animation) {
@@ -257,10 +308,36 @@ private:
     QPointer<QWindow> _window;
     QPointer<QVariantAnimation> _animation;
     QRect _animationTarget;
+    bool _resizeCursorShown = false;
     bool _maximizedBeforeFullScreen = false;
 };
 
 } // namespace
+
+Qt::Edges resizeEdgesAt(const QSize &size, const QPointF &position, int border) {
+    const double x = position.x(), y = position.y();
+    if (x < 0 || y < 0 || x >= size.width() || y >= size.height())
+        return {};
+    const int corner = 2 * border;
+    Qt::Edges edges;
+    const bool nearLeft = x < border, nearRight = x >= size.width() - border;
+    const bool nearTop = y < border, nearBottom = y >= size.height() - border;
+    if (nearLeft || nearRight) {
+        edges |= nearLeft ? Qt::LeftEdge : Qt::RightEdge;
+        if (y < corner)
+            edges |= Qt::TopEdge;
+        else if (y >= size.height() - corner)
+            edges |= Qt::BottomEdge;
+    }
+    if (nearTop || nearBottom) {
+        edges |= nearTop ? Qt::TopEdge : Qt::BottomEdge;
+        if (x < corner)
+            edges |= Qt::LeftEdge;
+        else if (x >= size.width() - corner)
+            edges |= Qt::RightEdge;
+    }
+    return edges;
+}
 
 void RegisterWindowManagerPlugin(PluginRegistrar *registrar) {
     registrar->addService(new WindowManagerPluginService(registrar->window()));

@@ -1,9 +1,18 @@
 #pragma once
 
+#include <QPointF>
+#include <QSize>
+#include <Qt>
+
 class PluginRegistrar;
+
+// The edges a press at `position` inside a window of `size` resizes: within
+// `border` pixels of an edge, that edge (two at a corner, where the corner
+// zone is twice as long so it is easy to hit); none elsewhere.
+Qt::Edges resizeEdgesAt(const QSize &size, const QPointF &position, int border);
 
 // Registers window management for the host window: size, position, centring,
 // always-on-top, full screen, the frameless window the app draws its own
-// caption into, the close guard, dragging, and launcher progress through the
+// caption into (resized from its edges and corners), the close guard, dragging, and launcher progress through the
 // com.canonical.Unity.LauncherEntry signal on the session bus.
 void RegisterWindowManagerPlugin(PluginRegistrar *registrar);

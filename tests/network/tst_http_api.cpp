@@ -377,7 +377,7 @@ private Q_SLOTS:
         QVERIFY2(reply.errorText.startsWith(QStringLiteral("[reply too large] GET /big: ") + reason),
                  qPrintable(reply.errorText));
         QCOMPARE(toastTexts(), QStringList{QStringLiteral("网络错误：") + reply.errorText});
-        QVERIFY2(heartbeat.longestWaitMs() <= 300, qPrintable(QString::number(heartbeat.longestWaitMs())));
+        QVERIFY2(heartbeat.longestBusyMs() <= 300, qPrintable(QString::number(heartbeat.longestBusyMs())));
     }
 
     // A reply that announces no length is cut off once it passes the limit.
@@ -428,7 +428,7 @@ private Q_SLOTS:
         QVERIFY2(reply.ok(), qPrintable(reply.errorText));
         QCOMPARE(reply.data.size(), size_t(40'000));
         QCOMPARE(reply.data["item39999"]["id"].get<int>(), 39999);
-        QVERIFY2(heartbeat.longestWaitMs() <= 300, qPrintable(QString::number(heartbeat.longestWaitMs())));
+        QVERIFY2(heartbeat.longestBusyMs() <= 300, qPrintable(QString::number(heartbeat.longestBusyMs())));
     }
 
     void errorTextsCarryNoSecrets() {

@@ -245,10 +245,9 @@ private Q_SLOTS:
 
         Heartbeat heartbeat;
         QVERIFY(!Tests::waitFor(OnlineConfig::load()));
-        // Parsing happens off the UI thread: no stall near the seconds a
-        // parse of these files on the UI thread takes (the bound leaves room
-        // for a loaded machine).
-        QVERIFY2(heartbeat.longestWaitMs() <= 300, qPrintable(QString::number(heartbeat.longestWaitMs())));
+        // Parsing happens off the UI thread: it never works near the seconds
+        // a parse of these files on the UI thread takes.
+        QVERIFY2(heartbeat.longestBusyMs() <= 300, qPrintable(QString::number(heartbeat.longestBusyMs())));
         // The refused localised file falls back to the plain one, which is
         // refused too.
         QCOMPARE(fetched(), (QStringList{"version.json", "zh-CN/item_info.json", "item_info.json"}));
@@ -268,7 +267,7 @@ private Q_SLOTS:
                                        QString::fromStdString(fixture(QStringLiteral("version.json")).dump())));
         Heartbeat heartbeat;
         QVERIFY(Tests::waitFor(OnlineConfig::load()));
-        QVERIFY2(heartbeat.longestWaitMs() <= 300, qPrintable(QString::number(heartbeat.longestWaitMs())));
+        QVERIFY2(heartbeat.longestBusyMs() <= 300, qPrintable(QString::number(heartbeat.longestBusyMs())));
         QCOMPARE(fetched().size(), 8);
         QCOMPARE(stored("onlineConfigs").size(), size_t(6));
         QCOMPARE(backpack()->itemInfo().keys(), (QList<int>{0, 1, 15, 17, 18}));

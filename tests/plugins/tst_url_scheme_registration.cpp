@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "url_scheme_registration.h"
@@ -98,6 +99,30 @@ private Q_SLOTS:
         QVERIFY(readAll(entryPath).contains(QStringLiteral("\nExec=\"/home/u/apps/tarvo\" %u\n")));
         QVERIFY(!readAll(entryPath).contains(QStringLiteral("/opt/tarvo")));
         QCOMPARE(readAll(mimeappsPath()).count(QStringLiteral("x-scheme-handler/tarvo=")), 1);
+    }
+
+    // The launcher entry is visible (unlike the scheme handler's), starts the
+    // program without a link and names the icon it installs beside it.
+    void launcherEntryAndIcon() {
+        QTemporaryDir source;
+        const QString icon = source.filePath(QStringLiteral("logo.png"));
+        {
+            QFile f(icon);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("PNG-bytes");
+        }
+        QVERIFY(registerLauncher(QStringLiteral("/opt/tarvo/tarvo"), icon));
+        const QString text = readAll(QDir(applicationsDir()).filePath(QStringLiteral("tarvo.desktop")));
+        QVERIFY(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
+        for (const char *line : {"Name=Tarvo", "Icon=tarvo", "Exec=\"/opt/tarvo/tarvo\"", "Categories=Utility;Office;"})
+            QVERIFY2(text.contains(QLatin1Char('\n') + QLatin1String(line) + QLatin1Char('\n')), line);
+        QVERIFY(!text.contains(QStringLiteral("NoDisplay")));
+        const QString installed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                  QStringLiteral("/icons/hicolor/256x256/apps/tarvo.png");
+        QCOMPARE(readAll(installed), QStringLiteral("PNG-bytes"));
+
+        QVERIFY(!registerLauncher(QStringLiteral("relative/tarvo"), icon));
+        QVERIFY(!registerLauncher(QStringLiteral("/opt/tarvo/tarvo"), source.filePath(QStringLiteral("missing.png"))));
     }
 
     void refusesUnusableInput() {

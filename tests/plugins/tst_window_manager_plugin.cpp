@@ -90,6 +90,53 @@ private Q_SLOTS:
         QTRY_VERIFY(!_service->isFullScreen());
     }
 
+    void resizeEdges_data() {
+        QTest::addColumn<QPointF>("position");
+        QTest::addColumn<int>("edges");
+        QTest::newRow("inside") << QPointF(200, 150) << 0;
+        QTest::newRow("left") << QPointF(0, 150) << int(Qt::LeftEdge);
+        QTest::newRow("right") << QPointF(399.5, 150) << int(Qt::RightEdge);
+        QTest::newRow("top") << QPointF(200, 5) << int(Qt::TopEdge);
+        QTest::newRow("bottom") << QPointF(200, 294) << int(Qt::BottomEdge);
+        QTest::newRow("just inside the border") << QPointF(6, 150) << 0;
+        QTest::newRow("top-left") << QPointF(1, 1) << int(Qt::TopEdge | Qt::LeftEdge);
+        QTest::newRow("corner zone on the left edge") << QPointF(2, 10) << int(Qt::TopEdge | Qt::LeftEdge);
+        QTest::newRow("corner zone on the bottom edge") << QPointF(395, 299) << int(Qt::BottomEdge | Qt::RightEdge);
+        QTest::newRow("bottom-left") << QPointF(0, 299) << int(Qt::BottomEdge | Qt::LeftEdge);
+        QTest::newRow("outside") << QPointF(-1, 150) << 0;
+        QTest::newRow("past the right") << QPointF(400, 150) << 0;
+    }
+    void resizeEdges() {
+        QFETCH(QPointF, position);
+        QFETCH(int, edges);
+        QCOMPARE(int(resizeEdgesAt(QSize(400, 300), position, 6)), edges);
+    }
+
+    // The frameless window shows a resize cursor over its border and gives
+    // the pointer back inside; maximised or kept on top it has no border.
+    void framelessWindowBorderCursor() {
+        _service->setTitleBarStyle(WindowManagerService::TitleBarStyle::hidden, false);
+        QTRY_VERIFY(_window->isExposed());
+        const int h = _window->height(), w = _window->width();
+        QTest::mouseMove(_window.get(), QPoint(1, h / 2));
+        QCOMPARE(_window->cursor().shape(), Qt::SizeHorCursor);
+        QTest::mouseMove(_window.get(), QPoint(w - 2, h - 2));
+        QCOMPARE(_window->cursor().shape(), Qt::SizeFDiagCursor);
+        QTest::mouseMove(_window.get(), QPoint(w / 2, h / 2));
+        QCOMPARE(_window->cursor().shape(), Qt::ArrowCursor);
+
+        _service->setAlwaysOnTop(true);
+        QTRY_VERIFY(_window->isExposed());
+        QTest::mouseMove(_window.get(), QPoint(1, h / 2));
+        QCOMPARE(_window->cursor().shape(), Qt::ArrowCursor);
+        _service->setAlwaysOnTop(false);
+
+        _service->setTitleBarStyle(WindowManagerService::TitleBarStyle::normal);
+        QTRY_VERIFY(_window->isExposed());
+        QTest::mouseMove(_window.get(), QPoint(1, h / 2));
+        QCOMPARE(_window->cursor().shape(), Qt::ArrowCursor);
+    }
+
     // With the guard on, a close leaves the window up and tells the app; with
     // it off, the window closes (hides).
     void closeGuard() {

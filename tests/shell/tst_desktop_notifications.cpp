@@ -14,6 +14,7 @@ class FakeNotificationDaemon : public QObject {
 public:
     struct Call {
         QString appName;
+        QString appIcon;
         uint replacesId;
         QString summary;
         QString body;
@@ -25,9 +26,9 @@ public:
     uint nextId = 40;
 
 public Q_SLOTS:
-    uint Notify(const QString &appName, uint replacesId, const QString &, const QString &summary,
+    uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
                 const QString &body, const QStringList &, const QVariantMap &hints, int timeout) {
-        notified.append({appName, replacesId, summary, body, hints, timeout});
+        notified.append({appName, appIcon, replacesId, summary, body, hints, timeout});
         return replacesId ? replacesId : nextId++;
     }
     void CloseNotification(uint id) { closed << id; }
@@ -65,6 +66,8 @@ private Q_SLOTS:
         QTRY_COMPARE(_daemon.notified.size(), 1);
         const auto first = _daemon.notified[0];
         QCOMPARE(first.appName, QStringLiteral("Tarvo"));
+        QCOMPARE(first.appIcon, QStringLiteral("tarvo"));
+        QCOMPARE(first.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("tarvo"));
         QCOMPARE(first.replacesId, 0u);
         QCOMPARE(first.summary, QStringLiteral("专注结束"));
         QCOMPARE(first.body, QStringLiteral("休息一下吧\n已专注25分钟"));

@@ -171,6 +171,16 @@ private Q_SLOTS:
         QTRY_COMPARE(bubble->opacity(), 1.0);
         QVERIFY(bubble->isEnabled());
         saveWindowPng(&v.window, "shell-light-bubble-and-toast");
+        // An hour-long time at a large text scale still fits the tile.
+        Global::instance()->appInfoProvider()->setTextScaleFactor(1.5);
+        state->set("remainTime", 4'500'000);
+        QQuickItem *time = v.item("bubbleTime");
+        QVERIFY(time);
+        QTRY_VERIFY(time->property("paintedWidth").toReal() > 0);
+        QVERIFY2(time->property("paintedWidth").toReal() <= time->width() + 0.5,
+                 qPrintable(QString::number(time->property("paintedWidth").toReal())));
+        saveWindowPng(&v.window, "shell-light-bubble-hour-large-text");
+        Global::instance()->appInfoProvider()->setTextScaleFactor(1.0);
         f.pushes.clear();
         click(&v.window, bubble);
         f.clock.advance(0);

@@ -825,7 +825,7 @@ private Q_SLOTS:
             QVERIFY(!result.ok);
             QVERIFY(!QFileInfo::exists(FocusThemeFolder::themesRoot() + id));
         }
-        QVERIFY2(heartbeat.longestWaitMs() <= 300, qPrintable(QString::number(heartbeat.longestWaitMs())));
+        QVERIFY2(heartbeat.longestBusyMs() <= 300, qPrintable(QString::number(heartbeat.longestBusyMs())));
     }
 
     void schemePathsStayInsideTheRoot_data() {

@@ -177,10 +177,9 @@ FocusScope {
                     NumberAnimation { duration: 300; easing.type: Easing.Bezier; easing.bezierCurve: AppTheme.standardCurve }
                 }
             }
-            // A pan on the bar moves the window.
-            DragHandler {
-                target: null
-                onActiveChanged: if (active && root.Window.window) root.Window.window.startSystemMove()
+            // Pressing on the bar moves the window.
+            WindowDragArea {
+                anchors.fill: parent
             }
 
             Item {

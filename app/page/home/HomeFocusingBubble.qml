@@ -71,16 +71,19 @@ Item {
                     text: model.title
                     elide: Text.ElideRight
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 12
-                    font.pixelSize: 12
+                    minimumPixelSize: 8
+                    font.pixelSize: 12 * AppTheme.textScale
                     color: area.focusColor
                 }
                 Text {
-                    // The time keeps all its digits, even a little wider
-                    // than the tile.
-                    anchors.horizontalCenter: parent.horizontalCenter
+                    objectName: "bubbleTime"
+                    // The time keeps all its digits and shrinks to the tile.
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
                     text: model.subtitle
-                    font.pixelSize: 12
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 5
+                    font.pixelSize: 12 * AppTheme.textScale
                     opacity: 0.6
                     color: area.focusColor
                 }

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarvo.Route
+import Tarvo.Widget
 import Tarvo.Home
 // The window's title bar drawn by the app, 40 high: the app name as the
 // area that moves the window, and the caption buttons (minimise, maximise or
@@ -9,8 +10,6 @@ Item {
     objectName: "homeTitleBar"
     property MyHomePageState homeState
     height: 40
-
-    readonly property color glyphColor: AppTheme.dark ? "#FFFFFF" : "#1A1A1A"
 
     // Drag area: the desktop moves the window when it can; otherwise the
     // window follows the pointer.
@@ -47,54 +46,15 @@ Item {
         }
     }
 
-    Row {
+    WindowCaptionButtons {
         id: caption
         objectName: "captionButtons"
         anchors.right: parent.right
         anchors.top: parent.top
-        width: 138
-        height: 40
-
-        component CaptionButton: Rectangle {
-            id: button
-            property string glyph
-            property bool danger: false
-            signal clicked()
-            width: 46
-            height: 40
-            color: area.containsMouse ? (danger ? "#E81123"
-                                                : (AppTheme.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.06)))
-                                      : "transparent"
-            Text {
-                anchors.centerIn: parent
-                text: button.glyph
-                font.family: AppTheme.iconFontFamily
-                font.pixelSize: 16
-                color: area.containsMouse && button.danger ? "white" : bar.glyphColor
-            }
-            MouseArea {
-                id: area
-                anchors.fill: parent
-                hoverEnabled: true
-                onClicked: button.clicked()
-            }
-        }
-
-        CaptionButton {
-            objectName: "minimizeButton"
-            glyph: "\ue15b"
-            onClicked: bar.homeState.minimizeWindow()
-        }
-        CaptionButton {
-            objectName: "maximizeButton"
-            glyph: bar.homeState && bar.homeState.windowMaximized ? "\ue3e0" : "\ue3c6"
-            onClicked: bar.homeState.toggleMaximizeWindow()
-        }
-        CaptionButton {
-            objectName: "closeButton"
-            glyph: "\ue5cd"
-            danger: true
-            onClicked: bar.homeState.closeWindow()
-        }
+        customActions: true
+        maximized: !!bar.homeState && bar.homeState.windowMaximized
+        onMinimizeClicked: bar.homeState.minimizeWindow()
+        onMaximizeClicked: bar.homeState.toggleMaximizeWindow()
+        onCloseClicked: bar.homeState.closeWindow()
     }
 }

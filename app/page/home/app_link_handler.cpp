@@ -1,12 +1,14 @@
 #include "app_link_handler.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app_host.h"
 #include "app_link_actions.h"
 #include "app_links_service.h"
 #include "global.h"
@@ -52,6 +54,8 @@ AppLinkHandler *AppLinkHandler::install() {
     connect(Global::instance(), &Global::appLinkReceived, handler, &AppLinkHandler::receive, Qt::UniqueConnection);
     if (auto *links = PluginRegistry::instance()->find<AppLinksService>()) {
         links->registerScheme(kScheme, QCoreApplication::applicationFilePath());
+        links->registerLauncher(QCoreApplication::applicationFilePath(),
+                                QDir(AppHost::assetsDir()).filePath(QStringLiteral("image/logo/Logo-Round-256.png")));
         if (!handler->_initialTaken) {
             handler->_initialTaken = true;
             handler->receive(links->initialLink());

@@ -56,13 +56,14 @@ void DesktopNotifications::show(int id, const QString &title, const QString &bod
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    QVariantMap hints;
+    // The icon and desktop entry the launcher registration installs.
+    QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("tarvo")}};
     if (details.silent)
         hints.insert(QStringLiteral("suppress-sound"), true);
     else
         hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    call << _appName << _shown.value(id, 0u) << QString() << title << bodyText(body, details.thirdLine)
+    call << _appName << _shown.value(id, 0u) << QStringLiteral("tarvo") << title << bodyText(body, details.thirdLine)
          << QStringList() << hints << qint32(-1);
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, id](QDBusPendingCallWatcher *w) {

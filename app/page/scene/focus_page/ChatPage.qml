@@ -42,13 +42,13 @@ Item {
                     width: parent.width
                     elide: Text.ElideRight
                     text: "回答由外部 AI 服务生成"
-                    font.pixelSize: 12
+                    font.pixelSize: 12 * AppTheme.textScale
                     color: AppTheme.bodyTextColor
                     opacity: 0.4
                 }
                 Text {
                     text: "AI生成内容请注意鉴别"
-                    font.pixelSize: 10
+                    font.pixelSize: 10 * AppTheme.textScale
                     color: AppTheme.bodyTextColor
                     opacity: 0.2
                 }

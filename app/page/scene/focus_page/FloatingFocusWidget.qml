@@ -16,10 +16,10 @@ Item {
 
     anchors.fill: parent
 
-    // Dragging anywhere moves the window.
-    DragHandler {
-        target: null
-        onActiveChanged: if (active && root.Window.window) root.Window.window.startSystemMove()
+    // Pressing anywhere outside the controls moves the window.
+    WindowDragArea {
+        anchors.fill: parent
+        maximizeOnDoubleClick: false
     }
 
     // ---- large layout --------------------------------------------------
@@ -41,6 +41,9 @@ Item {
             contentHeight: column.height
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            // Only a column taller than the window scrolls; otherwise presses
+            // fall through to the window's drag area.
+            interactive: contentHeight > height
 
             Column {
                 id: column

@@ -90,7 +90,7 @@ Item {
                     visible: !st.isLayoutReady && st.failureText === ""
                     text: qsTr("加载中...")
                     color: "grey"
-                    font.pixelSize: 14
+                    font.pixelSize: 14 * AppTheme.textScale
                 }
                 Column {
                     objectName: "failure"
@@ -110,7 +110,7 @@ Item {
                         wrapMode: Text.Wrap
                         text: st.failureText
                         color: "white"
-                        font.pixelSize: 15
+                        font.pixelSize: 15 * AppTheme.textScale
                     }
                     Interact {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -126,7 +126,7 @@ Item {
                                 anchors.centerIn: parent
                                 text: qsTr("返回")
                                 color: "white"
-                                font.pixelSize: 14
+                                font.pixelSize: 14 * AppTheme.textScale
                             }
                         }
                     }
@@ -175,7 +175,7 @@ Item {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: st.startNextIsWork ? qsTr("开始专注") : qsTr("开始休息")
                                         color: periodButtons.tone
-                                        font.pixelSize: 14
+                                        font.pixelSize: 14 * AppTheme.textScale
                                     }
                                 }
                             }
@@ -205,7 +205,7 @@ Item {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: "跳过休息"
                                         color: periodButtons.tone
-                                        font.pixelSize: 14
+                                        font.pixelSize: 14 * AppTheme.textScale
                                     }
                                 }
                             }

@@ -17,14 +17,14 @@ Rectangle {
         y: 16
         spacing: 6
         MaterialIcon { glyph: "\ue5ca"; size: 16; color: "#4CAF50"; anchors.verticalCenter: parent.verticalCenter }
-        Text { text: qsTr("今日待办"); color: "#4CAF50"; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+        Text { text: qsTr("今日待办"); color: "#4CAF50"; font.pixelSize: 13 * AppTheme.textScale; anchors.verticalCenter: parent.verticalCenter }
     }
     Text {
         anchors.centerIn: parent
         visible: todos.items.length === 0
         text: qsTr("今天没有待办")
         color: AppTheme.smallTextColor
-        font.pixelSize: 13
+        font.pixelSize: 13 * AppTheme.textScale
     }
     ListView {
         anchors.top: heading.bottom
@@ -48,7 +48,7 @@ Rectangle {
             }
             Text {
                 text: modelData.content
-                font.pixelSize: 14
+                font.pixelSize: 14 * AppTheme.textScale
                 font.strikeout: modelData.done
                 color: modelData.done ? AppTheme.smallTextColor : AppTheme.bodyTextColor
                 anchors.verticalCenter: parent.verticalCenter

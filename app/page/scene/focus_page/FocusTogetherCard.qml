@@ -24,13 +24,13 @@ Rectangle {
         Row {
             spacing: 6
             MaterialIcon { glyph: "\ue7ef"; size: 16; color: "#2196F3"; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: "一起专注"; color: "#2196F3"; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: "一起专注"; color: "#2196F3"; font.pixelSize: 13 * AppTheme.textScale; anchors.verticalCenter: parent.verticalCenter }
         }
         Text {
             visible: !card.hasRoom
             text: "未在进行一起专注"
             font.family: AppTheme.songFontFamily
-            font.pixelSize: 18
+            font.pixelSize: 18 * AppTheme.textScale
             color: AppTheme.bodyTextColor
         }
         ListView {
@@ -77,14 +77,14 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     elide: Text.ElideRight
                     text: modelData.username ? modelData.username : ""
-                    font.pixelSize: 12
+                    font.pixelSize: 12 * AppTheme.textScale
                     color: AppTheme.bodyTextColor
                 }
                 Text {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: "专注中"
-                    font.pixelSize: 10
+                    font.pixelSize: 10 * AppTheme.textScale
                     color: AppTheme.smallTextColor
                 }
             }
@@ -94,7 +94,7 @@ Rectangle {
             // The time of the moment the card was built.
             Component.onCompleted: text = card.elapsedText()
             font.family: AppTheme.songFontFamily
-            font.pixelSize: 14
+            font.pixelSize: 14 * AppTheme.textScale
             color: AppTheme.bodyTextColor
         }
     }

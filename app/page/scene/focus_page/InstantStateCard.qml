@@ -29,7 +29,7 @@ Rectangle {
             Text {
                 text: card.dateText
                 font.family: AppTheme.songFontFamily
-                font.pixelSize: 12
+                font.pixelSize: 12 * AppTheme.textScale
                 color: AppTheme.smallTextColor
             }
             Column {
@@ -42,7 +42,7 @@ Rectangle {
                     width: parent.width
                     text: card.name
                     font.family: AppTheme.songFontFamily
-                    font.pixelSize: 20
+                    font.pixelSize: 20 * AppTheme.textScale
                     color: AppTheme.bodyTextColor
                     elide: Text.ElideRight
                 }
@@ -77,7 +77,7 @@ Rectangle {
                         height: 18
                         Text {
                             text: modelData.label
-                            font.pixelSize: 13
+                            font.pixelSize: 13 * AppTheme.textScale
                             color: AppTheme.bodyTextColor
                             anchors.verticalCenter: parent.verticalCenter
                         }
@@ -95,7 +95,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             text: modelData.duration
                             font.family: AppTheme.songFontFamily
-                            font.pixelSize: 13
+                            font.pixelSize: 13 * AppTheme.textScale
                             color: AppTheme.smallTextColor
                         }
                     }
@@ -105,7 +105,7 @@ Rectangle {
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: modelData.thought
-                        font.pixelSize: 11
+                        font.pixelSize: 11 * AppTheme.textScale
                         color: AppTheme.smallTextColor
                     }
                 }
@@ -135,7 +135,7 @@ Rectangle {
                             Text {
                                 text: qsTr("记录")
                                 color: root.focusColor
-                                font.pixelSize: 13
+                                font.pixelSize: 13 * AppTheme.textScale
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                         }

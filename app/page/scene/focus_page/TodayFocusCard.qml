@@ -25,7 +25,7 @@ Rectangle {
             Text {
                 text: qsTr("今日专注时长")
                 color: "#2196F3"
-                font.pixelSize: 13
+                font.pixelSize: 13 * AppTheme.textScale
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
@@ -35,7 +35,7 @@ Rectangle {
             wrapMode: Text.Wrap
             textFormat: Text.StyledText
             font.family: AppTheme.songFontFamily
-            font.pixelSize: 18
+            font.pixelSize: 18 * AppTheme.textScale
             color: AppTheme.bodyTextColor
             text: escapeHtml(card.savedText) + "<font color=\"#2196F3\">" + escapeHtml(card.runningText).replace(/ /g, "&nbsp;")
                   + "</font>"

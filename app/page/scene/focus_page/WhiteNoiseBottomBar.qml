@@ -28,14 +28,14 @@ Item {
             spacing: 2
             Text {
                 text: sheet.caption
-                font.pixelSize: 12
+                font.pixelSize: 12 * AppTheme.textScale
                 color: Qt.rgba(AppTheme.onSurface.r, AppTheme.onSurface.g, AppTheme.onSurface.b, 0.4)
             }
             Text {
                 width: parent.width
                 elide: Text.ElideRight
                 text: sheet.title
-                font.pixelSize: 16
+                font.pixelSize: 16 * AppTheme.textScale
                 color: AppTheme.bodyTextColor
             }
         }

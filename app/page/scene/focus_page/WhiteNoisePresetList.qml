@@ -1,4 +1,5 @@
 import QtQuick
+import Tarvo.Route
 import Tarvo.Widget
 import Tarvo.FocusPage
 // The white-noise presets of the sheet; a tap plays one and closes the sheet.
@@ -37,7 +38,7 @@ Column {
                     anchors.margins: 8
                     text: modelData.title
                     color: modelData.color
-                    font.pixelSize: 26
+                    font.pixelSize: 26 * AppTheme.textScale
                     font.letterSpacing: 2
                 }
             }
