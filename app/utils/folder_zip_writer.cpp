@@ -19,6 +19,7 @@ struct Walk {
     QSet<QString> visitedFolders;
     FolderZipWriter::Result *result = nullptr;
     QString error;
+    const FolderZipWriter::Options *options = nullptr;
 };
 
 bool inside(const QString &root, const QString &path) {
@@ -47,7 +48,11 @@ bool addTree(Walk &walk, const QString &folder, const QString &prefix) {
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
         const QString name = prefix + entry.fileName();
-        const QString canonical = entry.canonicalFilePath();
+        if (prefix.isEmpty() && walk.options->skipTopLevel.contains(name))
+            continue;
+        QString canonical = entry.canonicalFilePath();
+        if (prefix.isEmpty() && walk.options->replaceTopLevel.contains(name) && entry.isFile() && !entry.isSymLink())
+            canonical = walk.options->replaceTopLevel.value(name);
         if (entry.isSymLink() && (canonical.isEmpty() || !inside(walk.rootCanonical, canonical))) {
             skip(walk, name, QStringLiteral("a link that leads out of the project folder"));
             continue;
@@ -67,13 +72,15 @@ bool addTree(Walk &walk, const QString &folder, const QString &prefix) {
                 continue;
             }
             walk.visitedFolders.insert(canonical);
-            const QByteArray entryName = (name + QLatin1Char('/')).toUtf8();
-            const zip_int64_t index = zip_dir_add(walk.archive, entryName.constData(), ZIP_FL_ENC_UTF_8);
-            if (index < 0 || !stamp(walk, index, canonical, true)) {
-                walk.error = QString::fromUtf8(zip_strerror(walk.archive));
-                return false;
+            if (!(prefix.isEmpty() && walk.options->skipTopLevelFolderEntries)) {
+                const QByteArray entryName = (name + QLatin1Char('/')).toUtf8();
+                const zip_int64_t index = zip_dir_add(walk.archive, entryName.constData(), ZIP_FL_ENC_UTF_8);
+                if (index < 0 || !stamp(walk, index, canonical, true)) {
+                    walk.error = QString::fromUtf8(zip_strerror(walk.archive));
+                    return false;
+                }
+                ++walk.result->entries;
             }
-            ++walk.result->entries;
             if (!addTree(walk, canonical, name + QLatin1Char('/')))
                 return false;
             continue;
@@ -107,6 +114,11 @@ bool addTree(Walk &walk, const QString &folder, const QString &prefix) {
 } // namespace
 
 FolderZipWriter::Result FolderZipWriter::write(const QString &folder, const QString &archivePath) {
+    return write(folder, archivePath, Options{});
+}
+
+FolderZipWriter::Result FolderZipWriter::write(const QString &folder, const QString &archivePath,
+                                               const Options &options) {
     Result result;
     const QString root = QFileInfo(folder).canonicalFilePath();
     if (root.isEmpty() || !QFileInfo(root).isDir()) {
@@ -131,6 +143,7 @@ FolderZipWriter::Result FolderZipWriter::write(const QString &folder, const QStr
                             QFileInfo(archivePath).fileName();
     walk.visitedFolders.insert(root);
     walk.result = &result;
+    walk.options = &options;
     if (!addTree(walk, root, QString())) {
         zip_discard(archive);
         result.error = walk.error;

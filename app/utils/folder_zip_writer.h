@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -23,5 +24,13 @@ public:
         int entries = 0;
     };
 
+    // Changes to what the folder's top level contributes.
+    struct Options {
+        QStringList skipTopLevel;                // names at the top level left out
+        QHash<QString, QString> replaceTopLevel; // top-level file name -> file stored in its place
+        bool skipTopLevelFolderEntries = false;  // no entry of its own for a top-level folder
+    };
+
     static Result write(const QString &folder, const QString &archivePath);
+    static Result write(const QString &folder, const QString &archivePath, const Options &options);
 };

@@ -109,9 +109,9 @@ private:
     QPointer<QQmlComponent> _titleWidget;
     QString _subtitle;
     QPointer<QQmlComponent> _subtitleWidget;
-    QColor _titleColor;
+    QColor _titleColor = QColor(Qt::transparent); // none: the theme's text colour
     QString _icon;
-    QColor _iconColor;
+    QColor _iconColor = QColor(Qt::transparent);  // none: the theme's icon colour
     QList<SettingItemGroup *> _groups;
     QPointer<QQmlComponent> _leftWidget;
     QPointer<QQmlComponent> _rightWidget;

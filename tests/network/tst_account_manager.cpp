@@ -282,7 +282,8 @@ private Q_SLOTS:
         QTRY_COMPARE(count("/config/version.json"), 1); // the reload runs regardless
     }
 
-    void signOutKeepsTheLastBearerHeader() {
+    // After the sign-out no request carries the old account's token.
+    void signOutForgetsTheBearerHeader() {
         Tests::waitFor(settings()->set(QStringLiteral("token"), QStringLiteral("token-dev-2")));
         Tests::waitFor(manager()->loginAndWait(QStringLiteral("token-dev-2"), true));
         QVERIFY(manager()->user());
@@ -291,7 +292,7 @@ private Q_SLOTS:
         QCOMPARE(settings()->get(QStringLiteral("token")), QString());
         server.clearLog();
         Tests::waitFor(HttpApi::get(QStringLiteral("/device/list")));
-        QCOMPARE(server.log().last().header("Authorization"), QByteArray("Bearer token-dev-2"));
+        QCOMPARE(server.log().last().header("Authorization"), QByteArray());
     }
 
     void signedInUsersTokenWinsOverAGivenOne() {

@@ -132,12 +132,21 @@ private Q_SLOTS:
         QCOMPARE(depth(), 1);
     }
 
+    // A route whose page is not part of the app shows the stand-in titled
+    // with the route's title; once every route has its page, a named push
+    // shows that page (the settings page, titled "设置").
     void standInPageShowsRouteTitle() {
-        RouteManager::push(QStringLiteral("/me/setting"));
+        QString route = QStringLiteral("/me/setting");
+        for (const QString &name : RouteManager::routeNames())
+            if (!RouteManager::isBuilt(name)) {
+                route = name;
+                break;
+            }
+        RouteManager::push(route);
         QVERIFY(waitEntered());
         QQuickItem *page = top()->property("page").value<QQuickItem *>();
-        QCOMPARE(page->property("title").toString(), RouteManager::routeTitle(QStringLiteral("/me/setting")));
-        QVERIFY(!RouteManager::isBuilt(QStringLiteral("/me/setting")));
+        QCOMPARE(page->property("title").toString(), RouteManager::routeTitle(route));
+        QCOMPARE(page->objectName() == QLatin1String("settingPage"), RouteManager::isBuilt(route));
     }
 
     void bottomDialogPlacement() {

@@ -11,6 +11,7 @@
 #include "page/me/me_log.h"
 #include "page/setting/api_provider/backpack_provider.h"
 #include "page/setting/api_provider/device_provider.h"
+#include "page/setting/api_provider/http_api.h"
 #include "page/setting/api_provider/user_provider.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "utils/clock.h"
@@ -147,6 +148,7 @@ void AccountManager::reloadInfo() {
 
 void AccountManager::logout() {
     setUser(nullptr);
+    HttpApi::clearAuthorization();
     Global::instance()->settings()->setValue(QStringLiteral("token"), QString());
     try {
         if (_sync.dispose)

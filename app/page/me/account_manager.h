@@ -59,7 +59,7 @@ public:
     // login() with the stored token, reloading the profile only.
     Q_INVOKABLE void reloadInfo();
     // Current user to null, the stored token to "" and the sync bridge
-    // disposed. The API client keeps its last bearer header.
+    // disposed, and the API client's bearer header forgotten.
     Q_INVOKABLE void logout();
 
     // The round account avatar (component AccountHeadWidget) as a child of

@@ -198,6 +198,8 @@ QByteArray HttpApi::userAgent() {
 
 QByteArray HttpApi::authorizationHeader() { return authorization; }
 
+void HttpApi::clearAuthorization() { authorization.clear(); }
+
 QByteArray HttpApi::encodeQuery(const QueryParams &params) {
     QByteArrayList parts;
     for (const auto &[key, value] : params) {

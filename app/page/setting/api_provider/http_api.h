@@ -62,7 +62,7 @@ struct HttpApiOptions {
 //
 // The bearer header is shared by all requests: it is set from the signed-in
 // user's token, else from `token`; when neither is there it keeps its last
-// value (signing out does not clear it).
+// value until the account manager clears it when the user signs out.
 class HttpApi {
 public:
     static constexpr int connectTimeoutMs = 5'000;
@@ -90,6 +90,9 @@ public:
     static QByteArray userAgent();
     // The last "Authorization" value sent ("" before the first token).
     static QByteArray authorizationHeader();
+    // Forgets the bearer header (sign-out): later requests carry none until
+    // a token is set again.
+    static void clearAuthorization();
 
     static QByteArray encodeQuery(const QueryParams &params);
     static QByteArray encodeForm(const FormFields &fields);

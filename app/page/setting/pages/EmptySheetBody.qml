@@ -1,0 +1,6 @@
+import QtQuick
+// A sheet body with nothing in it yet.
+Item {
+    implicitWidth: 300
+    implicitHeight: 120
+}
