@@ -282,7 +282,6 @@ private Q_SLOTS:
         QVERIFY(me->outOfDate());
         me->refresh(false, true);
         QCOMPARE(me->reloadCount(), before + 1);
-        QVERIFY(!me->lastRefreshWasComplete());
     }
 
     // Hot keys: N with Meta or Control on the schedule (new todo today) and

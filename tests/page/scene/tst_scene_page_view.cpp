@@ -163,6 +163,17 @@ private Q_SLOTS:
         QCOMPARE(countItems(v.item(QStringLiteral("sceneHeader")), QStringLiteral("sceneTab")), 3);
         QVERIFY(!saveWindowPng(&v.window, QStringLiteral("scene-defaults-") + tag).isEmpty());
 
+        // Page 0 ends with the system notices and the community links.
+        Global::instance()->setSystemNoticeList(
+            {QVariantMap{{"icon", "59512"}, {"title", "维护通知"}, {"content", "今晚 23:00 起同步服务暂停一小时。"}, {"time", "3月14日"}},
+             QVariantMap{{"icon", "not a number"}, {"title", "b"}, {"content", "c"}, {"time", "d"}}});
+        settle(f, 200);
+        QCOMPARE(countItems(v.item(QStringLiteral("scenePageList_0")), QStringLiteral("systemNoticeCard")), 2);
+        QVERIFY(countItems(v.item(QStringLiteral("scenePageList_0")), QStringLiteral("communityLinkCard")) >= 1);
+        Global::instance()->setSystemNoticeList({});
+        settle(f, 200);
+        QCOMPARE(countItems(v.item(QStringLiteral("scenePageList_0")), QStringLiteral("systemNoticeCard")), 0);
+
         // A scene tab: the pager moves to the scene's page, tinted by it.
         click(&v.window, findItem(v.item(QStringLiteral("sceneHeader")), QStringLiteral("sceneTab")));
         settle(f, 200);

@@ -88,6 +88,8 @@ void MePageState::refresh(bool completeRefresh, bool force) {
             _isCurrentPage = false;
             Q_EMIT isCurrentPageChanged();
         }
+        // Refreshed when it next becomes the current page.
+        setOutOfDate(true);
         return;
     }
     if (!_isCurrentPage) {

@@ -12,6 +12,7 @@
 #include "utils/toast.h"
 #include "page/scene/focus/focus_json.h"
 #include "page/box/box_dialog/box_dialog.h"
+#include "page/box/common_dialog/common_dialog.h"
 #include "page/schedule/countdown/countdown_view_state.h"
 #include "page/schedule/helpers/calendar_day_cell.h"
 #include "page/schedule/lite/lite_view_state.h"
@@ -252,6 +253,23 @@ void SchedulePageState::jumpTo(const QDateTime &date, bool needReload) {
     if (needReload)
         refresh();
 }
+
+namespace {
+QCoro::Task<> pickJumpDate(QPointer<SchedulePageState> self) {
+    QList<SelectDateTimeDialogRequest> requests;
+    requests.append(SelectDateTimeDialogRequest{i18n(QStringLiteral("跳转到日期")), Clock::instance()->now(), false});
+    std::optional<QList<std::optional<QDateTime>>> picked;
+    try {
+        picked = co_await CommonDialog::showSelectDateTimeDialog(requests, true);
+    } catch (const std::exception &) {
+    }
+    if (!self || !picked || picked->isEmpty() || !picked->first())
+        co_return;
+    self->jumpTo(*picked->first());
+}
+} // namespace
+
+void SchedulePageState::showJumpToDateSheet() { pickJumpDate(QPointer<SchedulePageState>(this)); }
 
 void SchedulePageState::jumpToDate(const QDate &day) { jumpTo(ScheduleDates::dayStart(day)); }
 

@@ -113,6 +113,9 @@ public:
 
     // Selects a day; `needReload` refreshes afterwards.
     Q_INVOKABLE void jumpTo(const QDateTime &date, bool needReload = true);
+    // "跳转到日期": a date-and-time picker starting now; its confirmation
+    // jumps to the picked moment, a dismissal changes nothing.
+    Q_INVOKABLE void showJumpToDateSheet();
     void jumpToDate(const QDate &day) override;
     // A day of the calendar was tapped: it becomes the selected day (the
     // time of day is kept), without a reload.

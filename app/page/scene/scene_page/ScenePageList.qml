@@ -7,6 +7,7 @@ import Tarvo.Me
 import Tarvo.Vorrin
 import Tarvo.ScenePage
 import Tarvo.FocusTogether
+import Tarvo.Setting
 // One page of the scene pager: the countdown strip, the search card, the
 // check-in card, the page's focus modes (or the empty state), the archived
 // entry and the theme rows. The focus modes are the cells of the page's own
@@ -225,6 +226,132 @@ GridView {
             active: root.page === 0
             visible: active
             sourceComponent: FocusTogetherHomeCard { }
+        }
+        // 9. On the first page: the system notices, as the online
+        // configuration gives them (shown untranslated, not tappable).
+        Repeater {
+            model: root.page === 0 ? Global.systemNoticeList : []
+            delegate: Item {
+                id: notice
+                objectName: "systemNoticeCard"
+                required property var modelData
+                readonly property int iconCode: /^[0-9]+$/.test(String(modelData.icon || "")) ? parseInt(modelData.icon) : 0
+                width: parent.width
+                height: noticeColumn.height + 32 + 12
+                Rectangle {
+                    y: 12
+                    width: parent.width
+                    height: parent.height - 12
+                    radius: 16
+                    color: AppTheme.cardColor
+                }
+                Column {
+                    id: noticeColumn
+                    x: 16
+                    y: 12 + 16
+                    width: parent.width - 32
+                    spacing: 6
+                    Row {
+                        spacing: 4
+                        opacity: 0.4
+                        MaterialIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: notice.iconCode > 0
+                            glyph: notice.iconCode > 0 ? String.fromCodePoint(notice.iconCode) : ""
+                            size: 12
+                            color: AppTheme.bodyTextColor
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: notice.modelData.title || ""
+                            font.pixelSize: 12 * AppTheme.textScale
+                            color: AppTheme.bodyTextColor
+                        }
+                    }
+                    Text {
+                        width: parent.width
+                        text: notice.modelData.content || ""
+                        wrapMode: Text.Wrap
+                        opacity: 0.8
+                        font.pixelSize: 14 * AppTheme.textScale
+                        color: AppTheme.bodyTextColor
+                    }
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignRight
+                        text: notice.modelData.time || ""
+                        opacity: 0.2
+                        font.pixelSize: 10 * AppTheme.textScale
+                        color: AppTheme.bodyTextColor
+                    }
+                }
+            }
+        }
+        // 10. On the first page: the community links, one card each in a
+        // row that scrolls sideways.
+        Item { width: 1; height: 12; visible: communityLinks.visible }
+        Flickable {
+            id: communityLinks
+            objectName: "communityLinks"
+            readonly property var links: root.page === 0 ? SettingPageActions.socialGroup() : []
+            visible: links.length > 0
+            width: parent.width
+            height: visible ? 56 : 0
+            contentWidth: linkRow.width
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.DragOverBounds
+            clip: true
+            Row {
+                id: linkRow
+                spacing: 12
+                Repeater {
+                    model: communityLinks.links
+                    delegate: Interact {
+                        id: link
+                        objectName: "communityLinkCard"
+                        required property var modelData
+                        focusable: true
+                        width: linkContent.width + 24
+                        height: 56
+                        focusRingRadius: 16
+                        onTap: if (link.modelData.link) Qt.openUrlExternally(link.modelData.link)
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 16
+                            color: Qt.rgba(link.modelData.color.r, link.modelData.color.g, link.modelData.color.b, 0.1)
+                        }
+                        Row {
+                            id: linkContent
+                            x: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 8
+                            Image {
+                                anchors.verticalCenter: parent.verticalCenter
+                                source: SettingPageActions.assetUrl(link.modelData.icon)
+                                sourceSize: Qt.size(24, 24)
+                                width: 24
+                                height: 24
+                            }
+                            Column {
+                                anchors.verticalCenter: parent.verticalCenter
+                                Text {
+                                    text: link.modelData.title
+                                    lineHeight: 1
+                                    font.pixelSize: 12 * AppTheme.textScale
+                                    color: link.modelData.color
+                                }
+                                Text {
+                                    visible: text !== ""
+                                    text: link.modelData.subtitle
+                                    font.pixelSize: 10 * AppTheme.textScale
+                                    color: link.modelData.color
+                                    opacity: 0.6
+                                }
+                            }
+                        }
+                    }
+                }
+            }
         }
         Item { width: 1; height: 96 }
     }

@@ -22,6 +22,7 @@
 #include "page/setting/api_provider/notification_provider.h"
 #include "page/setting/api_provider/user_provider.h"
 #include "page/setting/api_provider/user_third_party_provider.h"
+#include "page/setting/login_device_dialog.h"
 #include "page/setting/pages/setting_tree.h"
 #include "page/setting/setting_log.h"
 #include "utils/dialog_helper.h"
@@ -41,10 +42,6 @@ std::optional<UserBasicInfo> profile() {
     return std::nullopt;
 }
 
-std::function<void()> &loginDeviceDialog() {
-    static std::function<void()> open;
-    return open;
-}
 AccountSettings::Picker &imagePicker() {
     static AccountSettings::Picker picker;
     return picker;
@@ -148,14 +145,7 @@ QImage ImageCropState::crop(int outputWidth) const {
 // ---- The flows ------------------------------------------------------------------------
 
 void AccountSettings::setImagePicker(Picker picker) { imagePicker() = std::move(picker); }
-void AccountSettings::setLoginDeviceDialog(std::function<void()> open) { loginDeviceDialog() = std::move(open); }
-
-void AccountSettings::showLoginDeviceManageDialog() {
-    if (loginDeviceDialog())
-        loginDeviceDialog()();
-    else
-        qCWarning(lcSetting, "settings: no login-device dialog in this build");
-}
+void AccountSettings::showLoginDeviceManageDialog() { LoginDeviceDialog::show(); }
 
 QCoro::Task<> AccountSettings::setPicture(Preset preset) {
     const QString file = co_await pickImage();

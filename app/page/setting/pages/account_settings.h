@@ -31,8 +31,7 @@ public:
     static void deleteAccount();
     static void signOut();
     static void reloadInfo();
-    // The login-device dialog of the me page (set by the area that has it).
-    static void setLoginDeviceDialog(std::function<void()> open);
+    // The login-device dialog.
     static void showLoginDeviceManageDialog();
 
     // The image picker; "" when cancelled. Tests replace it.

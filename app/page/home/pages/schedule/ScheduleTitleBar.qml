@@ -27,7 +27,10 @@ Item {
             { title: qsTr("搜索待办"), icon: BetterIcons.search, onTap: () => state.search.toggle() },
             { type: "divider" },
             { title: qsTr("跳转到今日"), icon: "\ue916", onTap: () => state.jumpTo(new Date()) },
-            { title: qsTr("日期计算"), icon: "\uea5f", onTap: () => ScheduleSheets.showDateCalculator() }
+            { title: qsTr("跳转到日期"), icon: "\ue916", onTap: () => state.showJumpToDateSheet() },
+            { title: qsTr("日期计算"), icon: "\uea5f", onTap: () => ScheduleSheets.showDateCalculator() },
+            { type: "divider" },
+            { title: qsTr("设置"), icon: "\ue8b8", onTap: () => RouteManager.push("/me/setting", { page: "schedule" }) }
         ])
     }
 
