@@ -3,86 +3,33 @@
 // keyboard (Enter saves and closes), and a screenshot of each in light and
 // dark is saved under build/screenshots/item_editor_*.png. For the Material
 // look run it under xvfb-run with QT_QPA_PLATFORM=xcb.
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickView>
 #include <QTest>
 
 #include "../../schedule/schedule_test_support.h"
-#include "app_host.h"
+#include "app_sheet_views.h"
 #include "fake_platform.h"
-#include "global.h"
-#include "localization/better_localization.h"
 #include "page/box/editors/day_dialog.h"
 #include "page/box/editors/event_dialog.h"
 #include "page/box/editors/scene_dialog.h"
 #include "page/box/editors/todo_dialog.h"
 #include "page/box/editors/todo_save_service.h"
-#include "page/route/app_theme.h"
-#include "page/route/route_manager.h"
-#include "utils/database_helper.h"
-#include "utils/settings.h"
-#include "utils/ui_bridge.h"
-#include "wait_for.h"
-#include "window_grab.h"
 
 using Json = nlohmann::ordered_json;
 
-namespace {
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    const auto children = root->childItems();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (QQuickItem *found = findItem(*it, name))
-            return found;
-    return nullptr;
-}
-} // namespace
-
-class TestItemEditorViews : public QObject {
+class TestItemEditorViews : public AppSheetViews {
     Q_OBJECT
 
     std::unique_ptr<FakePlatform> platform;
     std::unique_ptr<ScheduleStore> store;
-    std::unique_ptr<QQuickView> view;
 
-    Settings *settings() const { return Global::instance()->settings(); }
-    QObject *navigator() const { return view->rootObject()->property("navigator").value<QObject *>(); }
-    QQuickItem *top() const { return navigator()->property("currentItem").value<QQuickItem *>(); }
-    QStringList stack() const { return RouteManager::instance()->stack(); }
-    QQuickItem *item(const QString &name) const { return findItem(view->contentItem(), name); }
-    void settle(int ms = 450) { QTest::qWait(ms); }
-    void shots(const QString &name) {
-        for (const QString &theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
-            AppTheme::instance()->setMode(theme);
-            settle(250);
-            QVERIFY2(!saveWindowPng(view.get(), QStringLiteral("item_editor_%1_%2").arg(name, theme)).isEmpty(),
-                     qPrintable(name));
-        }
-        AppTheme::instance()->setMode(QStringLiteral("light"));
-    }
-    void closeToHome() {
-        UiBridge::instance()->popToHome();
-        QTRY_COMPARE(stack(), QStringList{QStringLiteral("/")});
-        settle(350);
-    }
-    void waitForSheet() {
-        QTRY_VERIFY(stack().size() > 1);
-        settle(600);
-    }
+public:
+    TestItemEditorViews() : AppSheetViews(QStringLiteral("item_editor")) {}
 
 private Q_SLOTS:
     void initTestCase() {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        AppTheme::installFonts();
-        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(settings()->init());
-        QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
-        settings()->setValue(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
+        prepareApp();
+        if (QTest::currentTestFailed())
+            return;
         settings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         platform = std::make_unique<FakePlatform>();
         store = std::make_unique<ScheduleStore>();
@@ -92,25 +39,10 @@ private Q_SLOTS:
                                   {"fourQuadrant", 1}}),
                     countdownItem("countdown-1", QDateTime(QDate::currentDate(), QTime())),
                     BoxData("scene-1", "scene", 1000, "{\"name\":\"Study room\",\"type\":\"local\"}", "{\"color\":\"#3F51B5\"}")});
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->resize(480, 860);
-        TarvoAppLaunch launch;
-        launch.engine = view->engine();
-        launch.window = view.get();
-        launch.dataDir = qEnvironmentVariable("TARVO_DATA_DIR");
-        AppHost::set(launch);
-        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Main.qml")));
-        QVERIFY(view->rootObject());
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        QTRY_VERIFY(top());
-        settle(1500);
+        openApp();
     }
     void cleanupTestCase() {
-        view.reset();
-        AppHost::set(TarvoAppLaunch{});
+        closeApp();
         store.reset();
     }
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Tarvo/BoxEditors/"))); }
