@@ -283,11 +283,16 @@ private Q_SLOTS:
     void closingStopsThePollAndAsksToQuit() {
         QFETCH(bool, keep);
         const QString code = room(1, {1, 2}).secretCode;
-        openAndLoad(code);
+        FocusTogetherRoomState *state = openAndLoad(code);
+        // Nothing else may be on the wire when the clock jumps below: a
+        // request still connecting would time out on the moved clock.
+        QTRY_VERIFY(state->members().size() == 2 && state->members().at(0).toMap().contains("username") &&
+                    state->members().at(1).toMap().contains("username"));
         // A poll in flight when the sheet closes applies nothing.
         const int gets = count(kGet) + 1;
         _server.delayNext(kGet, 300);
         _clock->advance(FocusTogetherRoomState::kPollMs);
+        QTRY_COMPARE(count(kGet), gets); // received, its answer held back
         _ui->pop();
         const auto alert = lastOf(QStringLiteral("alert"));
         QCOMPARE(alert.title, QStringLiteral("确认退出当前「一起专注」？"));
