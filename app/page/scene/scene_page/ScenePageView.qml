@@ -91,7 +91,9 @@ Item {
                 highlightMoveDuration: 250
                 boundsBehavior: Flickable.DragAndOvershootBounds
                 clip: true
-                model: root.model ? root.model.pageCount : 0
+                // Built once the store has been read, so the first pages are
+                // not built twice.
+                model: root.model && root.model.pagesLoaded ? root.model.pageCount : 0
                 opacity: (root.model && root.model.viewIndex === 0 ? 1 : 0) * (root.model && root.model.isJumpingToScene ? 0.4 : 1)
                 enabled: !!root.model && root.model.viewIndex === 0
                 Behavior on opacity { NumberAnimation { duration: 200 } }
@@ -101,13 +103,19 @@ Item {
                     target: root.model
                     function onPageJumpRequested(page) { pager.positionViewAtIndex(page, ListView.Beginning); pager.currentIndex = page }
                 }
-                delegate: ScenePageList {
+                // The page in view is built at once, its neighbours in the
+                // frames after.
+                delegate: Loader {
+                    id: pageSlot
                     required property int index
                     width: pager.width
                     height: pager.height
-                    page: index
-                    pageModel: root.model
-                    topInset: root.headerHeight + 24
+                    asynchronous: index !== pager.currentIndex
+                    sourceComponent: ScenePageList {
+                        page: pageSlot.index
+                        pageModel: root.model
+                        topInset: root.headerHeight + 24
+                    }
                 }
             }
         }

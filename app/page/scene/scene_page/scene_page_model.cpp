@@ -268,6 +268,7 @@ void ScenePageModel::refresh() {
     }
     // 12.
     _isAssigningPositions = false;
+    _pagesLoaded = true;
     publish();
 }
 

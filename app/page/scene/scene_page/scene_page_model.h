@@ -38,6 +38,8 @@ class ScenePageModel : public QObject {
     // The pages (entry 0 and one per scene); each page's modes come from
     // groupModel(page).
     Q_PROPERTY(int pageCount READ pageCount NOTIFY listsChanged)
+    // The store has been read once (the pages are worth building).
+    Q_PROPERTY(bool pagesLoaded READ pagesLoaded NOTIFY listsChanged)
     Q_PROPERTY(QVariantList countdownList READ countdownListMaps NOTIFY listsChanged)
     // The selected scene's envelope map; invalid for the page of all modes.
     Q_PROPERTY(QVariant selectedScene READ selectedScene NOTIFY selectedSceneChanged)
@@ -85,6 +87,7 @@ public:
     const QList<BoxData> &countdownList() const { return _countdownList; }
     QVariantList sceneListMaps() const { return _sceneMaps; }
     int pageCount() const { return int(_groups.size()); }
+    bool pagesLoaded() const { return _pagesLoaded; }
     // The list model of one page, kept for the model's life (views of a
     // page that went away see it empty).
     Q_INVOKABLE ScenePageGroupModel *groupModel(int page);
@@ -219,6 +222,7 @@ private:
     QList<BoxData> _countdownList;
     QVariantList _sceneMaps;
     QList<ScenePageGroupModel *> _pageModels;
+    bool _pagesLoaded = false;
     QVariantList _countdownMaps;
     QVariant _selectedScene;
     ObservableMap *_selectedSceneData;
