@@ -15,10 +15,16 @@ FocusScope {
     property var pageState
     property bool week: false
     readonly property alias timeline: tm
+    // The tile being dragged (it sits in the drag layer meanwhile).
+    property Item draggedTile: null
     readonly property real hpm: tm.heightPerMinute
     readonly property real timeColumn: 42
     readonly property real topPad: 8
     readonly property real columnWidth: Math.max(0, (grid.width - timeColumn) / tm.dayCount)
+
+    // The line heights of the tiles' texts (a tile shows the lines that fit).
+    FontMetrics { id: tileFont; font.pixelSize: 12 * AppTheme.textScale; font.family: AppTheme.fontFamily }
+    FontMetrics { id: tileSmallFont; font.pixelSize: 10 * AppTheme.textScale; font.family: AppTheme.fontFamily }
 
     TimelineModel {
         id: tm
@@ -30,6 +36,21 @@ FocusScope {
                 slide.run(firstDay > lastFirst ? 1 : -1)
             lastFirst = firstDay
         }
+    }
+
+    // Tab from tile `row`: the next (or previous) tile in start order,
+    // scrolled into view; past either end the keyboard leaves the tiles.
+    function tabFrom(row, forward) {
+        const next = row + (forward ? 1 : -1)
+        const target = next >= 0 && next < tileRepeater.count ? tileRepeater.itemAt(next) : null
+        if (!target) {
+            FocusChain.move(tileRepeater.itemAt(forward ? tileRepeater.count - 1 : 0), forward)
+            return
+        }
+        const top = target.y + view.topPad
+        if (top < flick.contentY || top + target.height > flick.contentY + flick.height)
+            flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height, top - 60))
+        target.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
     }
 
     Keys.onLeftPressed: tm.page(-1)
@@ -243,22 +264,40 @@ FocusScope {
                 onClicked: mouse => tm.tapSlot(Math.floor(mouse.x / Math.max(1, view.columnWidth)), mouse.y / view.hpm)
             }
 
+            // While a tile is dragged it moves to the layer above, and the
+            // tiles that stay are drawn once into a texture: a drag step then
+            // redraws the dragged tile and the texture, not every tile.
             Item {
                 id: tiles
                 y: view.topPad
                 width: parent.width
                 height: 1440 * view.hpm
+                layer.enabled: view.draggedTile !== null
                 Repeater {
+                    id: tileRepeater
                     model: tm
                     EventViewTile {
                         timeline: tm
+                        onTabbed: forward => view.tabFrom(index, forward)
+                        onDragStarted: { view.draggedTile = this; parent = dragLayer }
+                        onDragEnded: { parent = tiles; view.draggedTile = null }
+                        onEscaped: { focus = false; view.forceActiveFocus() }
                         leftOffset: view.timeColumn
                         viewTop: flick.contentY - view.topPad - 60
                         viewBottom: flick.contentY + flick.height - view.topPad + 60
                         columnWidth: view.columnWidth
                         heightPerMinute: view.hpm
+                        lineHeight: tileFont.height
+                        smallLineHeight: tileSmallFont.height
                     }
                 }
+            }
+
+            Item {
+                id: dragLayer
+                y: view.topPad
+                width: parent.width
+                height: 1440 * view.hpm
             }
 
             // The current time.
