@@ -257,6 +257,18 @@ Control {
             return rows.value(0);
         }()));
         QVERIFY(BoxDataTool::get(QStringLiteral("t2")));
+        // A short swipe opens the "删除" action.
+        const QPoint openFrom = row->mapToScene(QPointF(row->width() * 0.9, row->height() / 2)).toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, {}, openFrom);
+        for (int i = 1; i <= 5; ++i) {
+            QTest::qWait(16);
+            QTest::mouseMove(&window, openFrom - QPoint(12 * i, 0));
+        }
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, openFrom - QPoint(60, 0));
+        QTRY_COMPARE(row->property("offset").toDouble(), -80.0);
+        QVERIFY(findItem(row, QStringLiteral("swipeDeleteAction"))->isVisible());
+        QVERIFY(!saveWindowPng(&window, QStringLiteral("schedule-list-row-swiped")).isEmpty());
+        QVERIFY(BoxDataTool::get(QStringLiteral("t2")));
         const QPoint rowStart = row->mapToScene(QPointF(row->width() * 0.95, row->height() / 2)).toPoint();
         const QPoint rowEnd = row->mapToScene(QPointF(row->width() * 0.05, row->height() / 2)).toPoint();
         QTest::mousePress(&window, Qt::LeftButton, {}, rowStart);

@@ -259,6 +259,7 @@ Control {
                 QTest::keyClick(&window, Qt::Key_Tab);
         }
         QCOMPARE(order, (QStringList{"Gym", "Dentist", "写周报", "Team sync"}));
+        QTest::qWait(400);
         QVERIFY(!saveWindowPng(&window, QStringLiteral("schedule-week-tile-focus")).isEmpty());
         QTest::keyClick(&window, Qt::Key_Backtab);
         QCOMPARE(focused()->property("title").toString(), QStringLiteral("写周报"));
