@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "../page/box/box_sheet_fixture.h"
@@ -185,6 +186,7 @@ Control {
         RecordingEditors editors;
         f.set(QStringLiteral("calendarViewMode"), QStringLiteral("week"));
         f.set(QStringLiteral("weekViewMode"), QStringLiteral("event"));
+        f.set(QStringLiteral("eventDayAndWeekHeightPerMinute"), QStringLiteral("1"));
         f.set(QStringLiteral("calendarEventViewShowType"), QStringLiteral("todo,todoRepeat,focusRecord,countdown"));
         QTemporaryDir dir;
         BoxDataTool::setSyncHandOver([](const YjsSyncManager::ItemMap &) {});
@@ -268,6 +270,38 @@ Control {
         QVERIFY(editors.calls.first().startsWith(QStringLiteral("todo:early:")));
         QTest::keyClick(&window, Qt::Key_Escape);
         QCOMPARE(focused(), week);
+
+        // A mouse drag of a selected tile's bottom handle: the tile moves to
+        // the drag layer while it is dragged and the new end is stored at
+        // the release, 30 pixels being 30 minutes.
+        QQuickItem *sync = nullptr;
+        std::function<void(QQuickItem *)> findSync = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("eventTile") && item->property("title") == QStringLiteral("Team sync"))
+                sync = item;
+            for (QQuickItem *child : item->childItems())
+                findSync(child);
+        };
+        findSync(week);
+        QVERIFY(sync);
+        QQuickItem *tiles = sync->parentItem();
+        QTest::mouseClick(&window, Qt::LeftButton, {}, sync->mapToScene(QPointF(sync->width() / 2, 20)).toPoint());
+        QQuickItem *handle = nullptr;
+        QTRY_VERIFY((handle = findItem(sync, QStringLiteral("bottomHandle"))));
+        // The grip's upper part, inside the tile (leaving the tile deselects it).
+        const QPoint grip = handle->mapToScene(QPointF(handle->width() / 2, handle->height() - 10)).toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, {}, grip);
+        for (int i = 1; i <= 6; ++i) {
+            QTest::qWait(16);
+            QTest::mouseMove(&window, grip + QPoint(0, 5 * i));
+            if (i == 3) {
+                QVERIFY(sync->parentItem() != tiles);
+                QCOMPARE(week->property("draggedTile").value<QQuickItem *>(), sync);
+            }
+        }
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, grip + QPoint(0, 30));
+        QTRY_COMPARE(BoxDataTool::get(QStringLiteral("late"))->endDateTime(), at(12, 16, 0));
+        QTRY_VERIFY(!week->property("draggedTile").value<QQuickItem *>());
+        f.clock.advance(400);
 
         // Month event view: a day, then its chips; Enter on a day opens its
         // menu, on a todo's chip ticks the todo.
