@@ -271,9 +271,9 @@ Control {
         QTest::keyClick(&window, Qt::Key_Escape);
         QCOMPARE(focused(), week);
 
-        // A mouse drag of a selected tile's bottom handle: the tile moves to
-        // the drag layer while it is dragged and the new end is stored at
-        // the release, 30 pixels being 30 minutes.
+        // A mouse drag of a selected tile's bottom handle: the selected tile
+        // sits in the drag layer and the new end is stored at the release,
+        // 30 pixels being 30 minutes.
         QQuickItem *sync = nullptr;
         std::function<void(QQuickItem *)> findSync = [&](QQuickItem *item) {
             if (item->objectName() == QLatin1String("eventTile") && item->property("title") == QStringLiteral("Team sync"))
@@ -295,12 +295,11 @@ Control {
             QTest::mouseMove(&window, grip + QPoint(0, 5 * i));
             if (i == 3) {
                 QVERIFY(sync->parentItem() != tiles);
-                QCOMPARE(week->property("draggedTile").value<QQuickItem *>(), sync);
+                QCOMPARE(week->property("liftedTile").value<QQuickItem *>(), sync);
             }
         }
         QTest::mouseRelease(&window, Qt::LeftButton, {}, grip + QPoint(0, 30));
         QTRY_COMPARE(BoxDataTool::get(QStringLiteral("late"))->endDateTime(), at(12, 16, 0));
-        QTRY_VERIFY(!week->property("draggedTile").value<QQuickItem *>());
         f.clock.advance(400);
 
         // Month event view: a day, then its chips; Enter on a day opens its

@@ -78,26 +78,23 @@ Item {
     // Drag bookkeeping: the last pointer position in window coordinates.
     property real lastY: 0
     property bool moved: false
-    // A drag of this tile begins (its first step) and ends (the release).
-    signal dragStarted()
-    signal dragEnded()
+    // A selected todo's tile can be dragged: the timeline lifts it above the
+    // others meanwhile (see TimelineView).
+    signal liftChanged(bool lifted)
+    onSelectedChanged: liftChanged(selected && adjustable)
+    Component.onCompleted: if (selected && adjustable) liftChanged(true)
     function dragTo(area, mouse, edge) {
         const y = area.mapToItem(null, mouse.x, mouse.y).y
         const dy = y - tile.lastY
         tile.lastY = y
         if (dy !== 0) {
-            if (!tile.moved) {
-                tile.moved = true
-                tile.dragStarted()
-            }
+            tile.moved = true
             tile.timeline.dragTile(tile.index, dy, edge)
         }
     }
     function endDrag(edge) {
-        if (!tile.moved)
-            return
-        tile.dragEnded()
-        tile.timeline.endDrag(tile.index, edge)
+        if (tile.moved)
+            tile.timeline.endDrag(tile.index, edge)
     }
 
     // The tile's lines show only while they fit, so the tile needs no clip:

@@ -15,8 +15,19 @@ FocusScope {
     property var pageState
     property bool week: false
     readonly property alias timeline: tm
-    // The tile being dragged (it sits in the drag layer meanwhile).
-    property Item draggedTile: null
+    // The selected todo's tile, lifted into the drag layer.
+    property Item liftedTile: null
+    function lift(tile, lifted) {
+        if (lifted) {
+            if (liftedTile && liftedTile !== tile)
+                liftedTile.parent = tiles
+            liftedTile = tile
+            tile.parent = dragLayer
+        } else if (liftedTile === tile) {
+            tile.parent = tiles
+            liftedTile = null
+        }
+    }
     readonly property real hpm: tm.heightPerMinute
     readonly property real timeColumn: 42
     readonly property real topPad: 8
@@ -264,23 +275,23 @@ FocusScope {
                 onClicked: mouse => tm.tapSlot(Math.floor(mouse.x / Math.max(1, view.columnWidth)), mouse.y / view.hpm)
             }
 
-            // While a tile is dragged it moves to the layer above, and the
-            // tiles that stay are drawn once into a texture: a drag step then
-            // redraws the dragged tile and the texture, not every tile.
+            // While a todo's tile is selected (and so can be dragged) it sits
+            // in the layer above, and the tiles that stay are drawn once into
+            // a texture: a drag step then redraws the dragged tile and the
+            // texture, not every tile.
             Item {
                 id: tiles
                 y: view.topPad
                 width: parent.width
                 height: 1440 * view.hpm
-                layer.enabled: view.draggedTile !== null
+                layer.enabled: view.liftedTile !== null
                 Repeater {
                     id: tileRepeater
                     model: tm
                     EventViewTile {
                         timeline: tm
                         onTabbed: forward => view.tabFrom(index, forward)
-                        onDragStarted: { view.draggedTile = this; parent = dragLayer }
-                        onDragEnded: { parent = tiles; view.draggedTile = null }
+                        onLiftChanged: lifted => view.lift(this, lifted)
                         onEscaped: { focus = false; view.forceActiveFocus() }
                         leftOffset: view.timeColumn
                         viewTop: flick.contentY - view.topPad - 60
