@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "page/home/pages/schedule_page_state.h"
@@ -140,6 +141,161 @@ Control {
         BoxDatabaseHelper::instance()->close();
         BoxDataTool::setSyncHandOver({});
         AppTheme::instance()->setMode("light");
+    }
+
+    // The gestures of the calendar view: the strip turns its page with a
+    // mouse swipe, a touch swipe and the wheel; a list row swiped far to
+    // the start deletes its todo without asking; a right click on the
+    // floating button opens the kind chooser.
+    void gestures() {
+        ShellFixture f(localMs(2025, 3, 12, 10, 30), false);
+        f.set(QStringLiteral("calendarViewMode"), QStringLiteral("month"));
+        QTemporaryDir dir;
+        BoxDataTool::setSyncHandOver([](const YjsSyncManager::ItemMap &) {});
+        BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(dir.path()));
+        QList<BoxData> items = {todo("t1", "写周报", QDateTime(QDate(2025, 3, 12), QTime(18, 0))),
+                                 todo("t2", "Call the dentist", QDateTime(QDate(2025, 3, 12), QTime()))};
+        BoxDataTool::setManyNow(items, false);
+        f.shell->start();
+        f.clock.advance(0);
+        AppTheme::installFonts();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tarvo.Route
+import Tarvo.Home
+Control {
+    padding: 0
+    font: AppTheme.font
+    contentItem: MyHomePage { objectName: "myHomePage" }
+})",
+                          QUrl(QStringLiteral("qrc:/test/TestScheduleGestures.qml")));
+        std::unique_ptr<QQuickItem> frame(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(frame, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(900, 760);
+        frame->setParentItem(window.contentItem());
+        frame->setSize(QSizeF(900, 760));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Global::changePage(QStringLiteral("schedule"));
+        f.clock.advance(0);
+        QCoreApplication::processEvents();
+        f.clock.advance(400);
+        auto *state = qobject_cast<SchedulePageState *>(f.page(QStringLiteral("schedule")));
+        QVERIFY(state);
+        QQuickItem *root = frame.get();
+        QTRY_VERIFY(findItem(root, QStringLiteral("monthCalendarView")));
+        QTRY_COMPARE(state->calendarHeight(), 306.0);
+        QQuickItem *strip = findItem(root, QStringLiteral("calendarStrip"));
+        QVERIFY(strip);
+        const QDate start(2025, 3, 12);
+        QCOMPARE(state->focusedDay().date(), start);
+
+        const auto stripPoint = [&](double fx) {
+            return strip->mapToScene(QPointF(strip->width() * fx, strip->height() / 2)).toPoint();
+        };
+        const auto mouseSwipe = [&](double fromX, double toX) {
+            QPoint p = stripPoint(fromX);
+            const QPoint end = stripPoint(toX);
+            QTest::mousePress(&window, Qt::LeftButton, {}, p);
+            for (int i = 1; i <= 10; ++i) {
+                QTest::qWait(16);
+                QTest::mouseMove(&window, p + (end - p) * i / 10);
+            }
+            QTest::mouseRelease(&window, Qt::LeftButton, {}, end);
+        };
+        // Mouse: to the left is the next month, keeping the day.
+        mouseSwipe(0.8, 0.2);
+        QTRY_COMPARE(state->focusedDay().date(), QDate(2025, 4, 12));
+        QCOMPARE(state->calendarHeight(), 306.0); // a sideways swipe leaves the height
+        // Touch: to the right is the previous month.
+        QPointingDevice *touch = QTest::createTouchDevice();
+        QPoint p = stripPoint(0.2);
+        QTest::touchEvent(&window, touch).press(0, p);
+        for (int i = 1; i <= 10; ++i) {
+            QTest::qWait(16);
+            QTest::touchEvent(&window, touch).move(0, p + QPoint(int(strip->width() * 0.06) * i, 0));
+        }
+        QTest::touchEvent(&window, touch).release(0, p + QPoint(int(strip->width() * 0.6), 0));
+        QTRY_COMPARE(state->focusedDay().date(), start);
+        // Wheel: a notch down is the next page, up the previous.
+        const auto wheel = [&](int dy) {
+            const QPoint at = stripPoint(0.5);
+            QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(&window, &event);
+        };
+        wheel(-120);
+        QTRY_COMPARE(state->focusedDay().date(), QDate(2025, 4, 12));
+        wheel(120);
+        QTRY_COMPARE(state->focusedDay().date(), start);
+        // The week strip turns a week.
+        state->calendarHeightScrollTo(68);
+        QTRY_COMPARE(state->calendarHeight(), 68.0);
+        mouseSwipe(0.9, 0.3);
+        QTRY_COMPARE(state->focusedDay().date(), start.addDays(7));
+        state->calendarHeightScrollTo(306);
+        QTRY_COMPARE(state->calendarHeight(), 306.0);
+
+        // A list row swiped far to the start deletes its todo 400 ms later.
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = [&]() -> QQuickItem * {
+            QList<QQuickItem *> rows;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (item->objectName() == QLatin1String("listRow") && item->isVisible()
+                    && item->property("uuid").toString() == QLatin1String("t2"))
+                    rows.append(item);
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(root);
+            return rows.value(0);
+        }()));
+        QVERIFY(BoxDataTool::get(QStringLiteral("t2")));
+        // A short swipe opens the "删除" action.
+        const QPoint openFrom = row->mapToScene(QPointF(row->width() * 0.9, row->height() / 2)).toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, {}, openFrom);
+        for (int i = 1; i <= 5; ++i) {
+            QTest::qWait(16);
+            QTest::mouseMove(&window, openFrom - QPoint(12 * i, 0));
+        }
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, openFrom - QPoint(60, 0));
+        QTRY_COMPARE(row->property("offset").toDouble(), -80.0);
+        QVERIFY(findItem(row, QStringLiteral("swipeDeleteAction"))->isVisible());
+        QVERIFY(!saveWindowPng(&window, QStringLiteral("schedule-list-row-swiped")).isEmpty());
+        QVERIFY(BoxDataTool::get(QStringLiteral("t2")));
+        const QPoint rowStart = row->mapToScene(QPointF(row->width() * 0.95, row->height() / 2)).toPoint();
+        const QPoint rowEnd = row->mapToScene(QPointF(row->width() * 0.05, row->height() / 2)).toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, {}, rowStart);
+        for (int i = 1; i <= 10; ++i) {
+            QTest::qWait(16);
+            QTest::mouseMove(&window, rowStart + (rowEnd - rowStart) * i / 10);
+        }
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, rowEnd);
+        QTRY_VERIFY(row->property("offset").toDouble() < 0);
+        QVERIFY(f.ui.ofKind(QStringLiteral("alert")).isEmpty()); // asks nothing
+        QVERIFY(BoxDataTool::get(QStringLiteral("t2")));
+        f.clock.advance(400);
+        QTRY_VERIFY(!BoxDataTool::get(QStringLiteral("t2")));
+        QVERIFY(BoxDataTool::get(QStringLiteral("t1")));
+
+        // The floating button: a right click opens the kind chooser.
+        QQuickItem *fab = findItem(root, QStringLiteral("newTodoButton"));
+        QVERIFY(fab);
+        QTest::mouseClick(&window, Qt::RightButton, {},
+                          fab->mapToScene(QPointF(fab->width() / 2, fab->height() / 2)).toPoint());
+        QTRY_COMPARE(f.ui.ofKind(QStringLiteral("bottomDialog")).size(), 1);
+        QCOMPARE(f.ui.ofKind(QStringLiteral("bottomDialog")).first().options.toMap().value("title").toString(),
+                 QStringLiteral("添加数据"));
+
+        frame.reset();
+        BoxDatabaseHelper::instance()->close();
+        BoxDataTool::setSyncHandOver({});
     }
 };
 

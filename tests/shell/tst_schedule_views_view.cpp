@@ -5,9 +5,12 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <nlohmann/json.hpp>
 
+#include "../page/box/box_sheet_fixture.h"
 #include "../page/statistic/statistic_test_support.h"
+#include "page/box/box_records.h"
 #include "page/home/pages/schedule_page_state.h"
 #include "page/route/app_theme.h"
 #include "page/schedule/store/box_data_tool.h"
@@ -172,6 +175,182 @@ Control {
         BoxDatabaseHelper::instance()->close();
         BoxDataTool::setSyncHandOver({});
         AppTheme::instance()->setMode("light");
+    }
+
+    // The keyboard reaches the tiles, the month view's days and chips and
+    // the year view's days with Tab, in the order of time; each shows its
+    // focus ring; Enter does what a click does; Escape hands the keyboard
+    // back to the view.
+    void keyboard() {
+        ShellFixture f(localMs(2025, 3, 12, 10, 30), false);
+        RecordingEditors editors;
+        f.set(QStringLiteral("calendarViewMode"), QStringLiteral("week"));
+        f.set(QStringLiteral("weekViewMode"), QStringLiteral("event"));
+        f.set(QStringLiteral("eventDayAndWeekHeightPerMinute"), QStringLiteral("1"));
+        f.set(QStringLiteral("calendarEventViewShowType"), QStringLiteral("todo,todoRepeat,focusRecord,countdown"));
+        QTemporaryDir dir;
+        BoxDataTool::setSyncHandOver([](const YjsSyncManager::ItemMap &) {});
+        BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(dir.path()));
+        QList<BoxData> items = {todo("late", "Team sync", at(12, 14), at(12, 15, 30)),
+                                 todo("tue", "Dentist", at(11, 8, 30), at(11, 9, 30)),
+                                 todo("early", "写周报", at(12, 9), at(12, 10, 30)),
+                                 todo("mon", "Gym", at(10, 10), at(10, 11, 30)),
+                                 todo("rent", "Pay rent", QDateTime(), at(3, 0))};
+        BoxDataTool::setManyNow(items, false);
+        f.shell->start();
+        f.clock.advance(0);
+        AppTheme::installFonts();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tarvo.Route
+import Tarvo.Home
+Control {
+    padding: 0
+    font: AppTheme.font
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.accent: AppTheme.accent
+    Material.background: AppTheme.scaffoldBackground
+    Material.foreground: AppTheme.bodyTextColor
+    contentItem: MyHomePage { objectName: "myHomePage" }
+})",
+                          QUrl(QStringLiteral("qrc:/test/TestScheduleKeyboard.qml")));
+        std::unique_ptr<QQuickItem> frame(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(frame, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(1000, 760);
+        frame->setParentItem(window.contentItem());
+        frame->setSize(QSizeF(1000, 760));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.requestActivate();
+        Global::changePage(QStringLiteral("schedule"));
+        f.clock.advance(0);
+        QCoreApplication::processEvents();
+        f.clock.advance(400);
+        auto *state = qobject_cast<SchedulePageState *>(f.page(QStringLiteral("schedule")));
+        QVERIFY(state);
+        QQuickItem *root = frame.get();
+        const auto focused = [&] { return window.activeFocusItem(); };
+        const auto tabTo = [&](const QString &name) {
+            for (int i = 0; i < 40 && (!focused() || focused()->objectName() != name); ++i)
+                QTest::keyClick(&window, Qt::Key_Tab);
+            return focused() && focused()->objectName() == name;
+        };
+        const auto ringShown = [](QQuickItem *item, const QString &ring) {
+            QQuickItem *r = findItem(item, ring);
+            return r && r->isVisible();
+        };
+
+        // Week timeline: the tiles in the order of their days and starts.
+        QQuickItem *week = nullptr;
+        QTRY_VERIFY((week = findItem(root, QStringLiteral("weekTimelineView"))));
+        QTRY_COMPARE(countItems(root, QStringLiteral("eventTile")), 4);
+        week->forceActiveFocus();
+        QVERIFY(tabTo(QStringLiteral("eventTile")));
+        QStringList order;
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(focused()->objectName(), QStringLiteral("eventTile"));
+            QVERIFY(ringShown(focused(), QStringLiteral("tileFocusRing")));
+            order << focused()->property("title").toString();
+            if (i < 3)
+                QTest::keyClick(&window, Qt::Key_Tab);
+        }
+        QCOMPARE(order, (QStringList{"Gym", "Dentist", "写周报", "Team sync"}));
+        QTest::qWait(400);
+        QVERIFY(!saveWindowPng(&window, QStringLiteral("schedule-week-tile-focus")).isEmpty());
+        QTest::keyClick(&window, Qt::Key_Backtab);
+        QCOMPARE(focused()->property("title").toString(), QStringLiteral("写周报"));
+        QTest::keyClick(&window, Qt::Key_Return); // opens the todo, as a click on the selected tile
+        QTRY_COMPARE(editors.calls.size(), 1);
+        QVERIFY(editors.calls.first().startsWith(QStringLiteral("todo:early:")));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(focused(), week);
+
+        // A mouse drag of a selected tile's bottom handle: the selected tile
+        // sits in the drag layer and the new end is stored at the release,
+        // 30 pixels being 30 minutes.
+        QQuickItem *sync = nullptr;
+        std::function<void(QQuickItem *)> findSync = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("eventTile") && item->property("title") == QStringLiteral("Team sync"))
+                sync = item;
+            for (QQuickItem *child : item->childItems())
+                findSync(child);
+        };
+        findSync(week);
+        QVERIFY(sync);
+        QQuickItem *tiles = sync->parentItem();
+        QTest::mouseClick(&window, Qt::LeftButton, {}, sync->mapToScene(QPointF(sync->width() / 2, 20)).toPoint());
+        QQuickItem *handle = nullptr;
+        QTRY_VERIFY((handle = findItem(sync, QStringLiteral("bottomHandle"))));
+        // The grip's upper part, inside the tile (leaving the tile deselects it).
+        const QPoint grip = handle->mapToScene(QPointF(handle->width() / 2, handle->height() - 10)).toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, {}, grip);
+        for (int i = 1; i <= 6; ++i) {
+            QTest::qWait(16);
+            QTest::mouseMove(&window, grip + QPoint(0, 5 * i));
+            if (i == 3) {
+                QVERIFY(sync->parentItem() != tiles);
+                QCOMPARE(week->property("liftedTile").value<QQuickItem *>(), sync);
+            }
+        }
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, grip + QPoint(0, 30));
+        QTRY_COMPARE(BoxDataTool::get(QStringLiteral("late"))->endDateTime(), at(12, 16, 0));
+        f.clock.advance(400);
+
+        // Month event view: a day, then its chips; Enter on a day opens its
+        // menu, on a todo's chip ticks the todo.
+        state->chooseView(QStringLiteral("month"));
+        state->toggleMonthViewMode();
+        f.clock.advance(400);
+        QQuickItem *month = nullptr;
+        QTRY_VERIFY((month = findItem(root, QStringLiteral("monthEventView"))));
+        QTRY_VERIFY(countItems(root, QStringLiteral("eventChip")) >= 5);
+        QTest::qWait(200);
+        month->forceActiveFocus();
+        QVERIFY(tabTo(QStringLiteral("eventDay")));
+        QVERIFY(ringShown(focused()->parentItem(), QStringLiteral("eventDayFocusRing")));
+        const qsizetype menus = f.ui.ofKind(QStringLiteral("menu")).size();
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_COMPARE(f.ui.ofKind(QStringLiteral("menu")).size(), menus + 1);
+        f.ui.pop();
+        QVERIFY(tabTo(QStringLiteral("eventChip"))); // the first chip: "Pay rent" on 3 March
+        QVERIFY(ringShown(focused(), QStringLiteral("focusRing")));
+        QVERIFY(!saveWindowPng(&window, QStringLiteral("schedule-month-chip-focus")).isEmpty());
+        QVERIFY(!BoxRecords::isTodoDone(*BoxDataTool::get(QStringLiteral("rent"))));
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_VERIFY(BoxRecords::isTodoDone(*BoxDataTool::get(QStringLiteral("rent"))));
+        f.clock.advance(400);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTRY_COMPARE(focused(), month);
+
+        // Year view: the days, month by month; Enter opens the day's menu.
+        state->chooseYear();
+        f.clock.advance(400);
+        QQuickItem *year = nullptr;
+        QTRY_VERIFY((year = findItem(root, QStringLiteral("yearView"))));
+        QTest::qWait(600);
+        year->forceActiveFocus();
+        QVERIFY(tabTo(QStringLiteral("yearDay")));
+        QVERIFY(ringShown(focused(), QStringLiteral("focusRing")));
+        QQuickItem *firstDay = focused();
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QCOMPARE(focused()->objectName(), QStringLiteral("yearDay"));
+        QVERIFY(focused() != firstDay);
+        const qsizetype yearMenus = f.ui.ofKind(QStringLiteral("menu")).size();
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_COMPARE(f.ui.ofKind(QStringLiteral("menu")).size(), yearMenus + 1);
+        f.ui.pop();
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(focused(), year);
+
+        frame.reset();
+        BoxDatabaseHelper::instance()->close();
+        BoxDataTool::setSyncHandOver({});
     }
 };
 

@@ -5,6 +5,7 @@
 #include "global.h"
 #include "page/box/box_records.h"
 #include "page/schedule/helpers/schedule_view_rules.h"
+#include "page/schedule/views/schedule_list_gestures.h"
 #include "schedule_test_support.h"
 #include "utils/settings.h"
 
@@ -258,6 +259,50 @@ private Q_SLOTS:
         QCOMPARE(deletion.keptRepeating, 1);
         QCOMPARE(TodoListActions::deleteDoneToast(deletion), QStringLiteral("已删除 2 项任务\n\n（循环任务将不会被删除）"));
         QCOMPARE(TodoListActions::deleteDoneToast({}), QStringLiteral("已删除 0 项任务"));
+    }
+
+    // A horizontal swipe of the calendar strip (400 wide): to the left is
+    // the next page, to the right the previous; a slow swipe must pass a
+    // quarter of the width, a fling only its few pixels, and a fling against
+    // the movement (the finger turned back) stays.
+    void stripSwipePage_data() {
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<double>("velocity");
+        QTest::addColumn<int>("page");
+        QTest::newRow("slow left past a quarter") << -101.0 << -50.0 << 1;
+        QTest::newRow("slow right past a quarter") << 120.0 << 0.0 << -1;
+        QTest::newRow("slow left, exactly a quarter") << -100.0 << -100.0 << 0;
+        QTest::newRow("slow short") << -40.0 << -200.0 << 0;
+        QTest::newRow("fling left") << -20.0 << -800.0 << 1;
+        QTest::newRow("fling right") << 20.0 << 301.0 << -1;
+        QTest::newRow("fling too short") << -5.0 << -900.0 << 0;
+        QTest::newRow("fling against the movement") << -150.0 << 600.0 << 0;
+        QTest::newRow("velocity 300 is no fling") << -30.0 << -300.0 << 0;
+    }
+    void stripSwipePage() {
+        QFETCH(double, dx);
+        QFETCH(double, velocity);
+        QTEST(StripPaging::swipePage(dx, velocity, 400), "page");
+        StripPager pager;
+        QTEST(pager.release(dx, velocity, 400), "page");
+    }
+
+    // The wheel turns a page per notch: down (or a sideways swipe to the
+    // left) is the next page; small touchpad steps add up; a turn the other
+    // way starts afresh.
+    void stripWheelPage() {
+        StripPager pager;
+        QCOMPARE(pager.wheel(QPointF(0, -120)), 1);
+        QCOMPARE(pager.wheel(QPointF(0, 120)), -1);
+        QCOMPARE(pager.wheel(QPointF(0, -60)), 0);
+        QCOMPARE(pager.wheel(QPointF(0, -59)), 0);
+        QCOMPARE(pager.wheel(QPointF(0, -1)), 1);
+        QCOMPARE(pager.wheel(QPointF(0, -100)), 0);
+        QCOMPARE(pager.wheel(QPointF(0, 100)), 0); // turned back: nothing left over
+        QCOMPARE(pager.wheel(QPointF(0, 20)), -1); // 120 upwards in all: previous
+        QCOMPARE(pager.wheel(QPointF(-120, 0)), 1);   // a sideways swipe to the left
+        QCOMPARE(pager.wheel(QPointF(240, 0)), -1);
+        QCOMPARE(pager.wheel(QPointF(0, 0)), 0);
     }
 };
 

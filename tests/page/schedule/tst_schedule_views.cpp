@@ -1,5 +1,6 @@
 #include <QAbstractItemModelTester>
 #include <QtTest>
+#include <QSignalSpy>
 #include <memory>
 
 #include "../box/box_sheet_fixture.h"
@@ -269,6 +270,68 @@ private Q_SLOTS:
         QVERIFY(!model.isSelected(0));
         QCOMPARE(editors.calls.size(), 1);
         QVERIFY(editors.calls.first().startsWith(QStringLiteral("todo:a:")));
+    }
+
+    // Enter on a focused tile opens the item at once, selected or not.
+    void enterOpensTile() {
+        RecordingEditors editors;
+        _store->put(todoItem("a", "写周报", at(2025, 3, 12, 10), at(2025, 3, 12, 11)));
+        auto page = startPage(QStringLiteral("day"));
+        TimelineModel model;
+        model.setSource(page.get());
+        model.openTile(0, nullptr);
+        settle();
+        QVERIFY(!model.isSelected(0));
+        QCOMPARE(editors.calls.size(), 1);
+        QVERIFY(editors.calls.first().startsWith(QStringLiteral("todo:a:")));
+    }
+
+    // The rows (and so the tiles and their Tab order) follow the page's
+    // dates and start times. A drag lays out only its own date again and
+    // tells only the tiles whose place changed, with the dragged one's
+    // times; the result is the layout of the whole page.
+    void rowsInStartOrderAndDragTouchesItsDay() {
+        _store->put(todoItem("late", "晚", at(2025, 3, 10, 11), at(2025, 3, 10, 12)));
+        _store->put(todoItem("tue", "周二", at(2025, 3, 11, 9), at(2025, 3, 11, 10)));
+        _store->put(todoItem("early", "早", at(2025, 3, 10, 9), at(2025, 3, 10, 10)));
+        _store->put(todoItem("noon", "午", at(2025, 3, 10, 13), at(2025, 3, 10, 14)));
+        auto page = startPage(QStringLiteral("week"));
+        page->toggleWeekViewMode();
+        settle();
+        TimelineModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setWeek(true);
+        model.setSource(page.get());
+        QStringList order;
+        for (int i = 0; i < model.rowCount(); ++i)
+            order << model.data(model.index(i), TimelineModel::UuidRole).toString();
+        QCOMPARE(order, (QStringList{"early", "late", "noon", "tue"}));
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        const int late = rowOf(model, QStringLiteral("late"));
+        model.dragTile(late, -90, int(DragEdge::top)); // 9:30 - 12:00, beside "early"
+        QMap<QString, QList<int>> told;
+        for (const QList<QVariant> &args : changed) {
+            const int row = args[0].toModelIndex().row();
+            told[model.data(model.index(row), TimelineModel::UuidRole).toString()] = args[2].value<QList<int>>();
+        }
+        QCOMPARE(told.keys(), (QStringList{"early", "late"}));
+        QVERIFY(told["late"].contains(TimelineModel::TimeTextRole));
+        QVERIFY(!told["late"].contains(TimelineModel::TitleRole));
+        QVERIFY(!told["early"].contains(TimelineModel::TimeTextRole));
+        QCOMPARE(model.data(model.index(late), TimelineModel::TimeTextRole).toString(), QStringLiteral("9:30 - 12:00"));
+        const QList<TimelineRules::Placement> whole = TimelineRules::layout(model.events(), model.firstDay(), 7);
+        for (int i = 0; i < model.rowCount(); ++i) {
+            QCOMPARE(model.data(model.index(i), TimelineModel::ColumnRole).toInt(), whole[i].column);
+            QCOMPARE(model.data(model.index(i), TimelineModel::ColumnsRole).toInt(), whole[i].columns);
+            QCOMPARE(model.data(model.index(i), TimelineModel::StartMinuteRole).toDouble(), whole[i].startMinute);
+        }
+        QCOMPARE(model.data(model.index(late), TimelineModel::ColumnsRole).toInt(), 2);
+        // Nothing is stored before the drop.
+        QCOMPARE(stored(QStringLiteral("late")).startDateTime(), at(2025, 3, 10, 11));
+        model.endDrag(late, int(DragEdge::top));
+        settle();
+        QCOMPARE(stored(QStringLiteral("late")).startDateTime(), at(2025, 3, 10, 9, 30));
     }
 
     // Zoom steps are clamped to 0.4..1.5 and every step writes the setting.

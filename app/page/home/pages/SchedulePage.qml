@@ -100,7 +100,7 @@ FocusScope {
                 ToolTip.visible: hovered
                 ToolTip.text: qsTr("新建待办")
                 onTap: page.pageState.addFromFloatingButton()
-                onLongOrSecondaryTap: page.pageState.addFromFloatingButton()
+                onLongOrSecondaryTap: page.pageState.chooseNewItemForToday()
             }
         }
     }

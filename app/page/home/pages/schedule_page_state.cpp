@@ -474,6 +474,12 @@ void SchedulePageState::addFromFloatingButton() {
     BoxDialog::showCreateBoxData(request);
 }
 
+void SchedulePageState::chooseNewItemForToday() {
+    CreateBoxDataRequest request;
+    request.dateTime = ScheduleDates::dayStart(Clock::instance()->now().date());
+    BoxDialog::showCreateBoxData(request);
+}
+
 QVariantList SchedulePageState::displayShowDone() const {
     QVariantList list;
     for (bool show : _displayShowDone)

@@ -187,6 +187,9 @@ public:
     Q_INVOKABLE void addTodoForToday();
     // The floating button: a new todo due today (a countdown in that view).
     Q_INVOKABLE void addFromFloatingButton();
+    // A long press or right click on the floating button: the kind chooser
+    // for a new item of today.
+    Q_INVOKABLE void chooseNewItemForToday();
 
 Q_SIGNALS:
     void focusedDayChanged();

@@ -8,6 +8,8 @@ import Tarvo.Schedule
 // items as chips (a todo's chip ticks it; other chips, and a right click or
 // long press on any, open the item's menu), and the focus-minutes bar when
 // focus time is shown. A tap elsewhere in the cell opens the day menu.
+// With Tab the day and then its chips take the keyboard in turn (Enter does
+// what a tap does; Escape hands the keyboard back to the view).
 Item {
     id: cell
     required property int index
@@ -33,11 +35,28 @@ Item {
         border.color: ColorHelper.withAlpha(AppTheme.onSurface, 0.03 * (AppTheme.dark ? 3 : 2))
     }
 
+    signal escaped()
+
     Interact {
         id: dayTap
+        objectName: "eventDay"
         anchors.fill: parent
         useOpacity: false
+        focusable: true
         onTap: cell.grid.openDay(cell.index, dayTap)
+        Keys.onEscapePressed: { focus = false; cell.escaped() }
+    }
+    // The focus ring inside the cell (the cell clips what lies outside it).
+    Rectangle {
+        objectName: "eventDayFocusRing"
+        visible: dayTap.activeFocus
+        anchors.fill: parent
+        anchors.margins: 1
+        radius: 4
+        color: "transparent"
+        border.width: 2
+        border.color: AppTheme.accent
+        z: 2
     }
 
     Column {
@@ -86,6 +105,11 @@ Item {
                     y: 2
                     width: parent.width - 4
                     height: chipRow.implicitHeight + 2
+                    focusable: visible
+                    focusRingRadius: 4
+                    onActiveFocusChanged: if (activeFocus) chipList.positionViewAtIndex(chipSlot.index, ListView.Contain)
+                    Keys.onEscapePressed: { focus = false; chipList.focus = false; cell.escaped() }
+                    Keys.onMenuPressed: cell.grid.openChip(cell.index, chipSlot.index, chip)
                     onTap: cell.grid.tapChip(cell.index, chipSlot.index, chip)
                     onAnotherTap: cell.grid.openChip(cell.index, chipSlot.index, chip)
                     readonly property color chipColor: chipSlot.modelData.color || cell.accent

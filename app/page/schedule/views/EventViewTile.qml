@@ -10,7 +10,10 @@ import Tarvo.Schedule
 // for three seconds, a second opens the item; right click or long press
 // opens its menu. While a todo's block is selected its edge handles (and
 // its body, when the block holds both ends) drag its times in whole
-// minutes; TimelineModel keeps the rules.
+// minutes; TimelineModel keeps the rules. From the keyboard the tiles are
+// reached with Tab in the order of their start; Enter opens the item,
+// Space selects it, the menu key opens its menu, Escape hands the keyboard
+// back to the timeline.
 Item {
     id: tile
     required property int index
@@ -40,7 +43,29 @@ Item {
     property real viewBottom: 1e9
 
     objectName: "eventTile"
-    visible: dayIndex >= 0 && y + height >= viewTop && y <= viewBottom
+    visible: dayIndex >= 0 && (activeFocus || y + height >= viewTop && y <= viewBottom)
+    activeFocusOnTab: true
+    // Tab moves through every tile of the page, also those scrolled out of
+    // view (the timeline scrolls to them); past the last it leaves the tiles.
+    signal tabbed(bool forward)
+    Keys.onTabPressed: event => { event.accepted = true; tile.tabbed(true) }
+    Keys.onBacktabPressed: event => { event.accepted = true; tile.tabbed(false) }
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            tile.timeline.openTile(tile.index, tile)
+        } else if (event.key === Qt.Key_Space) {
+            tile.timeline.tapTile(tile.index, tile)
+        } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            tile.timeline.openTileMenu(tile.index, tile)
+        } else if (event.key === Qt.Key_Escape) {
+            tile.timeline.leaveTile(tile.index)
+            tile.escaped()
+        } else {
+            return
+        }
+        event.accepted = true
+    }
+    signal escaped()
     x: leftOffset + dayIndex * columnWidth + column * columnWidth / Math.max(1, columns)
     y: startMinute * heightPerMinute
     width: columnWidth / Math.max(1, columns)
@@ -53,6 +78,11 @@ Item {
     // Drag bookkeeping: the last pointer position in window coordinates.
     property real lastY: 0
     property bool moved: false
+    // A selected todo's tile can be dragged: the timeline lifts it above the
+    // others meanwhile (see TimelineView).
+    signal liftChanged(bool lifted)
+    onSelectedChanged: liftChanged(selected && adjustable)
+    Component.onCompleted: if (selected && adjustable) liftChanged(true)
     function dragTo(area, mouse, edge) {
         const y = area.mapToItem(null, mouse.x, mouse.y).y
         const dy = y - tile.lastY
@@ -62,7 +92,16 @@ Item {
             tile.timeline.dragTile(tile.index, dy, edge)
         }
     }
+    function endDrag(edge) {
+        if (tile.moved)
+            tile.timeline.endDrag(tile.index, edge)
+    }
 
+    // The tile's lines show only while they fit, so the tile needs no clip:
+    // a clip would make every tile a batch of its own for the renderer
+    // (hundreds of draw calls a frame in a busy week).
+    property real lineHeight: 16
+    property real smallLineHeight: 14
     Rectangle {
         id: body
         anchors.fill: parent
@@ -70,7 +109,7 @@ Item {
         radius: 4
         color: BetterExtensions.blendWithBackground(tile.tileColor, AppTheme.cardColor, 0.2)
         opacity: 0.7
-        clip: true
+        readonly property real room: height - 4
         Rectangle {
             x: 3; y: 3
             width: 3
@@ -84,6 +123,8 @@ Item {
             width: parent.width - 12
             spacing: 2
             Text {
+                id: titleText
+                visible: body.room >= tile.lineHeight
                 width: parent.width
                 text: tile.title
                 color: tile.muted
@@ -92,10 +133,16 @@ Item {
                 font.family: AppTheme.fontFamily
                 font.strikeout: tile.done
                 wrapMode: Text.Wrap
-                maximumLineCount: 3
+                maximumLineCount: Math.max(1, Math.min(3, Math.floor(body.room / tile.lineHeight)))
                 elide: Text.ElideRight
             }
             Row {
+                id: timeRow
+                visible: titleText.visible && titleText.height + 2 + tile.smallLineHeight <= body.room
+                // While selected (only then can it be dragged) the time, which
+                // changes on every drag step, is a batch of its own for the
+                // renderer, so the step does not rebuild the whole timeline.
+                clip: tile.selected
                 opacity: 0.6
                 spacing: 2
                 MaterialIcon { glyph: BetterIcons.time; size: 10; color: tile.muted; anchors.verticalCenter: parent.verticalCenter }
@@ -108,7 +155,10 @@ Item {
                 }
             }
             Text {
-                visible: tile.lengthText !== ""
+                visible: tile.lengthText !== "" && timeRow.visible
+                         && titleText.height + timeRow.height + 4 + tile.smallLineHeight <= body.room
+                width: parent.width
+                elide: Text.ElideRight
                 text: tile.lengthText
                 color: tile.muted
                 opacity: 0.4
@@ -129,6 +179,16 @@ Item {
         Behavior on opacity { NumberAnimation { duration: 300 } }
     }
 
+    Rectangle {
+        objectName: "tileFocusRing"
+        visible: tile.activeFocus
+        anchors.fill: parent
+        radius: 6
+        color: "transparent"
+        border.width: 2
+        border.color: AppTheme.accent
+    }
+
     MouseArea {
         id: bodyArea
         anchors.fill: parent
@@ -138,7 +198,8 @@ Item {
         preventStealing: tile.selected && tile.movable
         onPressed: mouse => { tile.moved = false; tile.lastY = mapToItem(null, mouse.x, mouse.y).y }
         onPositionChanged: mouse => { if (pressed && preventStealing) tile.dragTo(bodyArea, mouse, 2) }
-        onReleased: if (tile.moved) tile.timeline.endDrag(tile.index, 2)
+        onReleased: tile.endDrag(2)
+        onCanceled: tile.endDrag(2)
         onExited: tile.timeline.leaveTile(tile.index)
         onClicked: mouse => {
             if (tile.moved)
@@ -169,6 +230,10 @@ Item {
                     height: 28
                     y: isTop ? -7 : tile.height - 21
                     visible: isTop ? tile.showTopHandle : tile.showBottomHandle
+                    // Its own clip makes the handle a batch of its own for the
+                    // renderer: the label that changes on every drag step then
+                    // rebuilds the handle alone, not the whole timeline.
+                    clip: true
                     opacity: 0
                     Component.onCompleted: opacity = 1
                     Behavior on opacity { NumberAnimation { duration: 300 } }
@@ -207,7 +272,8 @@ Item {
                         preventStealing: true
                         onPressed: mouse => { tile.moved = false; tile.lastY = mapToItem(null, mouse.x, mouse.y).y }
                         onPositionChanged: mouse => { if (pressed) tile.dragTo(handleArea, mouse, handle.isTop ? 0 : 1) }
-                        onReleased: if (tile.moved) tile.timeline.endDrag(tile.index, handle.isTop ? 0 : 1)
+                        onReleased: tile.endDrag(handle.isTop ? 0 : 1)
+                        onCanceled: tile.endDrag(handle.isTop ? 0 : 1)
                     }
                 }
             }

@@ -7,7 +7,8 @@ import Tarvo.Schedule
 // The month view in its event form: the line naming the shown kinds (a tap
 // opens their chooser), the weekday header and a six-week grid of event
 // cells. The previous and next buttons show while the pointer is over the
-// view; a horizontal swipe, Shift+wheel and PageUp/PageDown page too.
+// view; a horizontal swipe, Shift+wheel and PageUp/PageDown page too. Tab
+// walks the days and their chips week by week.
 FocusScope {
     id: view
     objectName: "monthEventView"
@@ -150,6 +151,7 @@ FocusScope {
                     height: cells.height / 6
                     grid: em
                     showFocusBar: em.showFocusBar
+                    onEscaped: view.forceActiveFocus()
                 }
             }
         }

@@ -15,10 +15,27 @@ FocusScope {
     property var pageState
     property bool week: false
     readonly property alias timeline: tm
+    // The selected todo's tile, lifted into the drag layer.
+    property Item liftedTile: null
+    function lift(tile, lifted) {
+        if (lifted) {
+            if (liftedTile && liftedTile !== tile)
+                liftedTile.parent = tiles
+            liftedTile = tile
+            tile.parent = dragLayer
+        } else if (liftedTile === tile) {
+            tile.parent = tiles
+            liftedTile = null
+        }
+    }
     readonly property real hpm: tm.heightPerMinute
     readonly property real timeColumn: 42
     readonly property real topPad: 8
     readonly property real columnWidth: Math.max(0, (grid.width - timeColumn) / tm.dayCount)
+
+    // The line heights of the tiles' texts (a tile shows the lines that fit).
+    FontMetrics { id: tileFont; font.pixelSize: 12 * AppTheme.textScale; font.family: AppTheme.fontFamily }
+    FontMetrics { id: tileSmallFont; font.pixelSize: 10 * AppTheme.textScale; font.family: AppTheme.fontFamily }
 
     TimelineModel {
         id: tm
@@ -30,6 +47,21 @@ FocusScope {
                 slide.run(firstDay > lastFirst ? 1 : -1)
             lastFirst = firstDay
         }
+    }
+
+    // Tab from tile `row`: the next (or previous) tile in start order,
+    // scrolled into view; past either end the keyboard leaves the tiles.
+    function tabFrom(row, forward) {
+        const next = row + (forward ? 1 : -1)
+        const target = next >= 0 && next < tileRepeater.count ? tileRepeater.itemAt(next) : null
+        if (!target) {
+            FocusChain.move(tileRepeater.itemAt(forward ? tileRepeater.count - 1 : 0), forward)
+            return
+        }
+        const top = target.y + view.topPad
+        if (top < flick.contentY || top + target.height > flick.contentY + flick.height)
+            flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height, top - 60))
+        target.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
     }
 
     Keys.onLeftPressed: tm.page(-1)
@@ -243,22 +275,40 @@ FocusScope {
                 onClicked: mouse => tm.tapSlot(Math.floor(mouse.x / Math.max(1, view.columnWidth)), mouse.y / view.hpm)
             }
 
+            // While a todo's tile is selected (and so can be dragged) it sits
+            // in the layer above, and the tiles that stay are drawn once into
+            // a texture: a drag step then redraws the dragged tile and the
+            // texture, not every tile.
             Item {
                 id: tiles
                 y: view.topPad
                 width: parent.width
                 height: 1440 * view.hpm
+                layer.enabled: view.liftedTile !== null
                 Repeater {
+                    id: tileRepeater
                     model: tm
                     EventViewTile {
                         timeline: tm
+                        onTabbed: forward => view.tabFrom(index, forward)
+                        onLiftChanged: lifted => view.lift(this, lifted)
+                        onEscaped: { focus = false; view.forceActiveFocus() }
                         leftOffset: view.timeColumn
                         viewTop: flick.contentY - view.topPad - 60
                         viewBottom: flick.contentY + flick.height - view.topPad + 60
                         columnWidth: view.columnWidth
                         heightPerMinute: view.hpm
+                        lineHeight: tileFont.height
+                        smallLineHeight: tileSmallFont.height
                     }
                 }
+            }
+
+            Item {
+                id: dragLayer
+                y: view.topPad
+                width: parent.width
+                height: 1440 * view.hpm
             }
 
             // The current time.

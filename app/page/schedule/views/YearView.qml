@@ -7,7 +7,8 @@ import Tarvo.Schedule
 // The year view: the year with its arrows and "今天", and twelve small month
 // grids (today in an accent circle; a tap on a day opens its day menu).
 // The grids are built over successive frames and fade in once. Left/Right
-// or PageUp/PageDown step the year, Home returns to today.
+// or PageUp/PageDown step the year, Home returns to today. Tab walks the
+// days month by month; Enter opens a day's menu, Escape leaves the days.
 FocusScope {
     id: view
     objectName: "yearView"
@@ -139,10 +140,18 @@ FocusScope {
                                     height: monthGrid.ch
                                     Interact {
                                         id: dayTap
+                                        objectName: "yearDay"
                                         visible: day.modelData > 0
                                         anchors.fill: parent
                                         anchors.margins: 1
+                                        focusable: visible
+                                        focusRingRadius: width / 2
                                         onTap: ym.openDay(monthLoader.month, day.modelData, dayTap)
+                                        Keys.onEscapePressed: {
+                                            focus = false
+                                            monthLoader.focus = false
+                                            view.forceActiveFocus()
+                                        }
                                         Rectangle {
                                             visible: day.isToday
                                             anchors.centerIn: parent

@@ -252,6 +252,18 @@ void TimelineModel::reload() {
                 _events.append(event);
         }
     }
+    // Rows in the order the blocks are laid out and read: by date, then
+    // start, the longer first (stable, so the columns are those the blocks'
+    // own order gives). The tiles are created in row order, which makes it
+    // the Tab order too.
+    std::stable_sort(_events.begin(), _events.end(), [](const ScheduleTimelineEvent &a, const ScheduleTimelineEvent &b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        const double startA = clockMinutes(a.date, a.start), startB = clockMinutes(b.date, b.start);
+        if (startA != startB)
+            return startA < startB;
+        return std::max(startA, clockMinutes(a.date, a.end)) > std::max(startB, clockMinutes(b.date, b.end));
+    });
     _placements = layout(_events, _firstDay, dayCount());
     _handles.clear();
     for (const ScheduleTimelineEvent &event : _events) {
@@ -266,19 +278,31 @@ void TimelineModel::reload() {
 }
 
 void TimelineModel::relayout(int changedRow) {
-    const QList<Placement> before = std::exchange(_placements, layout(_events, _firstDay, dayCount()));
-    // Only the blocks whose place changed are told, so a drag among many
-    // blocks redraws a few.
+    // Only the dragged block's date is laid out again (blocks of other dates
+    // never share its column), and only the tiles whose place changed are
+    // told, so a drag among many blocks touches a few.
     static const QList<int> placementRoles = {DayIndexRole, StartMinuteRole, EndMinuteRole, ColumnRole, ColumnsRole};
-    for (int row = 0; row < _placements.size(); ++row) {
-        if (row == changedRow) {
-            Q_EMIT dataChanged(index(row), index(row));
-            continue;
+    static const QList<int> movedRoles = {DayIndexRole,  StartMinuteRole, EndMinuteRole, ColumnRole,
+                                          ColumnsRole,   TimeTextRole,    StartTextRole, EndTextRole};
+    const QDate date = _events[changedRow].date;
+    QList<int> rows;
+    QList<ScheduleTimelineEvent> dayEvents;
+    for (int row = 0; row < _events.size(); ++row)
+        if (_events[row].date == date) {
+            rows.append(row);
+            dayEvents.append(_events[row]);
         }
-        const Placement &a = before.value(row);
-        const Placement &b = _placements[row];
-        if (a.dayIndex != b.dayIndex || a.startMinute != b.startMinute || a.endMinute != b.endMinute
-            || a.column != b.column || a.columns != b.columns)
+    const QList<Placement> placed = layout(dayEvents, _firstDay, dayCount());
+    for (int i = 0; i < rows.size(); ++i) {
+        const int row = rows[i];
+        const Placement &a = _placements[row];
+        const Placement &b = placed[i];
+        const bool changed = a.dayIndex != b.dayIndex || a.startMinute != b.startMinute
+            || a.endMinute != b.endMinute || a.column != b.column || a.columns != b.columns;
+        _placements[row] = b;
+        if (row == changedRow)
+            Q_EMIT dataChanged(index(row), index(row), movedRoles);
+        else if (changed)
             Q_EMIT dataChanged(index(row), index(row), placementRoles);
     }
 }
@@ -477,6 +501,14 @@ void TimelineModel::tapTile(int row, QQuickItem *anchor) {
         if (generation == _selectionGeneration)
             setSelected(std::nullopt);
     });
+}
+
+void TimelineModel::openTile(int row, QQuickItem *anchor) {
+    if (row < 0 || row >= _events.size())
+        return;
+    if (!isSelected(row))
+        setSelected(keyOf(row));
+    tapTile(row, anchor);
 }
 
 void TimelineModel::openTileMenu(int row, QQuickItem *anchor) {

@@ -156,6 +156,8 @@ public:
     // item's menu at the tile. Leaving a tile with the pointer deselects it.
     Q_INVOKABLE void tapTile(int row, QQuickItem *anchor);
     Q_INVOKABLE void openTileMenu(int row, QQuickItem *anchor);
+    // Enter on a focused tile: opens the item as a tap on the selected tile does.
+    Q_INVOKABLE void openTile(int row, QQuickItem *anchor);
     Q_INVOKABLE void leaveTile(int row);
     // One drag update of a tile's edge or body (edge: 0 top, 1 bottom, 2
     // whole) by `dy` logical pixels; the tile shows the new times at once.

@@ -5,10 +5,13 @@ import Tarvo.Widget
 import Tarvo.Route
 import Tarvo.Box
 import Tarvo.Home
+import Tarvo.Schedule
 // The month and week calendar: a strip whose height is dragged or snapped
 // between folded (0), one week (68) and the whole month (306), a handle with
 // the three heights, then the five todo card lists and the four-quadrant
-// card. Arrow keys move the selected day; Enter opens its day menu.
+// card. A horizontal swipe of the strip (mouse or touch), the wheel over it,
+// its hover arrows and PageUp/PageDown turn its page. Arrow keys move the
+// selected day; Enter opens its day menu.
 FocusScope {
     id: view
     objectName: "monthCalendarView"
@@ -26,11 +29,17 @@ FocusScope {
     Keys.onUpPressed: pageState.moveSelectedDay(-7)
     Keys.onDownPressed: pageState.moveSelectedDay(7)
     Keys.onPressed: event => {
-        if (event.key === Qt.Key_PageUp) { pageState.turnPage(-1); event.accepted = true }
-        else if (event.key === Qt.Key_PageDown) { pageState.turnPage(1); event.accepted = true }
+        if (event.key === Qt.Key_PageUp) { view.turnPage(-1); event.accepted = true }
+        else if (event.key === Qt.Key_PageDown) { view.turnPage(1); event.accepted = true }
     }
     Keys.onReturnPressed: openMenuAtSelected()
     Keys.onEnterPressed: openMenuAtSelected()
+
+    // Turns the strip's page and slides the new one in from its side.
+    function turnPage(direction) {
+        pageState.turnPage(direction)
+        slide.run(direction, 40 * direction)
+    }
 
     function openMenuAtSelected() {
         const p = strip.mapToItem(null, 0, 0)
@@ -66,31 +75,75 @@ FocusScope {
             width: parent.width
             height: Math.max(0, view.h)
             clip: true
-            Grid {
-                id: grid
-                anchors.fill: parent
-                columns: 7
-                visible: view.h > 34
-                opacity: view.h > 187 ? view.monthOpacity : view.weekOpacity
-                readonly property int rows: Math.max(1, Math.ceil(view.cells.length / 7))
-                Repeater {
-                    model: view.cells
-                    NormalCalendarCell {
-                        required property var modelData
-                        info: modelData
-                        width: grid.width / 7
-                        height: grid.height / grid.rows
-                        onTapped: {
-                            view.forceActiveFocus()
-                            if (modelData.cellType === "selected")
-                                view.openMenuAtSelected()
-                            else
-                                view.pageState.selectDay(modelData.date)
+            // Carries the grid sideways while it is swiped and slides it in.
+            Item {
+                id: slider
+                objectName: "calendarSlider"
+                width: parent.width
+                height: parent.height
+                Grid {
+                    id: grid
+                    anchors.fill: parent
+                    columns: 7
+                    visible: view.h > 34
+                    opacity: view.h > 187 ? view.monthOpacity : view.weekOpacity
+                    readonly property int rows: Math.max(1, Math.ceil(view.cells.length / 7))
+                    Repeater {
+                        model: view.cells
+                        NormalCalendarCell {
+                            required property var modelData
+                            info: modelData
+                            width: grid.width / 7
+                            height: grid.height / grid.rows
+                            onTapped: {
+                                view.forceActiveFocus()
+                                if (modelData.cellType === "selected")
+                                    view.openMenuAtSelected()
+                                else
+                                    view.pageState.selectDay(modelData.date)
+                            }
                         }
                     }
                 }
             }
             HoverHandler { id: stripHover }
+            StripPager { id: pager }
+            // Horizontal swipes turn the page: the grid follows the pointer
+            // and slides in from the side of the new page.
+            DragHandler {
+                id: swipe
+                target: null
+                yAxis.enabled: false
+                onTranslationChanged: if (active) { slide.stop(); slider.x = translation.x }
+                onActiveChanged: {
+                    if (active)
+                        return
+                    const direction = pager.release(translation.x, centroid.velocity.x, strip.width)
+                    if (direction !== 0)
+                        view.turnPage(direction)
+                    else
+                        slide.run(0, translation.x)
+                }
+            }
+            WheelHandler {
+                target: null
+                onWheel: event => {
+                    const direction = pager.wheel(event.angleDelta)
+                    if (direction !== 0)
+                        view.turnPage(direction)
+                    event.accepted = true
+                }
+            }
+            ParallelAnimation {
+                id: slide
+                function run(direction, from) {
+                    slideX.from = from
+                    fade.from = direction === 0 ? 1 : 0.3
+                    restart()
+                }
+                NumberAnimation { id: slideX; target: slider; property: "x"; to: 0; duration: 300; easing.type: Easing.OutCubic }
+                NumberAnimation { id: fade; target: slider; property: "opacity"; to: 1; duration: 300; easing.type: Easing.OutCubic }
+            }
             Repeater {
                 model: [-1, 1]
                 Interact {
@@ -104,7 +157,7 @@ FocusScope {
                     Behavior on opacity { NumberAnimation { duration: 300 } }
                     ToolTip.visible: hovered
                     ToolTip.text: modelData < 0 ? qsTr("上一页") : qsTr("下一页")
-                    onTap: view.pageState.turnPage(modelData)
+                    onTap: view.turnPage(modelData)
                     Rectangle { anchors.fill: parent; radius: 8; color: AppTheme.cardColor }
                     MaterialIcon {
                         anchors.centerIn: parent

@@ -5,10 +5,13 @@ import Tarvo.Widget
 import Tarvo.Route
 import Tarvo.Box
 import Tarvo.Home
+import Tarvo.Schedule
 // One of the five display lists under the calendar as a card: the header
 // (title, fold arrow, undone badge, add and more buttons), the item cards
-// with the "show done" switch line, and the empty note. The whole card
-// takes dropped todos (due on the list's day) and dropped text (a new todo).
+// with the "show done" switch line, and the empty note. A row swiped to the
+// start shows "删除" (a long swipe deletes at once); the Delete key and the
+// row's hover menu do the same. The whole card takes dropped todos (due on
+// the list's day) and dropped text (a new todo).
 Item {
     id: root
     property SchedulePageState pageState
@@ -20,6 +23,8 @@ Item {
     readonly property bool showDone: pageState ? !!pageState.displayShowDone[listIndex] : false
     objectName: "todoCardList" + listIndex
     implicitHeight: card.height + 8
+
+    ScheduleRowDeleter { id: deleter }
 
     function isDone(item) {
         try { return JSON.parse(item.data).status === "done" } catch (e) { return false }
@@ -139,10 +144,19 @@ Item {
                                 MaterialIcon { glyph: "\ue5cf"; size: 14; rotation: root.showDone ? 0 : -90; color: AppTheme.onSurface }
                             }
                         }
-                        BoxItemWidget {
+                        Item {
                             visible: !row.done || root.showDone
                             width: parent.width
-                            boxData: row.modelData
+                            height: swipeRow.visible ? swipeRow.implicitHeight : 0
+                            ScheduleSwipeDeleteRow {
+                                id: swipeRow
+                                objectName: "listRow"
+                                width: parent.width
+                                height: implicitHeight
+                                boxData: row.modelData
+                                transparentBackground: false
+                                rowState: deleter
+                            }
                         }
                     }
                 }

@@ -1,0 +1,47 @@
+#include "schedule_list_gestures.h"
+
+#include <QPointer>
+#include <cmath>
+
+#include "page/schedule/lite/lite_view_state.h"
+
+namespace StripPaging {
+
+int swipePage(double dx, double velocity, double width) {
+    const int direction = dx < 0 ? 1 : -1;
+    if (std::abs(velocity) > kFlingVelocity && std::abs(dx) >= kFlingDistance)
+        return (velocity < 0) == (dx < 0) ? direction : 0;
+    if (width > 0 && std::abs(dx) > width * kSwipeFraction)
+        return direction;
+    return 0;
+}
+
+int wheelPage(double &pending, const QPointF &angleDelta) {
+    // Wheel down (negative y) and a sideways swipe to the left (negative x)
+    // both go forward.
+    const double delta = angleDelta.y() != 0 ? angleDelta.y() : angleDelta.x();
+    if ((pending > 0 && delta < 0) || (pending < 0 && delta > 0))
+        pending = 0; // a turn the other way starts afresh
+    pending += delta;
+    if (std::abs(pending) < kWheelNotch)
+        return 0;
+    const int page = pending < 0 ? 1 : -1;
+    pending = 0;
+    return page;
+}
+
+} // namespace StripPaging
+
+int StripPager::release(double dx, double velocity, double width) const {
+    return StripPaging::swipePage(dx, velocity, width);
+}
+
+int StripPager::wheel(const QPointF &angleDelta) { return StripPaging::wheelPage(_pending, angleDelta); }
+
+void ScheduleRowDeleter::deleteItem(const QVariantMap &boxData) {
+    QPointer<ScheduleRowDeleter> self(this);
+    deleteScheduleRow(boxData, this, [self](const QString &uuid, bool removed) {
+        if (self)
+            Q_EMIT self->deleted(uuid, removed);
+    });
+}
