@@ -62,6 +62,19 @@ SchedulePageState::SchedulePageState(QObject *parent)
     _lite->setLoadDay([this](const QDate &day) {
         if (_lists.liteDayDataMap.contains(day))
             return;
+        // A new day page is built alone from what the last lite run read;
+        // the other pages stay as they are. Only without such a run (or on
+        // a new date) does the page refresh to fill it.
+        bool added = false;
+        try {
+            added = ScheduleReload::addLiteDay(_lists, day, _lite->showRepeat());
+        } catch (const std::exception &error) {
+            qWarning() << "loading a lite day page failed:" << error.what();
+        }
+        if (added) {
+            _lite->publishDay(day, _lists.liteDayDataMap.value(day));
+            return;
+        }
         _lists.liteDayDataMap.insert(day, {});
         _loadNewPage = true;
         refresh();

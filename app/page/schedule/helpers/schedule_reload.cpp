@@ -161,8 +161,22 @@ QList<BoxData> liteDayPage(const ScheduleDayMap &dayMap, const QDate &day, bool 
     return dayPages(dayMap, {day}, showRepeat ? &sources : nullptr, Clock::instance()->nowMs()).value(day);
 }
 
+bool addLiteDay(ScheduleLists &lists, const QDate &day, bool showRepeat) {
+    // A new date since the run: the run that follows restarts the pages.
+    if (!lists.liteDayMapReady || lists.liteDayDataMap.contains(day) || lists.liteLastDay != ScheduleDates::today())
+        return false;
+    if (showRepeat && !lists.liteRepeatSources)
+        lists.liteRepeatSources = ScheduleDataHelper::getRepeatSources();
+    lists.liteDayDataMap.insert(day, dayPages(lists.oriDataMap, {day}, showRepeat ? &*lists.liteRepeatSources : nullptr,
+                                              Clock::instance()->nowMs())
+                                         .value(day));
+    return true;
+}
+
 ScheduleReloadOutcome run(const ScheduleReloadRequest &request, ScheduleLists &lists) {
     ScheduleReloadOutcome outcome;
+    lists.liteDayMapReady = false;
+    lists.liteRepeatSources.reset();
     if (request.isSearchMode) {
         lists.searchResultList = searchTodos(request.searchText);
         return outcome;
@@ -218,13 +232,16 @@ ScheduleReloadOutcome run(const ScheduleReloadRequest &request, ScheduleLists &l
         const QDate today = ScheduleDates::today();
         lists.liteOverdueList = liteOverdue(today);
         lists.liteInProgressList = liteInProgress(today);
-        // The repeat sources are read once for all day pages.
-        const QList<BoxData> sources =
-            request.liteShowRepeat && !lists.liteDayDataMap.isEmpty() ? ScheduleDataHelper::getRepeatSources()
-                                                                      : QList<BoxData>();
+        // The repeat sources are read once for all day pages (and kept for
+        // the pages added before the next run).
+        if (request.liteShowRepeat && !lists.liteDayDataMap.isEmpty())
+            lists.liteRepeatSources = ScheduleDataHelper::getRepeatSources();
         lists.liteDayDataMap = dayPages(lists.oriDataMap, lists.liteDayDataMap.keys(),
-                                        request.liteShowRepeat ? &sources : nullptr, Clock::instance()->nowMs());
+                                        request.liteShowRepeat && lists.liteRepeatSources ? &*lists.liteRepeatSources
+                                                                                          : nullptr,
+                                        Clock::instance()->nowMs());
         lists.fourQuadrantDataList = std::move(data.fourQuadrantDataList);
+        lists.liteDayMapReady = true;
         if (lists.liteLastDay != today) {
             outcome.reloadLitePages = true;
             lists.liteLastDay = today;

@@ -53,6 +53,14 @@ void LiteViewState::publish(const ScheduleLists &lists, bool reloadPages) {
     if (reloadPages)
         _days->reset(lists.liteLastDay);
     Q_EMIT listsChanged();
+    Q_EMIT monthCellsChanged();
+}
+
+void LiteViewState::publishDay(const QDate &day, const QList<BoxData> &items) {
+    _days->setDayPage(day, items);
+    const QDate today = ScheduleDates::today();
+    if (day.year() == today.year() && day.month() == today.month())
+        Q_EMIT monthCellsChanged();
 }
 
 QVariantList LiteViewState::monthCells() const {
