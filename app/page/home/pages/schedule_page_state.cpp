@@ -11,6 +11,7 @@
 #include "page/box/box_records.h"
 #include "utils/toast.h"
 #include "page/scene/focus/focus_json.h"
+#include "page/schedule/helpers/schedule_envelope.h"
 #include "page/box/box_dialog/box_dialog.h"
 #include "page/box/common_dialog/common_dialog.h"
 #include "page/schedule/countdown/countdown_view_state.h"
@@ -31,13 +32,7 @@ QString setting(const QString &key) {
     return settings ? settings->get(key) : QString();
 }
 
-QVariantList toVariantList(const QList<BoxData> &items) {
-    QVariantList list;
-    list.reserve(items.size());
-    for (const BoxData &item : items)
-        list.append(FocusJson::toVariant(item.toJson()).toMap());
-    return list;
-}
+QVariantList toVariantList(const QList<BoxData> &items) { return ScheduleEnvelope::toList(items); }
 
 QList<double> anchors() { return CalendarStrip::defaultAnchors(); }
 

@@ -19,6 +19,11 @@ namespace {
 
 const QString kTodo = QStringLiteral("todo");
 
+// Whether the item's metadata may hold `key`: its metadata text (what the
+// store keeps and the map is decoded from) names it. A cheap test before a
+// lookup that would decode the text; most items lack the key looked for.
+bool mayHoldKey(const BoxData &item, const char *key) { return item.metadata.contains(QLatin1StringView(key)); }
+
 void sortByChangeThenEnd(QList<BoxData> &items) {
     ChainableSort::order(items, [](const BoxData &item) { return std::optional<qint64>(item.changeTime); });
     ChainableSort::order(items, [](const BoxData &item) { return item.endTime; });
@@ -53,6 +58,10 @@ QList<BoxData> selectAutoDelete(const QList<BoxData> &todos, const QDate &today)
     for (const BoxData &todo : todos) {
         if (!BoxRecords::isTodoDone(todo) || todo.changeTime >= todayStart)
             continue;
+        if (!mayHoldKey(todo, BoxRecords::kEventRepeat)) {
+            selection.append(todo);
+            continue;
+        }
         const auto rules = todo.metadataMap.find(BoxRecords::kEventRepeat);
         if (rules != todo.metadataMap.end() && !rules->is_null())
             continue;
@@ -95,10 +104,13 @@ QList<ScheduleTimelineEvent> timelineEvents(const BoxData &item) {
 }
 
 void countAndFold(ScheduleLists &lists) {
+    // A done status needs the quoted word in the data text; most todos lack
+    // it and need no decoding.
+    static const QString quotedDone = QStringLiteral("\"done\"");
     for (int i = 0; i < 5; ++i) {
         int undone = 0;
         for (const BoxData &item : lists.displayDataList.value(i))
-            if (item.type == kTodo && !BoxRecords::isTodoDone(item))
+            if (item.type == kTodo && !(item.data.contains(quotedDone) && BoxRecords::isTodoDone(item)))
                 ++undone;
         lists.displayUndoneCount[i] = undone;
         if (!lists.isFirstRefreshDone)

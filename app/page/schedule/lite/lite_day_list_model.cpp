@@ -1,7 +1,7 @@
 #include "lite_day_list_model.h"
 
 #include "page/box/box_records.h"
-#include "page/scene/focus/focus_json.h"
+#include "page/schedule/helpers/schedule_envelope.h"
 #include "page/schedule/helpers/schedule_dates.h"
 #include "utils/format_helper.h"
 
@@ -59,7 +59,7 @@ QVariant LiteDayListModel::data(const QModelIndex &index, int role) const {
             if (found != _pages.constEnd()) {
                 maps.reserve(found->size());
                 for (const BoxData &item : *found)
-                    maps.append(FocusJson::toVariant(item.toJson()).toMap());
+                    maps.append(ScheduleEnvelope::toMap(item));
             }
             row.maps = std::move(maps);
         }

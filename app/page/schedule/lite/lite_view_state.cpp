@@ -6,6 +6,7 @@
 #include "page/box/box_records.h"
 #include "page/box/boxdata_helper.h"
 #include "page/scene/focus/focus_json.h"
+#include "page/schedule/helpers/schedule_envelope.h"
 #include "page/schedule/helpers/schedule_dates.h"
 #include "page/schedule/helpers/schedule_reload.h"
 #include "page/schedule/schedule_log.h"
@@ -17,13 +18,7 @@
 
 namespace {
 
-QVariantList toVariantList(const QList<BoxData> &items) {
-    QVariantList list;
-    list.reserve(items.size());
-    for (const BoxData &item : items)
-        list.append(FocusJson::toVariant(item.toJson()).toMap());
-    return list;
-}
+QVariantList toVariantList(const QList<BoxData> &items) { return ScheduleEnvelope::toList(items); }
 
 Settings *settings() { return Global::instance()->settings(); }
 
