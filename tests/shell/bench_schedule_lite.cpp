@@ -182,7 +182,10 @@ Control {
             const double y = list->property("contentY").toDouble();
             const double top = list->property("originY").toDouble();
             const double bottom = top + list->property("contentHeight").toDouble() - list->height();
-            if (forward && days->rowCount() >= 365 && y >= bottom - 1)
+            // Forward ends once the view shows day 365 (it keeps 3 days
+            // loaded beyond the last one it shows). The list is endless:
+            // waiting for its bottom never ends, as each step loads more.
+            if (forward && (days->rowCount() >= 365 + 3 || y >= bottom - 1) && days->rowCount() >= 365)
                 break;
             if (!forward && y <= top + 0.5)
                 break;

@@ -131,6 +131,7 @@ Control {
         }
         if (run >= 0)
             switches << ms;
+        std::fprintf(stderr, "  switch %d: %.1f ms\n", run, ms);
         settle();
     }
     if (state->displayDataList().size() != 5) {
@@ -164,6 +165,7 @@ Control {
         }
         if (run >= 0)
             ticks << ms;
+        std::fprintf(stderr, "  tick %d: %.1f ms\n", run, ms);
         settle();
     }
 
