@@ -182,11 +182,15 @@ Control {
             const double y = list->property("contentY").toDouble();
             const double top = list->property("originY").toDouble();
             const double bottom = top + list->property("contentHeight").toDouble() - list->height();
-            // Forward ends once the view shows day 365 (it keeps 3 days
-            // loaded beyond the last one it shows). The list is endless:
+            // Forward ends once the view shows day 365. The list is endless:
             // waiting for its bottom never ends, as each step loads more.
-            if (forward && (days->rowCount() >= 365 + 3 || y >= bottom - 1) && days->rowCount() >= 365)
-                break;
+            if (forward) {
+                int last = -1;
+                QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, last), Q_ARG(qreal, 20),
+                                          Q_ARG(qreal, y + list->height() - 1));
+                if (last >= 365)
+                    break;
+            }
             if (!forward && y <= top + 0.5)
                 break;
             frameTimer.start();
