@@ -1,7 +1,8 @@
 // Scrolls the lite view's day list a year forward and back over 10,000
-// stored items and prints the frame times (median, 99th percentile, worst)
-// and the resident memory after each round trip. Run it under a display
-// (xvfb-run -a -s "-screen 0 1920x1080x24").
+// stored items and prints the frame times (median, 99th percentile, worst),
+// the resident memory after each round trip and how many page reloads ran
+// while scrolling. Run it under a display
+// (xvfb-run -a -s "-screen 0 1920x1080x24" bench_schedule_lite [step px] [rounds]).
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -169,8 +170,11 @@ Control {
     std::printf("items stored: %lld, start rss: %ld kB\n", qlonglong(items.size()), residentKb());
 
     // Logical pixels per frame: a brisk scroll (a year is some 600,000
-    // pixels of rows); the first argument overrides it.
+    // pixels of rows); the first argument overrides it, the second the
+    // number of round trips (3).
     const double kStep = argc > 1 ? std::max(1.0, QByteArray(argv[1]).toDouble()) : 400;
+    const int rounds = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 3;
+    const int runsBefore = state->runCount();
     const auto scroll = [&](bool forward) {
         Pass pass;
         QElapsedTimer frameTimer;
@@ -178,8 +182,15 @@ Control {
             const double y = list->property("contentY").toDouble();
             const double top = list->property("originY").toDouble();
             const double bottom = top + list->property("contentHeight").toDouble() - list->height();
-            if (forward && days->rowCount() >= 365 && y >= bottom - 1)
-                break;
+            // Forward ends once the view shows day 365. The list is endless:
+            // waiting for its bottom never ends, as each step loads more.
+            if (forward) {
+                int last = -1;
+                QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, last), Q_ARG(qreal, 20),
+                                          Q_ARG(qreal, y + list->height() - 1));
+                if (last >= 365)
+                    break;
+            }
             if (!forward && y <= top + 0.5)
                 break;
             frameTimer.start();
@@ -187,6 +198,10 @@ Control {
             follow();
             nextFrame();
             pass.frames << double(frameTimer.nsecsElapsed()) / 1e6;
+            if (pass.frames.size() % 250 == 0)
+                std::fprintf(stderr, "  %s: %lld frames, days loaded %d, median so far %.2f ms, rss %ld kB\n",
+                             forward ? "forward" : "back", qlonglong(pass.frames.size()), days->rowCount(),
+                             percentile(pass.frames, 0.5), residentKb());
         }
         for (int i = 0; i < 30; ++i) { // let the last refresh windows close
             follow();
@@ -197,7 +212,7 @@ Control {
     };
 
     QList<double> all;
-    for (int round = 1; round <= 3; ++round) {
+    for (int round = 1; round <= rounds; ++round) {
         std::fflush(stdout);
         const Pass forward = scroll(true);
         const Pass back = scroll(false);
@@ -208,7 +223,8 @@ Control {
                     round, qlonglong(frames.size()), days->rowCount(), percentile(frames, 0.5),
                     percentile(frames, 0.99), percentile(frames, 1.0), forward.rssAfterKb, back.rssAfterKb);
     }
-    std::printf("all rounds: median %.2f ms, p99 %.2f ms\n", percentile(all, 0.5), percentile(all, 0.99));
+    std::printf("all rounds: median %.2f ms, p99 %.2f ms; page reloads while scrolling: %d\n", percentile(all, 0.5),
+                percentile(all, 0.99), state->runCount() - runsBefore);
     frame.reset();
     BoxDatabaseHelper::instance()->close();
     BoxDataTool::setSyncHandOver({});

@@ -2,7 +2,9 @@
 #include <memory>
 
 #include "fake_clock.h"
+#include "page/scene/focus/focus_json.h"
 #include "page/schedule/helpers/schedule_data_helper.h"
+#include "page/schedule/helpers/schedule_envelope.h"
 #include "schedule_test_support.h"
 
 // The per-view data of the schedule, against the real store. "Now" is
@@ -216,6 +218,48 @@ private Q_SLOTS:
         _store->put(gone);
         QVERIFY(BoxDataTool::del(gone));
         QVERIFY(get(CalendarViewMode::month).dayMap.isEmpty());
+    }
+
+    // The envelope maps handed to the views are exactly those of the JSON
+    // route (same keys, value types and values), for stored items and
+    // unstored ones, with and without times, lists and a location.
+    void envelopeMaps() {
+        BoxData plain = todoItem("plain", "一个待办 \"quoted\"", std::nullopt, std::nullopt);
+        BoxData timed = todoItem("timed", "timed", at(2025, 3, 12, 9), at(2025, 3, 12, 18), {"daily"},
+                                 Json{{"fourQuadrant", 2}, {"note", "n"}}, true);
+        timed.timelineTime = ms(at(2025, 3, 12, 8));
+        timed.timelapseId = {"a", "b"};
+        timed.vid = {"v1"};
+        BoxData located = countdownItem("located", at(2025, 3, 20));
+        located.location = std::vector<float>{0.1f, -2.5f, 3.0f};
+        _store->put({plain, timed, located});
+        QList<BoxData> items = BoxDataTool::getAll();
+        QCOMPARE(items.size(), 3);
+        items << plain << BoxData();
+        const std::function<bool(const QVariant &, const QVariant &)> same = [&](const QVariant &a, const QVariant &b) {
+            if (a.metaType() != b.metaType())
+                return false;
+            if (a.metaType().id() == QMetaType::QVariantList) {
+                const QVariantList la = a.toList(), lb = b.toList();
+                if (la.size() != lb.size())
+                    return false;
+                for (qsizetype i = 0; i < la.size(); ++i)
+                    if (!same(la[i], lb[i]))
+                        return false;
+                return true;
+            }
+            if (a.metaType().id() == QMetaType::Nullptr)
+                return true;
+            return a == b;
+        };
+        for (const BoxData &item : items) {
+            const QVariantMap direct = ScheduleEnvelope::toMap(item);
+            const QVariantMap viaJson = FocusJson::toVariant(item.toJson()).toMap();
+            QCOMPARE(direct.keys(), viaJson.keys());
+            for (auto it = viaJson.begin(); it != viaJson.end(); ++it)
+                QVERIFY2(same(direct.value(it.key()), it.value()), qPrintable(item.uuid + " " + it.key()));
+        }
+        QCOMPARE(ScheduleEnvelope::toList(items).size(), items.size());
     }
 };
 

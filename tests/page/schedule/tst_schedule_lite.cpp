@@ -54,8 +54,17 @@ class TestScheduleLite : public QObject {
             list << item.toMap().value(QStringLiteral("uuid")).toString();
         return list;
     }
+    // The uuids of a day row; an unstored repeat copy (a new uuid on every
+    // reload) shows as "copy".
     static QStringList dayUuids(LiteDayListModel *days, int row) {
-        return uuids(days->data(days->index(row), LiteDayListModel::ItemsRole).toList());
+        QStringList list;
+        for (const QVariant &item : days->data(days->index(row), LiteDayListModel::ItemsRole).toList()) {
+            const QVariantMap map = item.toMap();
+            const bool copy = map.value(QStringLiteral("id")).toLongLong() == 0
+                && map.value(QStringLiteral("metadata")).toString().contains(QStringLiteral("virtual_boxdata"));
+            list << (copy ? QStringLiteral("copy") : map.value(QStringLiteral("uuid")).toString());
+        }
+        return list;
     }
 
 private Q_SLOTS:
@@ -97,8 +106,8 @@ private Q_SLOTS:
     }
 
     // The day list starts at today, grows on demand without a cap, fills
-    // each new day through a refresh of its own, and stays one row per day
-    // when the same days are asked for again.
+    // each new day, and stays one row per day when the same days are asked
+    // for again.
     void dayListLoadsOnDemand() {
         _store->put({todoItem("t0", "Today", std::nullopt, at(2025, 3, 12)),
                      todoItem("t0done", "Done", std::nullopt, at(2025, 3, 12, 9), {}, Json::object(), true),
@@ -135,6 +144,52 @@ private Q_SLOTS:
         _store->put(todoItem("t40b", "Later too", std::nullopt, at(2025, 4, 21, 16)));
         settleRuns();
         QCOMPARE(dayUuids(days, 40).size(), 2);
+    }
+
+    // A new day page is built alone from what the last reload read: no
+    // reload runs, no other row changes, and the new rows hold what a full
+    // reload puts there (stored items, the day's repeat copies, countdowns).
+    // A stored change still reloads every page.
+    void newDayPageLoadsAlone() {
+        _store->put({todoItem("t1", "One", std::nullopt, at(2025, 3, 13, 9)),
+                     todoItem("t6", "Six", std::nullopt, at(2025, 3, 18, 9)),
+                     todoItem("t6done", "Six done", std::nullopt, at(2025, 3, 18, 8), {}, Json::object(), true),
+                     todoItem("weekly", "Weekly", std::nullopt, at(2025, 3, 11, 7), {"weekly"}),
+                     countdownItem("c8", at(2025, 3, 20))});
+        auto page = startPage();
+        LiteDayListModel *days = page->lite()->days();
+        days->ensureLoaded(2);
+        settleRuns();
+        const int runs = page->runCount();
+        QSignalSpy changed(days, &LiteDayListModel::dataChanged);
+        QSignalSpy cells(page->lite(), &LiteViewState::monthCellsChanged);
+
+        days->ensureLoaded(9);
+        QCOMPARE(days->rowCount(), 10);
+        QCOMPARE(page->runCount(), runs);
+        for (const QList<QVariant> &args : changed)
+            QVERIFY2(args.at(0).toModelIndex().row() >= 3, "a loaded row changed");
+        QVERIFY(!cells.isEmpty());
+        QCOMPARE(dayUuids(days, 1), QStringList{"t1"});
+        QCOMPARE(dayUuids(days, 6), (QStringList{"t6", "t6done", "copy"}));
+        QCOMPARE(dayUuids(days, 8), QStringList{"c8"});
+        settleRuns();
+        QCOMPARE(page->runCount(), runs);
+
+        // What a full reload makes of the same rows.
+        QStringList incremental;
+        for (int row = 0; row < 10; ++row)
+            incremental << dayUuids(days, row).join(QLatin1Char(','));
+        page->refresh();
+        settleRuns();
+        QVERIFY(page->runCount() > runs);
+        for (int row = 0; row < 10; ++row)
+            QCOMPARE(dayUuids(days, row).join(QLatin1Char(',')), incremental[row]);
+
+        // A stored change refills the pages loaded one by one too.
+        _store->put(todoItem("t6b", "Six too", std::nullopt, at(2025, 3, 18, 10)));
+        settleRuns();
+        QCOMPARE(dayUuids(days, 6), (QStringList{"t6b", "t6", "t6done", "copy"}));
     }
 
     // Repeat copies are in the day lists only while the switch is on; the

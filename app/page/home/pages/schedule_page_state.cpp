@@ -11,6 +11,7 @@
 #include "page/box/box_records.h"
 #include "utils/toast.h"
 #include "page/scene/focus/focus_json.h"
+#include "page/schedule/helpers/schedule_envelope.h"
 #include "page/box/box_dialog/box_dialog.h"
 #include "page/box/common_dialog/common_dialog.h"
 #include "page/schedule/countdown/countdown_view_state.h"
@@ -31,13 +32,7 @@ QString setting(const QString &key) {
     return settings ? settings->get(key) : QString();
 }
 
-QVariantList toVariantList(const QList<BoxData> &items) {
-    QVariantList list;
-    list.reserve(items.size());
-    for (const BoxData &item : items)
-        list.append(FocusJson::toVariant(item.toJson()).toMap());
-    return list;
-}
+QVariantList toVariantList(const QList<BoxData> &items) { return ScheduleEnvelope::toList(items); }
 
 QList<double> anchors() { return CalendarStrip::defaultAnchors(); }
 
@@ -62,6 +57,19 @@ SchedulePageState::SchedulePageState(QObject *parent)
     _lite->setLoadDay([this](const QDate &day) {
         if (_lists.liteDayDataMap.contains(day))
             return;
+        // A new day page is built alone from what the last lite run read;
+        // the other pages stay as they are. Only without such a run (or on
+        // a new date) does the page refresh to fill it.
+        bool added = false;
+        try {
+            added = ScheduleReload::addLiteDay(_lists, day, _lite->showRepeat());
+        } catch (const std::exception &error) {
+            qWarning() << "loading a lite day page failed:" << error.what();
+        }
+        if (added) {
+            _lite->publishDay(day, _lists.liteDayDataMap.value(day));
+            return;
+        }
         _lists.liteDayDataMap.insert(day, {});
         _loadNewPage = true;
         refresh();

@@ -4,17 +4,12 @@
 
 #include "global.h"
 #include "page/scene/focus/focus_json.h"
+#include "page/schedule/helpers/schedule_envelope.h"
 #include "page/schedule/helpers/schedule_reload.h"
 #include "utils/settings.h"
 
 namespace {
-QVariantList toVariantList(const QList<BoxData> &items) {
-    QVariantList list;
-    list.reserve(items.size());
-    for (const BoxData &item : items)
-        list.append(FocusJson::toVariant(item.toJson()).toMap());
-    return list;
-}
+QVariantList toVariantList(const QList<BoxData> &items) { return ScheduleEnvelope::toList(items); }
 } // namespace
 
 CountdownViewState::CountdownViewState(QObject *parent) : QObject(parent) {

@@ -1,6 +1,8 @@
 #include "schedule_data_helper.h"
 
+#include <QRandomGenerator>
 #include <QSet>
+#include <QUuid>
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -10,7 +12,6 @@
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/chainable_sort.h"
 #include "utils/clock.h"
-#include "utils/uuid_helper.h"
 
 using Json = nlohmann::ordered_json;
 using ScheduleDates::dateOf;
@@ -24,13 +25,18 @@ const QString kTodo = QStringLiteral("todo");
 const QString kFocusRecord = QStringLiteral("focusRecord");
 const QString kCountdown = QStringLiteral("countdown");
 
+// Whether the item's metadata may hold `key`: its metadata text (what the
+// store keeps and the map is decoded from) names it. A cheap test before a
+// lookup that would decode the text; most items lack the key looked for.
+bool mayHoldKey(const BoxData &item, const char *key) { return item.metadata.contains(QLatin1StringView(key)); }
+
 // ---- Repeat expansion --------------------------------------------------------
 
 // The stored copies among the items a caller holds: (source uuid, endTime).
 class KnownCopies {
 public:
     void add(const BoxData &item) {
-        if (!item.endTime)
+        if (!item.endTime || !mayHoldKey(item, BoxRecords::kRepeatOriginalUuid))
             return;
         const auto it = item.metadataMap.find(BoxRecords::kRepeatOriginalUuid);
         if (it != item.metadataMap.end() && it->is_string())
@@ -88,8 +94,20 @@ struct CopyTemplate {
     QString type;
     QString data;
     QString metadata;
-    Json metadataMap;
+    BoxMetadataMap metadataMap; // shared by the copies
 };
+
+// A new version-4 uuid. The copies of one expansion need thousands: they
+// come from the process's securely seeded generator rather than one system
+// call each.
+QString newCopyUuid() {
+    std::array<quint32, 4> words;
+    QRandomGenerator::global()->fillRange(words.data(), qsizetype(words.size()));
+    QByteArray bytes(reinterpret_cast<const char *>(words.data()), 16);
+    bytes[6] = char((bytes[6] & 0x0F) | 0x40); // version 4
+    bytes[8] = char((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+    return QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces);
+}
 
 CopyTemplate copyTemplateOf(const BoxData &source) {
     CopyTemplate t;
@@ -151,7 +169,7 @@ QList<BoxData> expand(const QList<BoxData> &sources, const ScheduleDayRange &ran
             if (!copy)
                 copy = copyTemplateOf(source);
             BoxData item;
-            item.uuid = UuidHelper::v4();
+            item.uuid = newCopyUuid();
             item.type = copy->type;
             item.changeTime = nowMs;
             item.endTime = dayMs;
@@ -245,6 +263,8 @@ QList<QList<BoxData>> quadrantLists(const QList<BoxData> &items, const QList<qsi
     static const QString doneWord = QStringLiteral("\"done\"");
     for (qsizetype i : order) {
         const BoxData &item = items[i];
+        if (!mayHoldKey(item, BoxRecords::kFourQuadrant))
+            continue;
         const auto quadrant = item.metadataMap.find(BoxRecords::kFourQuadrant);
         if (quadrant == item.metadataMap.end() || !quadrant->is_number_integer())
             continue;
@@ -401,7 +421,8 @@ ScheduleData ScheduleDataHelper::buildData(QList<BoxData> items, const std::func
             QList<BoxData> merged;
             qsizetype other = 0;
             for (const BoxData &item : items) {
-                if (!item.metadataMap.contains(BoxRecords::kEventRepeat))
+                if (!mayHoldKey(item, BoxRecords::kEventRepeat) ||
+                    !item.metadataMap.contains(BoxRecords::kEventRepeat))
                     continue;
                 while (other < sourceList->size() && (*sourceList)[other].id < item.id)
                     merged.append((*sourceList)[other++]);

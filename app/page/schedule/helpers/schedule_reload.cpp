@@ -19,6 +19,11 @@ namespace {
 
 const QString kTodo = QStringLiteral("todo");
 
+// Whether the item's metadata may hold `key`: its metadata text (what the
+// store keeps and the map is decoded from) names it. A cheap test before a
+// lookup that would decode the text; most items lack the key looked for.
+bool mayHoldKey(const BoxData &item, const char *key) { return item.metadata.contains(QLatin1StringView(key)); }
+
 void sortByChangeThenEnd(QList<BoxData> &items) {
     ChainableSort::order(items, [](const BoxData &item) { return std::optional<qint64>(item.changeTime); });
     ChainableSort::order(items, [](const BoxData &item) { return item.endTime; });
@@ -53,6 +58,10 @@ QList<BoxData> selectAutoDelete(const QList<BoxData> &todos, const QDate &today)
     for (const BoxData &todo : todos) {
         if (!BoxRecords::isTodoDone(todo) || todo.changeTime >= todayStart)
             continue;
+        if (!mayHoldKey(todo, BoxRecords::kEventRepeat)) {
+            selection.append(todo);
+            continue;
+        }
         const auto rules = todo.metadataMap.find(BoxRecords::kEventRepeat);
         if (rules != todo.metadataMap.end() && !rules->is_null())
             continue;
@@ -95,10 +104,13 @@ QList<ScheduleTimelineEvent> timelineEvents(const BoxData &item) {
 }
 
 void countAndFold(ScheduleLists &lists) {
+    // A done status needs the quoted word in the data text; most todos lack
+    // it and need no decoding.
+    static const QString quotedDone = QStringLiteral("\"done\"");
     for (int i = 0; i < 5; ++i) {
         int undone = 0;
         for (const BoxData &item : lists.displayDataList.value(i))
-            if (item.type == kTodo && !BoxRecords::isTodoDone(item))
+            if (item.type == kTodo && !(item.data.contains(quotedDone) && BoxRecords::isTodoDone(item)))
                 ++undone;
         lists.displayUndoneCount[i] = undone;
         if (!lists.isFirstRefreshDone)
@@ -161,8 +173,22 @@ QList<BoxData> liteDayPage(const ScheduleDayMap &dayMap, const QDate &day, bool 
     return dayPages(dayMap, {day}, showRepeat ? &sources : nullptr, Clock::instance()->nowMs()).value(day);
 }
 
+bool addLiteDay(ScheduleLists &lists, const QDate &day, bool showRepeat) {
+    // A new date since the run: the run that follows restarts the pages.
+    if (!lists.liteDayMapReady || lists.liteDayDataMap.contains(day) || lists.liteLastDay != ScheduleDates::today())
+        return false;
+    if (showRepeat && !lists.liteRepeatSources)
+        lists.liteRepeatSources = ScheduleDataHelper::getRepeatSources();
+    lists.liteDayDataMap.insert(day, dayPages(lists.oriDataMap, {day}, showRepeat ? &*lists.liteRepeatSources : nullptr,
+                                              Clock::instance()->nowMs())
+                                         .value(day));
+    return true;
+}
+
 ScheduleReloadOutcome run(const ScheduleReloadRequest &request, ScheduleLists &lists) {
     ScheduleReloadOutcome outcome;
+    lists.liteDayMapReady = false;
+    lists.liteRepeatSources.reset();
     if (request.isSearchMode) {
         lists.searchResultList = searchTodos(request.searchText);
         return outcome;
@@ -218,13 +244,16 @@ ScheduleReloadOutcome run(const ScheduleReloadRequest &request, ScheduleLists &l
         const QDate today = ScheduleDates::today();
         lists.liteOverdueList = liteOverdue(today);
         lists.liteInProgressList = liteInProgress(today);
-        // The repeat sources are read once for all day pages.
-        const QList<BoxData> sources =
-            request.liteShowRepeat && !lists.liteDayDataMap.isEmpty() ? ScheduleDataHelper::getRepeatSources()
-                                                                      : QList<BoxData>();
+        // The repeat sources are read once for all day pages (and kept for
+        // the pages added before the next run).
+        if (request.liteShowRepeat && !lists.liteDayDataMap.isEmpty())
+            lists.liteRepeatSources = ScheduleDataHelper::getRepeatSources();
         lists.liteDayDataMap = dayPages(lists.oriDataMap, lists.liteDayDataMap.keys(),
-                                        request.liteShowRepeat ? &sources : nullptr, Clock::instance()->nowMs());
+                                        request.liteShowRepeat && lists.liteRepeatSources ? &*lists.liteRepeatSources
+                                                                                          : nullptr,
+                                        Clock::instance()->nowMs());
         lists.fourQuadrantDataList = std::move(data.fourQuadrantDataList);
+        lists.liteDayMapReady = true;
         if (lists.liteLastDay != today) {
             outcome.reloadLitePages = true;
             lists.liteLastDay = today;

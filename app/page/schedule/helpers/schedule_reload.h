@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "page/schedule/helpers/schedule_data_helper.h"
 #include "page/schedule/helpers/schedule_dates.h"
@@ -44,6 +45,12 @@ struct ScheduleLists {
     QMap<QDate, QList<BoxData>> liteDayDataMap;
     // The day on which the lite pages were last built (starts as today).
     QDate liteLastDay = ScheduleDates::today();
+    // The last run was in lite mode: `oriDataMap` holds what new lite day
+    // pages are built from until the next run (see addLiteDay).
+    bool liteDayMapReady = false;
+    // The repeat sources read for lite day pages since the last run (read on
+    // first need, dropped by every run).
+    std::optional<QList<BoxData>> liteRepeatSources;
     bool isFirstRefreshDone = false;
 };
 
@@ -113,5 +120,13 @@ QList<BoxData> liteInProgress(const QDate &today);
 // One lite day page: the day's undone todos, done todos, (when
 // `showRepeat`) the day's repeat copies, then its countdowns.
 QList<BoxData> liteDayPage(const ScheduleDayMap &dayMap, const QDate &day, bool showRepeat);
+// A lite day page that appeared since the last run: builds that day's page
+// alone from the day map the last lite run left (and the repeat sources,
+// read once until the next run) into `liteDayDataMap`, reading no items and
+// touching no other page. The page equals what a run would build for the
+// day. False, and nothing changed, when the last run was not in lite mode
+// or ran on another date (a run has to fill the day), or the day is
+// already loaded.
+bool addLiteDay(ScheduleLists &lists, const QDate &day, bool showRepeat);
 
 } // namespace ScheduleReload

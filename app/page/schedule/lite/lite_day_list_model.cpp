@@ -1,17 +1,25 @@
 #include "lite_day_list_model.h"
 
 #include "page/box/box_records.h"
-#include "page/scene/focus/focus_json.h"
+#include "page/schedule/helpers/schedule_envelope.h"
 #include "page/schedule/helpers/schedule_dates.h"
 #include "utils/format_helper.h"
 
 namespace {
 
+// An in-memory repeat copy: made afresh by every reload with a new uuid and
+// the time of the reload as its change time, so neither tells a change.
+bool isUnstoredCopy(const BoxData &item) {
+    return item.id == 0 && item.metadata.contains(QLatin1String("virtual_boxdata"));
+}
+
 size_t signatureOf(const QList<BoxData> &items) {
     size_t seed = qHash(items.size());
-    for (const BoxData &item : items)
-        seed = qHashMulti(seed, item.uuid, item.changeTime, item.data, item.metadata, item.endTime.value_or(-1),
-                          item.startTime.value_or(-1));
+    for (const BoxData &item : items) {
+        const bool copy = isUnstoredCopy(item);
+        seed = qHashMulti(seed, copy ? QString() : item.uuid, copy ? 0 : item.changeTime, item.data, item.metadata,
+                          item.endTime.value_or(-1), item.startTime.value_or(-1));
+    }
     return seed;
 }
 
@@ -45,7 +53,17 @@ QVariant LiteDayListModel::data(const QModelIndex &index, int role) const {
     case HasUndoneRole:
         return row.undone > 0;
     case ItemsRole:
-        return row.items;
+        if (!row.maps) {
+            const auto found = _pages.constFind(day);
+            QVariantList maps;
+            if (found != _pages.constEnd()) {
+                maps.reserve(found->size());
+                for (const BoxData &item : *found)
+                    maps.append(ScheduleEnvelope::toMap(item));
+            }
+            row.maps = std::move(maps);
+        }
+        return *row.maps;
     default:
         return {};
     }
@@ -100,6 +118,13 @@ void LiteDayListModel::setDayItems(const QMap<QDate, QList<BoxData>> &pages) {
     fill(0, int(_rows.size()));
 }
 
+void LiteDayListModel::setDayPage(const QDate &day, const QList<BoxData> &items) {
+    _pages.insert(day, items);
+    const qint64 row = _firstDay.daysTo(day);
+    if (row >= 0 && row < _rows.size())
+        fill(int(row), int(row) + 1);
+}
+
 void LiteDayListModel::fill(int from, int to) {
     static const QList<BoxData> none;
     for (int i = from; i < to; ++i) {
@@ -107,18 +132,15 @@ void LiteDayListModel::fill(int from, int to) {
         const QList<BoxData> &items = found == _pages.constEnd() ? none : *found;
         const size_t signature = signatureOf(items);
         Row &row = _rows[i];
-        if (signature == row.signature && row.items.size() == items.size())
+        if (signature == row.signature && row.count == items.size())
             continue;
-        QVariantList maps;
-        maps.reserve(items.size());
         int undone = 0;
-        for (const BoxData &item : items) {
-            maps.append(FocusJson::toVariant(item.toJson()).toMap());
+        for (const BoxData &item : items)
             if (isUndoneTodo(item))
                 ++undone;
-        }
-        row.items = std::move(maps);
+        row.maps.reset();
         row.signature = signature;
+        row.count = int(items.size());
         row.undone = undone;
         const QModelIndex at = index(i);
         Q_EMIT dataChanged(at, at, {HasUndoneRole, ItemsRole});

@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <optional>
 
 #include "page/schedule/store/box_data.h"
 
@@ -52,6 +53,8 @@ public:
     void reset(const QDate &first);
     // The items of the loaded days; a day missing from `pages` shows none.
     void setDayItems(const QMap<QDate, QList<BoxData>> &pages);
+    // The items of one day: its row alone is refilled (when loaded).
+    void setDayPage(const QDate &day, const QList<BoxData> &items);
     // The undone todos of a loaded day (the calendar card's dots); 0 for a
     // day not loaded.
     int undoneCount(const QDate &day) const;
@@ -61,9 +64,12 @@ Q_SIGNALS:
 
 private:
     struct Row {
-        QVariantList items;
         size_t signature = 0;
+        int count = 0;
         int undone = 0;
+        // The items as envelope maps, made when a view first asks for them
+        // (rows far from the screen never pay for the conversion).
+        mutable std::optional<QVariantList> maps;
     };
     void append(int count);
     // Rows [from, to) take their items from the last pages given.

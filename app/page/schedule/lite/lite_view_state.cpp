@@ -6,6 +6,7 @@
 #include "page/box/box_records.h"
 #include "page/box/boxdata_helper.h"
 #include "page/scene/focus/focus_json.h"
+#include "page/schedule/helpers/schedule_envelope.h"
 #include "page/schedule/helpers/schedule_dates.h"
 #include "page/schedule/helpers/schedule_reload.h"
 #include "page/schedule/schedule_log.h"
@@ -17,13 +18,7 @@
 
 namespace {
 
-QVariantList toVariantList(const QList<BoxData> &items) {
-    QVariantList list;
-    list.reserve(items.size());
-    for (const BoxData &item : items)
-        list.append(FocusJson::toVariant(item.toJson()).toMap());
-    return list;
-}
+QVariantList toVariantList(const QList<BoxData> &items) { return ScheduleEnvelope::toList(items); }
 
 Settings *settings() { return Global::instance()->settings(); }
 
@@ -53,6 +48,14 @@ void LiteViewState::publish(const ScheduleLists &lists, bool reloadPages) {
     if (reloadPages)
         _days->reset(lists.liteLastDay);
     Q_EMIT listsChanged();
+    Q_EMIT monthCellsChanged();
+}
+
+void LiteViewState::publishDay(const QDate &day, const QList<BoxData> &items) {
+    _days->setDayPage(day, items);
+    const QDate today = ScheduleDates::today();
+    if (day.year() == today.year() && day.month() == today.month())
+        Q_EMIT monthCellsChanged();
 }
 
 QVariantList LiteViewState::monthCells() const {

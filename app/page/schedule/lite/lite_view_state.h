@@ -35,7 +35,7 @@ class LiteViewState : public QObject {
     Q_PROPERTY(bool repeatToggleBusy READ repeatToggleBusy NOTIFY repeatToggleBusyChanged)
     Q_PROPERTY(bool cardShow READ cardShow WRITE setCardShow NOTIFY cardShowChanged)
     // The month card: the cells of the current month (see monthCells()).
-    Q_PROPERTY(QVariantList monthCells READ monthCells NOTIFY listsChanged)
+    Q_PROPERTY(QVariantList monthCells READ monthCells NOTIFY monthCellsChanged)
 public:
     static constexpr int kToggleDelayMs = 100;
     static constexpr int kDeleteDelayMs = 400;
@@ -58,6 +58,8 @@ public:
     // The lists of a reload in lite mode; `reloadPages` starts the day list
     // again from today (the date has changed since it was built).
     void publish(const ScheduleLists &lists, bool reloadPages);
+    // One day page added since the last reload: its row alone is filled.
+    void publishDay(const QDate &day, const QList<BoxData> &items);
     const QList<BoxData> &overdueItems() const { return _overdueItems; }
 
     // The current month's cells, Monday first: {day ("yyyy-MM-dd", "" for
@@ -84,6 +86,7 @@ public:
 
 Q_SIGNALS:
     void listsChanged();
+    void monthCellsChanged();
     void showRepeatChanged();
     void repeatToggleBusyChanged();
     void cardShowChanged();
