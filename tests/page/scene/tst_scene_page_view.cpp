@@ -32,6 +32,21 @@ QQuickItem *findItem(QQuickItem *root, const QString &name) {
     return nullptr;
 }
 
+// The text of the tooltip the window shows ("" for none).
+QString shownToolTip(QQuickItem *root) {
+    if (!root)
+        return {};
+    if (root->isVisible() && QByteArray(root->metaObject()->className()).contains("PopupItem") && root->parent()
+        && QByteArray(root->parent()->metaObject()->className()).contains("ToolTip"))
+        return root->parent()->property("text").toString();
+    for (QQuickItem *child : root->childItems()) {
+        const QString text = shownToolTip(child);
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
 int countItems(QQuickItem *root, const QString &name) {
     if (!root)
         return 0;
@@ -217,10 +232,16 @@ private Q_SLOTS:
     // The two floating buttons are reached with Tab, in order (the toggle,
     // then the main button), show a focus ring and their tooltip while they
     // hold the keyboard, and Space or Enter presses them; Shift+Tab goes back.
+    void floatingButtonsTakeTheKeyboard_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
     void floatingButtonsTakeTheKeyboard() {
+        QFETCH(QString, mode);
         ScheduleStore store;
         ShellFixture f(localMs(2025, 3, 14, 10, 30), true);
-        View v(f, QStringLiteral("light"), 820);
+        View v(f, mode, 820);
         QVERIFY(v.exposed);
         auto *state = qobject_cast<ScenePageState *>(f.page(QStringLiteral("scene")));
         QVERIFY(state);
@@ -243,6 +264,7 @@ private Q_SLOTS:
         QVERIFY(findItem(toggle, QStringLiteral("focusRing"))->isVisible());
         QCOMPARE(toggle->property("tip").toString(), QStringLiteral("快速专注"));
         QVERIFY(toggle->property("tipShown").toBool());
+        QTRY_COMPARE(shownToolTip(v.window.contentItem()), QStringLiteral("快速专注"));
         QTest::keyClick(&v.window, Qt::Key_Tab);
         QCOMPARE(v.window.activeFocusItem(), main);
         QVERIFY(!findItem(toggle, QStringLiteral("focusRing"))->isVisible());
@@ -250,6 +272,7 @@ private Q_SLOTS:
         QCOMPARE(main->property("tip").toString(), QStringLiteral("新建专注模式"));
         QVERIFY(main->property("tipShown").toBool());
         QVERIFY(!toggle->property("tipShown").toBool());
+        QTRY_COMPARE(shownToolTip(v.window.contentItem()), QStringLiteral("新建专注模式"));
         QTest::keyClick(&v.window, Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(v.window.activeFocusItem(), toggle);
 
@@ -260,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(toggle->property("tip").toString(), QStringLiteral("关闭快速专注"));
         QCOMPARE(main->property("tip").toString(), QStringLiteral("开始专注"));
         settle(f, 300);
-        QVERIFY(!saveWindowPng(&v.window, QStringLiteral("scene-fab-focus-light")).isEmpty());
+        QVERIFY(!saveWindowPng(&v.window, QStringLiteral("scene-fab-focus-") + mode).isEmpty());
         QCOMPARE(v.window.activeFocusItem(), toggle);
         QTest::keyClick(&v.window, Qt::Key_Return);
         QCOMPARE(model->viewIndex(), 0);
