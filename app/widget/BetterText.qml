@@ -4,7 +4,9 @@ import Tarvo.Route
 // Read-only text that may hold item references ("<" uuid ">"): resolvable
 // ones show as chips (a todo's round check box and text, or the type's icon
 // and the item's description); `linkType` picks plain text, chips or both.
-// A tap on a chip flips a todo or opens the item.
+// A tap on a chip flips a todo or opens the item. With `maxLines` the text
+// stops after that many lines at the given width, its last line ending in
+// "…" (`truncated` tells when it was cut).
 Item {
     id: root
     property string text
@@ -18,11 +20,10 @@ Item {
     property alias wrapMode: edit.wrapMode
     readonly property alias chipCount: references.chipCount
     readonly property alias lineCount: edit.lineCount
+    readonly property alias truncated: references.truncated
 
     implicitWidth: edit.implicitWidth
-    implicitHeight: maxLines > 0 && edit.lineCount > maxLines
-                    ? Math.ceil(edit.contentHeight / edit.lineCount * maxLines) : edit.contentHeight
-    clip: maxLines > 0
+    implicitHeight: edit.contentHeight
 
     TextEdit {
         id: edit
@@ -43,6 +44,8 @@ Item {
         text: root.text
         linkType: root.linkType
         chipWidth: root.chipWidth
+        maxLines: root.maxLines
+        elideWidth: edit.width
         font: edit.font
         color: edit.color
         accent: AppTheme.accent

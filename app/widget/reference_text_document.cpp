@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 
 namespace {
 constexpr int kRawProperty = QTextFormat::UserProperty + 1;
@@ -88,7 +89,10 @@ void ReferenceTextDocument::setFont(const QFont &font) {
     if (_font == font)
         return;
     _font = font;
-    refreshObjects();
+    if (_mode == Display && _maxLines > 0)
+        rebuild(); // the cut depends on the size of the text
+    else
+        refreshObjects();
     Q_EMIT styleChanged();
 }
 
@@ -106,6 +110,83 @@ void ReferenceTextDocument::setAccent(const QColor &color) {
     _accent = color;
     refreshObjects();
     Q_EMIT styleChanged();
+}
+
+void ReferenceTextDocument::setMaxLines(int lines) {
+    lines = std::max(0, lines);
+    if (_maxLines == lines)
+        return;
+    _maxLines = lines;
+    if (_mode == Display)
+        rebuild();
+    Q_EMIT maxLinesChanged();
+}
+
+void ReferenceTextDocument::setElideWidth(qreal width) {
+    if (qFuzzyCompare(_elideWidth, width))
+        return;
+    _elideWidth = width;
+    // Only a line limit depends on the width; without one the layout wraps
+    // by itself.
+    if (_mode == Display && _maxLines > 0)
+        rebuild();
+    Q_EMIT elideWidthChanged();
+}
+
+int ReferenceTextDocument::overflowPosition() const {
+    QTextDocument *d = doc();
+    int lines = 0;
+    int lastEnd = 0;
+    for (QTextBlock block = d->begin(); block.isValid(); block = block.next()) {
+        d->documentLayout()->blockBoundingRect(block); // lays the block out
+        const QTextLayout *layout = block.layout();
+        const int count = std::max(1, layout ? layout->lineCount() : 0);
+        for (int i = 0; i < count; ++i) {
+            if (lines == _maxLines)
+                return lastEnd;
+            ++lines;
+            const QTextLine line = layout ? layout->lineAt(i) : QTextLine();
+            lastEnd = block.position() + (line.isValid() ? line.textStart() + line.textLength() : 0);
+        }
+    }
+    return -1;
+}
+
+void ReferenceTextDocument::elide() {
+    QTextDocument *d = doc();
+    bool truncated = false;
+    if (d && _mode == Display && _maxLines > 0 && _elideWidth > 0) {
+        d->setTextWidth(_elideWidth);
+        const int cut = overflowPosition();
+        if (cut >= 0) {
+            truncated = true;
+            QTextCursor cursor(d);
+            cursor.setPosition(cut);
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            // Drop the blanks the line ended with, then make room for the
+            // ellipsis one character at a time until the text fits again.
+            auto trimBlanks = [&] {
+                while (cursor.position() > 0 && d->characterAt(cursor.position() - 1).isSpace())
+                    cursor.deletePreviousChar();
+            };
+            trimBlanks();
+            QTextCharFormat plain = cursor.charFormat();
+            if (plain.objectType() == kObjectType)
+                plain = QTextCharFormat();
+            cursor.insertText(QStringLiteral("…"), plain);
+            while (overflowPosition() >= 0 && cursor.position() > 1) {
+                cursor.movePosition(QTextCursor::Left);
+                cursor.deletePreviousChar();
+                trimBlanks();
+                cursor.movePosition(QTextCursor::Right);
+            }
+        }
+    }
+    if (_truncated != truncated) {
+        _truncated = truncated;
+        Q_EMIT truncatedChanged();
+    }
 }
 
 int ReferenceTextDocument::chipCount() const {
@@ -186,6 +267,7 @@ void ReferenceTextDocument::rebuild(int textCursor, int *docCursor) {
                 insertObject(piece.text);
     }
     cursor.endEditBlock();
+    elide();
     _updating = false;
     if (docCursor)
         *docCursor = mapped < 0 ? cursor.position() : mapped;

@@ -24,6 +24,10 @@ class QTextDocument;
 // Display mode (BetterText): the document shows the pieces of
 // BetterTextSpan (plain text and chips) for `text` and `linkType`.
 //
+// With `maxLines` and `elideWidth` set, display mode lays the text out at
+// that width and, when it takes more lines, cuts it after the last allowed
+// line and ends that line with "…" (`truncated` then is true).
+//
 // Each repaint looks the items up again, so a chip shows the item as it is.
 class ReferenceTextDocument : public QObject, public QTextObjectInterface {
     Q_OBJECT
@@ -38,6 +42,9 @@ class ReferenceTextDocument : public QObject, public QTextObjectInterface {
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY styleChanged)
     Q_PROPERTY(QColor accent READ accent WRITE setAccent NOTIFY styleChanged)
     Q_PROPERTY(int chipCount READ chipCount NOTIFY structureChanged)
+    Q_PROPERTY(int maxLines READ maxLines WRITE setMaxLines NOTIFY maxLinesChanged)
+    Q_PROPERTY(qreal elideWidth READ elideWidth WRITE setElideWidth NOTIFY elideWidthChanged)
+    Q_PROPERTY(bool truncated READ truncated NOTIFY truncatedChanged)
 public:
     enum Mode { Edit, Display };
     Q_ENUM(Mode)
@@ -62,6 +69,11 @@ public:
     QColor accent() const { return _accent; }
     void setAccent(const QColor &color);
     int chipCount() const;
+    int maxLines() const { return _maxLines; }
+    void setMaxLines(int lines);
+    qreal elideWidth() const { return _elideWidth; }
+    void setElideWidth(qreal width);
+    bool truncated() const { return _truncated; }
 
     // Edit mode, after the user changed the document: re-reads the text,
     // turns new "<...>" pieces into objects (and broken ones back into
@@ -92,6 +104,9 @@ Q_SIGNALS:
     void chipWidthChanged();
     void styleChanged();
     void structureChanged();
+    void maxLinesChanged();
+    void elideWidthChanged();
+    void truncatedChanged();
 
 private:
     QTextDocument *doc() const;
@@ -99,6 +114,11 @@ private:
     QString serialize(QList<QPair<int, int>> *objects = nullptr) const; // objects: (docPos, textStart)
     void refreshObjects();
     QSizeF chipSize(const QList<TextPiece> &pieces) const;
+    // Display mode: cuts the laid-out document to `maxLines` with "…".
+    void elide();
+    // The document position where line `maxLines` ends when the document
+    // takes more lines at `elideWidth`; -1 when it fits.
+    int overflowPosition() const;
 
     QPointer<QQuickTextDocument> _quickDocument;
     Mode _mode = Edit;
@@ -109,4 +129,7 @@ private:
     QColor _color = Qt::black;
     QColor _accent = QColor(0xFF2196F3);
     bool _updating = false;
+    int _maxLines = 0;
+    qreal _elideWidth = 0;
+    bool _truncated = false;
 };

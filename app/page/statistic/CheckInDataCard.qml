@@ -75,10 +75,13 @@ StatisticCardFrame {
                 color: AppTheme.smallTextColor
             }
         }
+        // One delegate per place in the grid, kept across reloads, so that a
+        // day that gains or loses its mark fades between the two.
         Repeater {
-            model: cardState.days
+            model: cardState.days.length
             delegate: Item {
-                required property var modelData
+                required property int index
+                readonly property var modelData: cardState.days[index]
                 width: calendar.cell
                 height: 32
                 Rectangle {

@@ -52,9 +52,14 @@ StatisticCardFrame {
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
                 ToolTip.text: modelData.title
+                // New figures grow in once, quickly, and then rest.
+                property real grow: 0
+                NumberAnimation on grow { from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }
                 Rectangle {
+                    objectName: "heatCellFill"
                     anchors.fill: parent
-                    color: Qt.rgba(1, 0.596, 0, cell.modelData.alpha / 255)
+                    scale: 0.6 + 0.4 * cell.grow
+                    color: Qt.rgba(1, 0.596, 0, cell.modelData.alpha / 255 * cell.grow)
                 }
                 Column {
                     anchors.centerIn: parent

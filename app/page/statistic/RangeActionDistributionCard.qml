@@ -60,6 +60,8 @@ StatisticCardFrame {
             gap: root.cardState.showLegend ? 1 : 2
             selectedIndex: root.cardState.selectedIndex
             showBadges: !root.cardState.showLegend
+            // A turn by drag follows the pointer at once.
+            animated: !root.cardState.isDragging
             onPressed: index => root.cardState.press(index)
             onReleased: root.cardState.release()
             onDragStarted: root.cardState.dragStart()

@@ -13,15 +13,108 @@ QColor withAlpha(QColor color, qreal alpha) {
     color.setAlphaF(color.alphaF() * alpha);
     return color;
 }
+
+qreal lerp(qreal from, qreal to, qreal t) { return from + (to - from) * t; }
 } // namespace
+
+// --- ChartTween
+
+ChartTween::ChartTween(int duration, QEasingCurve::Type curve, QObject *parent) : QObject(parent) {
+    _animation.setStartValue(0.0);
+    _animation.setEndValue(1.0);
+    _animation.setDuration(duration);
+    _animation.setEasingCurve(curve);
+    connect(&_animation, &QVariantAnimation::valueChanged, this, &ChartTween::advanced);
+    connect(&_animation, &QAbstractAnimation::stateChanged, this,
+            [this](QAbstractAnimation::State now, QAbstractAnimation::State before) {
+                if ((now == QAbstractAnimation::Running) != (before == QAbstractAnimation::Running))
+                    Q_EMIT runningChanged();
+                if (now == QAbstractAnimation::Stopped)
+                    Q_EMIT advanced();
+            });
+}
+
+void ChartTween::restart() {
+    if (_animation.duration() <= 0) {
+        finish();
+        return;
+    }
+    if (running())
+        _animation.setCurrentTime(0);
+    else
+        _animation.start();
+}
+
+void ChartTween::finish() {
+    if (running())
+        _animation.stop();
+}
 
 // --- StatisticChart
 
-StatisticChart::StatisticChart(QQuickItem *parent) : QQuickPaintedItem(parent) {
+StatisticChart::StatisticChart(QQuickItem *parent)
+    : QQuickPaintedItem(parent), _tween(150, QEasingCurve::Linear, this) {
     setAntialiasing(true);
     setAcceptHoverEvents(true);
     setAcceptedMouseButtons(Qt::LeftButton);
-    connect(this, &StatisticChart::chartChanged, this, [this] { update(); });
+    _from = _to = targetLook();
+    connect(this, &StatisticChart::chartChanged, this, &StatisticChart::retarget);
+    connect(&_tween, &ChartTween::advanced, this, [this] { update(); });
+    connect(&_tween, &ChartTween::runningChanged, this, &StatisticChart::animatingChanged);
+}
+
+void StatisticChart::setDuration(int ms) {
+    if (ms == _tween.duration())
+        return;
+    _tween.setDuration(ms);
+    Q_EMIT durationChanged();
+}
+
+StatisticChart::Look StatisticChart::targetLook() const {
+    Look look;
+    for (const QVariant &values : _series) {
+        QList<qreal> list;
+        for (const QVariant &value : values.toList())
+            list.append(value.toReal());
+        look.values.append(list);
+    }
+    look.maximum = maximum();
+    look.average = _average;
+    return look;
+}
+
+StatisticChart::Look StatisticChart::shownLook() const {
+    const qreal t = _tween.progress();
+    if (t >= 1)
+        return _to;
+    Look look = _to;
+    for (int s = 0; s < look.values.size(); ++s) {
+        const QList<qreal> from = _from.values.value(s);
+        for (int i = 0; i < look.values[s].size(); ++i)
+            look.values[s][i] = lerp(from.value(i, 0), _to.values[s][i], t);
+    }
+    look.maximum = lerp(_from.maximum, _to.maximum, t);
+    // An average line that appears or goes does so at once.
+    if (_from.average >= 0 && _to.average >= 0)
+        look.average = lerp(_from.average, _to.average, t);
+    return look;
+}
+
+void StatisticChart::retarget() {
+    Look target = targetLook();
+    if (target == _to) {
+        update();
+        return;
+    }
+    _from = shownLook();
+    _to = std::move(target);
+    _tween.restart();
+    update();
+}
+
+qreal StatisticChart::shownValue(int series, int index) const {
+    const Look look = shownLook();
+    return look.values.value(series).value(index, 0);
 }
 
 void StatisticChart::setSeries(const QVariantList &series) {
@@ -82,7 +175,7 @@ QPointF StatisticChart::hoveredPoint() const {
     qreal top = 0;
     for (int s = 0; s < _series.size(); ++s)
         top = std::max(top, valueAt(s, _hoveredIndex));
-    return {plot.left() + slot * (_hoveredIndex + 0.5), plot.bottom() - plot.height() * top / maximum()};
+    return {plot.left() + slot * (_hoveredIndex + 0.5), plot.bottom() - plot.height() * top / _to.maximum};
 }
 
 void StatisticChart::setHoveredIndex(int index) {
@@ -101,9 +194,12 @@ void StatisticChart::mousePressEvent(QMouseEvent *event) { setHoveredIndex(index
 void StatisticChart::mouseReleaseEvent(QMouseEvent *) {}
 
 void StatisticChart::paint(QPainter *painter) {
+    const Look look = shownLook();
+    const auto valueAt = [&look](int series, int index) { return look.values.value(series).value(index, 0); };
+    const qreal average = look.average;
     const QRectF plot = plotRect();
     const int n = slotCount();
-    const qreal top = maximum();
+    const qreal top = std::max<qreal>(look.maximum, 1e-9);
     const auto yOf = [&](qreal value) { return plot.bottom() - plot.height() * value / top; };
     const qreal slot = n > 0 ? plot.width() / n : plot.width();
 
@@ -181,8 +277,8 @@ void StatisticChart::paint(QPainter *painter) {
         }
     }
 
-    if (_average >= 0 && n > 0) {
-        const qreal y = yOf(_average);
+    if (average >= 0 && n > 0) {
+        const qreal y = yOf(average);
         painter->setPen(QPen(withAlpha(_accent, 0.3), 2, Qt::SolidLine, Qt::RoundCap));
         painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         font.setPixelSize(14);
@@ -195,10 +291,21 @@ void StatisticChart::paint(QPainter *painter) {
 
 // --- StatisticRingChart
 
-StatisticRingChart::StatisticRingChart(QQuickItem *parent) : QQuickPaintedItem(parent) {
+StatisticRingChart::StatisticRingChart(QQuickItem *parent)
+    : QQuickPaintedItem(parent), _tween(300, QEasingCurve::OutCubic, this) {
     setAntialiasing(true);
     setAcceptedMouseButtons(Qt::LeftButton);
-    connect(this, &StatisticRingChart::chartChanged, this, [this] { update(); });
+    _from = _to = targetLook();
+    connect(this, &StatisticRingChart::chartChanged, this, &StatisticRingChart::retarget);
+    connect(&_tween, &ChartTween::advanced, this, [this] { update(); });
+    connect(&_tween, &ChartTween::runningChanged, this, &StatisticRingChart::animatingChanged);
+}
+
+void StatisticRingChart::setDuration(int ms) {
+    if (ms == _tween.duration())
+        return;
+    _tween.setDuration(ms);
+    Q_EMIT durationChanged();
 }
 
 qreal StatisticRingChart::total() const {
@@ -207,6 +314,58 @@ qreal StatisticRingChart::total() const {
         sum += std::max<qreal>(0, value.toReal());
     return sum;
 }
+
+StatisticRingChart::RingLook StatisticRingChart::targetLook() const {
+    RingLook look;
+    look.holeRadius = _holeRadius;
+    look.ringWidth = _ringWidth;
+    look.gap = _gap;
+    const qreal sum = total();
+    for (int i = 0; i < _values.size(); ++i) {
+        SliceLook slice;
+        slice.share = sum > 0 ? std::max<qreal>(0, _values.at(i).toReal()) / sum : 0;
+        const bool highlighted = _selectedIndex == -2 || _selectedIndex == i;
+        slice.alpha = highlighted ? 1.0 : 0.2;
+        slice.badge = _showBadges ? (highlighted ? 1.0 : 0.1) : 0.0;
+        look.slices.append(slice);
+    }
+    return look;
+}
+
+StatisticRingChart::RingLook StatisticRingChart::shownLook() const {
+    const qreal t = _tween.progress();
+    if (t >= 1)
+        return _to;
+    RingLook look;
+    look.holeRadius = lerp(_from.holeRadius, _to.holeRadius, t);
+    look.ringWidth = lerp(_from.ringWidth, _to.ringWidth, t);
+    look.gap = lerp(_from.gap, _to.gap, t);
+    // A slice that comes grows from nothing; one that goes shrinks to nothing.
+    const int count = int(std::max(_from.slices.size(), _to.slices.size()));
+    for (int i = 0; i < count; ++i) {
+        const SliceLook from = _from.slices.value(i, SliceLook{0, 1, 0});
+        const SliceLook to = _to.slices.value(i, SliceLook{0, from.alpha, 0});
+        look.slices.append({lerp(from.share, to.share, t), lerp(from.alpha, to.alpha, t), lerp(from.badge, to.badge, t)});
+    }
+    return look;
+}
+
+void StatisticRingChart::retarget() {
+    RingLook target = targetLook();
+    if (target == _to) {
+        update();
+        return;
+    }
+    _from = shownLook();
+    _to = std::move(target);
+    if (_animated)
+        _tween.restart();
+    else
+        _tween.finish();
+    update();
+}
+
+qreal StatisticRingChart::shownShare(int index) const { return shownLook().slices.value(index).share; }
 
 int StatisticRingChart::sliceAt(QPointF point) const {
     const QPointF centre(width() / 2, height() / 2);
@@ -229,29 +388,30 @@ int StatisticRingChart::sliceAt(QPointF point) const {
 }
 
 void StatisticRingChart::paint(QPainter *painter) {
-    const qreal sum = total();
-    if (sum <= 0)
-        return;
+    const RingLook look = shownLook();
     painter->setRenderHint(QPainter::Antialiasing, true);
     const QPointF centre(width() / 2, height() / 2);
-    const qreal outer = _holeRadius + _ringWidth;
+    const qreal outer = look.holeRadius + look.ringWidth;
     const QRectF outerRect(centre.x() - outer, centre.y() - outer, 2 * outer, 2 * outer);
-    const QRectF innerRect(centre.x() - _holeRadius, centre.y() - _holeRadius, 2 * _holeRadius, 2 * _holeRadius);
-    const bool several = _values.size() > 1;
+    const QRectF innerRect(centre.x() - look.holeRadius, centre.y() - look.holeRadius, 2 * look.holeRadius,
+                           2 * look.holeRadius);
+    int drawn = 0;
+    for (const SliceLook &slice : look.slices)
+        drawn += slice.share > 0 ? 1 : 0;
+    const bool several = drawn > 1;
     qreal from = _startDegree;
-    for (int i = 0; i < _values.size(); ++i) {
-        const qreal sweep = 360 * std::max<qreal>(0, _values.at(i).toReal()) / sum;
+    for (int i = 0; i < look.slices.size(); ++i) {
+        const SliceLook &slice = look.slices.at(i);
+        const qreal sweep = 360 * slice.share;
         if (sweep <= 0)
             continue;
         QColor color = _colors.value(i).value<QColor>();
         if (!color.isValid()) {
             from += sweep;
-            continue; // a colour that can't be read: no slice
+            continue; // a colour that can't be read (or a slice on its way out): no slice
         }
-        if (_selectedIndex != -2 && _selectedIndex != i)
-            color.setAlphaF(color.alphaF() * 0.2);
         // Qt angles run counter-clockwise; ours clockwise from the x axis.
-        const qreal gapDegrees = several ? qRadiansToDegrees(_gap / outer) : 0;
+        const qreal gapDegrees = several && outer > 0 ? qRadiansToDegrees(look.gap / outer) : 0;
         const qreal start = from + gapDegrees / 2;
         const qreal span = std::max<qreal>(0, sweep - gapDegrees);
         QPainterPath path;
@@ -259,15 +419,14 @@ void StatisticRingChart::paint(QPainter *painter) {
         path.arcTo(outerRect, -start, -span);
         path.arcTo(innerRect, -(start + span), span);
         path.closeSubpath();
-        painter->fillPath(path, color);
+        painter->fillPath(path, withAlpha(color, slice.alpha));
 
-        if (_showBadges) {
+        if (slice.badge > 0 && i < _names.size()) {
             const qreal middle = qDegreesToRadians(from + sweep / 2);
-            const qreal r = _holeRadius + _ringWidth * 1.5;
+            const qreal r = look.holeRadius + look.ringWidth * 1.5;
             const QPointF at(centre.x() + r * std::cos(middle), centre.y() + r * std::sin(middle));
-            const qreal badgeAlpha = (_selectedIndex == -2 || _selectedIndex == i) ? 1.0 : 0.1;
-            QColor text = _colors.value(i).value<QColor>();
-            text.setAlphaF(badgeAlpha);
+            QColor text = color;
+            text.setAlphaF(slice.badge);
             QFont font = painter->font();
             font.setPixelSize(12);
             painter->setFont(font);
@@ -275,7 +434,7 @@ void StatisticRingChart::paint(QPainter *painter) {
             painter->drawText(QRectF(at.x() - 60, at.y() - 16, 120, 16), Qt::AlignCenter, _names.value(i));
             font.setPixelSize(10);
             painter->setFont(font);
-            text.setAlphaF(badgeAlpha * 0.6);
+            text.setAlphaF(slice.badge * 0.6);
             painter->setPen(text);
             painter->drawText(QRectF(at.x() - 60, at.y(), 120, 14), Qt::AlignCenter, _times.value(i));
         }

@@ -1,10 +1,38 @@
 #pragma once
 
 #include <QColor>
+#include <QEasingCurve>
 #include <QQuickPaintedItem>
 #include <QStringList>
+#include <QVariantAnimation>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+// One run of a chart from what it shows to new data: a progress from 0 to 1
+// over `duration` on Qt's animation timer, started by a data change and
+// stopped at its end, so an idle chart asks for no frames.
+class ChartTween : public QObject {
+    Q_OBJECT
+public:
+    ChartTween(int duration, QEasingCurve::Type curve, QObject *parent);
+
+    // From the start again (a change during a run starts from what shows).
+    void restart();
+    // Jumps to the end at once (no frames).
+    void finish();
+    bool running() const { return _animation.state() == QAbstractAnimation::Running; }
+    // 0 at the start of a run, 1 at its end and while idle.
+    qreal progress() const { return running() ? _animation.currentValue().toReal() : 1.0; }
+    void setDuration(int ms) { _animation.setDuration(ms); }
+    int duration() const { return _animation.duration(); }
+
+Q_SIGNALS:
+    void advanced();
+    void runningChanged();
+
+private:
+    QVariantAnimation _animation;
+};
 
 // The bar and line chart of the statistics cards: one or more series of
 // values per slot (bars of the series stand over each other from zero, the
@@ -29,10 +57,19 @@ class StatisticChart : public QQuickPaintedItem {
     Q_PROPERTY(int hoveredIndex READ hoveredIndex NOTIFY hoveredIndexChanged)
     // The hovered slot's centre and the top of its highest bar, for the tooltip.
     Q_PROPERTY(QPointF hoveredPoint READ hoveredPoint NOTIFY hoveredIndexChanged)
+    // How long a change of the values takes to show (linear); 0: at once.
+    Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged)
+    // True while a change of the values is being animated.
+    Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
 public:
     explicit StatisticChart(QQuickItem *parent = nullptr);
 
     void setSeries(const QVariantList &series);
+    int duration() const { return _tween.duration(); }
+    void setDuration(int ms);
+    bool animating() const { return _tween.running(); }
+    // The value drawn for slot `index` of `series` at this moment of the run.
+    Q_INVOKABLE qreal shownValue(int series, int index) const;
     int hoveredIndex() const { return _hoveredIndex; }
     QPointF hoveredPoint() const;
     void paint(QPainter *painter) override;
@@ -45,6 +82,8 @@ public:
 Q_SIGNALS:
     void chartChanged();
     void hoveredIndexChanged();
+    void durationChanged();
+    void animatingChanged();
 
 protected:
     void hoverMoveEvent(QHoverEvent *event) override;
@@ -58,7 +97,22 @@ private:
     qreal valueAt(int series, int index) const;
     qreal maximum() const;
     void setHoveredIndex(int index);
+    // What the chart is drawn from: the values per series, the top of the
+    // value axis and the average line.
+    struct Look {
+        QList<QList<qreal>> values;
+        qreal maximum = 4;
+        qreal average = -1;
+        bool operator==(const Look &) const = default;
+    };
+    Look targetLook() const;
+    Look shownLook() const;
+    // After a change of the data: a new run from what shows now to it.
+    void retarget();
 
+    Look _from;
+    Look _to;
+    ChartTween _tween;
     QVariantList _series;
     QVariantList _seriesColors;
     QStringList _labels;
@@ -89,8 +143,19 @@ class StatisticRingChart : public QQuickPaintedItem {
     // The highlighted slice; others are faded. -1 fades all, -2 none.
     Q_PROPERTY(int selectedIndex MEMBER _selectedIndex NOTIFY chartChanged)
     Q_PROPERTY(bool showBadges MEMBER _showBadges NOTIFY chartChanged)
+    // False while the ring is dragged: changes then show at once.
+    Q_PROPERTY(bool animated MEMBER _animated NOTIFY chartChanged)
+    // How long a change of slices, sizes or highlight takes; 0: at once.
+    Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged)
+    Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
 public:
     explicit StatisticRingChart(QQuickItem *parent = nullptr);
+
+    int duration() const { return _tween.duration(); }
+    void setDuration(int ms);
+    bool animating() const { return _tween.running(); }
+    // The share of the circle slice `index` takes at this moment of the run.
+    Q_INVOKABLE qreal shownShare(int index) const;
 
     void paint(QPainter *painter) override;
     // The slice under a point of the item, -1 for none.
@@ -103,6 +168,8 @@ Q_SIGNALS:
     void dragStarted();
     void dragMoved(qreal dx);
     void dragEnded();
+    void durationChanged();
+    void animatingChanged();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -110,8 +177,30 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // What a slice looks like: its share of the circle, its fill's opacity
+    // factor and its badge's opacity.
+    struct SliceLook {
+        qreal share = 0;
+        qreal alpha = 1;
+        qreal badge = 0;
+        bool operator==(const SliceLook &) const = default;
+    };
+    struct RingLook {
+        QList<SliceLook> slices;
+        qreal holeRadius = 0;
+        qreal ringWidth = 0;
+        qreal gap = 0;
+        bool operator==(const RingLook &) const = default;
+    };
     qreal total() const;
+    RingLook targetLook() const;
+    RingLook shownLook() const;
+    void retarget();
 
+    RingLook _from;
+    RingLook _to;
+    ChartTween _tween;
+    bool _animated = true;
     QVariantList _values;
     QVariantList _colors;
     QStringList _names;

@@ -13,6 +13,7 @@
 #include "page/box/box_dialog/focus_record_sheet.h"
 #include "page/box/boxdata_helper.h"
 #include "page/box/common_dialog/common_dialog.h"
+#include "window_grab.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -149,11 +150,47 @@ private Q_SLOTS:
         shots(QStringLiteral("fixed_list"));
     }
 
+    // Dragging a row: the row it passes slides out of its way while the
+    // pointer is still down, nothing is stored until the release, and then
+    // the new order is.
     void reorder() {
+        const auto position = [](const char *uuid) {
+            return BoxDataTool::get(QString::fromLatin1(uuid))->metadataMap.get().value("position", -1);
+        };
         BoxDataHelper::showReorderSheet(BoxDataType::scene);
         waitForSheet();
         QVERIFY(item(QStringLiteral("reorderRow_1")));
         shots(QStringLiteral("reorder"));
+
+        QQuickItem *first = item(QStringLiteral("reorderSlot_scene-1"));
+        QQuickItem *second = item(QStringLiteral("reorderSlot_scene-2"));
+        QVERIFY(first && second);
+        QCOMPARE(first->property("index").toInt(), 0);
+        const qreal secondTop = second->y();
+        QVERIFY(secondTop > 0);
+        QPoint at = first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint();
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, at);
+        const int rowStep = int(secondTop) + 8;
+        for (int moved = 0; moved < rowStep && first->property("index").toInt() == 0; moved += 8)
+            QTest::mouseMove(view.get(), at += QPoint(0, 8));
+        // Passed the middle of the second row: the rows swap in the list at
+        // once, and the second row is on its way up, not there yet.
+        QCOMPARE(first->property("index").toInt(), 1);
+        QCOMPARE(second->property("index").toInt(), 0);
+        QVERIFY2(second->y() > 0, qPrintable(QString::number(second->y())));
+        QTRY_COMPARE(second->y(), 0.0);
+        QCOMPARE(position("scene-2"), 1);
+        QCOMPARE(position("scene-1"), -1);
+        QVERIFY(!saveWindowPng(view.get(), QStringLiteral("box_sheet_reorder_drag")).isEmpty());
+
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, at);
+        QCOMPARE(position("scene-2"), 0);
+        QCOMPARE(position("scene-1"), 1);
+        // The dropped row glides into its slot.
+        QQuickItem *dropped = item(QStringLiteral("reorderRow_1"));
+        QVERIFY(dropped);
+        QTRY_COMPARE(dropped->parentItem(), first);
+        QTRY_COMPARE(dropped->y(), 0.0);
     }
 };
 

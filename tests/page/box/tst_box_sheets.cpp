@@ -179,6 +179,16 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(model, "moveRow", Q_ARG(int, 2), Q_ARG(int, 0));
         for (const auto &[uuid, position] : QList<QPair<QString, int>>{{"c", 0}, {"a", 1}, {"b", 2}})
             QCOMPARE(BoxDataTool::get(uuid)->metadataMap.get().value("position", -1), position);
+
+        // A drag shifts rows as the pointer passes them and stores the order
+        // only when it ends.
+        QMetaObject::invokeMethod(model, "shiftRow", Q_ARG(int, 0), Q_ARG(int, 1));
+        QMetaObject::invokeMethod(model, "shiftRow", Q_ARG(int, 1), Q_ARG(int, 2));
+        QCOMPARE(model->index(2, 0).data().toString(), QStringLiteral("c"));
+        QCOMPARE(BoxDataTool::get("c")->metadataMap.get().value("position", -1), 0);
+        QMetaObject::invokeMethod(model, "storeOrder");
+        for (const auto &[uuid, position] : QList<QPair<QString, int>>{{"a", 0}, {"b", 1}, {"c", 2}})
+            QCOMPARE(BoxDataTool::get(uuid)->metadataMap.get().value("position", -1), position);
     }
 
     // ---- Creation -----------------------------------------------------------------

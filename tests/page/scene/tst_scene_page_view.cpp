@@ -32,6 +32,21 @@ QQuickItem *findItem(QQuickItem *root, const QString &name) {
     return nullptr;
 }
 
+// The text of the tooltip the window shows ("" for none).
+QString shownToolTip(QQuickItem *root) {
+    if (!root)
+        return {};
+    if (root->isVisible() && QByteArray(root->metaObject()->className()).contains("PopupItem") && root->parent()
+        && QByteArray(root->parent()->metaObject()->className()).contains("ToolTip"))
+        return root->parent()->property("text").toString();
+    for (QQuickItem *child : root->childItems()) {
+        const QString text = shownToolTip(child);
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
 int countItems(QQuickItem *root, const QString &name) {
     if (!root)
         return 0;
@@ -212,6 +227,73 @@ private Q_SLOTS:
         QCOMPARE(model->viewIndex(), 3);
         QVERIFY(!v.item(QStringLiteral("quickFocusToggle"))->property("show").toBool());
         QVERIFY(!saveWindowPng(&v.window, QStringLiteral("scene-menu-") + tag).isEmpty());
+    }
+
+    // The two floating buttons are reached with Tab, in order (the toggle,
+    // then the main button), show a focus ring and their tooltip while they
+    // hold the keyboard, and Space or Enter presses them; Shift+Tab goes back.
+    void floatingButtonsTakeTheKeyboard_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void floatingButtonsTakeTheKeyboard() {
+        QFETCH(QString, mode);
+        ScheduleStore store;
+        ShellFixture f(localMs(2025, 3, 14, 10, 30), true);
+        View v(f, mode, 820);
+        QVERIFY(v.exposed);
+        auto *state = qobject_cast<ScenePageState *>(f.page(QStringLiteral("scene")));
+        QVERIFY(state);
+        ScenePageModel *model = state->model();
+        QTRY_VERIFY(model->started());
+        settle(f);
+        QQuickItem *toggle = v.item(QStringLiteral("quickFocusToggle"));
+        QQuickItem *main = v.item(QStringLiteral("mainActionButton"));
+        QVERIFY(toggle && main);
+
+        // Tab from the page's first stop until the toggle holds the keyboard.
+        v.window.requestActivate();
+        v.item(QStringLiteral("myHomePage"))->forceActiveFocus();
+        int presses = 0;
+        while (v.window.activeFocusItem() != toggle && presses < 200) {
+            QTest::keyClick(&v.window, Qt::Key_Tab);
+            ++presses;
+        }
+        QCOMPARE(v.window.activeFocusItem(), toggle);
+        QVERIFY(findItem(toggle, QStringLiteral("focusRing"))->isVisible());
+        QCOMPARE(toggle->property("tip").toString(), QStringLiteral("快速专注"));
+        QVERIFY(toggle->property("tipShown").toBool());
+        QTRY_COMPARE(shownToolTip(v.window.contentItem()), QStringLiteral("快速专注"));
+        QTest::keyClick(&v.window, Qt::Key_Tab);
+        QCOMPARE(v.window.activeFocusItem(), main);
+        QVERIFY(!findItem(toggle, QStringLiteral("focusRing"))->isVisible());
+        QVERIFY(findItem(main, QStringLiteral("focusRing"))->isVisible());
+        QCOMPARE(main->property("tip").toString(), QStringLiteral("新建专注模式"));
+        QVERIFY(main->property("tipShown").toBool());
+        QVERIFY(!toggle->property("tipShown").toBool());
+        QTRY_COMPARE(shownToolTip(v.window.contentItem()), QStringLiteral("新建专注模式"));
+        QTest::keyClick(&v.window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(v.window.activeFocusItem(), toggle);
+
+        // Space opens the quick-focus view, Enter closes it again; the
+        // tooltips follow the view.
+        QTest::keyClick(&v.window, Qt::Key_Space);
+        QCOMPARE(model->viewIndex(), 1);
+        QCOMPARE(toggle->property("tip").toString(), QStringLiteral("关闭快速专注"));
+        QCOMPARE(main->property("tip").toString(), QStringLiteral("开始专注"));
+        settle(f, 300);
+        QVERIFY(!saveWindowPng(&v.window, QStringLiteral("scene-fab-focus-") + mode).isEmpty());
+        QCOMPARE(v.window.activeFocusItem(), toggle);
+        QTest::keyClick(&v.window, Qt::Key_Return);
+        QCOMPARE(model->viewIndex(), 0);
+
+        // Hidden buttons (the menu view) leave the tab chain.
+        click(&v.window, v.item(QStringLiteral("menuChip")));
+        settle(f);
+        QCOMPARE(model->viewIndex(), 3);
+        QVERIFY(!toggle->activeFocusOnTab());
+        QVERIFY(!main->activeFocusOnTab());
     }
 
     void editorBody_data() {

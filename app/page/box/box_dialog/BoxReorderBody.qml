@@ -4,15 +4,38 @@ import Tarvo.Core
 import Tarvo.Widget
 import Tarvo.Route
 import Tarvo.Box
-// The reorder sheet: drag a row (anywhere on it) to its new place; the
-// model writes the order when the drag ends. With the keyboard, Alt+Up and
-// Alt+Down move the focused row.
+// The reorder sheet: press a row (anywhere on it) and drag it; it floats
+// under the pointer while the other rows slide out of its way (300 ms), and
+// on release it settles into its new place and the model writes the order.
+// With the keyboard, Alt+Up and Alt+Down move the focused row.
 Item {
     id: root
     property int requestId: 0
     property BoxReorderModel sheetState
     implicitHeight: list.contentHeight
     height: implicitHeight
+
+    // The place the dragged row moves to: one step towards the pointer
+    // whenever its centre passes the middle of the neighbour on that side,
+    // measured where the rows will stand, not where their slide shows them.
+    function stepTowards(from, centreY) {
+        let top = 0
+        const tops = []
+        for (let i = 0; i < list.count; ++i) {
+            const it = list.itemAtIndex(i)
+            tops.push(top)
+            top += (it ? it.height : 0) + list.spacing
+        }
+        const middle = i => {
+            const it = list.itemAtIndex(i)
+            return tops[i] + (it ? it.height : 0) / 2
+        }
+        if (from + 1 < list.count && centreY > middle(from + 1))
+            return from + 1
+        if (from > 0 && centreY < middle(from - 1))
+            return from - 1
+        return from
+    }
 
     ListView {
         id: list
@@ -21,15 +44,17 @@ Item {
         interactive: false
         spacing: 8
         model: root.sheetState
-        moveDisplaced: Transition { NumberAnimation { properties: "y"; duration: 300; easing.type: Easing.OutCubic } }
-        move: Transition { NumberAnimation { properties: "y"; duration: 300; easing.type: Easing.OutCubic } }
+        move: Transition { NumberAnimation { properties: "x,y"; duration: 300; easing.type: Easing.OutCubic } }
+        moveDisplaced: Transition { NumberAnimation { properties: "x,y"; duration: 300; easing.type: Easing.OutCubic } }
+        displaced: Transition { NumberAnimation { properties: "x,y"; duration: 500; easing.type: Easing.OutCubic } }
         delegate: Item {
             id: slot
+            objectName: "reorderSlot_" + uuid
             required property int index
             required property var boxData
+            required property string uuid
             width: list.width
             height: row.height
-            z: drag.active ? 2 : 1
             Item {
                 id: row
                 objectName: "reorderRow_" + slot.index
@@ -47,10 +72,27 @@ Item {
                         event.accepted = true
                     }
                 }
+                // While held the row leaves its slot for the sheet body, so
+                // the slot can move under it; on release it glides back in.
+                states: State {
+                    name: "held"
+                    when: drag.held
+                    ParentChange { target: row; parent: root }
+                    PropertyChanges { target: row; z: 10 }
+                }
+                transitions: Transition {
+                    from: "held"
+                    to: ""
+                    ParentAnimation {
+                        NumberAnimation { properties: "x,y"; duration: 300; easing.type: Easing.OutCubic }
+                    }
+                }
                 Rectangle {
                     anchors.fill: parent
                     radius: 14
-                    color: "transparent"
+                    // A scene row is one rounded card with its handle; any
+                    // row shows as a card while it is carried.
+                    color: drag.held || (!!root.sheetState && root.sheetState.scenes) ? AppTheme.cardColor : "transparent"
                     border.width: row.activeFocus ? 2 : 0
                     border.color: AppTheme.accent
                 }
@@ -73,19 +115,35 @@ Item {
                     id: drag
                     anchors.fill: parent
                     cursorShape: Qt.ClosedHandCursor
-                    property bool active: false
-                    property real startY: 0
-                    onPressed: mouse => { active = true; startY = mouse.y }
-                    onPositionChanged: mouse => { if (active) row.y = mouse.y - startY + row.y }
-                    onReleased: {
-                        active = false
-                        const to = Math.max(0, Math.min(list.count - 1,
-                                  Math.round((slot.y + row.y) / (row.height + list.spacing))))
-                        row.y = 0
-                        if (to !== slot.index)
-                            root.sheetState.moveRow(slot.index, to)
+                    preventStealing: true
+                    property bool held: false
+                    property int startIndex: -1
+                    drag.target: held ? row : undefined
+                    drag.axis: Drag.YAxis
+                    drag.threshold: 0
+                    onPressed: { startIndex = slot.index; held = true }
+                    onPositionChanged: {
+                        if (!held)
+                            return
+                        const centre = row.mapToItem(list.contentItem, 0, row.height / 2).y
+                        for (let guard = 0; guard < list.count; ++guard) {
+                            const to = root.stepTowards(slot.index, centre)
+                            if (to === slot.index)
+                                break
+                            root.sheetState.shiftRow(slot.index, to)
+                            list.forceLayout()
+                        }
                     }
-                    onCanceled: { active = false; row.y = 0 }
+                    onReleased: {
+                        held = false
+                        if (slot.index !== startIndex)
+                            root.sheetState.storeOrder()
+                    }
+                    onCanceled: {
+                        held = false
+                        if (slot.index !== startIndex)
+                            root.sheetState.storeOrder()
+                    }
                 }
             }
         }

@@ -42,11 +42,19 @@ QHash<int, QByteArray> BoxReorderModel::roleNames() const {
 void BoxReorderModel::moveRow(int from, int to) {
     if (from < 0 || from >= _items.size() || to < 0 || to >= _items.size())
         return;
-    if (from != to) {
-        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-        _items.move(from, to);
-        endMoveRows();
-    }
+    shiftRow(from, to);
+    storeOrder();
+}
+
+void BoxReorderModel::shiftRow(int from, int to) {
+    if (from < 0 || from >= _items.size() || to < 0 || to >= _items.size() || from == to)
+        return;
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    _items.move(from, to);
+    endMoveRows();
+}
+
+void BoxReorderModel::storeOrder() {
     try {
         BoxDataHelper::storeReorderedPositions(_items);
     } catch (const std::exception &e) {

@@ -22,9 +22,15 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     const QList<BoxData> &items() const { return _items; }
 
-    // The end of a drag: the row goes from `from` to `to`, then every item
-    // gets `position` = its index and is stored.
+    // A move with the keyboard: the row goes from `from` to `to`, then every
+    // item gets `position` = its index and is stored.
     Q_INVOKABLE void moveRow(int from, int to);
+    // During a drag: the row goes from `from` to `to` in the list only, so
+    // the other rows make way; nothing is stored.
+    Q_INVOKABLE void shiftRow(int from, int to);
+    // The end of a drag: every item gets `position` = its index and is
+    // stored.
+    Q_INVOKABLE void storeOrder();
 
 private:
     BoxDataType _type;

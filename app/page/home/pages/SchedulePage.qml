@@ -97,8 +97,7 @@ FocusScope {
                 anchors.bottom: parent.bottom
                 anchors.margins: 32
                 icon: BetterIcons.add
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("新建待办")
+                tip: qsTr("新建待办")
                 onTap: page.pageState.addFromFloatingButton()
                 onLongOrSecondaryTap: page.pageState.chooseNewItemForToday()
             }

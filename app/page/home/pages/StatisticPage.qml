@@ -1,4 +1,5 @@
 import QtQuick
+import Tarvo.Widget
 import Tarvo.Home
 import Tarvo.Statistic
 // The statistics page (page name "statistic"): the page body over the
@@ -19,12 +20,13 @@ Item {
         id: floatingButtons
         Item {
             implicitHeight: 102
-            HomeActionButton {
+            BetterFloatingActionButton {
                 objectName: "newRecordButton"
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.margins: 32
-                glyph: "\ue145"
+                icon: BetterIcons.add
+                tip: qsTr("添加专注记录")
                 onTap: page.pageState.createFocusRecord()
             }
         }

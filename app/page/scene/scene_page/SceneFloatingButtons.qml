@@ -25,8 +25,7 @@ Item {
             show: root.shown
             color: root.sceneColor
             icon: root.model && root.model.viewIndex === 1 ? "\ue5cd" : "\ue3e7"
-            ToolTip.visible: hovered && show
-            ToolTip.text: root.model && root.model.viewIndex === 1 ? qsTr("关闭") : qsTr("快速专注")
+            tip: root.model && root.model.viewIndex === 1 ? qsTr("关闭快速专注") : qsTr("快速专注")
             onTap: root.model.toggleQuickFocus()
         }
         BetterFloatingActionButton {
@@ -38,8 +37,7 @@ Item {
             icon: quick ? "\ue037" : "\ue145"
             backgroundColor: quick ? Global.dynamicColor : "transparent"
             iconColor: quick ? "white" : AppTheme.onSurface
-            ToolTip.visible: hovered && show
-            ToolTip.text: quick ? qsTr("开始专注") : qsTr("新建专注模式")
+            tip: quick ? qsTr("开始专注") : qsTr("新建专注模式")
             onTap: quick ? root.model.startQuickFocus() : root.model.openNewFocusModeMenu(main)
         }
     }

@@ -15,8 +15,7 @@ PageStructure {
     floatingActionButton: BetterFloatingActionButton {
         objectName: "permissionRefresh"
         icon: "\ue5d5"
-        ToolTip.visible: hovered
-        ToolTip.text: qsTr("刷新")
+        tip: qsTr("刷新")
         onTap: model.refresh()
     }
     SettingItemGroupWidget {

@@ -1,0 +1,168 @@
+// The statistics charts animate a change of their data once and then rest:
+// a change starts a run of the given length that ends by itself, a run
+// started during another starts from what shows, the same data again starts
+// nothing, and once settled the animation timer asks for no more frames.
+// Time comes from a hand-driven animation driver, so nothing here sleeps.
+#include <QAnimationDriver>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "page/statistic/statistic_chart_items.h"
+
+namespace {
+
+// Qt's animations advance only when the test steps this driver.
+class ManualAnimationDriver : public QAnimationDriver {
+public:
+    // Qt starts the animation timer through the event loop: let it, then
+    // move the time on by `ms`.
+    void step(qint64 ms) {
+        running();
+        _elapsed += ms;
+        advance();
+    }
+    // Whether the timer asks for frames, once the queued start (two hops
+    // through the event loop) has been delivered.
+    bool running() {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        return isRunning();
+    }
+    // Time since the timer last started, as Qt expects of a driver.
+    qint64 elapsed() const override { return _elapsed; }
+    void start() override {
+        _elapsed = 0;
+        QAnimationDriver::start();
+    }
+
+private:
+    qint64 _elapsed = 0;
+};
+
+QVariantList series(std::initializer_list<qreal> values) {
+    QVariantList list;
+    for (qreal v : values)
+        list.append(v);
+    return {QVariant(list)};
+}
+
+} // namespace
+
+class TestStatisticCharts : public QObject {
+    Q_OBJECT
+    ManualAnimationDriver driver;
+
+    // Steps until the chart rests; the time it took, or -1 after 2 s.
+    // Whether the animation timer stops asking for frames within a few
+    // frames of the last run's end.
+    bool timerStops() {
+        for (int frame = 0; frame < 5; ++frame) {
+            if (!driver.running())
+                return true;
+            driver.step(16);
+        }
+        return !driver.running();
+    }
+
+    template <typename Chart>
+    int settle(Chart &chart) {
+        for (int ms = 0; ms <= 2000; ms += 10) {
+            if (!chart.animating())
+                return ms;
+            driver.step(10);
+        }
+        return -1;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { driver.install(); }
+    void cleanupTestCase() { driver.uninstall(); }
+
+    // Bars and lines: 150 ms, linear, from what shows to the new values.
+    void barsRunOnceOnChange() {
+        StatisticChart chart;
+        QCOMPARE(chart.duration(), 150);
+        QSignalSpy animating(&chart, &StatisticChart::animatingChanged);
+
+        // First data grows from zero.
+        chart.setSeries(series({10, 20}));
+        QVERIFY(chart.animating());
+        QVERIFY(driver.running());
+        QCOMPARE(chart.shownValue(0, 1), 0.0);
+        driver.step(75);
+        QVERIFY(qAbs(chart.shownValue(0, 1) - 10) < 0.5); // halfway, linear
+        const int total = settle(chart) + 75;
+        QVERIFY2(total >= 150 && total <= 160, qPrintable(QString::number(total)));
+        QCOMPARE(chart.shownValue(0, 1), 20.0);
+        QCOMPARE(animating.count(), 2); // started, ended
+
+        // At rest: no frames are asked for, and the same data again starts
+        // nothing (the page hands the cards equal lists on a reload).
+        QVERIFY(timerStops());
+        chart.setSeries(series({10, 20}));
+        chart.setProperty("labels", QStringList{"a", "b"});
+        QVERIFY(!chart.animating());
+        QCOMPARE(animating.count(), 2);
+
+        // A change during a run starts from the value showing then.
+        chart.setSeries(series({10, 40}));
+        driver.step(75); // 20 -> 40, halfway: 30
+        QVERIFY(qAbs(chart.shownValue(0, 1) - 30) < 0.5);
+        chart.setSeries(series({10, 0}));
+        QVERIFY(qAbs(chart.shownValue(0, 1) - 30) < 0.5);
+        driver.step(75);
+        QVERIFY(qAbs(chart.shownValue(0, 1) - 15) < 0.5);
+        const int rest = settle(chart) + 75; // the new run is 150 ms from its own start
+        QVERIFY2(rest >= 150 && rest <= 160, qPrintable(QString::number(rest)));
+        QCOMPARE(chart.shownValue(0, 1), 0.0);
+        QVERIFY(timerStops());
+    }
+
+    // The ring: 300 ms for slices, sizes and highlight; while dragged
+    // (animated false) changes show at once; turning starts no run.
+    void ringRunsOnceAndFollowsADragAtOnce() {
+        StatisticRingChart ring;
+        QCOMPARE(ring.duration(), 300);
+        ring.setProperty("values", QVariantList{3.0, 1.0});
+        ring.setProperty("colors", QVariantList{QColor(Qt::red), QColor(Qt::blue)});
+        QVERIFY(ring.animating());
+        QCOMPARE(ring.shownShare(0), 0.0);
+        driver.step(150);
+        QVERIFY(ring.shownShare(0) > 0.1 && ring.shownShare(0) < 0.75);
+        const int total = settle(ring) + 150;
+        QVERIFY2(total >= 300 && total <= 310, qPrintable(QString::number(total)));
+        QCOMPARE(ring.shownShare(0), 0.75);
+        QVERIFY(timerStops());
+
+        // Turning the ring changes no slice: nothing runs.
+        ring.setProperty("startDegree", 90.0);
+        QVERIFY(!ring.animating());
+
+        // A highlight fades in a run of its own; the legend's smaller ring too.
+        ring.setProperty("selectedIndex", 0);
+        QVERIFY(ring.animating());
+        QVERIFY(settle(ring) > 0);
+        ring.setProperty("holeRadius", 72.0);
+        QVERIFY(ring.animating());
+        settle(ring);
+
+        // While dragged: at once.
+        ring.setProperty("animated", false);
+        ring.setProperty("values", QVariantList{1.0, 1.0});
+        QVERIFY(!ring.animating());
+        QCOMPARE(ring.shownShare(0), 0.5);
+        QVERIFY(timerStops());
+    }
+
+    // A duration of 0 shows every change at once.
+    void zeroDurationIsImmediate() {
+        StatisticChart chart;
+        chart.setDuration(0);
+        chart.setSeries(series({5}));
+        QVERIFY(!chart.animating());
+        QCOMPARE(chart.shownValue(0, 0), 5.0);
+    }
+};
+
+QTEST_MAIN(TestStatisticCharts)
+#include "tst_statistic_charts.moc"
