@@ -22,7 +22,9 @@ class QTextDocument;
 // the characters as typed), at most `chipWidth` wide. `text` is the text
 // with the references written out.
 // Display mode (BetterText): the document shows the pieces of
-// BetterTextSpan (plain text and chips) for `text` and `linkType`.
+// BetterTextSpan (plain text and chips) for `text` and `linkType`; web
+// addresses in the plain text are links (anchors in the accent colour,
+// underlined) that open in the browser on a click.
 //
 // Each repaint looks the items up again, so a chip shows the item as it is.
 class ReferenceTextDocument : public QObject, public QTextObjectInterface {
@@ -38,6 +40,8 @@ class ReferenceTextDocument : public QObject, public QTextObjectInterface {
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY styleChanged)
     Q_PROPERTY(QColor accent READ accent WRITE setAccent NOTIFY styleChanged)
     Q_PROPERTY(int chipCount READ chipCount NOTIFY structureChanged)
+    // Display mode: the web addresses shown as links (TextLinks).
+    Q_PROPERTY(int linkCount READ linkCount NOTIFY structureChanged)
 public:
     enum Mode { Edit, Display };
     Q_ENUM(Mode)
@@ -62,6 +66,7 @@ public:
     QColor accent() const { return _accent; }
     void setAccent(const QColor &color);
     int chipCount() const;
+    int linkCount() const { return _linkCount; }
 
     // Edit mode, after the user changed the document: re-reads the text,
     // turns new "<...>" pieces into objects (and broken ones back into
@@ -72,6 +77,11 @@ public:
     // A tap on the object at `position`: flips a todo, opens any other item.
     // Returns false when there is no resolvable chip there.
     Q_INVOKABLE bool activate(int position);
+    // The address of the link at document `position`, "" when none.
+    Q_INVOKABLE QString linkAt(int position) const;
+    // A click on a link: opens `url` in the browser when it is a web
+    // address (TextLinks::open); false otherwise.
+    Q_INVOKABLE bool openLink(const QString &url) const;
     // Document position for a position in `text` (and back).
     Q_INVOKABLE int documentPosition(int textPosition) const;
     Q_INVOKABLE int textPosition(int documentPosition) const;
@@ -109,4 +119,5 @@ private:
     QColor _color = Qt::black;
     QColor _accent = QColor(0xFF2196F3);
     bool _updating = false;
+    int _linkCount = 0;
 };
