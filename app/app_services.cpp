@@ -13,6 +13,7 @@
 #include "page/home/home_page_switch.h"
 #include "page/me/account_manager.h"
 #include "page/me/backpack_manager.h"
+#include "page/route/mouse_drag_scroll_guard.h"
 #include "page/scene/focus/focus_rewards.h"
 #include "page/scene/focus/my_audio_handler.h"
 #include "page/scene/scene_page/focus_mode_dialog.h"
@@ -72,6 +73,9 @@ void AppServices::install() {
     global->setHomeShell(&homeShell);
     static DesktopIntegration desktop;
     global->setDesktopShell(&desktop);
+
+    // Drag scrolling follows touch, trackpad and stylus, not the mouse.
+    MouseDragScrollGuard::install();
 
     // Error reports of the global error hook go to the server's "/app/error"
     // (redacted by the hook and again by the endpoint).

@@ -126,6 +126,10 @@ public:
     QCoro::Task<QList<Item>> getByTypeEndingBetween(QString type, qint64 fromMs, qint64 toMs) override;
     QCoro::Task<> set(Item item) override;
     QCoro::Task<bool> del(Item item) override;
+    QCoro::Task<QList<Item>> getTodaySchedule() override {
+        ++todayReads;
+        return ThemeItemStore::getTodaySchedule();
+    }
 
     // Stores without a watch event (test set-up).
     void put(const Item &item);
@@ -135,6 +139,7 @@ public:
 
     QList<Item> items;
     int sets = 0;
+    int todayReads = 0;
 };
 
 // Records window operations instead of moving a window; registered as the

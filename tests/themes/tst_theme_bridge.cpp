@@ -256,6 +256,34 @@ private Q_SLOTS:
         QVERIFY(!SceneRenderEngine::create(arguments));
     }
 
+    // A burst of store commits (a sync arriving in chunks) reads today's
+    // schedule once at once and once more at the end of the 250 ms window.
+    void storeBurstsRefreshOnceAWindow() {
+        FakeClock clock(QDateTime::currentMSecsSinceEpoch());
+        FakeFocusPage page;
+        FakeFocusAccess focus;
+        focus.data = pomodoroFocus();
+        focus.focusing = true;
+        SceneRenderEngineV2 engine(&page, &focus, themeId, std::nullopt, 0.0);
+        QTRY_COMPARE(_store->todayReads, 1);
+        clock.advance(SceneRenderEngineV2::kItemsRefreshMs);
+        for (int i = 0; i < 5; ++i)
+            Q_EMIT _store->changed();
+        QTRY_COMPARE(_store->todayReads, 2);
+        for (int i = 0; i < 5; ++i) {
+            Q_EMIT _store->changed();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(_store->todayReads, 2);
+        clock.advance(SceneRenderEngineV2::kItemsRefreshMs - 1);
+        QCOMPARE(_store->todayReads, 2);
+        clock.advance(1);
+        QTRY_COMPARE(_store->todayReads, 3);
+        clock.advance(10 * SceneRenderEngineV2::kItemsRefreshMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(_store->todayReads, 3);
+    }
+
     // The page fades in 500 ms after the engine is made; ticks before the
     // page exists are dropped; re-renders keep the one web view and page.
     void lifecycle() {

@@ -5,7 +5,9 @@
 //    modes in 10 scenes (engine, page, first store read, first frame with
 //    the grid built).
 // 3. After one mode is edited: the store write to the next frame showing it.
-// Each is the median of `runs` (default 5), in milliseconds.
+// Each is the median of `runs` (default 5), in milliseconds. The first
+// frames are also given in processor time of the whole process (every
+// thread), which a busy machine does not inflate the way it does wall time.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -15,6 +17,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <algorithm>
+#include <ctime>
 
 #include "../schedule/schedule_test_support.h"
 #include "global.h"
@@ -28,6 +31,15 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Processor time of the last firstFrame() call.
+double lastCpuMs = 0;
+
 double median(QList<double> values) {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values[values.size() / 2];
@@ -38,6 +50,7 @@ double median(QList<double> values) {
 double firstFrame(const QByteArray &source, ScenePageModel *model, const std::function<bool()> &ready) {
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = processCpuMs();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQuickWindow window;
@@ -59,6 +72,7 @@ double firstFrame(const QByteArray &source, ScenePageModel *model, const std::fu
     while (!swapped)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double ms = timer.nsecsElapsed() / 1e6;
+    lastCpuMs = processCpuMs() - cpuStart;
     delete item;
     return ms;
 }
@@ -108,11 +122,13 @@ int main(int argc, char **argv) {
         ScenePageModel warm;
         firstFrame(kScene, &warm, [&] { return warm.focusModeGroups().value(0).normal.size() == 300; });
     }
-    QList<double> bare, scene, edit, refreshOnly;
+    QList<double> bare, scene, bareCpu, sceneCpu, edit, refreshOnly;
     for (int i = 0; i < runs; ++i) {
         bare << firstFrame(kBare, nullptr, [] { return true; });
+        bareCpu << lastCpuMs;
         ScenePageModel model;
         scene << firstFrame(kScene, &model, [&] { return model.focusModeGroups().value(0).normal.size() == 300; });
+        sceneCpu << lastCpuMs;
 
         // One edit: the write, the store's event, the refresh and a frame.
         QQmlEngine engine;
@@ -126,7 +142,8 @@ int main(int argc, char **argv) {
         item->setParentItem(window.contentItem());
         item->setSize(QSizeF(1280, 800));
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        if (!QTest::qWaitForWindowExposed(&window))
+            return 1;
         QTest::qWait(300);
         BoxData mode = *BoxDataTool::get(QStringLiteral("mode-7"));
         mode.data.replace(QStringLiteral("模式7"), QStringLiteral("模式7-%1").arg(i));
@@ -148,6 +165,8 @@ int main(int argc, char **argv) {
     printf("bare Qt Quick window, first frame:          %.1f ms\n", median(bare));
     printf("focus home (300 modes, 10 scenes), first frame: %.1f ms (%.2fx)\n", median(scene),
            median(scene) / median(bare));
+    printf("  the same in processor time: bare %.1f ms, focus home %.1f ms (%.2fx)\n", median(bareCpu),
+           median(sceneCpu), median(sceneCpu) / median(bareCpu));
     printf("one mode edited, write to next frame:        %.1f ms\n", median(edit));
     printf("refresh() alone (300 modes, 10 scenes):      %.1f ms\n", median(refreshOnly));
     return 0;

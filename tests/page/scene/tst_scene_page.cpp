@@ -2,6 +2,7 @@
 // order and grouping of focus modes, renumbering, archive and search,
 // countdowns, the tab and pager selection, quick focus and its recent
 // lengths, drops on scene tabs, the search debounce and the defaults.
+#include <QAbstractItemModelTester>
 #include <QtTest>
 #include <memory>
 
@@ -123,7 +124,39 @@ private Q_SLOTS:
         QVERIFY(model->focusModeGroups()[0].normal.isEmpty());
         QVERIFY(model->focusModeGroups()[0].archive.isEmpty());
         QVERIFY(model->countdownList().isEmpty());
-        QCOMPARE(model->focusModeGroupMaps().size(), 1);
+        QCOMPARE(model->pageCount(), 1);
+        QCOMPARE(model->groupModel(0)->rowCount(), 0);
+    }
+
+    // A page's list model tells its views about the one row an edit changed
+    // (its cards stay built) and resets only when the page's items or their
+    // order change.
+    void pageModelUpdatesOnlyWhatChanged() {
+        _store->put({mode("a", Json{{"position", 0}}), mode("b", Json{{"position", 1}}, QStringLiteral("B")),
+                     mode("c", Json{{"position", 2}, {"archive", true}})});
+        auto model = startedModel();
+        ScenePageGroupModel *page = model->groupModel(0);
+        QAbstractItemModelTester tester(page, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(page->rowCount(), 2);
+        QCOMPARE(page->archivedCount(), 1);
+        QCOMPARE(page->data(page->index(1), page->roleNames().key("modelData")).toMap().value("uuid").toString(),
+                 QStringLiteral("b"));
+        QSignalSpy resets(page, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(page, &QAbstractItemModel::dataChanged);
+
+        BoxData b = *BoxDataTool::get(QStringLiteral("b"));
+        b.data.replace(QStringLiteral("\"B\""), QStringLiteral("\"B2\""));
+        Tests::waitFor(BoxDataTool::set(b));
+        settle();
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes[0][0].toModelIndex().row(), 1);
+        QVERIFY(page->data(page->index(1), page->roleNames().key("modelData")).toMap().value("data").toString().contains("B2"));
+
+        _store->put({mode("d", Json{{"position", 3}})});
+        model->refresh();
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(page->rowCount(), 3);
     }
 
     void displayOrder_data() {

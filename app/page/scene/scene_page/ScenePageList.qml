@@ -20,8 +20,8 @@ GridView {
     property ScenePageModel pageModel
     property int page: 0
     property real topInset: 0
-    readonly property var group: pageModel && page < pageModel.focusModeGroups.length ? pageModel.focusModeGroups[page] : ({ normal: [], archive: [] })
-    readonly property bool empty: group.normal.length === 0 && group.archive.length === 0
+    readonly property var group: pageModel ? pageModel.groupModel(page) : null
+    readonly property bool empty: !group || (group.count === 0 && group.archivedCount === 0)
     readonly property real innerWidth: width - 64
     readonly property bool twoColumns: Global.settings.map.revision >= 0 && Global.settings.get("scenePageUseTwoColumnLayout") === "true"
     readonly property int columnCount: twoColumns ? 2 : Math.max(1, Math.ceil(innerWidth / 266))
@@ -34,7 +34,7 @@ GridView {
     cellHeight: (twoColumns ? tileWidth : 120) + 16
     boundsBehavior: Flickable.DragAndOvershootBounds
     clip: true
-    model: root.group.normal
+    model: root.group
     delegate: Item {
         required property var modelData
         width: root.cellWidth
@@ -165,7 +165,7 @@ GridView {
         Interact {
             id: archived
             objectName: "archivedEntry"
-            visible: root.group.archive.length > 0
+            visible: !!root.group && root.group.archivedCount > 0
             width: parent.width
             height: 52
             focusable: true

@@ -48,23 +48,35 @@ Item {
                     GradientStop { position: 1.0; color: Qt.rgba(root.baseColor.r, root.baseColor.g, root.baseColor.b, 0) }
                 }
             }
-            // 3. Quick focus.
-            QuickFocusPanel {
+            // 3. Quick focus, built the first time it is shown.
+            Loader {
+                id: quickFocus
                 anchors.fill: parent
-                topInset: root.headerHeight
-                model: root.model
-                opacity: root.model && root.model.viewIndex === 1 ? 1 : 0
+                readonly property bool shown: !!root.model && root.model.viewIndex === 1
+                active: shown || item !== null
+                opacity: shown ? 1 : 0
                 enabled: opacity > 0.5
+                visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 300 } }
+                sourceComponent: QuickFocusPanel {
+                    topInset: root.headerHeight
+                    model: root.model
+                }
             }
-            // 4. The menu panel.
-            SceneMenuPanel {
+            // 4. The menu panel, built the first time it is shown.
+            Loader {
+                id: menuPanel
                 anchors.fill: parent
-                topInset: root.headerHeight
-                model: root.model
-                opacity: root.model && root.model.viewIndex === 3 ? 1 : 0
+                readonly property bool shown: !!root.model && root.model.viewIndex === 3
+                active: shown || item !== null
+                opacity: shown ? 1 : 0
                 enabled: opacity > 0.5
+                visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 300 } }
+                sourceComponent: SceneMenuPanel {
+                    topInset: root.headerHeight
+                    model: root.model
+                }
             }
             // 5. The scene pager.
             ListView {
@@ -79,7 +91,9 @@ Item {
                 highlightMoveDuration: 250
                 boundsBehavior: Flickable.DragAndOvershootBounds
                 clip: true
-                model: root.model ? root.model.focusModeGroups.length : 0
+                // Built once the store has been read, so the first pages are
+                // not built twice.
+                model: root.model && root.model.pagesLoaded ? root.model.pageCount : 0
                 opacity: (root.model && root.model.viewIndex === 0 ? 1 : 0) * (root.model && root.model.isJumpingToScene ? 0.4 : 1)
                 enabled: !!root.model && root.model.viewIndex === 0
                 Behavior on opacity { NumberAnimation { duration: 200 } }
@@ -89,13 +103,19 @@ Item {
                     target: root.model
                     function onPageJumpRequested(page) { pager.positionViewAtIndex(page, ListView.Beginning); pager.currentIndex = page }
                 }
-                delegate: ScenePageList {
+                // The page in view is built at once, its neighbours in the
+                // frames after.
+                delegate: Loader {
+                    id: pageSlot
                     required property int index
                     width: pager.width
                     height: pager.height
-                    page: index
-                    pageModel: root.model
-                    topInset: root.headerHeight + 24
+                    asynchronous: index !== pager.currentIndex
+                    sourceComponent: ScenePageList {
+                        page: pageSlot.index
+                        pageModel: root.model
+                        topInset: root.headerHeight + 24
+                    }
                 }
             }
         }

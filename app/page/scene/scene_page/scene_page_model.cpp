@@ -268,6 +268,7 @@ void ScenePageModel::refresh() {
     }
     // 12.
     _isAssigningPositions = false;
+    _pagesLoaded = true;
     publish();
 }
 
@@ -289,12 +290,27 @@ void ScenePageModel::assignPositions(QList<BoxData> &modes) {
     }
 }
 
+ScenePageGroupModel *ScenePageModel::groupModel(int page) {
+    if (page < 0)
+        return nullptr;
+    while (_pageModels.size() <= page) {
+        auto *model = new ScenePageGroupModel(this);
+        const qsizetype i = _pageModels.size();
+        if (i < _groups.size())
+            model->setItems(_groups[i].normal, int(_groups[i].archive.size()));
+        _pageModels << model;
+    }
+    return _pageModels[page];
+}
+
 void ScenePageModel::publish() {
     _sceneMaps = mapsOf(_sceneList);
-    _groupMaps.clear();
-    for (const Group &group : _groups)
-        _groupMaps << QVariantMap{{QStringLiteral("normal"), mapsOf(group.normal)},
-                                  {QStringLiteral("archive"), mapsOf(group.archive)}};
+    for (qsizetype i = 0; i < _pageModels.size(); ++i) {
+        if (i < _groups.size())
+            _pageModels[i]->setItems(_groups[i].normal, int(_groups[i].archive.size()));
+        else
+            _pageModels[i]->setItems({}, 0);
+    }
     _countdownMaps = mapsOf(_countdownList);
     Q_EMIT listsChanged();
 }

@@ -15,6 +15,7 @@
 #include "utils/observable_map.h"
 
 #include "page/schedule/store/box_data_watch.h"
+#include "page/scene/scene_page/scene_page_group_model.h"
 Q_MOC_INCLUDE(<QQuickItem>)
 class QQuickItem;
 
@@ -34,7 +35,11 @@ class ScenePageModel : public QObject {
     Q_PROPERTY(int viewIndex READ viewIndex WRITE setViewIndex NOTIFY viewIndexChanged)
     Q_PROPERTY(bool isJumpingToScene READ isJumpingToScene NOTIFY isJumpingToSceneChanged)
     Q_PROPERTY(QVariantList sceneList READ sceneListMaps NOTIFY listsChanged)
-    Q_PROPERTY(QVariantList focusModeGroups READ focusModeGroupMaps NOTIFY listsChanged)
+    // The pages (entry 0 and one per scene); each page's modes come from
+    // groupModel(page).
+    Q_PROPERTY(int pageCount READ pageCount NOTIFY listsChanged)
+    // The store has been read once (the pages are worth building).
+    Q_PROPERTY(bool pagesLoaded READ pagesLoaded NOTIFY listsChanged)
     Q_PROPERTY(QVariantList countdownList READ countdownListMaps NOTIFY listsChanged)
     // The selected scene's envelope map; invalid for the page of all modes.
     Q_PROPERTY(QVariant selectedScene READ selectedScene NOTIFY selectedSceneChanged)
@@ -81,7 +86,11 @@ public:
     const QList<Group> &focusModeGroups() const { return _groups; }
     const QList<BoxData> &countdownList() const { return _countdownList; }
     QVariantList sceneListMaps() const { return _sceneMaps; }
-    QVariantList focusModeGroupMaps() const { return _groupMaps; }
+    int pageCount() const { return int(_groups.size()); }
+    bool pagesLoaded() const { return _pagesLoaded; }
+    // The list model of one page, kept for the model's life (views of a
+    // page that went away see it empty).
+    Q_INVOKABLE ScenePageGroupModel *groupModel(int page);
     QVariantList countdownListMaps() const { return _countdownMaps; }
     QVariant selectedScene() const { return _selectedScene; }
     QString selectedSceneUuid() const;
@@ -212,7 +221,8 @@ private:
     QList<Group> _groups;
     QList<BoxData> _countdownList;
     QVariantList _sceneMaps;
-    QVariantList _groupMaps;
+    QList<ScenePageGroupModel *> _pageModels;
+    bool _pagesLoaded = false;
     QVariantList _countdownMaps;
     QVariant _selectedScene;
     ObservableMap *_selectedSceneData;

@@ -157,8 +157,27 @@ bool SceneRenderEngineV2::isFloating() const {
 void SceneRenderEngineV2::initTarvoState() {
     _stateBuilder->fetchMotto();
     _store->watch();
-    connect(_store, &ThemeItemStore::changed, this, [this] { onItemsChanged(); });
+    connect(_store, &ThemeItemStore::changed, this, [this] { scheduleItemsRefresh(); });
+    _lastItemsRefreshMs = Clock::instance()->nowMs();
     onItemsChanged();
+}
+
+void SceneRenderEngineV2::scheduleItemsRefresh() {
+    if (_itemsRefreshPending)
+        return;
+    _itemsRefreshPending = true;
+    const qint64 wait = _lastItemsRefreshMs + kItemsRefreshMs - Clock::instance()->nowMs();
+    auto refresh = [this] {
+        _itemsRefreshPending = false;
+        _lastItemsRefreshMs = Clock::instance()->nowMs();
+        onItemsChanged();
+    };
+    // Outside the window: on the next turn of the event loop, after the
+    // commit that called has returned.
+    if (wait <= 0)
+        QMetaObject::invokeMethod(this, refresh, Qt::QueuedConnection);
+    else
+        Clock::singleShot(wait, this, refresh);
 }
 
 QCoro::Task<> SceneRenderEngineV2::onItemsChanged() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
@@ -133,11 +135,18 @@ Q_SIGNALS:
     // The runtime of this build is older than the one it was built with.
     void runtimeVersionWarning(const QString &version);
 
+public:
+    static constexpr qint64 kItemsRefreshMs = 250;
+
 private:
     QCoro::Task<> initialize();
     void initBattery();
     void initTarvoState();
     QCoro::Task<> onItemsChanged();
+    // Store commits refresh the payload's schedule at most once per
+    // kItemsRefreshMs: the first at once, the rest folded into one at the
+    // end of the window.
+    void scheduleItemsRefresh();
     QQuickItem *buildWebViewContent();
     QQuickItem *buildFloatingContent();
     void setSceneContent(QQuickItem *item);
@@ -154,6 +163,8 @@ private:
     int _showInfoPanel = 0;
     std::shared_ptr<Json> _debugSafeArea;
     ThemeItemStore *_store;
+    bool _itemsRefreshPending = false;
+    qint64 _lastItemsRefreshMs = std::numeric_limits<qint64>::min() / 2;
     ActionHandler *_actionHandler = nullptr;
     StateBuilder *_stateBuilder = nullptr;
     DevToolbar *_devToolbar = nullptr;

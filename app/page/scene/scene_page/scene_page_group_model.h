@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+#include "page/schedule/store/box_data.h"
+
+// One page of the focus home as a list model: the page's focus modes in
+// display order (role "modelData": the item's envelope map) and the count of
+// its archived ones. A refresh that keeps the page's items in their order
+// only tells the views which rows changed, so the cards in view stay built.
+class ScenePageGroupModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the focus home's model")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int archivedCount READ archivedCount NOTIFY archivedCountChanged)
+public:
+    explicit ScenePageGroupModel(QObject *parent = nullptr);
+
+    void setItems(const QList<BoxData> &normal, int archivedCount);
+    const QList<BoxData> &items() const { return _items; }
+    int count() const { return int(_items.size()); }
+    int archivedCount() const { return _archivedCount; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void countChanged();
+    void archivedCountChanged();
+
+private:
+    QList<BoxData> _items;
+    int _archivedCount = 0;
+};
