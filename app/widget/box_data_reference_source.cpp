@@ -2,6 +2,7 @@
 
 #include "localization/better_localization.h"
 #include "packages/better_useful_extensions/date_format.h"
+#include "page/schedule/store/todo_status.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "widget/widget_log.h"
@@ -106,25 +107,12 @@ std::optional<ReferencedItem> BoxDataReferenceSource::lookup(const QString &uuid
 }
 
 void BoxDataReferenceSource::toggleTodo(const QString &uuid) {
-    std::optional<BoxData> item;
-    try {
-        item = BoxDataTool::get(uuid);
-    } catch (const std::exception &e) {
-        qCWarning(lcWidget, "item references: %s", e.what());
-        return;
-    }
-    if (!item || item->type != QLatin1String("todo"))
-        return;
-    Json data = decode(item->data);
-    const bool done = textOf(data, "status") == QLatin1String("done");
-    data["status"] = done ? "undone" : "done";
-    item->data = QString::fromStdString(data.dump());
     // Stored without waiting; the watch tells the chips.
-    [](BoxData todo) -> QCoro::Task<> {
+    [](QString todo) -> QCoro::Task<> {
         try {
-            co_await BoxDataTool::set(todo);
+            co_await TodoStatus::store(todo, std::nullopt);
         } catch (const std::exception &e) {
             qCWarning(lcWidget, "item references: %s", e.what());
         }
-    }(*item);
+    }(uuid);
 }

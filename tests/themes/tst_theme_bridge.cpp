@@ -588,7 +588,10 @@ private Q_SLOTS:
         QCOMPARE(parse(s->probe->settle(QStringLiteral("tarvo.call([\"schedule\", \"toggleTodoStatus\", \"t1\"])")))["ok"],
                  true);
         QCOMPARE(status(QStringLiteral("t1")), "done");
-        // One push at once, one after the store's watch refreshed today's data.
+        // One push at once, one after the store's watch refreshed today's
+        // data (on a later turn of the event loop).
+        QTRY_COMPARE(pushes.count(), 2);
+        QTest::qWait(50);
         QCOMPARE(pushes.count(), 2);
         s->probe->settle(QStringLiteral("tarvo.call([\"schedule\", \"toggleTodoStatus\", \"t1\"])"));
         QCOMPARE(status(QStringLiteral("t1")), "undone");

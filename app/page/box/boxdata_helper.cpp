@@ -10,6 +10,7 @@
 #include "global.h"
 #include "localization/better_localization.h"
 #include "packages/better_useful_extensions/useful_extensions.h"
+#include "page/schedule/store/todo_status.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_reminder_text.h"
 #include "utils/clock.h"
@@ -39,7 +40,7 @@ QColor BoxDataHelper::getBoxDataColor(const BoxData &item) {
 }
 
 void BoxDataHelper::setTodoStatus(BoxData &item, bool done) {
-    BoxRecords::setDataValue(item, BoxRecords::kStatus, done ? "done" : "undone");
+    TodoStatus::apply(item, done);
     // BoxDataTool::set has done its work on return; a failure is logged there.
     BoxDataTool::set(item);
 }

@@ -6,6 +6,7 @@
 #include "global.h"
 #include "page/box/box_dialog/box_dialog.h"
 #include "page/home/home_log.h"
+#include "page/schedule/store/todo_status.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "pages/scene_page_state.h"
 
@@ -46,23 +47,13 @@ public:
     // Reads the stored todo again, sets its "status" and stores it (not
     // awaited); the change reaches the sync bridge like any edit.
     void setTodoStatus(const Item &link, bool done) override {
-        try {
-            std::optional<BoxData> item = BoxDataTool::get(link.uuid);
-            if (!item)
-                return;
-            auto data = nlohmann::ordered_json::parse(toStdUtf8(item->data));
-            data["status"] = done ? "done" : "undone";
-            item->data = fromStdUtf8(data.dump());
-            [](BoxData todo) -> QCoro::Task<> {
-                try {
-                    co_await BoxDataTool::set(todo);
-                } catch (const std::exception &e) {
-                    qCWarning(lcHome).noquote() << "app link: storing the todo failed:" << e.what();
-                }
-            }(*item);
-        } catch (const std::exception &e) {
-            qCWarning(lcHome).noquote() << "app link: the todo cannot be changed:" << e.what();
-        }
+        [](QString uuid, bool done) -> QCoro::Task<> {
+            try {
+                co_await TodoStatus::store(uuid, done);
+            } catch (const std::exception &e) {
+                qCWarning(lcHome).noquote() << "app link: the todo cannot be changed:" << e.what();
+            }
+        }(link.uuid, done);
     }
 };
 

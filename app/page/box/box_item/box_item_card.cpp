@@ -23,6 +23,7 @@
 #include "page/scene/focus/focus_json.h"
 #include "page/scene/focus/focus_timeline.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
+#include "page/schedule/store/todo_status.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "utils/clock.h"
 #include "utils/dialog_helper.h"
@@ -708,9 +709,7 @@ void BoxItemCard::swipeStart() {
     // the row (the list may rebuild meanwhile).
     Clock::singleShot(kSwipeDelayMs, QCoreApplication::instance(), [todo]() mutable {
         try {
-            Json data = BoxRecords::decodeObject(todo.data);
-            data[BoxRecords::kStatus] = BoxRecords::isDone(data) ? "undone" : "done";
-            todo.data = BoxRecords::encode(data);
+            TodoStatus::apply(todo, std::nullopt);
             BoxDataTool::set(todo);
         } catch (const std::exception &e) {
             qCWarning(lcBox, "ticking %s failed: %s", qPrintable(todo.uuid), e.what());

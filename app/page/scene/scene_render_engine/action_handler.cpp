@@ -16,6 +16,7 @@
 #include "tarvo_handler_endpoint.h"
 #include "theme_item_store.h"
 #include "page/scene/focus/focus_json.h"
+#include "page/schedule/store/todo_status.h"
 #include "plugin_registry.h"
 #include "window_manager_service.h"
 #include "utils/bounded_json.h"
@@ -338,7 +339,7 @@ QCoro::Task<> ActionHandler::toggleTodoStatus(QString uuid) {
         Json data = Json::parse(item.value("data", std::string()), nullptr, false);
         if (!data.is_object())
             co_return;
-        data["status"] = done ? "done" : "undone";
+        TodoStatus::apply(data, done);
         item["data"] = data.dump();
         co_await store->set(item);
     };

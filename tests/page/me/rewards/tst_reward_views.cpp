@@ -267,9 +267,18 @@ private Q_SLOTS:
         // The focus home with the check-in card (signed in, not checked in
         // today) and the market card.
         QTRY_VERIFY(find("checkInCardSlot") && find("checkInCardSlot")->isVisible());
-        QVERIFY(find("vorrinMarketCard") && find("vorrinMarketCard")->isVisible());
         QTest::qWait(400);
         shot(QStringLiteral("home"));
+        // The market card sits in the menu panel, built when it first opens.
+        QQuickItem *gear = find("menuChip");
+        QVERIFY(gear);
+        const QPoint gearCentre = gear->mapToScene(QPointF(gear->width() / 2, gear->height() / 2)).toPoint();
+        QTest::mouseClick(view, Qt::LeftButton, {}, gearCentre);
+        QTRY_VERIFY(find("vorrinMarketCard") && find("vorrinMarketCard")->isVisible());
+        QTest::qWait(400);
+        shot(QStringLiteral("home_menu"));
+        QTest::mouseClick(view, Qt::LeftButton, {}, gearCentre);
+        settle(400);
         QMetaObject::invokeMethod(navigator(), "pushPage",
                                   Q_ARG(QVariant, QUrl::fromLocalFile(QStringLiteral(TARVO_REWARDS_TEST_DIR "/CheckInCardPage.qml")).toString()),
                                   Q_ARG(QVariant, QStringLiteral("/checkIn")), Q_ARG(QVariant, QVariantMap()));
