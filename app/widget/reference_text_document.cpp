@@ -170,8 +170,14 @@ void ReferenceTextDocument::rebuild(int textCursor, int *docCursor) {
     };
     int links = 0;
     // Plain text of the display, its web addresses as links in the accent
-    // colour (with the opacity of the text colour).
+    // colour (with the opacity of the text colour) unless only the plain
+    // text is asked for.
     auto insertDisplayText = [&](const QString &text) {
+        // Plain text only: no links either.
+        if (_linkType == BetterTextLinkType::OnlyText) {
+            cursor.insertText(text, QTextCharFormat());
+            return;
+        }
         int at = 0;
         for (const TextLink &link : TextLinks::find(text)) {
             if (link.start > at)

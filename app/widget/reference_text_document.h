@@ -24,7 +24,8 @@ class QTextDocument;
 // Display mode (BetterText): the document shows the pieces of
 // BetterTextSpan (plain text and chips) for `text` and `linkType`; web
 // addresses in the plain text are links (anchors in the accent colour,
-// underlined) that open in the browser on a click.
+// underlined) that open in the browser on a click, except with the link type
+// onlyText.
 //
 // Each repaint looks the items up again, so a chip shows the item as it is.
 class ReferenceTextDocument : public QObject, public QTextObjectInterface {

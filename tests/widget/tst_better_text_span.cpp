@@ -175,6 +175,8 @@ private Q_SLOTS:
                           "  property int below: 0\n"
                           "  MouseArea { anchors.fill: parent; onClicked: w.below++ }\n"
                           "  BetterText { objectName: 'text'; width: 400; font.pixelSize: 16\n"
+                          "    text: 'Plan at https://example.com/plan today' }\n"
+                          "  BetterText { objectName: 'plain'; y: 60; width: 400; linkType: BetterTextLinkType.OnlyText\n"
                           "    text: 'Plan at https://example.com/plan today' } }",
                           QUrl());
         std::unique_ptr<QObject> root(component.create());
@@ -184,6 +186,8 @@ private Q_SLOTS:
         auto *text = root->findChild<QQuickItem *>(QStringLiteral("text"));
         QVERIFY(text);
         QCOMPARE(text->property("linkCount").toInt(), 1);
+        // Plain text only: the address is no link.
+        QCOMPARE(root->findChild<QQuickItem *>(QStringLiteral("plain"))->property("linkCount").toInt(), 0);
         QQuickItem *edit = nullptr;
         for (QQuickItem *child : text->childItems())
             if (child->inherits("QQuickTextEdit"))
