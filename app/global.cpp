@@ -428,6 +428,13 @@ void Global::setIsFocusingMinimizing(bool minimizing) {
     Q_EMIT isFocusingMinimizingChanged();
 }
 
+void Global::setIsBoxDataDragging(bool dragging) {
+    if (_isBoxDataDragging == dragging)
+        return;
+    _isBoxDataDragging = dragging;
+    Q_EMIT isBoxDataDraggingChanged();
+}
+
 void Global::setIsInternetConnected(bool connected) {
     if (_isInternetConnected == connected)
         return;

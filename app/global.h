@@ -90,6 +90,8 @@ class Global : public QObject {
     Q_PROPERTY(ObservableMap *focusState READ focusState CONSTANT)
     Q_PROPERTY(bool isFocusing READ isFocusing WRITE setIsFocusing NOTIFY isFocusingChanged)
     Q_PROPERTY(bool isFocusingMinimizing READ isFocusingMinimizing WRITE setIsFocusingMinimizing NOTIFY isFocusingMinimizingChanged)
+    // True while a todo card is being dragged (drop targets for todos show).
+    Q_PROPERTY(bool isBoxDataDragging READ isBoxDataDragging WRITE setIsBoxDataDragging NOTIFY isBoxDataDraggingChanged)
     Q_PROPERTY(bool isInternetConnected READ isInternetConnected WRITE setIsInternetConnected NOTIFY isInternetConnectedChanged)
     Q_PROPERTY(bool useReleaseApi READ useReleaseApi WRITE setUseReleaseApi NOTIFY useReleaseApiChanged)
     Q_PROPERTY(QVariantList systemNoticeList READ systemNoticeList WRITE setSystemNoticeList NOTIFY systemNoticeListChanged)
@@ -200,6 +202,8 @@ public:
     void setIsFocusing(bool focusing);
     bool isFocusingMinimizing() const { return _isFocusingMinimizing; }
     void setIsFocusingMinimizing(bool minimizing);
+    bool isBoxDataDragging() const { return _isBoxDataDragging; }
+    void setIsBoxDataDragging(bool dragging);
     bool isInternetConnected() const { return _isInternetConnected; }
     void setIsInternetConnected(bool connected);
     bool useReleaseApi() const { return _useReleaseApi; }
@@ -264,6 +268,7 @@ Q_SIGNALS:
     void dynamicColorChanged();
     void isFocusingChanged();
     void isFocusingMinimizingChanged();
+    void isBoxDataDraggingChanged();
     void isInternetConnectedChanged();
     void useReleaseApiChanged();
     void systemNoticeListChanged();
@@ -324,6 +329,7 @@ private:
     QColor _dynamicColor = QColor(0xFF2196F3);
     bool _isFocusing = false;
     bool _isFocusingMinimizing = false;
+    bool _isBoxDataDragging = false;
     bool _isInternetConnected = true;
     bool _useReleaseApi = false;
     QVariantList _systemNoticeList;

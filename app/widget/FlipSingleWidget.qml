@@ -34,7 +34,8 @@ Item {
         flip.restart()
     }
     Component.onCompleted: if (currentValue !== previous) startFlip()
-    onCurrentValueChanged: if (!isFlipping) startFlip()
+    // A new character flips from the start, also over a flip still running.
+    onCurrentValueChanged: startFlip()
 
     component CardBox: Rectangle {
         property string character

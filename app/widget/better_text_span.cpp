@@ -2,7 +2,12 @@
 
 #include "box_data_reference_source.h"
 
+#include <QDesktopServices>
 #include <QRegularExpression>
+
+#include "plugin_registry.h"
+#include "url_launcher_service.h"
+#include "widget_log.h"
 
 namespace {
 BoxReferenceSource *g_source = nullptr;
@@ -123,4 +128,53 @@ QList<SpecialPiece> MySpecialTextSpanBuilder::build(const QString &text) {
     else if (!buffer.isEmpty())
         pieces.append({SpecialPiece::Plain, bufferStart, buffer});
     return pieces;
+}
+
+QList<TextLink> TextLinks::find(const QString &text) {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((?<![A-Za-z0-9])https?://[!#-;=?-~]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<TextLink> links;
+    auto it = pattern.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        QString url = match.captured();
+        // Punctuation that closes the sentence, not the address.
+        while (!url.isEmpty()) {
+            const QChar last = url.back();
+            if (QStringLiteral(".,;:!?'*").contains(last)) {
+                url.chop(1);
+                continue;
+            }
+            const QChar open = last == QLatin1Char(')')   ? QLatin1Char('(')
+                               : last == QLatin1Char(']') ? QLatin1Char('[')
+                               : last == QLatin1Char('}') ? QLatin1Char('{')
+                                                          : QChar();
+            if (!open.isNull() && url.count(open) < url.count(last)) {
+                url.chop(1);
+                continue;
+            }
+            break;
+        }
+        if (!isOpenable(QUrl(url, QUrl::StrictMode)))
+            continue;
+        links.append({int(match.capturedStart()), int(url.size()), url});
+    }
+    return links;
+}
+
+bool TextLinks::isOpenable(const QUrl &url) {
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+bool TextLinks::open(const QString &text) {
+    const QUrl url(text, QUrl::StrictMode);
+    if (!isOpenable(url)) {
+        qCWarning(lcWidget) << "a link that is not a web address is not opened";
+        return false;
+    }
+    if (auto *launcher = PluginRegistry::instance()->find<UrlLauncherService>())
+        return launcher->openUrl(url);
+    return QDesktopServices::openUrl(url);
 }

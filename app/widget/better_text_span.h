@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
@@ -83,6 +84,31 @@ public:
     // breaks, trimmed.
     static QString chipLabel(const ReferencedItem &item);
     static QString abbreviateTodo(const QString &content);
+};
+
+// A web address inside plain text (a link a rich text shows).
+struct TextLink {
+    int start = 0;  // index of its first UTF-16 unit in the text
+    int length = 0;
+    QString url;
+    bool operator==(const TextLink &o) const { return start == o.start && length == o.length && url == o.url; }
+};
+
+// Web addresses in item texts: found as "http://" or "https://" (any case,
+// not glued to a letter or digit before it) followed by the printable ASCII
+// characters a URL is made of; the address ends at a space, a double quote,
+// "<", ">" or any character outside ASCII (Chinese text often follows a link
+// without a space). Closing punctuation at its end (".", ",", "!", a ")"
+// without its "(", ...) is left out. Only addresses with a host count.
+class TextLinks {
+public:
+    static QList<TextLink> find(const QString &text);
+    // Whether `url` may be opened in the browser: http or https with a host.
+    static bool isOpenable(const QUrl &url);
+    // Opens `url` with the platform's URL launcher when it is openable;
+    // false when it is not (or nothing could open it). Runs only on an
+    // explicit click of the link.
+    static bool open(const QString &url);
 };
 
 // The special pieces of the text field: every "<" ... ">" (from a "<" to the

@@ -36,20 +36,22 @@ void FlipCounterModel::setText(const QString &text) {
         _chars = old.mid(0, next.size());
         endRemoveRows();
     }
-    for (int i = 0; i < next.size(); ++i) {
-        if (i < _chars.size()) {
-            if (_chars[i] == next[i]) {
-                const QModelIndex idx = index(i);
-                Q_EMIT dataChanged(idx, idx, {PreviousValueRole});
-                continue;
-            }
-            // A new card replaces the old one at this position.
-            beginRemoveRows({}, i, i);
-            _chars.removeAt(i);
-            endRemoveRows();
-        }
-        beginInsertRows({}, i, i);
-        _chars.insert(i, next[i]);
+    // A changed character keeps the card at its position, which flips from
+    // the previous character to the new one: changing a card in place costs
+    // far less than making a new one at every tick of a running clock.
+    const int kept = int(_chars.size());
+    for (int i = 0; i < kept; ++i) {
+        const bool changed = _chars[i] != next[i];
+        _chars[i] = next[i];
+        const QModelIndex idx = index(i);
+        if (changed)
+            Q_EMIT dataChanged(idx, idx, {KeyRole, ValueRole, PreviousValueRole});
+        else
+            Q_EMIT dataChanged(idx, idx, {PreviousValueRole});
+    }
+    if (next.size() > kept) {
+        beginInsertRows({}, kept, int(next.size()) - 1);
+        _chars = next;
         endInsertRows();
     }
     Q_EMIT textChanged();

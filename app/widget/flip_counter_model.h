@@ -7,10 +7,10 @@
 
 // The cards of the flip counter BetterFlipWidget: one card per character of
 // `text` (white space dropped), each with the character now shown and the
-// one shown before at that position. A card's identity is its position, "-"
-// and its character: a changed character replaces the card at that position
-// (the new card flips from the previous character); unchanged positions keep
-// their card.
+// one shown before at that position. A card's key is its position, "-" and
+// its character. A changed character changes the card at its position in
+// place (its key, value and previous value; the view flips it from the
+// previous character); new positions add cards, lost ones remove them.
 class FlipCounterModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT

@@ -100,7 +100,10 @@ void ReferenceTextDocument::setColor(const QColor &color) {
     if (_color == color)
         return;
     _color = color;
-    refreshObjects();
+    if (_linkCount > 0)
+        rebuild(); // the links take its opacity
+    else
+        refreshObjects();
     Q_EMIT styleChanged();
 }
 
@@ -108,7 +111,10 @@ void ReferenceTextDocument::setAccent(const QColor &color) {
     if (_accent == color)
         return;
     _accent = color;
-    refreshObjects();
+    if (_linkCount > 0)
+        rebuild(); // the links are drawn in it
+    else
+        refreshObjects();
     Q_EMIT styleChanged();
 }
 
@@ -243,6 +249,34 @@ void ReferenceTextDocument::rebuild(int textCursor, int *docCursor) {
         format.setVerticalAlignment(QTextCharFormat::AlignBottom);
         cursor.insertText(QString(kObjectChar), format);
     };
+    int links = 0;
+    // Plain text of the display, its web addresses as links in the accent
+    // colour (with the opacity of the text colour) unless only the plain
+    // text is asked for.
+    auto insertDisplayText = [&](const QString &text) {
+        // Plain text only: no links either.
+        if (_linkType == BetterTextLinkType::OnlyText) {
+            cursor.insertText(text, QTextCharFormat());
+            return;
+        }
+        int at = 0;
+        for (const TextLink &link : TextLinks::find(text)) {
+            if (link.start > at)
+                cursor.insertText(text.mid(at, link.start - at), QTextCharFormat());
+            QTextCharFormat format;
+            format.setAnchor(true);
+            format.setAnchorHref(link.url);
+            format.setFontUnderline(true);
+            QColor colour = _accent;
+            colour.setAlphaF(_accent.alphaF() * (_color.isValid() ? _color.alphaF() : 1.0));
+            format.setForeground(colour);
+            cursor.insertText(text.mid(link.start, link.length), format);
+            at = link.start + link.length;
+            ++links;
+        }
+        if (at < text.size())
+            cursor.insertText(text.mid(at), QTextCharFormat());
+    };
     if (_mode == Edit) {
         int textPos = 0;
         for (const SpecialPiece &piece : MySpecialTextSpanBuilder::build(_text)) {
@@ -262,13 +296,14 @@ void ReferenceTextDocument::rebuild(int textCursor, int *docCursor) {
         for (const TextPiece &piece :
              BetterTextSpan::process(_text, BetterTextLinkType::Value(_linkType)))
             if (piece.kind == TextPiece::Plain)
-                cursor.insertText(piece.text, QTextCharFormat());
+                insertDisplayText(piece.text);
             else
                 insertObject(piece.text);
     }
     cursor.endEditBlock();
     elide();
     _updating = false;
+    _linkCount = links;
     if (docCursor)
         *docCursor = mapped < 0 ? cursor.position() : mapped;
     Q_EMIT structureChanged();
@@ -369,6 +404,18 @@ bool ReferenceTextDocument::activate(int position) {
     refreshObjects();
     return true;
 }
+
+QString ReferenceTextDocument::linkAt(int position) const {
+    QTextDocument *d = doc();
+    if (!d || position < 0 || position >= d->characterCount() - 1)
+        return QString();
+    QTextCursor c(d);
+    c.setPosition(position + 1);
+    const QTextCharFormat format = c.charFormat();
+    return format.isAnchor() ? format.anchorHref() : QString();
+}
+
+bool ReferenceTextDocument::openLink(const QString &url) const { return TextLinks::open(url); }
 
 void ReferenceTextDocument::refreshObjects() {
     QTextDocument *d = doc();

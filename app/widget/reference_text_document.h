@@ -22,7 +22,10 @@ class QTextDocument;
 // the characters as typed), at most `chipWidth` wide. `text` is the text
 // with the references written out.
 // Display mode (BetterText): the document shows the pieces of
-// BetterTextSpan (plain text and chips) for `text` and `linkType`.
+// BetterTextSpan (plain text and chips) for `text` and `linkType`; web
+// addresses in the plain text are links (anchors in the accent colour,
+// underlined) that open in the browser on a click, except with the link type
+// onlyText.
 //
 // With `maxLines` and `elideWidth` set, display mode lays the text out at
 // that width and, when it takes more lines, cuts it after the last allowed
@@ -45,6 +48,8 @@ class ReferenceTextDocument : public QObject, public QTextObjectInterface {
     Q_PROPERTY(int maxLines READ maxLines WRITE setMaxLines NOTIFY maxLinesChanged)
     Q_PROPERTY(qreal elideWidth READ elideWidth WRITE setElideWidth NOTIFY elideWidthChanged)
     Q_PROPERTY(bool truncated READ truncated NOTIFY truncatedChanged)
+    // Display mode: the web addresses shown as links (TextLinks).
+    Q_PROPERTY(int linkCount READ linkCount NOTIFY structureChanged)
 public:
     enum Mode { Edit, Display };
     Q_ENUM(Mode)
@@ -74,6 +79,7 @@ public:
     qreal elideWidth() const { return _elideWidth; }
     void setElideWidth(qreal width);
     bool truncated() const { return _truncated; }
+    int linkCount() const { return _linkCount; }
 
     // Edit mode, after the user changed the document: re-reads the text,
     // turns new "<...>" pieces into objects (and broken ones back into
@@ -84,6 +90,11 @@ public:
     // A tap on the object at `position`: flips a todo, opens any other item.
     // Returns false when there is no resolvable chip there.
     Q_INVOKABLE bool activate(int position);
+    // The address of the link at document `position`, "" when none.
+    Q_INVOKABLE QString linkAt(int position) const;
+    // A click on a link: opens `url` in the browser when it is a web
+    // address (TextLinks::open); false otherwise.
+    Q_INVOKABLE bool openLink(const QString &url) const;
     // Document position for a position in `text` (and back).
     Q_INVOKABLE int documentPosition(int textPosition) const;
     Q_INVOKABLE int textPosition(int documentPosition) const;
@@ -132,4 +143,5 @@ private:
     int _maxLines = 0;
     qreal _elideWidth = 0;
     bool _truncated = false;
+    int _linkCount = 0;
 };

@@ -211,6 +211,7 @@ private Q_SLOTS:
         QCOMPARE(global->audioMediaItem().value("title").toString(), QStringLiteral("未播放"));
         QCOMPARE(global->currentTimeType, -1);
         QCOMPARE(global->dropEventStatus, Global::DropEventStatus::none);
+        QVERIFY(!global->isBoxDataDragging());
         QVERIFY(!global->isFocusing());
         QVERIFY(!global->isDeviceInfoLoaded());
         QCOMPARE(global->focusState()->size(), 0);

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include "../store/store_test_support.h"
 #include "layout_test_support.h"
@@ -73,7 +74,11 @@ void bench(const QString &id, const char *name, int liveSeconds) {
     page.window()->show();
     QTest::qWaitForWindowExposed(page.window());
     // The engine is made by the focus page, so the modules that page
-    // imports are loaded by then (and the app's fonts are in use).
+    // imports are loaded by then, and the app's fonts are in use: the
+    // page's own texts stay shown for the whole run, as the focus page's
+    // do (were they deleted, Qt would let the fonts go and the first render
+    // would open them again, which the app never does).
+    std::unique_ptr<QObject> pageTexts;
     {
         QQmlComponent warm(qmlEngine(page.pageItem()));
         warm.setData("import QtQuick\nimport QtQuick.Controls\nimport Qt5Compat.GraphicalEffects\n"
@@ -86,14 +91,17 @@ void bench(const QString &id, const char *name, int liveSeconds) {
         if (auto *item = qobject_cast<QQuickItem *>(ui))
             item->setParentItem(page.pageItem());
         QTest::qWait(200);
-        delete ui;
+        pageTexts.reset(ui);
     }
+    QElapsedTimer loading;
+    loading.start();
     SceneRenderEngineV1 engine(&page, &focus, id, std::nullopt);
     QSignalSpy loaded(&engine, &SceneRenderEngineV1::loaded);
     if (!loaded.wait(10000) || !loaded.first().first().toBool()) {
         std::printf("%s: not loaded\n", name);
         return;
     }
+    const double loadMs = loading.nsecsElapsed() / 1e6;
     const double cold = engine.lastRenderMs();
     QTest::qWait(1500);
     QList<double> warm;
@@ -142,7 +150,9 @@ void bench(const QString &id, const char *name, int liveSeconds) {
     const double livePerSecond = (cpuMs() - liveStart) / (wall.elapsed() / 1000.0);
     ticker.stop();
 
-    std::printf("%-5s first render %.1f ms (cold), %.1f ms median of 20 later renders\n", name, cold, median(warm));
+    std::printf("%-5s first render %.1f ms (cold), %.1f ms median of 20 later renders; "
+                "%.1f ms from making the engine to loaded (files read, fonts registered, first render)\n",
+                name, cold, median(warm), loadMs);
     std::printf("%-5s tick: engine work %.3f ms median; to the drawn frame %.2f ms CPU median, %.2f ms worst (60 ticks)\n",
                 name, median(tickWork), median(tickCpu), *std::max_element(tickCpu.begin(), tickCpu.end()));
     std::printf("%-5s live: %.2f ms CPU per second over %d s with the page shown\n", name, livePerSecond, liveSeconds);

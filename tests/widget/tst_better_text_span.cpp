@@ -1,5 +1,11 @@
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
+#include "fake_platform.h"
+#include "plugin_registry.h"
 #include "widget/better_text_span.h"
 
 namespace {
@@ -27,6 +33,14 @@ QString describe(const QList<TextPiece> &pieces) {
         out << (p.kind == TextPiece::Plain ? QLatin1Char('"') + p.text + QLatin1Char('"')
                                            : QLatin1Char('[') + p.item.uuid.left(4) + QLatin1Char(']'));
     return out.join(QLatin1Char(' '));
+}
+
+// Links as "start:url", joined by " | ".
+QString describe(const QList<TextLink> &links) {
+    QStringList out;
+    for (const TextLink &l : links)
+        out << QStringLiteral("%1:%2").arg(l.start).arg(l.url);
+    return out.join(QStringLiteral(" | "));
 }
 
 QString describe(const QList<SpecialPiece> &pieces) {
@@ -94,6 +108,104 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, pieces);
         QCOMPARE(describe(MySpecialTextSpanBuilder::build(text)), pieces);
+    }
+
+    void links_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("links");
+        QTest::newRow("plain address") << "see https://example.com/a?b=1#c now"
+                                       << "4:https://example.com/a?b=1#c";
+        QTest::newRow("http and https, two links") << "http://a.org and https://b.org/x"
+                                                   << "0:http://a.org | 17:https://b.org/x";
+        QTest::newRow("scheme in capitals") << "HTTPS://Example.com" << "0:HTTPS://Example.com";
+        QTest::newRow("sentence full stop left out") << "Read https://a.org/x." << "5:https://a.org/x";
+        QTest::newRow("closing bracket of the sentence") << "(see https://a.org/x)" << "5:https://a.org/x";
+        QTest::newRow("bracket that belongs to it") << "https://en.wikipedia.org/wiki/Tea_(drink)"
+                                                  << "0:https://en.wikipedia.org/wiki/Tea_(drink)";
+        QTest::newRow("Chinese text right after") << QStringLiteral("打开https://a.org/x看看，好")
+                                                 << "2:https://a.org/x";
+        QTest::newRow("full-width comma ends it") << QStringLiteral("https://a.org，https://b.org")
+                                                 << "0:https://a.org | 14:https://b.org";
+        QTest::newRow("inside a reference mark") << "<https://a.org>" << "1:https://a.org";
+        QTest::newRow("other schemes are no links")
+            << "file:///etc/passwd javascript:alert(1) ftp://a.org mailto:x@y.z tarvo://abc/" << "";
+        QTest::newRow("glued to a word") << "xhttps://a.org" << "";
+        QTest::newRow("no host") << "https:// and http:///path and https://." << "";
+        QTest::newRow("user info kept in the address") << "https://user@a.org/p" << "0:https://user@a.org/p";
+        QTest::newRow("empty") << "" << "";
+    }
+    void links() {
+        QFETCH(QString, text);
+        QTEST(describe(TextLinks::find(text)), "links");
+    }
+
+    // Only web addresses reach the browser, whatever the QML passes.
+    void openOnlyWebAddresses_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://a.org/x" << true;
+        QTest::newRow("http") << "http://a.org" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("app link") << "tarvo://abc/" << false;
+        QTest::newRow("no host") << "https:///x" << false;
+        QTest::newRow("relative") << "a.org" << false;
+    }
+    void openOnlyWebAddresses() {
+        QFETCH(QString, url);
+        QFETCH(bool, opened);
+        auto *launcher = new FakeUrlLauncher;
+        PluginRegistry::instance()->replaceService(launcher);
+        QCOMPARE(TextLinks::open(url), opened);
+        QCOMPARE(launcher->opened, opened ? QList<QUrl>{QUrl(url)} : QList<QUrl>{});
+        PluginRegistry::instance()->clear();
+    }
+
+    // The rich text shows the address as a link: a click on it opens the
+    // browser; a click on the plain text beside it is left to what lies
+    // below (the card).
+    void clickOnLink() {
+        auto *launcher = new FakeUrlLauncher;
+        PluginRegistry::instance()->replaceService(launcher);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Tarvo.Widget\n"
+                          "Window { id: w; width: 400; height: 120; visible: true\n"
+                          "  property int below: 0\n"
+                          "  MouseArea { anchors.fill: parent; onClicked: w.below++ }\n"
+                          "  BetterText { objectName: 'text'; width: 400; font.pixelSize: 16\n"
+                          "    text: 'Plan at https://example.com/plan today' }\n"
+                          "  BetterText { objectName: 'plain'; y: 60; width: 400; linkType: BetterTextLinkType.OnlyText\n"
+                          "    text: 'Plan at https://example.com/plan today' } }",
+                          QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *text = root->findChild<QQuickItem *>(QStringLiteral("text"));
+        QVERIFY(text);
+        QCOMPARE(text->property("linkCount").toInt(), 1);
+        // Plain text only: the address is no link.
+        QCOMPARE(root->findChild<QQuickItem *>(QStringLiteral("plain"))->property("linkCount").toInt(), 0);
+        QQuickItem *edit = nullptr;
+        for (QQuickItem *child : text->childItems())
+            if (child->inherits("QQuickTextEdit"))
+                edit = child;
+        QVERIFY(edit);
+        auto centreOf = [edit](int position) {
+            QRectF r;
+            QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, r), Q_ARG(int, position));
+            return edit->mapToScene(r.center() + QPointF(2, 0)).toPoint();
+        };
+        // "https://example.com/plan" starts at 8.
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(2));
+        QVERIFY(launcher->opened.isEmpty());
+        QCOMPARE(root->property("below").toInt(), 1);
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(12));
+        QCOMPARE(launcher->opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/plan"))});
+        QCOMPARE(root->property("below").toInt(), 1);
+        PluginRegistry::instance()->clear();
     }
 };
 

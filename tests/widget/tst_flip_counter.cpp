@@ -22,6 +22,8 @@ private Q_SLOTS:
     }
 
     // Card keys are position-character; the previous character rides along.
+    // A changed character changes its card in place; only a longer text
+    // adds cards and a shorter one removes them.
     void cardsAcrossChanges() {
         FlipCounterModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -30,25 +32,35 @@ private Q_SLOTS:
 
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        auto valueChanges = [&changed] {
+            QList<int> rows;
+            for (const QList<QVariant> &args : std::as_const(changed))
+                if (args.at(2).value<QList<int>>().contains(FlipCounterModel::ValueRole))
+                    rows << args.at(0).toModelIndex().row();
+            return rows;
+        };
         model.setText(QStringLiteral("10"));
         QCOMPARE(keys(model), (QStringList{"0-1<9", "1-0<"}));
-        QCOMPARE(removed.count(), 1);
-        QCOMPARE(inserted.count(), 2);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(valueChanges(), QList<int>{0});
 
-        // Unchanged positions keep their card.
-        removed.clear();
+        // Unchanged positions are left as they are.
         inserted.clear();
+        changed.clear();
         model.setText(QStringLiteral("11"));
         QCOMPARE(keys(model), (QStringList{"0-1<1", "1-1<0"}));
-        QCOMPARE(removed.count(), 1);
-        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(valueChanges(), QList<int>{1});
 
         // Shrinking drops the cards past the end, with no new card.
-        removed.clear();
-        inserted.clear();
+        changed.clear();
         model.setText(QStringLiteral("1"));
         QCOMPARE(keys(model), (QStringList{"0-1<1"}));
+        QCOMPARE(removed.count(), 1);
         QCOMPARE(inserted.count(), 0);
+        QCOMPARE(valueChanges(), QList<int>{});
     }
 
     void sameTextKeepsPrevious() {

@@ -588,7 +588,7 @@ void BoxItemCard::statusBarTap() {
 
 void BoxItemCard::updateDraggingState(bool dragging) {
     if (_item && _item->type == QLatin1String("todo"))
-        BoxItemDrop::instance()->setIsBoxDataDragging(dragging);
+        Global::instance()->setIsBoxDataDragging(dragging);
     if (_isDragging != dragging) {
         _isDragging = dragging;
         Q_EMIT isDraggingChanged();

@@ -36,10 +36,3 @@ BoxItemDrop *BoxItemDrop::instance() {
     }();
     return drop;
 }
-
-void BoxItemDrop::setIsBoxDataDragging(bool dragging) {
-    if (_isBoxDataDragging == dragging)
-        return;
-    _isBoxDataDragging = dragging;
-    Q_EMIT isBoxDataDraggingChanged();
-}

@@ -13,22 +13,19 @@
 // items (the todo card list, the four quadrants, the scene tabs). A card
 // that is dragged carries its item's envelope map as local data and the
 // text "tarvo://<uuid>/" for other programs; a target that handled a drop
-// reports it, so the card opens no menu when the drag ends.
+// reports it, so the card opens no menu when the drag ends. The drag state
+// itself (Global::dropEventStatus, Global::isBoxDataDragging) lives on
+// Global.
 class BoxItemDrop : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // True while a todo card is being dragged (targets for todos show).
-    Q_PROPERTY(bool isBoxDataDragging READ isBoxDataDragging NOTIFY isBoxDataDraggingChanged)
 public:
     // Longest text a drop from another program may bring in.
     static constexpr qsizetype kMaxExternalText = 10000;
 
     static BoxItemDrop *instance();
     static BoxItemDrop *create(class QQmlEngine *, class QJSEngine *) { return instance(); }
-
-    bool isBoxDataDragging() const { return _isBoxDataDragging; }
-    void setIsBoxDataDragging(bool dragging);
 
     // The item a card's local data stands for; none for anything else.
     static std::optional<BoxData> readLocalData(const QVariant &localData);
@@ -46,10 +43,6 @@ public:
     }
     Q_INVOKABLE void handled() const { reportHandled(); }
 
-Q_SIGNALS:
-    void isBoxDataDraggingChanged();
-
 private:
     using QObject::QObject;
-    bool _isBoxDataDragging = false;
 };

@@ -43,7 +43,7 @@ private Q_SLOTS:
         _ui = std::make_unique<RecordingUiBridge>();
         _sheets = std::make_unique<RecordingBoxItemActions>();
         Global::instance()->dropEventStatus = Global::DropEventStatus::none;
-        BoxItemDrop::instance()->setIsBoxDataDragging(false);
+        Global::instance()->setIsBoxDataDragging(false);
     }
     void cleanup() {
         _sheets.reset();
@@ -143,17 +143,19 @@ private Q_SLOTS:
         BoxItemCard card;
         card.setItem(todo());
         QSignalSpy fading(&card, &BoxItemCard::isDraggingChanged);
+        QSignalSpy todoDragging(Global::instance(), &Global::isBoxDataDraggingChanged);
         card.pointerDown(Qt::LeftButton);
         card.updateDraggingState(true);
         QVERIFY(card.isDragging());
-        QVERIFY(BoxItemDrop::instance()->isBoxDataDragging());
+        QVERIFY(Global::instance()->isBoxDataDragging());
         QCOMPARE(status(), Global::DropEventStatus::dragging);
         if (targetReports)
             BoxItemDrop::reportHandled();
         card.updateDraggingState(false);
         QVERIFY(!card.isDragging());
-        QVERIFY(!BoxItemDrop::instance()->isBoxDataDragging());
+        QVERIFY(!Global::instance()->isBoxDataDragging());
         QCOMPARE(fading.size(), 2);
+        QCOMPARE(todoDragging.size(), 2);
         QTEST(_sheets->menus(), "menus");
         QTEST(status(), "after");
         // The drag took the pointer's release: the press's long-press delay
@@ -172,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(*dropped, item);
         // Dragging a countdown leaves the todo flag alone.
         card.updateDraggingState(true);
-        QVERIFY(!BoxItemDrop::instance()->isBoxDataDragging());
+        QVERIFY(!Global::instance()->isBoxDataDragging());
         card.updateDraggingState(false);
         QVERIFY(!BoxItemDrop::readLocalData(QVariant(QStringLiteral("tarvo://c-9/"))));
         QVERIFY(!BoxItemDrop::readLocalData(QVariantMap{{"uuid", 3}}));

@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include "box_item_fixture.h"
+#include "fake_platform.h"
+#include "plugin_registry.h"
 #include "page/box/box_records.h"
 #include "page/route/app_theme.h"
 #include "page/scene/focus/focus_json.h"
@@ -51,7 +53,7 @@ class TestBoxItemWidgets : public QObject {
         full.data = QString::fromStdString(fullData.dump());
         add(full);
         add(todoItem("t2", "交电费", std::nullopt, at(2025, 3, 11)));
-        add(todoItem("t3", "买牛奶和面包", std::nullopt, at(2025, 3, 12), {}, Json{{"event_repeat_original_uuid", "src"}}, true));
+        add(todoItem("t3", "买牛奶和面包 https://shop.example.com/list", std::nullopt, at(2025, 3, 12), {}, Json{{"event_repeat_original_uuid", "src"}}, true));
         add(todoItem("t4", "晨跑 5 公里", std::nullopt, at(2025, 3, 13)), {{"options", QVariantMap{{"mini", true}}}});
         add(todoItem("t5", "四象限里的待办", std::nullopt, at(2025, 3, 12), {}, Json{{"star", "true"}}),
             {{"options", QVariantMap{{"mini", true}, {"showExtraData", false}}}, {"transparentBackground", true}});
@@ -180,6 +182,30 @@ private Q_SLOTS:
         QTest::mouseClick(_view, Qt::LeftButton, {}, checkCentre);
         QVERIFY(BoxRecords::isTodoDone(*BoxDataTool::get("t2")));
         QCOMPARE(_sheets->calls.size(), 2);
+
+        // A click on a todo's text is a tap on the card; a click on a web
+        // address in it opens the browser and nothing else.
+        auto *launcher = new FakeUrlLauncher;
+        PluginRegistry::instance()->replaceService(launcher);
+        QQuickItem *text = findIn(todoCard, QStringLiteral("todoText"));
+        QVERIFY(text);
+        QTest::mouseClick(_view, Qt::LeftButton, {}, text->mapToScene(QPointF(8, 8)).toPoint());
+        QCOMPARE(_sheets->calls.size(), 3);
+        QQuickItem *linked = findIn(find(QStringLiteral("card2")), QStringLiteral("todoText"));
+        QCOMPARE(linked->property("linkCount").toInt(), 1);
+        // The address follows six characters and a space.
+        QQuickItem *edit = nullptr;
+        for (QQuickItem *child : linked->childItems())
+            if (child->inherits("QQuickTextEdit"))
+                edit = child;
+        QVERIFY(edit);
+        QRectF letter;
+        QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, letter), Q_ARG(int, 12));
+        const QPoint onLink = edit->mapToScene(letter.center() + QPointF(2, 0)).toPoint();
+        QTest::mouseClick(_view, Qt::LeftButton, {}, onLink);
+        QCOMPARE(launcher->opened, QList<QUrl>{QUrl(QStringLiteral("https://shop.example.com/list"))});
+        QCOMPARE(_sheets->calls.size(), 3);
+        PluginRegistry::instance()->clear();
     }
 };
 

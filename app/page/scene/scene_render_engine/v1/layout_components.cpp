@@ -170,10 +170,12 @@ void LayoutTapRecognizer::longPressed() {
 
 // ---- text ------------------------------------------------------------------------------------
 
+// The view is made at the first build, with its text and style from the
+// start: a Text made first and styled after lays itself out once more in a
+// font it never shows, which at a theme's first render means loading that
+// font for nothing.
 LayoutTextNode::LayoutTextNode(LayoutHost *host, LayoutValue item, double factor)
-    : _host(host), _item(std::move(item)), _factor(factor) {
-    _view = host->views()->create(QStringLiteral("LayoutText"), this);
-}
+    : _host(host), _item(std::move(item)), _factor(factor) {}
 
 QColor LayoutTextNode::shownColour() const { return _view ? _view->property("color").value<QColor>() : QColor(); }
 
@@ -232,6 +234,19 @@ void LayoutTextNode::rebuild(LayoutReads &reads) {
                           : align == QLatin1String("justify") ? Qt::AlignJustify
                                                               : Qt::AlignLeft;
     _colour = colour;
+    if (!_view && !_viewTried) {
+        _viewTried = true;
+        _view = _host->views()->create(QStringLiteral("LayoutText"), this,
+                                       {{QStringLiteral("text"), shown},
+                                        {QStringLiteral("font"), font},
+                                        {QStringLiteral("horizontalAlignment"), alignment},
+                                        {QStringLiteral("color"), tinted(colour, _tint)}});
+        _shown = shown;
+        _font = font;
+        _measuredFor = -1;
+        markNeedsLayout();
+        return;
+    }
     if (!_view)
         return;
     const bool changed = shown != _shown || font != _font;
@@ -382,9 +397,8 @@ QSizeF LayoutImageNode::performLayout(const LayoutConstraints &constraints) {
 
 // ---- icon ------------------------------------------------------------------------------------------
 
-LayoutIconNode::LayoutIconNode(LayoutHost *host, LayoutValue item) : _host(host), _item(std::move(item)) {
-    _view = host->views()->create(QStringLiteral("MaterialIcon"), this);
-}
+// As with text, the glyph's view is made at the first build, in its size.
+LayoutIconNode::LayoutIconNode(LayoutHost *host, LayoutValue item) : _host(host), _item(std::move(item)) {}
 
 void LayoutIconNode::rebuild(LayoutReads &reads) {
     const LayoutValue icon = _item.value(u"icon").current(&reads);
@@ -392,10 +406,18 @@ void LayoutIconNode::rebuild(LayoutReads &reads) {
         fail(QStringLiteral("icon must be an icon reference"));
     const double size = std::clamp(numberOr(_item, "size", 24, &reads), 0.0, 2000.0);
     _colour = colourOr(_item, "color", AppTheme::instance()->iconColor());
+    const char32_t point = icon.isIcon() ? char32_t(icon.icon().codePoint) : 0;
+    const QString glyph = point ? QString::fromUcs4(&point, 1) : QString();
+    if (!_view && !_viewTried) {
+        _viewTried = true;
+        _view = _host->views()->create(QStringLiteral("MaterialIcon"), this,
+                                       {{QStringLiteral("glyph"), glyph},
+                                        {QStringLiteral("size"), size},
+                                        {QStringLiteral("color"), tinted(_colour, _tint)}});
+    }
     if (!_view)
         return;
-    const char32_t point = icon.isIcon() ? char32_t(icon.icon().codePoint) : 0;
-    setIfChanged(_view, "glyph", point ? QString::fromUcs4(&point, 1) : QString());
+    setIfChanged(_view, "glyph", glyph);
     setIfChanged(_view, "size", size);
     if (size != _size) {
         _size = size;

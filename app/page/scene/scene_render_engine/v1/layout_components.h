@@ -71,6 +71,7 @@ private:
     LayoutValue _item;
     double _factor;
     QPointer<QQuickItem> _view;
+    bool _viewTried = false;
     QString _shown;
     QFont _font;
     std::optional<QColor> _colour;
@@ -141,6 +142,7 @@ private:
     LayoutHost *_host;
     LayoutValue _item;
     QPointer<QQuickItem> _view;
+    bool _viewTried = false;
     double _size = 24;
     QColor _colour;
     std::optional<QColor> _tint;

@@ -1,6 +1,8 @@
 #include "layout_fonts.h"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QStringList>
 
@@ -16,6 +18,16 @@ QHash<QByteArray, QString> &registered() {
     static QHash<QByteArray, QString> table;
     return table;
 }
+// One font of each registered family with its glyphs loaded, kept for the
+// life of the process: while one size of a family is in use, Qt keeps the
+// font file open and every further size (each text of a theme has its own)
+// is made from it, instead of the file being opened and parsed again for
+// each new size at a theme's first render. Never destroyed: fonts must not
+// be released after the application object at exit.
+QHash<QString, QFont> &kept() {
+    static auto *table = new QHash<QString, QFont>;
+    return *table;
+}
 } // namespace
 
 QString LayoutFonts::registerFont(const QString &key, const QByteArray &bytes, const QByteArray &contentHash) {
@@ -29,6 +41,10 @@ QString LayoutFonts::registerFont(const QString &key, const QByteArray &bytes, c
         }
         family = names.first();
         registered().insert(contentHash, family);
+        QFont font(family);
+        font.setPixelSize(16);
+        QFontMetricsF(font).height();
+        kept().insert(family, font);
     }
     families().insert(key, family);
     return family;
