@@ -117,6 +117,29 @@ private Q_SLOTS:
         QCOMPARE(page->runCount(), 3);
     }
 
+    // Views take a list's rows a page at a time: the first rows in display
+    // order and the whole length, and new ones after every publish.
+    void rowsByPage() {
+        QList<BoxData> items;
+        for (int i = 0; i < 40; ++i)
+            items << todoItem(QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("T%1").arg(i),
+                              std::nullopt, at(2025, 3, 12));
+        _store->put(items);
+        auto page = startPage();
+        const QStringList all = uuids(page->displayDataList().at(1).toList());
+        QCOMPARE(all.size(), 40);
+        QCOMPARE(page->displayCount(1), 40);
+        QCOMPARE(uuids(page->displayRows(1, 30)), all.mid(0, 30));
+        QCOMPARE(uuids(page->displayRows(1, 100)), all);
+        QVERIFY(page->displayRows(1, 0).isEmpty());
+        QVERIFY(page->displayRows(7, 10).isEmpty());
+        QCOMPARE(page->displayCount(-1), 0);
+        const int revision = page->listsRevision();
+        _clock->advance(1000);
+        page->refresh();
+        QVERIFY(page->listsRevision() > revision);
+    }
+
     // While another home page is current the page hides and runs nothing;
     // coming back shows it and reloads.
     void hiddenPageRunsNothing() {

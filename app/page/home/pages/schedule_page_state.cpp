@@ -462,7 +462,18 @@ void SchedulePageState::publish() {
         _displayDataList[i] = toVariantList(_lists.displayDataList[i]);
     for (int i = 0; i < 4 && i < _lists.fourQuadrantDataList.size(); ++i)
         _fourQuadrantDataList[i] = toVariantList(_lists.fourQuadrantDataList[i]);
+    ++_listsRevision;
     Q_EMIT listsChanged();
+}
+
+QVariantList SchedulePageState::displayRows(int list, int count) const {
+    if (list < 0 || list >= _displayDataList.size() || count <= 0)
+        return {};
+    return _displayDataList[list].toList().mid(0, count);
+}
+
+int SchedulePageState::displayCount(int list) const {
+    return list < 0 || list >= _displayDataList.size() ? 0 : int(_displayDataList[list].toList().size());
 }
 
 void SchedulePageState::addTodoForToday() {

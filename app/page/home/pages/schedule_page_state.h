@@ -45,6 +45,9 @@ class SchedulePageState : public HomePageState, public ScheduleNavigator, public
     Q_PROPERTY(QString segmentValue READ segmentValue NOTIFY titleChanged)
     Q_PROPERTY(bool isPageVisible READ isPageVisible NOTIFY isPageVisibleChanged)
     Q_PROPERTY(QVariantList displayDataList READ displayDataList NOTIFY listsChanged)
+    // Counts every publish of the lists: views that take rows through
+    // displayRows() bind to it to hear of new lists.
+    Q_PROPERTY(int listsRevision READ listsRevision NOTIFY listsChanged)
     Q_PROPERTY(QVariantList displayUndoneCount READ displayUndoneCount NOTIFY listsChanged)
     Q_PROPERTY(QVariantList displayExpanded READ displayExpanded NOTIFY listsChanged)
     Q_PROPERTY(QVariantList displayShowDone READ displayShowDone NOTIFY listsChanged)
@@ -158,6 +161,12 @@ public:
     Q_INVOKABLE void addTodoToQuadrant(int quadrant);
 
     QVariantList displayDataList() const { return _displayDataList; }
+    int listsRevision() const { return _listsRevision; }
+    // The first `count` rows (envelope maps) of display list `list` and the
+    // length of that list: a view builds rows as they come into sight
+    // instead of taking thousands at once.
+    Q_INVOKABLE QVariantList displayRows(int list, int count) const;
+    Q_INVOKABLE int displayCount(int list) const;
     QVariantList displayUndoneCount() const;
     QVariantList displayExpanded() const;
     QVariantList displayShowDone() const;
@@ -230,6 +239,7 @@ private:
     int _runCount = 0;
     ScheduleLists _lists;
     QVariantList _displayDataList;
+    int _listsRevision = 0;
     QVariantList _fourQuadrantDataList;
     QPointer<BoxDataWatch> _watch;
     QVariantAnimation *_heightAnimation = nullptr;

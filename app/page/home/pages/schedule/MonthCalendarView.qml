@@ -248,6 +248,7 @@ FocusScope {
                     width: listColumn.width
                     pageState: view.pageState
                     listIndex: modelData
+                    viewport: lists
                 }
             }
             ViewCardFourQuadrant {

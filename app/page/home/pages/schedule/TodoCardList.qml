@@ -17,7 +17,22 @@ Item {
     property SchedulePageState pageState
     property int listIndex: 1
     readonly property var titles: [qsTr("已过"), qsTr("今天"), qsTr("明天"), qsTr("近期"), qsTr("未来")]
-    readonly property var items: pageState ? pageState.displayDataList[listIndex] || [] : []
+    // The scroll view holding the lists: rows are built as the end of the
+    // built ones comes near its bottom edge, a page at a time.
+    property Flickable viewport
+    readonly property int pageSize: 30
+    property int shownCount: pageSize
+    readonly property int total: pageState ? (pageState.listsRevision, pageState.displayCount(listIndex)) : 0
+    readonly property var items: pageState && expanded ? (pageState.listsRevision, pageState.displayRows(listIndex, shownCount)) : []
+    readonly property bool nearEnd: !!viewport && expanded && shownCount < total
+                                    && y + height - viewport.contentY < viewport.height + 600
+    onNearEndChanged: if (nearEnd) Qt.callLater(showMore)
+    function showMore() {
+        if (!nearEnd)
+            return
+        shownCount += pageSize
+        Qt.callLater(showMore)
+    }
     readonly property int undone: pageState ? pageState.displayUndoneCount[listIndex] || 0 : 0
     readonly property bool expanded: pageState ? !!pageState.displayExpanded[listIndex] : false
     readonly property bool showDone: pageState ? !!pageState.displayShowDone[listIndex] : false
@@ -121,7 +136,7 @@ Item {
                 width: parent.width
                 spacing: 6
                 Repeater {
-                    model: root.expanded ? root.items : []
+                    model: root.items
                     Column {
                         id: row
                         required property var modelData
@@ -144,15 +159,14 @@ Item {
                                 MaterialIcon { glyph: "\ue5cf"; size: 14; rotation: root.showDone ? 0 : -90; color: AppTheme.onSurface }
                             }
                         }
-                        Item {
-                            visible: !row.done || root.showDone
+                        // Hidden done rows are not built.
+                        Loader {
+                            active: !row.done || root.showDone
+                            visible: active
                             width: parent.width
-                            height: swipeRow.visible ? swipeRow.implicitHeight : 0
-                            ScheduleSwipeDeleteRow {
-                                id: swipeRow
+                            height: item ? item.implicitHeight : 0
+                            sourceComponent: ScheduleSwipeDeleteRow {
                                 objectName: "listRow"
-                                width: parent.width
-                                height: implicitHeight
                                 boxData: row.modelData
                                 transparentBackground: false
                                 rowState: deleter
@@ -168,13 +182,13 @@ Item {
                     MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; glyph: "\ue156"; size: 48; color: AppTheme.onSurface }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: root.items.length > 0 ? qsTr("已完成所有任务") : qsTr("无任务")
+                        text: root.total > 0 ? qsTr("已完成所有任务") : qsTr("无任务")
                         font.pixelSize: 18 * AppTheme.textScale; color: AppTheme.onSurface; font.family: AppTheme.fontFamily
                     }
                     Text {
-                        visible: root.items.length > 0
+                        visible: root.total > 0
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: qsTr("共 %1 项任务").arg(root.items.length)
+                        text: qsTr("共 %1 项任务").arg(root.total)
                         font.pixelSize: 12 * AppTheme.textScale; opacity: 0.6; color: AppTheme.onSurface; font.family: AppTheme.fontFamily
                     }
                 }

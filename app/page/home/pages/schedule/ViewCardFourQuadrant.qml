@@ -22,20 +22,15 @@ BetterCard {
         readonly property var items: schedule ? schedule.fourQuadrantDataList[quadrant] || [] : []
         objectName: "quadrant" + quadrant
         clip: true
-        Flickable {
+        // Only the cards in sight are built.
+        ListView {
+            id: qlist
             anchors.fill: parent
             anchors.margins: 6
-            contentHeight: qcol.implicitHeight
             clip: true
-            Column {
-                id: qcol
-                width: parent.width
-                spacing: 4
-                Repeater {
-                    model: q.items
-                    BoxItemWidget { required property var modelData; width: qcol.width; boxData: modelData }
-                }
-            }
+            spacing: 4
+            model: q.items
+            delegate: BoxItemWidget { required property var modelData; width: qlist.width; boxData: modelData }
         }
         TapHandler {
             onDoubleTapped: q.schedule.addTodoToQuadrant(q.quadrant)
