@@ -91,9 +91,10 @@ Item {
                 highlightMoveDuration: 250
                 boundsBehavior: Flickable.DragAndOvershootBounds
                 clip: true
-                // Built once the store has been read, so the first pages are
-                // not built twice.
-                model: root.model && root.model.pagesLoaded ? root.model.pageCount : 0
+                // Built once the store has been read and the pager has its
+                // width, so the first pages are not built twice and a pager
+                // still zero wide does not build every page at once.
+                model: root.model && root.model.pagesLoaded && pager.width > 0 ? root.model.pageCount : 0
                 opacity: (root.model && root.model.viewIndex === 0 ? 1 : 0) * (root.model && root.model.isJumpingToScene ? 0.4 : 1)
                 enabled: !!root.model && root.model.viewIndex === 0
                 Behavior on opacity { NumberAnimation { duration: 200 } }
