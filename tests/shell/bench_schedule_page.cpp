@@ -24,6 +24,7 @@
 #include "page/route/app_theme.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
+#include "home_page_window.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -61,34 +62,13 @@ int main(int argc, char **argv) {
     f.shell->start();
     f.clock.advance(0);
 
-    AppTheme::installFonts();
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
-import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
-import Tarvo.Route
-import Tarvo.Home
-Control {
-    padding: 0
-    font: AppTheme.font
-    Material.theme: Material.Light
-    background: Rectangle { color: AppTheme.scaffoldBackground }
-    contentItem: MyHomePage { }
-})",
-                      QUrl(QStringLiteral("qrc:/bench/BenchSchedulePageRoot.qml")));
-    std::unique_ptr<QQuickItem> frame(qobject_cast<QQuickItem *>(component.create()));
-    if (!frame) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    HomePageWindow page({900, 760});
+    if (!page.ok()) {
+        std::fprintf(stderr, "%s\n", qPrintable(page.error));
         return 1;
     }
-    QQuickWindow window;
-    window.resize(900, 760);
-    frame->setParentItem(window.contentItem());
-    frame->setSize(QSizeF(900, 760));
-    window.show();
+    QQuickWindow &window = page.window;
+    std::unique_ptr<QQuickItem> &frame = page.frame;
 
     const auto nextFrame = [&] {
         QEventLoop loop;

@@ -15,6 +15,7 @@
 #include "page/schedule/search/search_view_state.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
+#include "home_page_window.h"
 #include "shell_fixture.h"
 #include "window_grab.h"
 
@@ -66,23 +67,6 @@ QList<BoxData> sampleItems() {
         countdown("c3", "Spring trip", QDate(2025, 3, 2)),
     };
 }
-
-const char *kFrame = R"(
-import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
-import Tarvo.Route
-import Tarvo.Home
-Control {
-    padding: 0
-    font: AppTheme.font
-    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
-    Material.accent: AppTheme.accent
-    Material.background: AppTheme.scaffoldBackground
-    Material.foreground: AppTheme.bodyTextColor
-    background: Rectangle { color: AppTheme.scaffoldBackground }
-    contentItem: MyHomePage { objectName: "myHomePage" }
-})";
 
 const char *kCards = R"(
 import QtQuick
@@ -141,21 +125,11 @@ private Q_SLOTS:
         f.shell->start();
         f.clock.advance(0);
 
-        AppTheme::installFonts();
         AppTheme::instance()->setMode(mode);
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(kFrame, QUrl(QStringLiteral("qrc:/test/TestLiteRoot.qml")));
-        if (component.isError())
-            qWarning().noquote() << component.errorString();
-        std::unique_ptr<QQuickItem> frame(qobject_cast<QQuickItem *>(component.create()));
-        QVERIFY(frame);
-        QQuickWindow window;
-        window.resize(900, 760);
-        frame->setParentItem(window.contentItem());
-        frame->setSize(QSizeF(900, 760));
-        window.show();
+        HomePageWindow page({900, 760});
+        QVERIFY2(page.ok(), qPrintable(page.error));
+        QQuickWindow &window = page.window;
+        std::unique_ptr<QQuickItem> &frame = page.frame;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Global::changePage(QStringLiteral("schedule"));
         f.clock.advance(0);
@@ -207,7 +181,7 @@ private Q_SLOTS:
 
         // The today card and the date calculator's sheet body.
         DateCalculatorSheet calculator(QStringLiteral("add"));
-        QQmlComponent cards(&engine);
+        QQmlComponent cards(&page.engine);
         cards.setData(kCards, QUrl(QStringLiteral("qrc:/test/TestTodayCard.qml")));
         if (cards.isError())
             qWarning().noquote() << cards.errorString();

@@ -12,6 +12,7 @@
 #include "page/route/app_theme.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
+#include "home_page_window.h"
 #include "shell_fixture.h"
 #include "window_grab.h"
 
@@ -81,36 +82,11 @@ private Q_SLOTS:
         f.shell->start();
         f.clock.advance(0);
 
-        AppTheme::installFonts();
         AppTheme::instance()->setMode(mode);
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
-import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
-import Tarvo.Route
-import Tarvo.Home
-Control {
-    padding: 0
-    font: AppTheme.font
-    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
-    Material.accent: AppTheme.accent
-    Material.background: AppTheme.scaffoldBackground
-    Material.foreground: AppTheme.bodyTextColor
-    contentItem: MyHomePage { objectName: "myHomePage" }
-})",
-                          QUrl(QStringLiteral("qrc:/test/TestScheduleRoot.qml")));
-        if (component.isError())
-            qWarning().noquote() << component.errorString();
-        std::unique_ptr<QQuickItem> frame(qobject_cast<QQuickItem *>(component.create()));
-        QVERIFY(frame);
-        QQuickWindow window;
-        window.resize(900, 760);
-        frame->setParentItem(window.contentItem());
-        frame->setSize(QSizeF(900, 760));
-        window.show();
+        HomePageWindow page({900, 760});
+        QVERIFY2(page.ok(), qPrintable(page.error));
+        QQuickWindow &window = page.window;
+        std::unique_ptr<QQuickItem> &frame = page.frame;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Global::changePage(QStringLiteral("schedule"));
         f.clock.advance(0);
@@ -158,29 +134,10 @@ Control {
         BoxDataTool::setManyNow(items, false);
         f.shell->start();
         f.clock.advance(0);
-        AppTheme::installFonts();
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
-import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
-import Tarvo.Route
-import Tarvo.Home
-Control {
-    padding: 0
-    font: AppTheme.font
-    contentItem: MyHomePage { objectName: "myHomePage" }
-})",
-                          QUrl(QStringLiteral("qrc:/test/TestScheduleGestures.qml")));
-        std::unique_ptr<QQuickItem> frame(qobject_cast<QQuickItem *>(component.create()));
-        QVERIFY2(frame, qPrintable(component.errorString()));
-        QQuickWindow window;
-        window.resize(900, 760);
-        frame->setParentItem(window.contentItem());
-        frame->setSize(QSizeF(900, 760));
-        window.show();
+        HomePageWindow page({900, 760});
+        QVERIFY2(page.ok(), qPrintable(page.error));
+        QQuickWindow &window = page.window;
+        std::unique_ptr<QQuickItem> &frame = page.frame;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Global::changePage(QStringLiteral("schedule"));
         f.clock.advance(0);
