@@ -1,10 +1,13 @@
+#include <QAbstractItemModelTester>
 #include <QtTest>
 #include <memory>
 
 #include "fake_clock.h"
 #include "global.h"
 #include "page/box/box_records.h"
+#include "page/home/pages/schedule_card_list_model.h"
 #include "page/home/pages/schedule_page_state.h"
+#include "page/schedule/store/todo_status.h"
 #include "page/scene/focus/focus_json.h"
 #include "page/schedule/helpers/calendar_day_cell.h"
 #include "schedule_test_support.h"
@@ -35,6 +38,12 @@ class TestSchedulePage : public QObject {
     void settle() {
         QCoreApplication::processEvents();
         _clock->advance(0);
+    }
+    static QStringList modelUuids(const ScheduleCardListModel *model) {
+        QStringList list;
+        for (int row = 0; row < model->rowCount(); ++row)
+            list << model->data(model->index(row), ScheduleCardListModel::ItemRole).toMap().value("uuid").toString();
+        return list;
     }
     static QStringList uuids(const QVariantList &items) {
         QStringList list;
@@ -117,8 +126,9 @@ private Q_SLOTS:
         QCOMPARE(page->runCount(), 3);
     }
 
-    // Views take a list's rows a page at a time: the first rows in display
-    // order and the whole length, and new ones after every publish.
+    // Views take a list's rows a page at a time through the list's model:
+    // the first rows in display order and the whole length, kept after a
+    // refresh; a hidden page leaves no rows built.
     void rowsByPage() {
         QList<BoxData> items;
         for (int i = 0; i < 40; ++i)
@@ -128,16 +138,71 @@ private Q_SLOTS:
         auto page = startPage();
         const QStringList all = uuids(page->displayDataList().at(1).toList());
         QCOMPARE(all.size(), 40);
-        QCOMPARE(page->displayCount(1), 40);
-        QCOMPARE(uuids(page->displayRows(1, 30)), all.mid(0, 30));
-        QCOMPARE(uuids(page->displayRows(1, 100)), all);
-        QVERIFY(page->displayRows(1, 0).isEmpty());
-        QVERIFY(page->displayRows(7, 10).isEmpty());
-        QCOMPARE(page->displayCount(-1), 0);
-        const int revision = page->listsRevision();
+        ScheduleCardListModel *today = page->displayModel(1);
+        QVERIFY(today && !page->displayModel(5) && !page->displayModel(-1));
+        QCOMPARE(today->total(), 40);
+        QCOMPARE(today->rowCount(), 0); // no view asked for rows yet
+        today->setLimit(30);
+        QCOMPARE(modelUuids(today), all.mid(0, 30));
+        today->setLimit(100);
+        QCOMPARE(modelUuids(today), all);
         _clock->advance(1000);
         page->refresh();
-        QVERIFY(page->listsRevision() > revision);
+        QCOMPARE(modelUuids(today), all);
+
+        Global::instance()->setPage(QStringLiteral("statistic"));
+        page->refresh();
+        QCOMPARE(today->rowCount(), 0);
+        QCOMPARE(today->total(), 40);
+    }
+
+    // Ticking a todo moves its row among the done ones and storing an edit
+    // changes its row's data: the other rows are left alone, nothing resets.
+    void tickMovesOneRow() {
+        QList<BoxData> items;
+        for (int i = 0; i < 5; ++i)
+            items << todoItem(QStringLiteral("t%1").arg(i), QStringLiteral("T%1").arg(i), std::nullopt,
+                              at(2025, 3, 12, 12 + i));
+        items << todoItem(QStringLiteral("d"), QStringLiteral("D"), std::nullopt, at(2025, 3, 12, 20), {}, Json::object(),
+                          true);
+        _store->put(items);
+        auto page = startPage();
+        ScheduleCardListModel *today = page->displayModel(1);
+        today->setLimit(30);
+        QAbstractItemModelTester tester(today, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QStringList before = modelUuids(today);
+        QCOMPARE(before.size(), 6);
+        QCOMPARE(before.last(), QStringLiteral("d"));
+        QSignalSpy resets(today, &QAbstractItemModel::modelReset);
+        QSignalSpy moves(today, &QAbstractItemModel::rowsMoved);
+        QSignalSpy inserts(today, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changes(today, &QAbstractItemModel::dataChanged);
+
+        QVERIFY(Tests::waitFor(TodoStatus::store(before[1], true)));
+        settle();
+        _clock->advance(400);
+        QStringList after = modelUuids(today);
+        QCOMPARE(page->displayDataList().at(1).toList().size(), 6);
+        QCOMPARE(after, uuids(page->displayDataList().at(1).toList()));
+        QVERIFY(after.indexOf(before[1]) > after.indexOf(before[4]));
+        QVERIFY(resets.isEmpty() && inserts.isEmpty());
+        QCOMPARE(moves.size(), 1);
+        const int ticked = int(after.indexOf(before[1]));
+        QVERIFY(today->data(today->index(ticked), ScheduleCardListModel::DoneRole).toBool());
+
+        moves.clear();
+        changes.clear();
+        BoxData edited = *BoxDataTool::get(before[0]);
+        edited.data.replace(QStringLiteral("T0"), QStringLiteral("T0 edited"));
+        Tests::waitFor(BoxDataTool::set(edited));
+        settle();
+        _clock->advance(400);
+        QVERIFY(resets.isEmpty() && moves.isEmpty() && inserts.isEmpty());
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes[0][0].toModelIndex().row(), 0);
+        QCOMPARE(changes[0][1].toModelIndex().row(), 0);
+        QVERIFY(today->data(today->index(0), ScheduleCardListModel::ItemRole).toMap().value("data").toString().contains(
+            QStringLiteral("T0 edited")));
     }
 
     // While another home page is current the page hides and runs nothing;

@@ -1,6 +1,7 @@
 #include "schedule_page_state.h"
 
 #include <QEasingCurve>
+#include <QQmlEngine>
 #include <QVariantAnimation>
 
 #include "global.h"
@@ -9,6 +10,8 @@
 #include "page/box/box_dialog/box_editors.h"
 #include "page/box/box_item/box_item_drop.h"
 #include "page/box/box_records.h"
+#include "schedule_calendar_cell_model.h"
+#include "schedule_card_list_model.h"
 #include "utils/toast.h"
 #include "page/scene/focus/focus_json.h"
 #include "page/schedule/helpers/schedule_envelope.h"
@@ -32,7 +35,12 @@ QString setting(const QString &key) {
     return settings ? settings->get(key) : QString();
 }
 
-QVariantList toVariantList(const QList<BoxData> &items) { return ScheduleEnvelope::toList(items); }
+QVariantList toVariantLists(const QList<QList<BoxData>> &lists, int size) {
+    QVariantList out;
+    for (int i = 0; i < size; ++i)
+        out.append(QVariant(ScheduleEnvelope::toList(lists.value(i))));
+    return out;
+}
 
 QList<double> anchors() { return CalendarStrip::defaultAnchors(); }
 
@@ -47,10 +55,17 @@ SchedulePageState::SchedulePageState(QObject *parent)
     _heightAnimation->setEasingCurve(curve);
     connect(_heightAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { setCalendarHeight(value.toDouble()); });
-    for (int i = 0; i < 5; ++i)
-        _displayDataList.append(QVariant(QVariantList()));
-    for (int i = 0; i < 4; ++i)
-        _fourQuadrantDataList.append(QVariant(QVariantList()));
+    // The models live as long as the page; views only borrow them.
+    for (int i = 0; i < 5; ++i) {
+        _displayModels.append(new ScheduleCardListModel(this));
+        _displayModels.back()->setLimit(0);
+        QQmlEngine::setObjectOwnership(_displayModels.back(), QQmlEngine::CppOwnership);
+    }
+    for (int i = 0; i < 4; ++i) {
+        _quadrantModels.append(new ScheduleCardListModel(this));
+        QQmlEngine::setObjectOwnership(_quadrantModels.back(), QQmlEngine::CppOwnership);
+    }
+    _calendarCells = new ScheduleCalendarCellModel(this);
     readSettings();
     _lite = new LiteViewState(this);
     _lite->setRefresh([this] { refresh(); });
@@ -81,6 +96,7 @@ SchedulePageState::SchedulePageState(QObject *parent)
     // The watch reports once right after it is made and after every commit.
     _watch = BoxDataTool::watch({}, this);
     connect(_watch, &BoxDataWatch::changed, this, &SchedulePageState::refresh);
+    updateCalendarCells();
 }
 
 SchedulePageState::~SchedulePageState() {
@@ -112,6 +128,7 @@ void SchedulePageState::setFocusedDay(const QDateTime &day) {
         return;
     const bool monthChanged = _focusedDay.date().month() != day.date().month();
     _focusedDay = day;
+    updateCalendarCells();
     Q_EMIT focusedDayChanged();
     if (monthChanged)
         Q_EMIT titleChanged();
@@ -136,8 +153,11 @@ void SchedulePageState::setCalendarHeight(double height) {
     if (_calendarHeight == height)
         return;
     const bool folded = _calendarHeight == 0 || height == 0;
+    const bool weekCells = showsWeekCells();
     _calendarHeight = height;
     Q_EMIT calendarHeightChanged();
+    if (weekCells != showsWeekCells())
+        updateCalendarCells();
     if (folded)
         Q_EMIT titleChanged();
 }
@@ -395,6 +415,10 @@ void SchedulePageState::refresh() {
         if (_isPageVisible) {
             _isPageVisible = false;
             Q_EMIT isPageVisibleChanged();
+            // The views are gone: the lists they paged through start again
+            // with no rows built when the page comes back.
+            for (ScheduleCardListModel *model : std::as_const(_displayModels))
+                model->setLimit(0);
         }
         HomePageState::refresh();
         return;
@@ -458,23 +482,31 @@ void SchedulePageState::reload() {
 }
 
 void SchedulePageState::publish() {
-    for (int i = 0; i < 5 && i < _lists.displayDataList.size(); ++i)
-        _displayDataList[i] = toVariantList(_lists.displayDataList[i]);
-    for (int i = 0; i < 4 && i < _lists.fourQuadrantDataList.size(); ++i)
-        _fourQuadrantDataList[i] = toVariantList(_lists.fourQuadrantDataList[i]);
-    ++_listsRevision;
+    // A run that left a list out (another view's run) empties it.
+    for (int i = 0; i < _displayModels.size(); ++i)
+        _displayModels[i]->setItems(_lists.displayDataList.value(i));
+    for (int i = 0; i < _quadrantModels.size(); ++i)
+        _quadrantModels[i]->setItems(_lists.fourQuadrantDataList.value(i));
+    updateCalendarCells();
     Q_EMIT listsChanged();
 }
 
-QVariantList SchedulePageState::displayRows(int list, int count) const {
-    if (list < 0 || list >= _displayDataList.size() || count <= 0)
-        return {};
-    return _displayDataList[list].toList().mid(0, count);
+void SchedulePageState::updateCalendarCells() {
+    if (_calendarCells)
+        _calendarCells->setCells(calendarCells(showsWeekCells()));
 }
 
-int SchedulePageState::displayCount(int list) const {
-    return list < 0 || list >= _displayDataList.size() ? 0 : int(_displayDataList[list].toList().size());
+QVariantList SchedulePageState::displayDataList() const {
+    return toVariantLists(_lists.displayDataList, int(_displayModels.size()));
 }
+
+QVariantList SchedulePageState::fourQuadrantDataList() const {
+    return toVariantLists(_lists.fourQuadrantDataList, int(_quadrantModels.size()));
+}
+
+ScheduleCardListModel *SchedulePageState::displayModel(int index) const { return _displayModels.value(index); }
+
+ScheduleCardListModel *SchedulePageState::quadrantModel(int quadrant) const { return _quadrantModels.value(quadrant); }
 
 void SchedulePageState::addTodoForToday() {
     const QDate today = Clock::instance()->now().date();

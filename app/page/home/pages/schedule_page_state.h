@@ -16,9 +16,13 @@ class QVariantAnimation;
 class LiteViewState;
 class CountdownViewState;
 class SearchViewState;
+class ScheduleCardListModel;
+class ScheduleCalendarCellModel;
 Q_MOC_INCLUDE("page/schedule/lite/lite_view_state.h")
 Q_MOC_INCLUDE("page/schedule/countdown/countdown_view_state.h")
 Q_MOC_INCLUDE("page/schedule/search/search_view_state.h")
+Q_MOC_INCLUDE("schedule_card_list_model.h")
+Q_MOC_INCLUDE("schedule_calendar_cell_model.h")
 
 // The schedule home page ("schedule"): the one owner of what the schedule
 // shows. It reads the schedule's view settings when it starts, keeps the view
@@ -44,15 +48,13 @@ class SchedulePageState : public HomePageState, public ScheduleNavigator, public
     Q_PROPERTY(QString titleText READ titleText NOTIFY titleChanged)
     Q_PROPERTY(QString segmentValue READ segmentValue NOTIFY titleChanged)
     Q_PROPERTY(bool isPageVisible READ isPageVisible NOTIFY isPageVisibleChanged)
-    Q_PROPERTY(QVariantList displayDataList READ displayDataList NOTIFY listsChanged)
-    // Counts every publish of the lists: views that take rows through
-    // displayRows() bind to it to hear of new lists.
-    Q_PROPERTY(int listsRevision READ listsRevision NOTIFY listsChanged)
     Q_PROPERTY(QVariantList displayUndoneCount READ displayUndoneCount NOTIFY listsChanged)
     Q_PROPERTY(QVariantList displayExpanded READ displayExpanded NOTIFY listsChanged)
     Q_PROPERTY(QVariantList displayShowDone READ displayShowDone NOTIFY listsChanged)
-    Q_PROPERTY(QVariantList fourQuadrantDataList READ fourQuadrantDataList NOTIFY listsChanged)
     Q_PROPERTY(int runCount READ runCount NOTIFY listsChanged)
+    // calendarCells() of the calendar at its present height (the week's 7
+    // days up to halfway between the week and month anchors), kept current.
+    Q_PROPERTY(ScheduleCalendarCellModel *calendarCellModel READ calendarCellModel CONSTANT)
     // The lite, countdown and search views' own lists and switches.
     Q_PROPERTY(LiteViewState *lite READ lite CONSTANT)
     Q_PROPERTY(CountdownViewState *countdown READ countdown CONSTANT)
@@ -138,6 +140,7 @@ public:
     // or, with `week`, the 7 days of the selected day's week. Each cell:
     // date, number, text, mark, markWork, dots, cellType.
     Q_INVOKABLE QVariantList calendarCells(bool week) const;
+    ScheduleCalendarCellModel *calendarCellModel() const { return _calendarCells; }
 
     // A todo was dropped on quadrant `quadrant` (0..3): rewrites its
     // `fourQuadrant` alone and stores it. False when it was no todo.
@@ -160,17 +163,18 @@ public:
     Q_INVOKABLE void addTodoToList(int index);
     Q_INVOKABLE void addTodoToQuadrant(int quadrant);
 
-    QVariantList displayDataList() const { return _displayDataList; }
-    int listsRevision() const { return _listsRevision; }
-    // The first `count` rows (envelope maps) of display list `list` and the
-    // length of that list: a view builds rows as they come into sight
-    // instead of taking thousands at once.
-    Q_INVOKABLE QVariantList displayRows(int list, int count) const;
-    Q_INVOKABLE int displayCount(int list) const;
+    // The five display lists and the four quadrants as lists of envelope
+    // maps, made on each call (the views read the models below).
+    QVariantList displayDataList() const;
+    QVariantList fourQuadrantDataList() const;
+    // Display list `index` (0..4) and quadrant `quadrant` (0..3) as list
+    // models, updated in place on every refresh; null out of range. A view
+    // sets a display model's limit to the rows it builds.
+    Q_INVOKABLE ScheduleCardListModel *displayModel(int index) const;
+    Q_INVOKABLE ScheduleCardListModel *quadrantModel(int quadrant) const;
     QVariantList displayUndoneCount() const;
     QVariantList displayExpanded() const;
     QVariantList displayShowDone() const;
-    QVariantList fourQuadrantDataList() const { return _fourQuadrantDataList; }
     const ScheduleLists &lists() const { return _lists; }
     // How many reloads ran.
     int runCount() const { return _runCount; }
@@ -221,6 +225,8 @@ private:
     void store(const QString &key, const QString &value);
     void startRun();
     void publish();
+    bool showsWeekCells() const { return _calendarHeight <= (kAnchorWeek + kAnchorMonth) / 2; }
+    void updateCalendarCells();
     bool storeNewTodo(const QString &text, const QDateTime &endTime, std::optional<int> quadrant);
 
     QDateTime _focusedDay;
@@ -238,9 +244,9 @@ private:
     bool _pending = false;
     int _runCount = 0;
     ScheduleLists _lists;
-    QVariantList _displayDataList;
-    int _listsRevision = 0;
-    QVariantList _fourQuadrantDataList;
+    QList<ScheduleCardListModel *> _displayModels;
+    QList<ScheduleCardListModel *> _quadrantModels;
+    ScheduleCalendarCellModel *_calendarCells = nullptr;
     QPointer<BoxDataWatch> _watch;
     QVariantAnimation *_heightAnimation = nullptr;
     LiteViewState *_lite = nullptr;

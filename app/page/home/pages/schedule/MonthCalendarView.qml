@@ -17,7 +17,6 @@ FocusScope {
     objectName: "monthCalendarView"
     property SchedulePageState pageState
     readonly property real h: pageState ? pageState.calendarHeight : 0
-    readonly property var cells: pageState ? (pageState.focusedDay, pageState.runCount, pageState.calendarCells(h <= 187)) : []
 
     function clamp(v, lo, hi) { return Math.max(lo, Math.min(hi, v)) }
     readonly property real weekOpacity: h < 34 || h > 187 ? 0
@@ -87,9 +86,10 @@ FocusScope {
                     columns: 7
                     visible: view.h > 34
                     opacity: view.h > 187 ? view.monthOpacity : view.weekOpacity
-                    readonly property int rows: Math.max(1, Math.ceil(view.cells.length / 7))
+                    readonly property int rows: Math.max(1, Math.ceil(cellRepeater.count / 7))
                     Repeater {
-                        model: view.cells
+                        id: cellRepeater
+                        model: view.pageState ? view.pageState.calendarCellModel : null
                         NormalCalendarCell {
                             required property var modelData
                             info: modelData

@@ -22,8 +22,16 @@ Item {
     property Flickable viewport
     readonly property int pageSize: 30
     property int shownCount: pageSize
-    readonly property int total: pageState ? (pageState.listsRevision, pageState.displayCount(listIndex)) : 0
-    readonly property var items: pageState && expanded ? (pageState.listsRevision, pageState.displayRows(listIndex, shownCount)) : []
+    // The list's rows, kept up to date in place: a refresh rebuilds only the
+    // rows that changed.
+    readonly property ScheduleCardListModel listModel: pageState ? pageState.displayModel(listIndex) : null
+    readonly property int total: listModel ? listModel.total : 0
+    Binding {
+        target: root.listModel
+        when: root.listModel !== null
+        property: "limit"
+        value: root.expanded ? root.shownCount : 0
+    }
     readonly property bool nearEnd: !!viewport && expanded && shownCount < total
                                     && y + height - viewport.contentY < viewport.height + 600
     onNearEndChanged: if (nearEnd) Qt.callLater(showMore)
@@ -40,10 +48,6 @@ Item {
     implicitHeight: card.height + 8
 
     ScheduleRowDeleter { id: deleter }
-
-    function isDone(item) {
-        try { return JSON.parse(item.data).status === "done" } catch (e) { return false }
-    }
 
     BetterCard {
         id: card
@@ -136,13 +140,12 @@ Item {
                 width: parent.width
                 spacing: 6
                 Repeater {
-                    model: root.items
+                    model: root.listModel
                     Column {
                         id: row
                         required property var modelData
-                        required property int index
-                        readonly property bool done: root.isDone(modelData)
-                        readonly property bool firstDone: done && (index === 0 || !root.isDone(root.items[index - 1]))
+                        required property bool done
+                        required property bool firstDone
                         width: content.width
                         spacing: 4
                         Interact {
