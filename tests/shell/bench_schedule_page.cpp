@@ -6,6 +6,8 @@
 //    before it returns, so that frame shows the filled calendar and lists;
 //  - tick: from storing one todo ticked done (or undone again) to the first
 //    frame swapped after the page's reload through the store watch.
+// Each figure is wall time; "cpu" is the processor time the process spent
+// in the same span (all its threads), steadier on a loaded machine.
 // Run it under a display, with OpenGL:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/tests/shell/bench_schedule_page [runs]
 #include <QElapsedTimer>
@@ -18,8 +20,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "../page/schedule/schedule_bench_items.h"
+#include "page/home/pages/schedule_card_list_model.h"
 #include "page/home/pages/schedule_page_state.h"
 #include "page/route/app_theme.h"
 #include "page/schedule/store/box_data_tool.h"
@@ -34,6 +38,12 @@ struct Figures {
     double fastest = 0;
     double slowest = 0;
 };
+
+double processMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 Figures figuresOf(QList<double> values) {
     std::sort(values.begin(), values.end());
@@ -96,22 +106,33 @@ int main(int argc, char **argv) {
     // Switching to the schedule page, once untimed (the views' components
     // are compiled and created the first time), then `runs` times.
     QList<double> switches;
+    QList<double> switchesCpu;
+    ScheduleCardListModel *today = state->displayModel(1);
     for (int run = -1; run < runs; ++run) {
         Global::changePage(QStringLiteral("scene"));
         settle();
         const int before = state->runCount();
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = processMs();
         Global::changePage(QStringLiteral("schedule"));
         nextFrame();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double cpu = processMs() - cpuStart;
         if (state->runCount() == before) {
             std::fprintf(stderr, "the switch did not reload the page\n");
             return 1;
         }
-        if (run >= 0)
+        // That frame must show today's first page of rows.
+        if (today->count() < std::min(30, today->total())) {
+            std::fprintf(stderr, "the first frame showed %d of today's rows\n", today->count());
+            return 1;
+        }
+        if (run >= 0) {
             switches << ms;
-        std::fprintf(stderr, "  switch %d: %.1f ms\n", run, ms);
+            switchesCpu << cpu;
+        }
+        std::fprintf(stderr, "  switch %d: %.1f ms (cpu %.1f ms)\n", run, ms, cpu);
         settle();
     }
     if (state->displayDataList().size() != 5) {
@@ -127,6 +148,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     QList<double> ticks;
+    QList<double> ticksCpu;
     bool done = false;
     for (int run = -1; run < runs; ++run) {
         done = !done;
@@ -134,18 +156,22 @@ int main(int argc, char **argv) {
         const int before = state->runCount();
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = processMs();
         BoxDataTool::set(*ticked);
         for (int guard = 0; guard < 100 && state->runCount() == before; ++guard)
             QCoreApplication::processEvents();
         nextFrame();
         const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double cpu = processMs() - cpuStart;
         if (state->runCount() == before) {
             std::fprintf(stderr, "ticking did not reload the page\n");
             return 1;
         }
-        if (run >= 0)
+        if (run >= 0) {
             ticks << ms;
-        std::fprintf(stderr, "  tick %d: %.1f ms\n", run, ms);
+            ticksCpu << cpu;
+        }
+        std::fprintf(stderr, "  tick %d: %.1f ms (cpu %.1f ms)\n", run, ms, cpu);
         settle();
     }
 
@@ -154,7 +180,9 @@ int main(int argc, char **argv) {
                     figures.fastest, figures.slowest, target);
     };
     report("switch to the schedule page, first frame", figuresOf(switches), "< 150 ms");
+    report("  the same, cpu", figuresOf(switchesCpu), "");
     report("tick a todo, first frame after the reload", figuresOf(ticks), "< 30 ms");
+    report("  the same, cpu", figuresOf(ticksCpu), "");
     frame.reset();
     BoxDatabaseHelper::instance()->close();
     BoxDataTool::setSyncHandOver({});

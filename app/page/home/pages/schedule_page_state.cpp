@@ -423,21 +423,25 @@ void SchedulePageState::refresh() {
         HomePageState::refresh();
         return;
     }
-    if (!_isPageVisible) {
+    const bool comingBack = !_isPageVisible;
+    if (comingBack) {
         const bool keepsDay =
             (_calendarViewMode == CalendarViewMode::month && _monthViewMode == MonthViewMode::calendar)
             || (_calendarViewMode == CalendarViewMode::week && _weekViewMode == WeekViewMode::calendar);
         if (!keepsDay)
             setFocusedDay(ScheduleDates::dayStart(ScheduleDates::today()));
+    }
+    // Inside the window the call is kept for its end (only the last counts).
+    if (_busy)
+        _pending = true;
+    else
+        startRun();
+    // The body comes back after the run, so that it is built once, from the
+    // new lists.
+    if (comingBack) {
         _isPageVisible = true;
         Q_EMIT isPageVisibleChanged();
     }
-    // Inside the window the call is kept for its end (only the last counts).
-    if (_busy) {
-        _pending = true;
-        return;
-    }
-    startRun();
 }
 
 void SchedulePageState::startRun() {
@@ -489,6 +493,24 @@ void SchedulePageState::publish() {
         _quadrantModels[i]->setItems(_lists.fourQuadrantDataList.value(i));
     updateCalendarCells();
     Q_EMIT listsChanged();
+}
+
+double SchedulePageState::minTopOf(int position) const {
+    const QList<int> order = listOrder();
+    double top = 0;
+    for (int i = 0; i < position && i < order.size(); ++i) {
+        const int list = order[i];
+        top += kListMinHeight;
+        if (!_lists.displayExpanded.value(list))
+            continue;
+        // Hidden done rows take no room.
+        const bool showDone = _displayShowDone.value(list);
+        const QList<BoxData> items = _lists.displayDataList.value(list).mid(0, kListPageSize);
+        for (const BoxData &item : items)
+            if (showDone || !item.data.contains(QLatin1String("\"done\"")) || !BoxRecords::isTodoDone(item))
+                top += kRowMinHeight;
+    }
+    return top;
 }
 
 void SchedulePageState::updateCalendarCells() {

@@ -55,6 +55,8 @@ class SchedulePageState : public HomePageState, public ScheduleNavigator, public
     // calendarCells() of the calendar at its present height (the week's 7
     // days up to halfway between the week and month anchors), kept current.
     Q_PROPERTY(ScheduleCalendarCellModel *calendarCellModel READ calendarCellModel CONSTANT)
+    // The display lists in the order the calendar view stacks them.
+    Q_PROPERTY(QList<int> listOrder READ listOrder CONSTANT)
     // The lite, countdown and search views' own lists and switches.
     Q_PROPERTY(LiteViewState *lite READ lite CONSTANT)
     Q_PROPERTY(CountdownViewState *countdown READ countdown CONSTANT)
@@ -66,6 +68,11 @@ public:
     static constexpr double kAnchorWeek = 68;
     static constexpr double kAnchorMonth = 306;
     static constexpr qint64 kRefreshWindowMs = 300;
+    // A list's first page of rows, and the least height a list card (its
+    // header and frame) and one of its rows take.
+    static constexpr int kListPageSize = 30;
+    static constexpr double kListMinHeight = 64;
+    static constexpr double kRowMinHeight = 32;
 
     explicit SchedulePageState(QObject *parent = nullptr);
     ~SchedulePageState() override;
@@ -141,6 +148,13 @@ public:
     // date, number, text, mark, markWork, dots, cellType.
     Q_INVOKABLE QVariantList calendarCells(bool week) const;
     ScheduleCalendarCellModel *calendarCellModel() const { return _calendarCells; }
+    static QList<int> listOrder() { return {1, 2, 3, 4, 0}; }
+    // The least distance from the top of the stacked lists to the card at
+    // `position` of listOrder (its length: the quadrant card under them),
+    // when every list before it shows its first page and nothing else. A
+    // card that starts further down than a view's reach cannot be in sight
+    // when the view appears, so the view builds it later.
+    Q_INVOKABLE double minTopOf(int position) const;
 
     // A todo was dropped on quadrant `quadrant` (0..3): rewrites its
     // `fourQuadrant` alone and stores it. False when it was no todo.

@@ -17,6 +17,17 @@ FocusScope {
     objectName: "monthCalendarView"
     property SchedulePageState pageState
     readonly property real h: pageState ? pageState.calendarHeight : 0
+    // Cards that start lower than this (from the top of the lists) are out
+    // of sight when the view appears: they are built once it has shown its
+    // first frame and they come near.
+    readonly property real reach: (Window.window ? Window.window.height : 1080) + 600
+    // The view has shown its first frame: the lists' positions are real.
+    property bool settled: false
+    Connections {
+        target: view.Window.window
+        enabled: !view.settled
+        function onFrameSwapped() { view.settled = true }
+    }
 
     function clamp(v, lo, hi) { return Math.max(lo, Math.min(hi, v)) }
     readonly property real weekOpacity: h < 34 || h > 187 ? 0
@@ -242,20 +253,29 @@ FocusScope {
             width: lists.width
             spacing: 0
             Repeater {
-                model: [1, 2, 3, 4, 0]
+                model: view.pageState ? view.pageState.listOrder : []
                 TodoCardList {
                     required property int modelData
+                    required property int index
                     width: listColumn.width
                     pageState: view.pageState
                     listIndex: modelData
                     viewport: lists
+                    settled: view.settled
+                    startsInReach: view.pageState.minTopOf(index) < view.reach
                 }
             }
-            ViewCardFourQuadrant {
+            Loader {
+                id: quadrants
                 x: 16
                 width: listColumn.width - 32
                 height: 356
-                pageState: view.pageState
+                // Once built it stays.
+                property bool reached: !!view.pageState && view.pageState.minTopOf(view.pageState.listOrder.length) < view.reach
+                readonly property bool near: view.settled && y - lists.contentY < lists.height + 600
+                onNearChanged: if (near) reached = true
+                active: reached
+                sourceComponent: ViewCardFourQuadrant { pageState: view.pageState }
             }
             Item { width: 1; height: 64 }
         }

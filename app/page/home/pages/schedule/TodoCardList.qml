@@ -21,7 +21,14 @@ Item {
     // built ones comes near its bottom edge, a page at a time.
     property Flickable viewport
     readonly property int pageSize: 30
-    property int shownCount: pageSize
+    // Whether the list may be in sight when the view appears: only then is
+    // its first page built at once.
+    property bool startsInReach: true
+    // The view has shown a frame, so positions are laid out: from then on
+    // pages come as the list's end nears the bottom of the view.
+    property bool settled: true
+    property int shownCount: 0
+    Component.onCompleted: if (startsInReach) shownCount = pageSize
     // The list's rows, kept up to date in place: a refresh rebuilds only the
     // rows that changed.
     readonly property ScheduleCardListModel listModel: pageState ? pageState.displayModel(listIndex) : null
@@ -32,7 +39,7 @@ Item {
         property: "limit"
         value: root.expanded ? root.shownCount : 0
     }
-    readonly property bool nearEnd: !!viewport && expanded && shownCount < total
+    readonly property bool nearEnd: !!viewport && settled && expanded && shownCount < total
                                     && y + height - viewport.contentY < viewport.height + 600
     onNearEndChanged: if (nearEnd) Qt.callLater(showMore)
     function showMore() {
