@@ -193,7 +193,8 @@ private Q_SLOTS:
         moves.clear();
         changes.clear();
         BoxData edited = *BoxDataTool::get(before[0]);
-        edited.data.replace(QStringLiteral("T0"), QStringLiteral("T0 edited"));
+        const QString content = before[0].toUpper(); // "t3" holds "T3"
+        edited.data.replace(content, content + QStringLiteral(" edited"));
         Tests::waitFor(BoxDataTool::set(edited));
         settle();
         _clock->advance(400);
@@ -202,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(changes[0][0].toModelIndex().row(), 0);
         QCOMPARE(changes[0][1].toModelIndex().row(), 0);
         QVERIFY(today->data(today->index(0), ScheduleCardListModel::ItemRole).toMap().value("data").toString().contains(
-            QStringLiteral("T0 edited")));
+            content + QStringLiteral(" edited")));
     }
 
     // While another home page is current the page hides and runs nothing;

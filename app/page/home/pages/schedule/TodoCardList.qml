@@ -31,7 +31,7 @@ Item {
     Component.onCompleted: if (startsInReach) shownCount = pageSize
     // The list's rows, kept up to date in place: a refresh rebuilds only the
     // rows that changed.
-    readonly property ScheduleCardListModel listModel: pageState ? pageState.displayModel(listIndex) : null
+    readonly property var listModel: pageState ? pageState.displayModel(listIndex) : null
     readonly property int total: listModel ? listModel.total : 0
     Binding {
         target: root.listModel

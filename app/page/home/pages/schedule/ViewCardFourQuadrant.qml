@@ -19,7 +19,7 @@ BetterCard {
         property int quadrant: 0
         property SchedulePageState schedule
         property color accent: "grey"
-        readonly property ScheduleCardListModel items: schedule ? schedule.quadrantModel(quadrant) : null
+        readonly property var items: schedule ? schedule.quadrantModel(quadrant) : null
         objectName: "quadrant" + quadrant
         clip: true
         // Only the cards in sight are built.
