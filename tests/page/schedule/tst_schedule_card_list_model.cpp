@@ -162,6 +162,41 @@ private Q_SLOTS:
         QCOMPARE(model.data(model.index(2), ScheduleCardListModel::FirstDoneRole).toBool(), false);
     }
 
+    // A repeat copy made on the fly comes with a new uuid and change time on
+    // every refresh: its row stays, keeps the uuid it was shown with, and is
+    // not reported; a copy of another day or with other content is.
+    void remadeRepeatCopyKeepsItsRow() {
+        const auto copy = [](const QString &uuid, qint64 changeTime, qint64 day, const QString &content) {
+            BoxData item(uuid, QStringLiteral("todo"), changeTime,
+                         QStringLiteral("{\"status\":\"undone\",\"content\":\"%1\"}").arg(content),
+                         QStringLiteral("{\"event_repeat_original_uuid\":\"src\",\"virtual_boxdata\":\"true\"}"));
+            item.endTime = day;
+            return item;
+        };
+        const qint64 day = 1'741'737'600'000;
+        ScheduleCardListModel model;
+        model.setItems(QList<BoxData>{todo("a"), copy("u1", 1, day, "walk"), todo("b")});
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Mirror mirror(&model);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+        model.setItems(QList<BoxData>{todo("a"), copy("u2", 2, day, "walk"), todo("b")});
+        QVERIFY(changed.isEmpty() && removed.isEmpty() && resets.isEmpty());
+        QCOMPARE(uuidsOf(model), (QStringList{"a", "u1", "b"}));
+
+        model.setItems(QList<BoxData>{todo("a"), copy("u3", 3, day, "run"), todo("b")});
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(removed.isEmpty());
+        QCOMPARE(uuidsOf(model), (QStringList{"a", "u3", "b"}));
+
+        model.setItems(QList<BoxData>{todo("a"), copy("u4", 4, day + 86'400'000, "run"), todo("b")});
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(uuidsOf(model), (QStringList{"a", "u4", "b"}));
+        QCOMPARE(mirror.rows, mirror.now());
+    }
+
     // The shown page grows and shrinks with the limit, at its end only.
     void limitPagesTheList() {
         QStringList names;

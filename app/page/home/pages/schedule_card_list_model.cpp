@@ -15,6 +15,25 @@ bool sameItem(const BoxData &a, const BoxData &b) {
            a.type == b.type && a.startTime == b.startTime && a.endTime == b.endTime;
 }
 
+// The same content, whoever the item is.
+bool sameContent(const BoxData &a, const BoxData &b) {
+    return a.data == b.data && a.metadata == b.metadata && a.type == b.type && a.startTime == b.startTime &&
+           a.endTime == b.endTime;
+}
+
+// What tells rows apart: the uuid, or for a repeat copy made on the fly
+// (which gets a new uuid on every refresh) its source and day.
+QString rowKey(const BoxData &item) {
+    if (!item.metadata.contains(QLatin1String(BoxRecords::kVirtualBoxData)))
+        return item.uuid;
+    const auto isVirtual = item.metadataMap.find(BoxRecords::kVirtualBoxData);
+    const auto source = item.metadataMap.find(BoxRecords::kRepeatOriginalUuid);
+    if (isVirtual == item.metadataMap.end() || *isVirtual != "true" || source == item.metadataMap.end()
+        || !source->is_string() || !item.endTime)
+        return item.uuid;
+    return QStringLiteral("copy:%1@%2").arg(QString::fromStdString(source->get<std::string>())).arg(*item.endTime);
+}
+
 bool isDone(const BoxData &item) {
     // A status "done" needs the quoted word in the text; most items lack it
     // and need no decoding.
@@ -70,6 +89,7 @@ QList<ScheduleCardListModel::Row> ScheduleCardListModel::shownRows() const {
     for (qsizetype i = 0; i < size; ++i) {
         Row &row = rows[i];
         row.item = _items[i];
+        row.key = rowKey(row.item);
         row.done = isDone(row.item);
         row.firstDone = row.done && (i == 0 || !rows[i - 1].done);
     }
@@ -94,9 +114,17 @@ void ScheduleCardListModel::apply(QList<Row> target) {
         QList<std::pair<int, int>> changed;
         for (qsizetype i = 0; i < target.size(); ++i) {
             const Row &was = _rows[i];
-            const Row &now = target[i];
-            if (was.done == now.done && was.firstDone == now.firstDone && sameItem(was.item, now.item))
-                continue;
+            Row &now = target[i];
+            if (was.done == now.done && was.firstDone == now.firstDone) {
+                if (sameItem(was.item, now.item))
+                    continue;
+                // A repeat copy made again as it was keeps the uuid its
+                // row was shown with: its card stays as it is.
+                if (was.item.uuid != now.item.uuid && sameContent(was.item, now.item)) {
+                    now.item = was.item;
+                    continue;
+                }
+            }
             if (!changed.isEmpty() && changed.back().second == int(i) - 1)
                 changed.back().second = int(i);
             else
@@ -121,11 +149,11 @@ bool ScheduleCardListModel::arrange(const QList<Row> &target) {
     // tick or an edit touches a few rows in the middle of a long list.
     qsizetype lo = 0;
     const qsizetype common = std::min(_rows.size(), target.size());
-    while (lo < common && _rows[lo].item.uuid == target[lo].item.uuid)
+    while (lo < common && _rows[lo].key == target[lo].key)
         ++lo;
     qsizetype end = _rows.size();
     qsizetype targetEnd = target.size();
-    while (end > lo && targetEnd > lo && _rows[end - 1].item.uuid == target[targetEnd - 1].item.uuid) {
+    while (end > lo && targetEnd > lo && _rows[end - 1].key == target[targetEnd - 1].key) {
         --end;
         --targetEnd;
     }
@@ -135,18 +163,18 @@ bool ScheduleCardListModel::arrange(const QList<Row> &target) {
     QHash<QString, qsizetype> targetIndex;
     targetIndex.reserve(targetEnd - lo);
     for (qsizetype i = lo; i < targetEnd; ++i)
-        targetIndex.insert(target[i].item.uuid, i);
+        targetIndex.insert(target[i].key, i);
     if (targetIndex.size() != targetEnd - lo)
-        return false; // one uuid twice: rows cannot be told apart
+        return false; // one key twice: rows cannot be told apart
 
     // Rows that left, a run at a time from the end.
     for (qsizetype k = end - 1; k >= lo;) {
-        if (targetIndex.contains(_rows[k].item.uuid)) {
+        if (targetIndex.contains(_rows[k].key)) {
             --k;
             continue;
         }
         const qsizetype last = k;
-        while (k >= lo && !targetIndex.contains(_rows[k].item.uuid))
+        while (k >= lo && !targetIndex.contains(_rows[k].key))
             --k;
         beginRemoveRows({}, int(k + 1), int(last));
         _rows.remove(k + 1, last - k);
@@ -160,19 +188,19 @@ bool ScheduleCardListModel::arrange(const QList<Row> &target) {
     QSet<QString> present;
     present.reserve(end - lo);
     for (qsizetype k = lo; k < end; ++k) {
-        if (present.contains(_rows[k].item.uuid))
+        if (present.contains(_rows[k].key))
             return false;
-        present.insert(_rows[k].item.uuid);
-        order.append(targetIndex.value(_rows[k].item.uuid));
+        present.insert(_rows[k].key);
+        order.append(targetIndex.value(_rows[k].key));
     }
     const QList<bool> keptFlags = longestIncreasing(order);
     QSet<QString> kept;
     for (qsizetype k = 0; k < keptFlags.size(); ++k)
         if (keptFlags[k])
-            kept.insert(_rows[lo + k].item.uuid);
+            kept.insert(_rows[lo + k].key);
     qsizetype steps = present.size() - kept.size();
     for (qsizetype i = lo; i < targetEnd; ++i)
-        if (!present.contains(target[i].item.uuid) && (i == lo || present.contains(target[i - 1].item.uuid)))
+        if (!present.contains(target[i].key) && (i == lo || present.contains(target[i - 1].key)))
             ++steps;
     if (steps > kMaxSteps)
         return false;
@@ -181,10 +209,10 @@ bool ScheduleCardListModel::arrange(const QList<Row> &target) {
     // run of new rows is inserted, just before the row placed after it.
     qsizetype anchor = end;
     for (qsizetype i = targetEnd - 1; i >= lo;) {
-        const QString &uuid = target[i].item.uuid;
-        if (!present.contains(uuid)) {
+        const QString &key = target[i].key;
+        if (!present.contains(key)) {
             qsizetype first = i;
-            while (first > lo && !present.contains(target[first - 1].item.uuid))
+            while (first > lo && !present.contains(target[first - 1].key))
                 --first;
             beginInsertRows({}, int(anchor), int(anchor + i - first));
             _rows.insert(anchor, i - first + 1, Row());
@@ -195,15 +223,15 @@ bool ScheduleCardListModel::arrange(const QList<Row> &target) {
             continue;
         }
         qsizetype position = anchor - 1;
-        if (kept.contains(uuid)) {
+        if (kept.contains(key)) {
             // Everything before the anchor is still unplaced, and this is
             // the last kept row among it.
-            while (!kept.contains(_rows[position].item.uuid))
+            while (!kept.contains(_rows[position].key))
                 --position;
         } else {
             // A row that moved may sit anywhere among the rows in play.
             position = lo;
-            while (_rows[position].item.uuid != uuid)
+            while (_rows[position].key != key)
                 ++position;
             if (position != anchor - 1) {
                 const qsizetype to = position < anchor ? anchor - 1 : anchor;

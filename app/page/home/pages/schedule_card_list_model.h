@@ -18,6 +18,9 @@
 // moved (the fewest moves that keep the rest in order) and rows whose item
 // or flags changed are reported through dataChanged, so the views keep the
 // delegates of every other row. Only a list reshuffled as a whole resets.
+// A repeat copy made on the fly gets a new uuid on every refresh: its row
+// is known by its source and day instead, and keeps the uuid it was first
+// shown with while its content stays the same.
 class ScheduleCardListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -55,6 +58,7 @@ Q_SIGNALS:
 private:
     struct Row {
         BoxData item;
+        QString key; // what tells rows apart (see rowKey)
         bool done = false;
         bool firstDone = false;
     };
