@@ -20,7 +20,7 @@ FocusScope {
     // Cards that start lower than this (from the top of the lists) are out
     // of sight when the view appears: they are built once it has shown its
     // first frame and they come near.
-    readonly property real reach: (Window.window ? Window.window.height : 1080) + 600
+    readonly property real reach: Window.window ? Window.window.height : 1080
     // The view has shown its first frame: the lists' positions are real.
     property bool settled: false
     Connections {
