@@ -336,7 +336,8 @@ private Q_SLOTS:
             committed.clear();
             write();
             QCoreApplication::processEvents();
-            QCOMPARE(committed.size(), 1);
+            if (committed.size() != 1)
+                return QStringList{QStringLiteral("%1 commits").arg(committed.size())};
             QStringList kinds = committed.at(0).at(0).toStringList();
             kinds.sort();
             return kinds;

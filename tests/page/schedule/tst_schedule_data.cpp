@@ -261,6 +261,7 @@ private Q_SLOTS:
             todoItem("repeat-starts-today", "t", std::nullopt, midnight.addSecs(6 * 3600), {"daily"}),
         });
         BoxData yearly = countdownItem("cd-yearly", midnight.addYears(-1));
+        yearly.startTime.reset(); // with both times, a repeat ends at the end time
         yearly.metadata = QStringLiteral("{\"event_repeat\":[\"{\\\"mode\\\":\\\"yearly\\\"}\"]}");
         BoxData anniversary(QStringLiteral("anniversary-daily"), QStringLiteral("anniversary"), 1000, QStringLiteral("{}"),
                             QStringLiteral("{\"event_repeat\":[\"{\\\"mode\\\":\\\"daily\\\"}\"]}"));
