@@ -16,6 +16,8 @@
 // empty: the figure is the page's own.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -74,6 +76,14 @@ qint64 cpuTicks(const QList<qint64> &pids) {
     return ticks;
 }
 
+// Runs the event loop for `ms` without polling (QTest::qWait wakes every
+// 10 ms, which would show in the figures).
+void idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // Runs the event loop for `seconds` and returns the CPU time the process
 // tree used meanwhile, as a percentage of one core.
 double cpuPercentOver(double seconds) {
@@ -81,12 +91,28 @@ double cpuPercentOver(double seconds) {
     const qint64 before = cpuTicks(pids);
     QElapsedTimer wall;
     wall.start();
-    QTest::qWait(int(seconds * 1000));
+    idle(int(seconds * 1000));
     const double used = double(cpuTicks(pids) - before) / double(sysconf(_SC_CLK_TCK));
     return 100.0 * used / (double(wall.elapsed()) / 1000.0);
 }
 
 int processCount() { return int(processTree().size()); }
+
+// The helper processes' kinds ("--type=..." of their command lines).
+QString helperKinds() {
+    QStringList kinds;
+    for (qint64 pid : processTree().mid(1)) {
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QString kind = QStringLiteral("?");
+        for (const QByteArray &arg : file.readAll().split('\0'))
+            if (arg.startsWith("--type="))
+                kind = QString::fromLatin1(arg.mid(7));
+        kinds << kind;
+    }
+    return kinds.join(QLatin1Char(','));
+}
 
 // Resident memory of the process tree, in MiB.
 double treeRssMiB() {
@@ -110,11 +136,11 @@ struct Figures {
 
 Figures measure(QQuickWindow *window, double seconds) {
     Figures f;
-    QTest::qWait(3000); // start-up of the page and its first transitions
+    idle(3000); // start-up of the page and its first transitions
     f.processes = processCount();
     f.shown = cpuPercentOver(seconds);
     window->hide();
-    QTest::qWait(1500);
+    idle(1500);
     f.hidden = cpuPercentOver(seconds);
     window->show();
     QTest::qWaitForWindowExposed(window);
@@ -197,10 +223,10 @@ int main(int argc, char **argv) {
         delete FocusPageState::runningController();
         FocusPageState::setRunningController(nullptr);
         state()->setIsFocusing(false);
-        QTest::qWait(10000);
+        idle(10000);
         std::printf("%-44s memory before %6.0f MiB (%d processes), open %6.0f MiB, 10 s after leaving %6.0f MiB "
-                    "(%d processes)\n",
-                    "", rssBefore, processesBefore, rssOpen, treeRssMiB(), processCount());
+                    "(%d processes: this and %s)\n",
+                    "", rssBefore, processesBefore, rssOpen, treeRssMiB(), processCount(), qPrintable(helperKinds()));
     }
     return 0;
 }
