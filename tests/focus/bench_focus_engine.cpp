@@ -4,13 +4,16 @@
 //   build/tests/focus/bench_focus_engine [--real-seconds N]
 //
 // The tick and snapshot figures run over null platform services, to measure
-// the engine alone. The real run ("page closed") registers the platform
-// plug-ins the program registers (tray icon, launcher progress, window,
-// notifications over D-Bus, system mute, keep-screen-on, ...) over a shown,
-// empty main window, so the tray drawing and the platform calls of every
-// tick are in the figure. It leaves out the home page's QML (what it costs
-// at rest is not the focus engine's) and plays no audio (the background
-// music setting is off).
+// the engine alone. The real run ("page closed") sets up what the program
+// sets up at start for a focus: the platform plug-ins it registers (tray
+// icon, launcher progress, window, system mute, keep-screen-on, ...), the
+// app's services (AppServices::install), its desktop notifications over
+// D-Bus, the tray icon with its menu and the hourly accent colour, over a
+// shown, empty main window. The run prints what it leaves out: the home
+// page's QML (what it costs at rest is not the focus engine's), the start-up
+// steps that read disk or network once (settings and item store stay those
+// of the test folder, no HTTP client, no online configuration) and audio
+// (the background music setting is off).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QQuickWindow>
@@ -18,9 +21,13 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app_services.h"
 #include "focus_test_env.h"
 #include "page/scene/focus/focus_snapshot.h"
 #include "register_plugins.h"
+#include "utils/desktop/desktop_notifications.h"
+#include "utils/desktop/dynamic_color.h"
+#include "utils/desktop/system_tray.h"
 
 namespace {
 double cpuSeconds() {
@@ -116,6 +123,11 @@ void benchRealRun(int seconds) {
     window.show();
     registry->setWindow(&window);
     RegisterPlugins(registry);
+    // What the program adds at start (app_entry.cpp, Global::init's first step).
+    AppServices::install();
+    DesktopNotifications::install();
+    auto tray = initSystemTray();
+    initDynamicColorUpdater();
     for (const auto &[key, value] : {std::pair{"skip_last_rest", "true"}, {"autoMoveOnFocusPeriod", "true"},
                                       {"autoMoveOnRestPeriod", "true"}, {"showFocusPause", "true"},
                                       {"enhanceFocusStatusBackgroundMusic", "false"}, {"current_action_record", ""}})
@@ -132,9 +144,10 @@ void benchRealRun(int seconds) {
     loop.exec();
     const double cpu = cpuSeconds() - t0;
     const double wallS = double(wall.elapsed()) / 1000.0;
-    std::printf("real run, %d s, page closed (real platform plug-ins): %8.3f ms CPU per minute = %.4f %% of one "
-                "core\n",
+    std::printf("real run, %d s, page closed (the program's plug-ins and desktop services): %8.3f ms CPU per minute "
+                "= %.4f %% of one core\n",
                 seconds, cpu / wallS * 60.0 * 1e3, cpu / wallS * 100.0);
+    std::printf("  left out: the home page's QML, the HTTP client and online configuration, audio playback\n");
     auto f = c->finish();
     delete c;
     registry->clear();

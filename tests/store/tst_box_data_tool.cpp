@@ -318,6 +318,52 @@ private Q_SLOTS:
         QCOMPARE(spy.size(), 4);
     }
 
+    // Each commit names the kinds it wrote (set, setMany, del), and a
+    // watch with kinds fires only for commits that wrote one of them.
+    void watchWithKindsFiresOnlyForThoseKinds() {
+        QObject owner;
+        BoxDataWatch *watch = BoxDataTool::watch({}, &owner);
+        watch->setKinds({QStringLiteral("todo"), QStringLiteral("countdown")});
+        QSignalSpy changed(watch, &BoxDataWatch::changed);
+        QSignalSpy committed(watch, &BoxDataWatch::committed);
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.size(), 1);  // the first event, as every watch has
+        changed.clear();
+        committed.clear();
+
+        const auto commit = [&](auto write) {
+            changed.clear();
+            committed.clear();
+            write();
+            QCoreApplication::processEvents();
+            if (committed.size() != 1)
+                return QStringList{QStringLiteral("%1 commits").arg(committed.size())};
+            QStringList kinds = committed.at(0).at(0).toStringList();
+            kinds.sort();
+            return kinds;
+        };
+        BoxData record = makeItem("record", "focusRecord");
+        QCOMPARE(commit([&] { Tests::waitFor(BoxDataTool::set(record)); }), QStringList{"focusRecord"});
+        QCOMPARE(changed.size(), 0);
+        BoxData data = makeItem("app-data", "appData");
+        QCOMPARE(commit([&] { Tests::waitFor(BoxDataTool::set(data)); }), QStringList{"appData"});
+        QCOMPARE(changed.size(), 0);
+
+        QList<BoxData> mixed{makeItem("t1", "todo"), makeItem("r2", "focusRecord")};
+        QCOMPARE(commit([&] { Tests::waitFor(BoxDataTool::setMany(mixed)); }), (QStringList{"focusRecord", "todo"}));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(commit([&] { QVERIFY(BoxDataTool::del(mixed[0])); }), QStringList{"todo"});
+        QCOMPARE(changed.size(), 1);
+        // An item that changes kind names both.
+        BoxData retyped = makeItem("record", "countdown");
+        QCOMPARE(commit([&] { Tests::waitFor(BoxDataTool::set(retyped)); }), (QStringList{"countdown", "focusRecord"}));
+        QCOMPARE(changed.size(), 1);
+        // A removal that does not say what it removed: kinds unknown, so
+        // every watch fires.
+        QCOMPARE(commit([&] { Tests::waitFor(BoxDataTool::clear()); }), QStringList());
+        QCOMPARE(changed.size(), 1);
+    }
+
     void clearDuplicateUuidDataKeepsFirstRows() {
         QList<BoxData> rows{
             makeItem("dup", "todo", "{}", "{\"v\":1}"),        // 1 stays

@@ -1,6 +1,7 @@
 // Benchmark of the sync bridge (not part of the ctest run):
-//   1. N items (default 10,000) written on one bridge until the other bridge
-//      has stored all of them, through a local Yjs websocket service;
+//   1. N items (default 10,000) stored on one side and handed to its bridge,
+//      until the other bridge has stored all of them, through a local Yjs
+//      websocket service;
 //   2. a bridge that starts on a document already holding the N items, until
 //      its first full load is stored;
 //   3. CPU of this process and its web engine processes while one page sits
@@ -8,6 +9,14 @@
 // Usage: bench_sync_transfer [items] [idle seconds]
 // Run it with the test environment (offscreen, TARVO_DATA_DIR, ...), e.g.
 // through ctest's environment: see tests/sync/CMakeLists.txt.
+//
+// Every side writes into a real item store (SQLite, the app's box model):
+// the receiving bridge through the app's own path (BoxDataSyncStore over
+// BoxDataTool, the process's item store in a temporary folder); the sending
+// and the late bridge, as the process has one BoxDataTool, each into an
+// object store of its own opened the way the app opens its store, written
+// with the store's own batch write (no reminder or sync hand-over work,
+// which received items skip in the app as well).
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -19,12 +28,78 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "fake_item_store.h"
+#include <QTemporaryDir>
+
 #include "node_helper.h"
+#include "page/schedule/store/box_data_tool.h"
+#include "page/schedule/store/box_database_helper.h"
+#include "page/setting/sync_manager/box_data_sync_store.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "wait_for.h"
 
 namespace {
+
+// The app's sync store, counting what it has stored.
+class CountingAppStore : public BoxDataSyncStore {
+public:
+    QCoro::Task<> storeReceived(QList<Item> items) override {
+        const qsizetype n = items.size();
+        co_await BoxDataSyncStore::storeReceived(std::move(items));
+        stored += n;
+    }
+    qsizetype stored = 0;
+};
+
+// One more peer's item store: an object store of its own in `folder`.
+class PeerStore : public SyncItemStore {
+public:
+    explicit PeerStore(const QString &folder)
+        : _store(BoxDatabaseHelper::openStore(folder)), _box(_store.get()) {}
+
+    Item decode(const QString &jsonText) override {
+        return wrap(BoxData::fromJson(BoxData::Json::parse(toStdUtf8(jsonText))));
+    }
+    std::optional<Item> find(const QString &uuid) override {
+        std::optional<BoxData> item = _box.query(BoxData_::uuid.equals(uuid)).findFirst();
+        if (!item)
+            return std::nullopt;
+        return wrap(std::move(*item));
+    }
+    QString encode(const Item &item) override {
+        return fromStdUtf8(std::any_cast<const BoxData &>(item.value).toJsonText());
+    }
+    QCoro::Task<> storeReceived(QList<Item> items) override {
+        QList<BoxData> boxes;
+        boxes.reserve(items.size());
+        for (Item &item : items)
+            boxes.append(std::any_cast<BoxData>(std::move(item.value)));
+        put(boxes);
+        co_return;
+    }
+    ItemMap everything() override {
+        ItemMap map;
+        for (const BoxData &item : _box.query(BoxData_::type.notEquals(QString())).find())
+            map.append({item.uuid, fromStdUtf8(item.toJsonText())});
+        return map;
+    }
+    // Stores the items, each in the row of its uuid when there is one.
+    void put(QList<BoxData> &items) {
+        for (BoxData &item : items)
+            item.id = _box.query(BoxData_::uuid.equals(item.uuid)).findFirstId().value_or(0);
+        _box.putMany(items);
+        stored += items.size();
+    }
+    qsizetype stored = 0;
+
+private:
+    static Item wrap(BoxData item) {
+        Item wrapped{item.uuid, item.changeTime, {}};
+        wrapped.value = std::move(item);
+        return wrapped;
+    }
+    std::unique_ptr<ObjectStore> _store;
+    ObjectCollection<BoxData> _box;
+};
 
 // Runs the event loop until done() holds, checking every 5 ms. (QTest::qWait
 // sleeps between event rounds, which would add its own delay to every
@@ -44,7 +119,7 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs) {
     return done();
 }
 
-bool startBridge(YjsSyncManager &manager, qint64 user, FakeItemStore *store) {
+bool startBridge(YjsSyncManager &manager, qint64 user, SyncItemStore *store) {
     manager.setItemStore(store);
     manager.setAccountSource([user] { return YjsSyncManager::Account{user, QStringLiteral("bench")}; });
     QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
@@ -124,17 +199,20 @@ int main(int argc, char **argv) {
     }
     qputenv("TARVO_SYNC_URL", server.url().toUtf8());
 
-    YjsSyncManager::ItemMap items;
+    QList<BoxData> items;
     items.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QString uuid = QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
         const QString data =
-            QStringLiteral("{\"title\":\"整理第 %1 周的计划\",\"done\":false,\"priority\":%2}").arg(i).arg(i % 4);
-        items.append({uuid, FakeItemStore::itemJson(uuid, 1'700'000'000'000 + i, data)});
+            QStringLiteral("{\"status\":\"undone\",\"content\":\"整理第 %1 周的计划\",\"priority\":%2}").arg(i).arg(i % 4);
+        items.append(BoxData(uuid, QStringLiteral("todo"), 1'700'000'000'000 + i, data));
     }
 
-    FakeItemStore senderStore;
-    FakeItemStore receiverStore;
+    QTemporaryDir folders;
+    BoxDataTool::setSyncHandOver([](const YjsSyncManager::ItemMap &) {});
+    BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(folders.filePath(QStringLiteral("receiver"))));
+    PeerStore senderStore(folders.filePath(QStringLiteral("sender")));
+    CountingAppStore receiverStore;
     YjsSyncManager sender(nullptr);
     YjsSyncManager receiver(nullptr);
     if (!startBridge(sender, 1, &senderStore) || !startBridge(receiver, 1, &receiverStore)) {
@@ -149,21 +227,24 @@ int main(int argc, char **argv) {
     std::printf("script round trip: %.3f ms per call (1,000 calls)\n", double(timer.elapsed()) / 1000.0);
 
     timer.restart();
-    sender.syncSetMany(items);
-    const bool arrived = waitUntil([&] { return receiverStore.items.size() >= count; }, 600000);
+    // Stored on the sending side and handed to its bridge, as BoxDataTool
+    // hands over a local change.
+    senderStore.put(items);
+    sender.syncSetMany(BoxDataTool::jsonMap(items));
+    const bool arrived = waitUntil([&] { return receiverStore.stored >= count; }, 600000);
     const qint64 transferMs = timer.elapsed();
     const bool echoDone = waitUntil([&] { return sender.sentCache().isEmpty(); }, 600000);
     const qint64 echoMs = timer.elapsed();
-    std::printf("live transfer: %d items stored on the other bridge in %lld ms (%s); sender's echo consumed after %lld ms (%s)\n",
+    std::printf("live transfer: %d items stored on one side and on the other bridge's item store in %lld ms (%s); sender's echo consumed after %lld ms (%s)\n",
                 count, transferMs, arrived ? "complete" : "TIMED OUT", echoMs, echoDone ? "complete" : "TIMED OUT");
 
-    FakeItemStore lateStore;
+    PeerStore lateStore(folders.filePath(QStringLiteral("late")));
     YjsSyncManager late(nullptr);
     timer.restart();
     const bool lateStarted = startBridge(late, 1, &lateStore);
     const qint64 startMs = timer.elapsed();
     std::printf("full load: a new bridge stored %lld of %d items %lld ms after init (%s; includes the 2 s start delays)\n",
-                qint64(lateStore.items.size()), count, startMs, lateStarted ? "complete" : "TIMED OUT");
+                qint64(lateStore.stored), count, startMs, lateStarted ? "complete" : "TIMED OUT");
 
     late.dispose();
     sender.dispose();

@@ -255,6 +255,47 @@ private Q_SLOTS:
 
     }
 
+    // Unpacking runs on a worker thread: the call returns before the theme
+    // is there, with the event loop free. Installs asked for together take
+    // turns in the order asked, so the last one asked for stays.
+    void installsUnpackOffTheUiThreadInTurn() {
+        const QString first = _packages.filePath(QStringLiteral("first.qvk"));
+        const QString second = _packages.filePath(QStringLiteral("second.qvk"));
+        QVERIFY(writeThemePackage(first, QStringLiteral("same"), {{QStringLiteral("main.html"), "first"}}));
+        QVERIFY(writeThemePackage(second, QStringLiteral("same"), {{QStringLiteral("main.html"), "second"}}));
+        QCoro::Task<Installer::Result> a = Installer::installFocusTheme(first, false);
+        QCoro::Task<Installer::Result> b = Installer::installFocusTheme(second, false);
+        QVERIFY(!a.isReady() && !b.isReady());
+        QVERIFY(!QFileInfo::exists(root() + QStringLiteral("same")));
+        const Installer::Result last = Tests::waitFor(std::move(b));
+        QVERIFY(a.isReady());
+        QVERIFY(Tests::waitFor(std::move(a)).ok);
+        QVERIFY2(last.ok, qPrintable(last.error));
+        QCOMPARE(readFile(root() + QStringLiteral("same/main.html")), QByteArray("second"));
+    }
+
+    // The start-up install runs in the background; what needs a built-in
+    // theme awaits its end and then finds every built-in theme installed.
+    void startUpInstallCanBeAwaited() {
+        Global::settingsStore()->setValue(QStringLiteral("qvkInstalledVersion"), QStringLiteral("0"));
+        QVERIFY(!Installer::isInstallingBuiltIns());
+        QVERIFY(Installer::builtInsInstalled().isReady()); // nothing to wait for
+        Installer::initFocusThemeAtStartup();
+        QVERIFY(Installer::isInstallingBuiltIns());
+        QVERIFY(!QFileInfo::exists(root() + FocusThemeFolder::defaultThemeId()));
+        QStringList seen;
+        auto waiter = [&]() -> QCoro::Task<> {
+            co_await Installer::builtInsInstalled();
+            for (const QString &id : FocusThemeFolder::builtInThemeIds())
+                if (FocusThemeFolder::readRootInfo(root() + id))
+                    seen << id;
+        };
+        Tests::waitFor(waiter());
+        QVERIFY(!Installer::isInstallingBuiltIns());
+        QCOMPARE(seen, FocusThemeFolder::builtInThemeIds());
+        QCOMPARE(Global::settingsStore()->get(QStringLiteral("qvkInstalledVersion")), QStringLiteral("15"));
+    }
+
     // The start-up rule: the built-in themes are installed again when the
     // folder of a version-1 built-in theme or of the default theme is
     // missing, or the stored version is below this build's.

@@ -6,9 +6,28 @@
 #include "page/scene/scene_render_engine/action_handler.h"
 #include "page/scene/scene_render_engine/box_data_theme_store.h"
 #include "page/scene/scene_render_engine/scene_render_engine_v2.h"
+#include "fake_clock.h"
 #include "recording_ui_bridge.h"
 #include "theme_test_support.h"
 #include "wait_for.h"
+
+namespace {
+// The app's store, counting the engine's two schedule reads.
+class CountingStore : public BoxDataThemeStore {
+public:
+    QCoro::Task<QList<Item>> getTodaySchedule() override {
+        ++todayReads;
+        return BoxDataThemeStore::getTodaySchedule();
+    }
+    QCoro::Task<QList<Item>> getByTypeEndingBetween(QString type, qint64 fromMs, qint64 toMs) override {
+        if (type == QLatin1String("focusRecord"))
+            ++recordReads;
+        return BoxDataThemeStore::getByTypeEndingBetween(type, fromMs, toMs);
+    }
+    int todayReads = 0;
+    int recordReads = 0;
+};
+} // namespace
 
 // The engine on the app's real item store: app data and todos go through
 // BoxDataTool, and its watch reaches the engine.
@@ -42,6 +61,46 @@ private Q_SLOTS:
         // A closed store reads as an empty list.
         BoxDatabaseHelper::instance()->close();
         QVERIFY(Tests::waitFor(store.getTodaySchedule()).isEmpty());
+    }
+
+    // On the real store, a commit refreshes only the payload parts its kinds
+    // can change: a focus record re-reads today's records, never the today
+    // list; a todo the today list; themes' own data neither.
+    void commitsRefreshWhatTheirKindsShow() {
+        FakeClock clock(QDateTime::currentMSecsSinceEpoch());
+        TemporaryItemStore items;
+        RecordingSync sync;
+        RecordingUiBridge ui;
+        CountingStore store;
+        ThemeItemStore::setInstance(&store);
+        FakeFocusAccess focus;
+        SceneRenderEngineV2 engine(nullptr, &focus, QStringLiteral("T"), std::nullopt);
+        QTRY_COMPARE(store.todayReads, 1);
+        QCOMPARE(store.recordReads, 1);
+        // The watch's first event (no kinds: both) lands in the next window.
+        clock.advance(SceneRenderEngineV2::kItemsRefreshMs);
+        QTRY_COMPARE(store.todayReads, 2);
+        QCOMPARE(store.recordReads, 2);
+
+        struct Step {
+            const char *kind;
+            int todayReads; // more than before the commit
+            int recordReads;
+        };
+        int n = 0;
+        for (const Step &step : {Step{"focusRecord", 0, 1}, Step{"todo", 1, 0}, Step{"appData", 0, 0},
+                                 Step{"countdown", 1, 0}, Step{"anniversary", 1, 0}}) {
+            clock.advance(SceneRenderEngineV2::kItemsRefreshMs);
+            const int today = store.todayReads, records = store.recordReads;
+            BoxData item(QStringLiteral("item-%1").arg(++n), QString::fromLatin1(step.kind), clock.nowMs(),
+                         QStringLiteral("{}"));
+            Tests::waitFor(BoxDataTool::set(item));
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            QTRY_VERIFY2(store.todayReads - today == step.todayReads && store.recordReads - records == step.recordReads,
+                         step.kind);
+        }
+        ThemeItemStore::setInstance(nullptr);
     }
 
     void appDataLooksUpExactGroupAndKey() {

@@ -124,6 +124,20 @@ int main(int argc, char **argv) {
            measure(runs, getData(CalendarViewMode::fourQuadrant, MonthViewMode::calendar, WeekViewMode::calendar), release),
            "< 30 ms");
 
+    // The today list of the theme payload and its like: through the month
+    // builder, and through today's range only.
+    QList<BoxData> keptList;
+    report("today list, through getData (month)", measure(runs, [&] {
+               keptList = ScheduleDataHelper::getData(CalendarViewMode::month, today).displayDataList.value(1);
+               return keptList.size();
+           }),
+           "-");
+    report("today list, today's range (getTodayList)", measure(runs, [&] {
+               keptList = ScheduleDataHelper::getTodayList(Clock::instance()->nowMs());
+               return keptList.size();
+           }),
+           "-");
+
     ScheduleLists lists;
     for (int i = 0; i < 7; ++i)
         lists.liteDayDataMap.insert(today.addDays(i), {});

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "fake_clock.h"
@@ -210,6 +211,93 @@ private Q_SLOTS:
         const ScheduleData data = get(CalendarViewMode::countdown);
         QCOMPARE(uuidsOf(data.countdownShow), (QStringList{"pinned-in-10", "today", "tomorrow", "in-3"}));
         QCOMPARE(uuidsOf(data.countdownHide), (QStringList{"last-week", "yesterday"}));
+    }
+
+    // The today list read through today's range only is the month
+    // calendar's today list: same items, same order, same repeat copies
+    // (compared by their source and day, as their uuids are new each time),
+    // at times of day where the day's edges matter.
+    void todayListMatchesMonthRoute_data() {
+        QTest::addColumn<QDateTime>("now");
+        QTest::newRow("morning") << at(2025, 3, 12, 10);
+        QTest::newRow("first moment of the day") << at(2025, 3, 12);
+        QTest::newRow("last moment of the day") << at(2025, 3, 12, 23, 59, 59, 999);
+    }
+    void todayListMatchesMonthRoute() {
+        QFETCH(QDateTime, now);
+        _clock->setNow(ms(now));
+        const QDate today = now.date();
+        const QDateTime midnight(today, QTime(0, 0));
+        const qint64 changedToday = ms(midnight.addSecs(3600));
+        const qint64 changedYesterday = ms(midnight.addSecs(-3600));
+        _store->put({
+            todoItem("due-today", "a", std::nullopt, midnight.addSecs(18 * 3600)),
+            todoItem("done-today", "b", std::nullopt, midnight.addSecs(8 * 3600), {}, Json::object(), true),
+            todoItem("pinned-today", "c", std::nullopt, midnight.addSecs(9 * 3600), {}, {{"sticky_on_top", "true"}}),
+            todoItem("overdue", "d", std::nullopt, midnight.addSecs(-2 * 3600)),
+            todoItem("overdue-done", "e", std::nullopt, midnight.addDays(-3), {}, Json::object(), true),
+            // Across midnight: filed under the end's day.
+            todoItem("night-into-today", "f", midnight.addSecs(-2 * 3600), midnight.addSecs(3600)),
+            todoItem("night-into-tomorrow", "g", midnight.addSecs(23 * 3600), midnight.addDays(1).addSecs(3600)),
+            // All day: the day's first moment, and the next day's.
+            todoItem("all-day", "h", midnight, midnight),
+            todoItem("all-day-tomorrow", "i", midnight.addDays(1), midnight.addDays(1)),
+            todoItem("last-ms", "j", std::nullopt, midnight.addDays(1).addMSecs(-1)),
+            todoItem("start-only-today", "k", midnight.addSecs(7 * 3600), std::nullopt),
+            todoItem("start-only-yesterday", "l", midnight.addSecs(-7 * 3600), std::nullopt),
+            todoItem("untimed-today", "m", std::nullopt, std::nullopt, {}, Json::object(), false, changedToday),
+            todoItem("untimed-yesterday", "n", std::nullopt, std::nullopt, {}, Json::object(), false, changedYesterday),
+            todoItem("sub-today", "o", std::nullopt, midnight.addSecs(3600), {}, {{"parent_todo_uuid", "due-today"}}),
+            countdownItem("cd-today", midnight.addSecs(12 * 3600)),
+            countdownItem("cd-pinned-today", midnight, true),
+            countdownItem("cd-yesterday", midnight.addDays(-1)),
+            // Repeats: daily and weekly sources from earlier days, one with a
+            // stored copy for today, one of another kind, one ended already.
+            todoItem("daily", "p", std::nullopt, midnight.addDays(-10).addSecs(9 * 3600), {"daily"}),
+            todoItem("weekly", "q", std::nullopt, midnight.addDays(-14).addSecs(9 * 3600), {"weekly"}),
+            todoItem("daily-copied", "r", std::nullopt, midnight.addDays(-5), {"daily"}),
+            todoItem("stored-copy", "r", std::nullopt, midnight, {}, {{"event_repeat_original_uuid", "daily-copied"}}),
+            todoItem("ended-repeat", "s", midnight.addDays(-9), midnight.addDays(-2), {"daily"}),
+            todoItem("repeat-starts-today", "t", std::nullopt, midnight.addSecs(6 * 3600), {"daily"}),
+        });
+        BoxData yearly = countdownItem("cd-yearly", midnight.addYears(-1));
+        yearly.startTime.reset(); // with both times, a repeat ends at the end time
+        yearly.metadata = QStringLiteral("{\"event_repeat\":[\"{\\\"mode\\\":\\\"yearly\\\"}\"]}");
+        BoxData anniversary(QStringLiteral("anniversary-daily"), QStringLiteral("anniversary"), 1000, QStringLiteral("{}"),
+                            QStringLiteral("{\"event_repeat\":[\"{\\\"mode\\\":\\\"daily\\\"}\"]}"));
+        anniversary.endTime = ms(midnight.addDays(-4));
+        BoxData record(QStringLiteral("record-today"), QStringLiteral("focusRecord"), 1000, QStringLiteral("{}"),
+                       QStringLiteral("{}"), ms(midnight.addSecs(3600)), ms(midnight.addSecs(7200)));
+        BoxData gone = todoItem("deleted-today", "u", std::nullopt, midnight.addSecs(3 * 3600));
+        _store->put({yearly, anniversary, record, gone});
+        QVERIFY(BoxDataTool::del(gone));
+
+        const auto keys = [](const QList<BoxData> &items) {
+            QStringList out;
+            for (const BoxData &item : items) {
+                const auto source = item.metadataMap.find("event_repeat_original_uuid");
+                const bool copy = item.metadataMap.contains("virtual_boxdata");
+                out << (copy ? QStringLiteral("copy of %1 at %2 %3 %4")
+                                   .arg(QString::fromStdString(source->get<std::string>()))
+                                   .arg(item.endTime.value_or(-1))
+                                   .arg(item.data, item.metadata)
+                             : item.uuid + QLatin1Char(' ') + item.data);
+            }
+            return out;
+        };
+        const QStringList month = keys(
+            ScheduleDataHelper::getData(CalendarViewMode::month, today).displayDataList.value(1));
+        const QStringList ranged = keys(ScheduleDataHelper::getTodayList(ms(now)));
+        QCOMPARE(ranged, month);
+        // The fixture reaches every group of the list.
+        for (const QString &expected : {"cd-today ", "due-today ", "done-today ", "copy of daily ", "copy of cd-yearly ",
+                                        "copy of anniversary-daily ", "night-into-today ", "untimed-today "})
+            QVERIFY2(std::any_of(month.cbegin(), month.cend(), [&](const QString &key) { return key.startsWith(expected); }),
+                     qPrintable(expected));
+        for (const QString &absent : {"overdue ", "night-into-tomorrow ", "copy of daily-copied ", "sub-today ",
+                                      "record-today ", "deleted-today "})
+            QVERIFY2(std::none_of(month.cbegin(), month.cend(), [&](const QString &key) { return key.startsWith(absent); }),
+                     qPrintable(absent));
     }
 
     // Soft-deleted items are never read.

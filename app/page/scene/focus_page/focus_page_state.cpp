@@ -19,6 +19,7 @@
 #include "page/scene/focus/focus_state.h"
 #include "page/scene/focus_page/focus_page_log.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
+#include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "page/scene/scene_render_engine/scene_render_engine.h"
 #include "page/scene/scene_render_engine/scene_render_engine_v2.h"
 #include "packages/better_useful_extensions/useful_extensions.h"
@@ -391,6 +392,16 @@ void FocusPageState::loadQvk() {
         folder = themeFolder.isEmpty() ? QString() : themeFolder + QLatin1Char('/');
     }
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        // A built-in theme on a first start may still be unpacking: the
+        // page waits for that install and looks again.
+        if (_themeId && FocusThemeInstaller::isInstallingBuiltIns()) {
+            [](QPointer<FocusPageState> self) -> QCoro::Task<> {
+                co_await FocusThemeInstaller::builtInsInstalled();
+                if (self)
+                    self->loadQvk();
+            }(this);
+            return;
+        }
         themeFolderMissing();
         return;
     }

@@ -3,12 +3,15 @@
 #include "page/box/box_records.h"
 #include "page/scene/focus_page/focus_page_log.h"
 #include "page/schedule/helpers/schedule_view_rules.h"
+#include "page/schedule/helpers/schedule_data_helper.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "utils/clock.h"
 
 FocusTodayTodoState::FocusTodayTodoState(QObject *parent) : QObject(parent), _day(Clock::instance()->now().date()) {
     try {
         _watch = BoxDataTool::watch(TodayTodo::condition(_day), this);
+        // Commits of focus records and themes' data change nothing in the list.
+        _watch->setKinds(ScheduleDataHelper::todayListKinds());
         connect(_watch, &BoxDataWatch::changed, this, &FocusTodayTodoState::reload);
     } catch (const std::exception &e) {
         qCWarning(lcFocusPage, "today's todos not watched: %s", e.what());

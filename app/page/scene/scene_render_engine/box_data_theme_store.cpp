@@ -8,6 +8,7 @@
 #include "page/schedule/store/box_data.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_data_watch.h"
+#include "utils/clock.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void BoxDataThemeStore::ensureWatch() {
     if (_watch)
         return;
     _watch = BoxDataTool::watch(QueryCondition(), this);
-    connect(_watch, &BoxDataWatch::changed, this, &ThemeItemStore::changed);
+    connect(_watch, &BoxDataWatch::committed, this, &ThemeItemStore::changed);
 }
 
 QCoro::Task<std::optional<ThemeItemStore::Item>> BoxDataThemeStore::get(QString uuid) {
@@ -59,9 +60,7 @@ QCoro::Task<QList<ThemeItemStore::Item>> BoxDataThemeStore::getByTypes(QStringLi
 
 QCoro::Task<QList<ThemeItemStore::Item>> BoxDataThemeStore::getTodaySchedule() {
     ensureWatch();
-    co_return readSafely([] {
-        return ScheduleDataHelper::getData(CalendarViewMode::month, ScheduleDates::today()).displayDataList.value(1);
-    });
+    co_return readSafely([] { return ScheduleDataHelper::getTodayList(Clock::instance()->nowMs()); });
 }
 
 QCoro::Task<QList<ThemeItemStore::Item>> BoxDataThemeStore::getByTypeWithDataContaining(QString type, QString text) {

@@ -19,7 +19,7 @@ public:
     QCoro::Task<QList<Item>> getByTypeEndingBetween(QString type, qint64 fromMs, qint64 toMs) override;
     QCoro::Task<> set(Item item) override;
     QCoro::Task<bool> del(Item item) override;
-    // ScheduleDataHelper::getData's today list; none while the store is closed.
+    // ScheduleDataHelper::getTodayList; none while the store is closed.
     QCoro::Task<QList<Item>> getTodaySchedule() override;
 
 private:

@@ -1,8 +1,12 @@
 #include "focus_theme_installer.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <coroutine>
+#include <deque>
+#include <memory>
 #include <stdexcept>
 
 #include "app_host.h"
@@ -13,6 +17,7 @@
 #include "utils/safe_extractor.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
+#include "utils/worker_thread.h"
 
 namespace {
 
@@ -32,6 +37,71 @@ void removeStaleStaging(const QString &folder) {
                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QString &name : names)
         QDir(dir.filePath(name)).removeRecursively();
+}
+
+// Coroutines waiting for something on the UI thread, resumed on a later turn
+// of the event loop.
+class Waiters {
+public:
+    struct Awaiter {
+        Waiters *waiters;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) { waiters->_handles.push_back(handle); }
+        void await_resume() const noexcept {}
+    };
+    Awaiter wait() { return Awaiter{this}; }
+    bool isEmpty() const { return _handles.empty(); }
+    // Resumes the first waiter (all with `all`).
+    void resume(bool all) {
+        while (!_handles.empty()) {
+            const std::coroutine_handle<> handle = _handles.front();
+            _handles.pop_front();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+            if (!all)
+                return;
+        }
+    }
+
+private:
+    std::deque<std::coroutine_handle<>> _handles;
+};
+
+// One unpack at a time: the turn passes to the next waiter in order.
+bool g_unpacking = false;
+Waiters g_unpackQueue;
+// The start-up install of the built-in themes.
+bool g_installingBuiltIns = false;
+Waiters g_builtInWaiters;
+
+// Holds the unpack turn for its life.
+class UnpackTurn {
+public:
+    UnpackTurn() = default;
+    UnpackTurn(const UnpackTurn &) = delete;
+    UnpackTurn &operator=(const UnpackTurn &) = delete;
+    ~UnpackTurn() {
+        if (g_unpackQueue.isEmpty())
+            g_unpacking = false;
+        else
+            g_unpackQueue.resume(false); // the turn passes on
+    }
+};
+
+QCoro::Task<std::unique_ptr<UnpackTurn>> takeUnpackTurn() {
+    if (g_unpacking)
+        co_await g_unpackQueue.wait();
+    g_unpacking = true;
+    co_return std::make_unique<UnpackTurn>();
+}
+
+// unzipFocusThemeSync on a worker thread, in turn.
+QCoro::Task<FocusThemeInstaller::Result> unpackOnWorker(QString packageFile, QString folder, bool needAddIdFolder,
+                                                       FocusThemeInstaller::Origin origin) {
+    const std::unique_ptr<UnpackTurn> turn = co_await takeUnpackTurn();
+    auto job = [packageFile, folder, needAddIdFolder, origin] {
+        return FocusThemeInstaller::unzipFocusThemeSync(packageFile, folder, needAddIdFolder, origin);
+    };
+    co_return co_await runOnWorkerThread(job);
 }
 
 bool removeEntry(const QString &path) {
@@ -103,12 +173,12 @@ FocusThemeInstaller::Result FocusThemeInstaller::unzipFocusThemeSync(const QStri
 
 QCoro::Task<FocusThemeInstaller::Result> FocusThemeInstaller::unzipFocusTheme(QString packageFile, QString folder,
                                                                               bool needAddIdFolder) {
-    co_return unzipFocusThemeSync(packageFile, folder, needAddIdFolder);
+    co_return co_await unpackOnWorker(packageFile, folder, needAddIdFolder, Origin::file);
 }
 
 QCoro::Task<FocusThemeInstaller::Result> FocusThemeInstaller::installFocusTheme(QString packageFile, bool showToast,
                                                                                 Origin origin) {
-    Result result = unzipFocusThemeSync(packageFile, FocusThemeFolder::themesRoot(), true, origin);
+    Result result = co_await unpackOnWorker(packageFile, FocusThemeFolder::themesRoot(), true, origin);
     if (result.ok && showToast)
         UiBridge::instance()->toast(i18n(QStringLiteral("导入成功")), 2000);
     co_return result;
@@ -203,7 +273,8 @@ void FocusThemeInstaller::initFocusThemeAtStartup() {
     QDir().mkpath(FocusThemeFolder::themesRoot());
     if (!builtInThemesNeedInstall())
         return;
-    // Not awaited: start-up goes on while the themes unpack.
+    // Not awaited: start-up goes on while the themes unpack on a worker.
+    g_installingBuiltIns = true;
     []() -> QCoro::Task<> {
         try {
             const Result result = co_await initFocusTheme(false);
@@ -212,5 +283,14 @@ void FocusThemeInstaller::initFocusThemeAtStartup() {
         } catch (const std::exception &e) {
             qCWarning(lcThemes).noquote() << "installing the built-in themes failed:" << e.what();
         }
+        g_installingBuiltIns = false;
+        g_builtInWaiters.resume(true);
     }();
+}
+
+bool FocusThemeInstaller::isInstallingBuiltIns() { return g_installingBuiltIns; }
+
+QCoro::Task<> FocusThemeInstaller::builtInsInstalled() {
+    if (g_installingBuiltIns)
+        co_await g_builtInWaiters.wait();
 }

@@ -10,8 +10,10 @@
 // ZIP archive whose root holds info.json; installed, it is the folder
 // "<themes root><id>". Every install extracts into a fresh staging folder
 // through SafeExtractor and swaps the result in only when it is complete,
-// so a failed install leaves the installed theme as it was. An install runs
-// as one uninterrupted step on the event loop, so installs never overlap.
+// so a failed install leaves the installed theme as it was. The unpacking
+// runs on a worker thread (runOnWorkerThread), so the window stays
+// responsive; installs and unpacks take turns, one at a time, in the order
+// they were asked for.
 class FocusThemeInstaller {
 public:
     struct Result {
@@ -56,8 +58,13 @@ public:
     // missing, or qvkInstalledVersion read as an integer is below 15.
     static bool builtInThemesNeedInstall();
     // Start-up: creates the themes root and, when needed, starts
-    // initFocusTheme(false) without waiting for it.
+    // initFocusTheme(false) in the background without waiting for it.
     static void initFocusThemeAtStartup();
+    // Whether the start-up install of the built-in themes is still running.
+    static bool isInstallingBuiltIns();
+    // Completes once the start-up install is over (at once when none runs):
+    // what opens a theme that is not installed yet awaits it.
+    static QCoro::Task<> builtInsInstalled();
 
     // "<assets>/qvk/<id>.qvk"
     static QString builtInPackagePath(const QString &id);

@@ -1,6 +1,8 @@
 #include "scene_render_engine_v2.h"
 
 #include <QQuickWindow>
+#include <algorithm>
+#include <utility>
 #include "page/scene/focus/focus_state_keys.h"
 
 #include <QDebug>
@@ -23,6 +25,7 @@
 #include "focus_theme_folder.h"
 #include "localization/better_i18n.h"
 #include "page/scene/focus/focus_json.h"
+#include "page/schedule/helpers/schedule_data_helper.h"
 #include "localization/better_localization.h"
 #include "page/scene/scene_render_engine/themes_log.h"
 #include "plugin_registry.h"
@@ -157,20 +160,28 @@ bool SceneRenderEngineV2::isFloating() const {
 void SceneRenderEngineV2::initTarvoState() {
     _stateBuilder->fetchMotto();
     _store->watch();
-    connect(_store, &ThemeItemStore::changed, this, [this] { scheduleItemsRefresh(); });
+    connect(_store, &ThemeItemStore::changed, this, [this](const QStringList &kinds) { scheduleItemsRefresh(kinds); });
     _lastItemsRefreshMs = Clock::instance()->nowMs();
     onItemsChanged();
 }
 
-void SceneRenderEngineV2::scheduleItemsRefresh() {
-    if (_itemsRefreshPending)
+void SceneRenderEngineV2::scheduleItemsRefresh(const QStringList &kinds) {
+    const bool todos = kinds.isEmpty() || std::any_of(kinds.cbegin(), kinds.cend(), [](const QString &kind) {
+                           return ScheduleDataHelper::todayListKinds().contains(kind);
+                       });
+    const bool records = kinds.isEmpty() || kinds.contains(QStringLiteral("focusRecord"));
+    _todosStale = _todosStale || todos;
+    _recordsStale = _recordsStale || records;
+    if (_itemsRefreshPending || !(_todosStale || _recordsStale))
         return;
     _itemsRefreshPending = true;
     const qint64 wait = _lastItemsRefreshMs + kItemsRefreshMs - Clock::instance()->nowMs();
     auto refresh = [this] {
         _itemsRefreshPending = false;
         _lastItemsRefreshMs = Clock::instance()->nowMs();
-        onItemsChanged();
+        const bool readTodos = std::exchange(_todosStale, false);
+        const bool readRecords = std::exchange(_recordsStale, false);
+        onItemsChanged(readTodos, readRecords);
     };
     // Outside the window: on the next turn of the event loop, after the
     // commit that called has returned.
@@ -180,11 +191,14 @@ void SceneRenderEngineV2::scheduleItemsRefresh() {
         Clock::singleShot(wait, this, refresh);
 }
 
-QCoro::Task<> SceneRenderEngineV2::onItemsChanged() {
+QCoro::Task<> SceneRenderEngineV2::onItemsChanged(bool todos, bool records) {
     if (!focusController() || !focusController()->isFocusing())
         co_return;
     QPointer<SceneRenderEngineV2> self(this);
-    co_await _stateBuilder->updateScheduleData();
+    if (todos)
+        co_await _stateBuilder->updateTodayTodo();
+    if (self && records)
+        co_await self->_stateBuilder->updateTodayFocusRecords();
     if (self)
         self->onTick();
 }

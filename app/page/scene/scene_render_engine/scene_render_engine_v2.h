@@ -142,11 +142,14 @@ private:
     QCoro::Task<> initialize();
     void initBattery();
     void initTarvoState();
-    QCoro::Task<> onItemsChanged();
+    // Refreshes the payload's today list and/or today's focus records, then
+    // pushes the state.
+    QCoro::Task<> onItemsChanged(bool todos = true, bool records = true);
     // Store commits refresh the payload's schedule at most once per
     // kItemsRefreshMs: the first at once, the rest folded into one at the
-    // end of the window.
-    void scheduleItemsRefresh();
+    // end of the window. Only what the commit's kinds can change is read
+    // again (`kinds` empty: not known, so both).
+    void scheduleItemsRefresh(const QStringList &kinds);
     QQuickItem *buildWebViewContent();
     QQuickItem *buildFloatingContent();
     void setSceneContent(QQuickItem *item);
@@ -164,6 +167,8 @@ private:
     std::shared_ptr<Json> _debugSafeArea;
     ThemeItemStore *_store;
     bool _itemsRefreshPending = false;
+    bool _todosStale = false;
+    bool _recordsStale = false;
     qint64 _lastItemsRefreshMs = std::numeric_limits<qint64>::min() / 2;
     ActionHandler *_actionHandler = nullptr;
     StateBuilder *_stateBuilder = nullptr;

@@ -193,20 +193,30 @@ QCoro::Task<> StateBuilder::fetchMotto() {
 
 QCoro::Task<> StateBuilder::updateScheduleData() {
     QPointer<StateBuilder> self(this);
-    ThemeItemStore *store = _store;
-    const qint64 now = Clock::instance()->nowMs();
-    const qint64 today = localMidnight(now);
-    const qint64 tomorrow =
-        QDateTime(QDateTime::fromMSecsSinceEpoch(now).date().addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+    co_await updateTodayTodo();
+    if (self)
+        co_await self->updateTodayFocusRecords();
+}
 
+QCoro::Task<> StateBuilder::updateTodayTodo() {
+    QPointer<StateBuilder> self(this);
     // Today's list of the schedule's month calendar: countdowns, undone
     // todos, today's repeat copies, done todos.
-    const QList<Json> todayList = co_await store->getTodaySchedule();
+    const QList<Json> todayList = co_await _store->getTodaySchedule();
     if (!self)
         co_return;
     todayTodo = Json::array();
     for (const Json &item : todayList)
         todayTodo.push_back(item);
+}
+
+QCoro::Task<> StateBuilder::updateTodayFocusRecords() {
+    QPointer<StateBuilder> self(this);
+    ThemeItemStore *store = _store;
+    const qint64 now = Clock::instance()->nowMs();
+    const qint64 today = localMidnight(now);
+    const qint64 tomorrow =
+        QDateTime(QDateTime::fromMSecsSinceEpoch(now).date().addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
 
     // Today's focus records with their work time and colour for pages.
     const QList<Json> records =

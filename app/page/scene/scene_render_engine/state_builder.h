@@ -49,6 +49,9 @@ public:
     // Today's schedule list (the month calendar's today list of the
     // schedule, repeat copies included) and today's focus records.
     QCoro::Task<> updateScheduleData();
+    // Each of the two alone.
+    QCoro::Task<> updateTodayTodo();
+    QCoro::Task<> updateTodayFocusRecords();
     void updateBatteryState(BatteryState state);
 
     // The payload (the fixed sample while isScreenshotMode is set).

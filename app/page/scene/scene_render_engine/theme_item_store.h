@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -11,7 +12,8 @@
 // their JSON envelope form (`BoxData::toJson`: "id", "uuid", "timelapseId",
 // "data", "type", "metadata", "startTime", "endTime", "changeTime",
 // "timelineTime", "location", "vid"). Reads leave soft-deleted items out.
-// `changed` is the item-store watch: it fires after every commit.
+// `changed` is the item-store watch: it fires after every commit, with the
+// kinds the commit wrote when the store knows them.
 class ThemeItemStore : public QObject {
     Q_OBJECT
 public:
@@ -42,9 +44,11 @@ public:
     // The schedule's today list: list 1 of ScheduleDataHelper's month
     // calendar (countdowns, undone todos, today's repeat copies, done todos).
     // By default built by ScheduleDataHelper::buildData over getByTypes of
-    // every known kind; the app's store asks ScheduleDataHelper::getData.
+    // every known kind; the app's store reads only today's range
+    // (ScheduleDataHelper::getTodayList).
     virtual QCoro::Task<QList<Item>> getTodaySchedule();
 
 Q_SIGNALS:
-    void changed();
+    // `kinds`: the item kinds the commit wrote; empty when not known.
+    void changed(const QStringList &kinds = QStringList());
 };

@@ -381,6 +381,58 @@ QList<BoxData> ScheduleDataHelper::periodCopiesOrSelf(const BoxData &item) {
     return copies;
 }
 
+QList<BoxData> ScheduleDataHelper::getTodayList(qint64 nowMs) {
+    const QDate today = dateOf(nowMs);
+    const qint64 first = dayStartMs(today);
+    const qint64 last = dayStartMs(today.addDays(1)) - 1;
+    // Each range alone, so that every query is one kind-and-time index range
+    // (an OR of the three would make SQLite read every todo).
+    QList<BoxData> items;
+    for (const QString &kind : {kTodo, kCountdown}) {
+        items += BoxDataTool::getMany(BoxData_::type.equals(kind) & BoxData_::endTime.between(first, last));
+        items += BoxDataTool::getMany(BoxData_::type.equals(kind) & BoxData_::endTime.isNull() &
+                                      BoxData_::startTime.between(first, last));
+        items += BoxDataTool::getMany(BoxData_::type.equals(kind) & BoxData_::endTime.isNull() &
+                                      BoxData_::startTime.isNull() & BoxData_::changeTime.between(first, last));
+    }
+    std::sort(items.begin(), items.end(), [](const BoxData &a, const BoxData &b) { return a.id < b.id; });
+    return buildTodayList(std::move(items), getRepeatSources(), nowMs);
+}
+
+QList<BoxData> ScheduleDataHelper::buildTodayList(QList<BoxData> dayItems, const QList<BoxData> &repeatSources,
+                                                  qint64 nowMs) {
+    const QDate today = dateOf(nowMs);
+    ScheduleDates::LocalDays localDays;
+    static const QString subTodoKey = QString::fromLatin1(BoxRecords::kParentTodoUuid);
+    dayItems.removeIf([&](const BoxData &item) {
+        return (item.type != kTodo && item.type != kCountdown) || item.hasDeletedMark() ||
+               (item.type == kTodo && item.metadata.contains(subTodoKey)) || localDays.dayKey(item) != today;
+    });
+    StatusLookup status;
+    QList<BoxData> countdowns, undone, done;
+    for (qsizetype i : endStartChangeOrder(dayItems)) {
+        BoxData &item = dayItems[i];
+        if (item.type == kCountdown)
+            countdowns.append(std::move(item));
+        else
+            (status.isDone(item) ? done : undone).append(std::move(item));
+    }
+    const QList<BoxData> known = undone + done + countdowns;
+    const QList<BoxData> copies = expandRepeats(repeatSources, {.firstDay = today, .lastDay = today}, known, nowMs);
+    return countdowns + undone + copies + done;
+}
+
+const QStringList &ScheduleDataHelper::todayListKinds() {
+    static const QStringList kinds = [] {
+        QStringList names;
+        for (BoxDataType type : boxDataTypes())
+            if (type != BoxDataType::focusRecord && type != BoxDataType::appData && type != BoxDataType::unknown)
+                names << boxDataTypeName(type);
+        return names;
+    }();
+    return kinds;
+}
+
 ScheduleData ScheduleDataHelper::getData(CalendarViewMode mode, const QDate &focusedDay, MonthViewMode monthViewMode,
                                          WeekViewMode weekViewMode, const QStringList &eventCalendarShowTypeList) {
     // Repeat sources among the three kinds come with the items; only those

@@ -170,6 +170,20 @@ public:
                                   WeekViewMode weekViewMode, const QStringList &eventCalendarShowTypeList,
                                   qint64 nowMs);
 
+    // The month calendar's today list (displayDataList[1] of getData(month,
+    // the day of `nowMs`)), read through the day's range only: the todos and
+    // countdowns filed on that day (endTime within the day, else startTime,
+    // else changeTime), each range one query over the kind-and-time
+    // indexes, and the repeat sources. Same items, same order.
+    static QList<BoxData> getTodayList(qint64 nowMs);
+    // The today list over items the caller has read: `dayItems` the day's
+    // items in store order (others are left out), `repeatSources` every item
+    // with repeat rules in store order. Reads nothing.
+    static QList<BoxData> buildTodayList(QList<BoxData> dayItems, const QList<BoxData> &repeatSources, qint64 nowMs);
+    // The kinds the today list shows: any kind but focus records and
+    // themes' own data (the kinds of the items and of the repeat sources).
+    static const QStringList &todayListKinds();
+
     // The period copies of a focus record whose data holds a non-empty
     // `periodTag` list (one per tag, in tag order: the record with the tag's
     // name, colour, note and times); the record alone when it has none.

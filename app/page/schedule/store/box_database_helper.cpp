@@ -172,8 +172,14 @@ void BoxDatabaseHelper::bindStore(std::unique_ptr<ObjectStore> store) {
     _vectorDataBox = std::make_unique<ObjectCollection<VectorData>>(_store.get());
     _changelogDataBox = std::make_unique<ObjectCollection<Changelog>>(_store.get());
     connect(_store.get(), &ObjectStore::committed, this, [this](int entityId) {
-        if (entityId == BoxModel::boxDataEntity)
-            Q_EMIT boxDataCommitted();
+        if (entityId != BoxModel::boxDataEntity)
+            return;
+        // An item without a kind leaves the commit's kinds unknown.
+        QStringList kinds;
+        if (!_writtenKinds.contains(QString()))
+            kinds = QStringList(_writtenKinds.cbegin(), _writtenKinds.cend());
+        _writtenKinds.clear();
+        Q_EMIT boxDataCommitted(kinds);
     });
 }
 
@@ -245,6 +251,9 @@ void BoxDatabaseHelper::_put(BoxData &item) {
     }
 
     item.changeTime = Clock::instance()->nowMs();
+    _writtenKinds.insert(item.type);
+    if (old)
+        _writtenKinds.insert(old->type);
     box.put(item);
 
     // Told only once the row is stored.
@@ -272,8 +281,15 @@ void BoxDatabaseHelper::_put(BoxData &item) {
     }
 }
 
+void BoxDatabaseHelper::noteKinds(const QList<BoxData> &items) {
+    for (const BoxData &item : items)
+        _writtenKinds.insert(item.type);
+}
+
 void BoxDatabaseHelper::_putMany(QList<BoxData> &items) {
-    boxDataBox().putMany(items);
+    ObjectCollection<BoxData> &box = boxDataBox();
+    noteKinds(items);
+    box.putMany(items);
     // A bulk load (sync, import) changes the table's shape: the planner's
     // statistics follow.
     if (items.size() >= kAnalyzeAfter)
@@ -287,5 +303,6 @@ QCoro::Task<> BoxDatabaseHelper::_removeMany(const QList<BoxData> &items) {
     ids.reserve(items.size());
     for (const BoxData &item : items)
         ids.append(item.id);
+    noteKinds(items);
     return boxDataBox().removeManyInBackground(std::move(ids));
 }

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -78,14 +80,21 @@ public:
 
 Q_SIGNALS:
     // Right after each committed write to the BoxData collection (emitted
-    // inside the write call; watches deliver it on the event loop).
-    void boxDataCommitted();
+    // inside the write call; watches deliver it on the event loop). `kinds`
+    // are the item kinds the write stored or removed; empty when they are
+    // not known (a write that did not come through this helper), which
+    // listeners take as "any kind".
+    void boxDataCommitted(const QStringList &kinds);
 
 private:
     explicit BoxDatabaseHelper(QObject *parent = nullptr);
     void importTable(const OldDataImport::Table &table, bool cleanFirst, bool markDone);
     bool importReported(const OldDataImport::Table &table, bool cleanFirst, bool markDone);
     void importAtStartUp();
+
+    // The kinds written since the last commit was announced.
+    void noteKinds(const QList<BoxData> &items);
+    QSet<QString> _writtenKinds;
 
     std::unique_ptr<ObjectStore> _store;
     std::unique_ptr<ObjectCollection<BoxData>> _boxDataBox;

@@ -175,6 +175,7 @@ const TextQueryProperty BoxData_::data{boxDataEntity, BoxDataProperty::data};
 const TextQueryProperty BoxData_::metadata{boxDataEntity, BoxDataProperty::metadata};
 const DateQueryProperty BoxData_::startTime{boxDataEntity, BoxDataProperty::startTime};
 const DateQueryProperty BoxData_::endTime{boxDataEntity, BoxDataProperty::endTime};
+const DateQueryProperty BoxData_::changeTime{boxDataEntity, BoxDataProperty::changeTime};
 
 QueryCondition BoxData_::notDeleted() {
     auto node = std::make_shared<QueryCondition::Node>();

@@ -100,6 +100,7 @@ struct BoxData_ {
     static const TextQueryProperty metadata;
     static const DateQueryProperty startTime;
     static const DateQueryProperty endTime;
+    static const DateQueryProperty changeTime;
     // Items without the soft-delete mark (through the derived column
     // "_deleted", which the kind-and-time indexes hold).
     static QueryCondition notDeleted();

@@ -5,6 +5,7 @@
 #include "page/schedule/helpers/schedule_dates.h"
 #include "page/schedule/helpers/schedule_view_rules.h"
 #include "page/schedule/schedule_log.h"
+#include "page/schedule/helpers/schedule_data_helper.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_data_watch.h"
 
@@ -24,6 +25,8 @@ void TodayTodoCardState::watchDay() {
     try {
         // The watch reports once right after it is made and after every commit.
         _watch = BoxDataTool::watch(TodayTodo::condition(_day), this);
+        // Commits of focus records and themes' data change nothing in the list.
+        _watch->setKinds(ScheduleDataHelper::todayListKinds());
         connect(_watch, &BoxDataWatch::changed, this, &TodayTodoCardState::rebuild);
     } catch (const std::exception &error) {
         qCWarning(lcSchedule) << "today's todos are not watched:" << error.what();

@@ -462,7 +462,11 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
         _watchingTodos = true;
         if (ThemeItemStore *store = ThemeItemStore::instance()) {
             store->watch();
-            connect(store, &ThemeItemStore::changed, this, [this] { detach(refreshTodoCount(), "todo count"); });
+            // Only commits that wrote todos (or of kinds not known) change the count.
+            connect(store, &ThemeItemStore::changed, this, [this](const QStringList &kinds) {
+                if (kinds.isEmpty() || kinds.contains(QStringLiteral("todo")))
+                    detach(refreshTodoCount(), "todo count");
+            });
         }
         co_await refreshTodoCount();
         if (!self)
