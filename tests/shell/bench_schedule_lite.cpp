@@ -147,6 +147,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     LiteDayListModel *days = state->lite()->days();
+    LiteRowModel *rows = state->lite()->rows();
     std::printf("items stored: %lld, start rss: %ld kB\n", qlonglong(items.size()), residentKb());
 
     // Logical pixels per frame: a brisk scroll (a year is some 600,000
@@ -168,7 +169,8 @@ int main(int argc, char **argv) {
                 int last = -1;
                 QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, last), Q_ARG(qreal, 20),
                                           Q_ARG(qreal, y + list->height() - 1));
-                if (last >= 365)
+                // The list shows one row per line: the row's day counts.
+                if (last >= 0 && rows->dayOfRow(last) >= 365)
                     break;
             }
             if (!forward && y <= top + 0.5)

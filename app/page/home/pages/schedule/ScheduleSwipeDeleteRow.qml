@@ -33,7 +33,9 @@ Item {
     }
     Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.OutQuart } }
 
+    // A new item (also a row reused for another item) starts closed.
     onBoxDataChanged: {
+        settle.stop()
         removed = false
         offset = 0
     }
