@@ -224,13 +224,18 @@ private Q_SLOTS:
             }
             return lines;
         };
+        // (The tester fetches further days itself: the rows are compared
+        // as far as the fourth day.)
         lite->days()->ensureLoaded(3);
         settleRuns();
-        QCOMPARE(layout(), (QStringList{"overdue", "item:y1@0", "item:y2@0", "inProgress", "item:p1@0",
+        QCOMPARE(layout().mid(0, 12), (QStringList{"overdue", "item:y1@0", "item:y2@0", "inProgress", "item:p1@0",
                                         "day:2025-03-12@0", "item:t0@0", "item:t0done@0", "day:2025-03-13@1",
                                         "day:2025-03-14@2", "item:t2@2", "day:2025-03-15@3"}));
-        QCOMPARE(rows->dayOfRow(-1), 3);
-        QCOMPARE(rows->dayOfRow(rows->rowCount()), 3);
+        const int lastDay = lite->days()->rowCount() - 1;
+        QVERIFY(lastDay >= 3);
+        QCOMPARE(rows->dayOfRow(-1), lastDay);
+        QCOMPARE(rows->dayOfRow(rows->rowCount()), lastDay);
+        QCOMPARE(rows->dayOfRow(rows->rowCount() - 1), lastDay);
 
         // An overdue todo done, a todo added to an empty day, one moved to
         // the next day: the sections and the days around shift in place.
@@ -238,7 +243,7 @@ private Q_SLOTS:
         _store->put({y1, todoItem("t1", "T1", std::nullopt, at(2025, 3, 13, 9)),
                      todoItem("t2", "T2", std::nullopt, at(2025, 3, 15, 9))});
         settleRuns();
-        QCOMPARE(layout(), (QStringList{"overdue", "item:y2@0", "inProgress", "item:p1@0", "day:2025-03-12@0",
+        QCOMPARE(layout().mid(0, 12), (QStringList{"overdue", "item:y2@0", "inProgress", "item:p1@0", "day:2025-03-12@0",
                                         "item:t0@0", "item:t0done@0", "day:2025-03-13@1", "item:t1@1",
                                         "day:2025-03-14@2", "day:2025-03-15@3", "item:t2@3"}));
         // Neither section left.
@@ -252,7 +257,10 @@ private Q_SLOTS:
         lite->toggleRepeat();
         settle(200);
         settleRuns();
-        QCOMPARE(layout(), (QStringList{"day:2025-03-12@0", "item:t0@0", "item:t0done@0"}));
+        const QStringList restarted = layout();
+        QCOMPARE(restarted.mid(0, 3), (QStringList{"day:2025-03-12@0", "item:t0@0", "item:t0done@0"}));
+        // One head per day of the day list.
+        QCOMPARE(restarted.filter(QStringLiteral("day:")).size(), lite->days()->rowCount());
     }
 
     // Repeat copies are in the day lists only while the switch is on; the

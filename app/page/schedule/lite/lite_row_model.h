@@ -38,6 +38,9 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // A view reaching the end asks the day list for the next day.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
     // The overdue and in-progress todos (envelope maps) shown before the
     // first day; rows whose map is unchanged are not signalled.
@@ -71,4 +74,6 @@ private:
     // first day's head.
     QList<int> _counts;
     QList<int> _starts;
+    // Rows are being inserted or removed: no fetch may nest in that.
+    bool _changing = false;
 };
