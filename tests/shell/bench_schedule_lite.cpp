@@ -1,5 +1,7 @@
 // Scrolls the lite view's day list a year forward and back over 10,000
-// stored items and prints the frame times (median, 99th percentile, worst),
+// stored items and prints the frame times (median, 99th percentile, worst;
+// also the GUI thread's processor time per frame, which a loaded machine
+// does not inflate),
 // the resident memory after each round trip and how many page reloads ran
 // while scrolling. Run it under a display
 // (xvfb-run -a -s "-screen 0 1920x1080x24" bench_schedule_lite [step px] [rounds]).
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "page/home/pages/schedule_page_state.h"
@@ -80,8 +83,17 @@ QList<BoxData> yearOfItems(const QDate &today) {
     return items;
 }
 
+// The processor time of the calling (GUI) thread: what a frame cost the
+// thread that builds the rows, whatever else the machine runs.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 struct Pass {
     QList<double> frames; // ms
+    QList<double> cpu;    // the GUI thread's processor time per frame, ms
     long rssAfterKb = 0;
 };
 
@@ -147,6 +159,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     LiteDayListModel *days = state->lite()->days();
+    LiteRowModel *rows = state->lite()->rows();
     std::printf("items stored: %lld, start rss: %ld kB\n", qlonglong(items.size()), residentKb());
 
     // Logical pixels per frame: a brisk scroll (a year is some 600,000
@@ -168,16 +181,19 @@ int main(int argc, char **argv) {
                 int last = -1;
                 QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, last), Q_ARG(qreal, 20),
                                           Q_ARG(qreal, y + list->height() - 1));
-                if (last >= 365)
+                // The list shows one row per line: the row's day counts.
+                if (last >= 0 && rows->dayOfRow(last) >= 365)
                     break;
             }
             if (!forward && y <= top + 0.5)
                 break;
             frameTimer.start();
+            const double cpuBefore = threadCpuMs();
             list->setProperty("contentY", forward ? std::min(y + kStep, std::max(bottom, y + 1)) : std::max(top, y - kStep));
             follow();
             nextFrame();
             pass.frames << double(frameTimer.nsecsElapsed()) / 1e6;
+            pass.cpu << threadCpuMs() - cpuBefore;
             if (pass.frames.size() % 250 == 0)
                 std::fprintf(stderr, "  %s: %lld frames, days loaded %d, median so far %.2f ms, rss %ld kB\n",
                              forward ? "forward" : "back", qlonglong(pass.frames.size()), days->rowCount(),
@@ -192,19 +208,26 @@ int main(int argc, char **argv) {
     };
 
     QList<double> all;
+    QList<double> allCpu;
     for (int round = 1; round <= rounds; ++round) {
         std::fflush(stdout);
         const Pass forward = scroll(true);
         const Pass back = scroll(false);
         QList<double> frames = forward.frames + back.frames;
+        const QList<double> cpu = forward.cpu + back.cpu;
         all += frames;
+        allCpu += cpu;
         std::printf("round %d: %lld frames, days loaded %d, median %.2f ms, p99 %.2f ms, worst %.2f ms, "
-                    "rss after forward %ld kB, after back %ld kB\n",
+                    "rss after forward %ld kB, after back %ld kB; GUI thread per frame: median %.2f ms, "
+                    "p99 %.2f ms, worst %.2f ms\n",
                     round, qlonglong(frames.size()), days->rowCount(), percentile(frames, 0.5),
-                    percentile(frames, 0.99), percentile(frames, 1.0), forward.rssAfterKb, back.rssAfterKb);
+                    percentile(frames, 0.99), percentile(frames, 1.0), forward.rssAfterKb, back.rssAfterKb,
+                    percentile(cpu, 0.5), percentile(cpu, 0.99), percentile(cpu, 1.0));
     }
-    std::printf("all rounds: median %.2f ms, p99 %.2f ms; page reloads while scrolling: %d\n", percentile(all, 0.5),
-                percentile(all, 0.99), state->runCount() - runsBefore);
+    std::printf("all rounds: median %.2f ms, p99 %.2f ms (GUI thread: median %.2f ms, p99 %.2f ms); "
+                "page reloads while scrolling: %d\n",
+                percentile(all, 0.5), percentile(all, 0.99), percentile(allCpu, 0.5), percentile(allCpu, 0.99),
+                state->runCount() - runsBefore);
     frame.reset();
     BoxDatabaseHelper::instance()->close();
     BoxDataTool::setSyncHandOver({});

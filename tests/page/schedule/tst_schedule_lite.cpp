@@ -192,6 +192,77 @@ private Q_SLOTS:
         QCOMPARE(dayUuids(days, 6), (QStringList{"t6b", "t6", "t6done", "copy"}));
     }
 
+    // The view's rows: the overdue and in-progress sections (head, then
+    // todos) and each loaded day's head and items, kept in step with stored
+    // changes by row insertions, removals and changes (never a reset, which
+    // would rebuild every row on screen); a restarted day list restarts them.
+    void rowsFollowSectionsAndDays() {
+        _store->put({todoItem("y1", "Y1", std::nullopt, at(2025, 3, 11, 18)),
+                     todoItem("y2", "Y2", std::nullopt, at(2025, 3, 10, 18)),
+                     todoItem("p1", "P1", at(2025, 3, 1), std::nullopt),
+                     todoItem("t0", "T0", std::nullopt, at(2025, 3, 12, 9)),
+                     todoItem("t0done", "T0 done", std::nullopt, at(2025, 3, 12, 8), {}, Json::object(), true),
+                     todoItem("t2", "T2", std::nullopt, at(2025, 3, 14, 9))});
+        auto page = startPage();
+        LiteViewState *lite = page->lite();
+        LiteRowModel *rows = lite->rows();
+        QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+        // Each row as "kind:uuid" (items) or "kind:day" (day heads), with
+        // the day it belongs to.
+        const auto layout = [rows] {
+            QStringList lines;
+            for (int row = 0; row < rows->rowCount(); ++row) {
+                const QModelIndex at = rows->index(row);
+                const QString kind = rows->data(at, LiteRowModel::KindRole).toString();
+                const QString what = kind == QLatin1String("item")
+                    ? rows->data(at, LiteRowModel::ItemDataRole).toMap().value(QStringLiteral("uuid")).toString()
+                    : rows->data(at, LiteRowModel::DayRole).toString();
+                lines << QStringLiteral("%1:%2@%3").arg(kind, what).arg(rows->dayOfRow(row));
+                if (kind != QLatin1String("item") && kind != QLatin1String("day"))
+                    lines.last() = kind;
+            }
+            return lines;
+        };
+        // (The tester fetches further days itself: the rows are compared
+        // as far as the fourth day.)
+        lite->days()->ensureLoaded(3);
+        settleRuns();
+        QCOMPARE(layout().mid(0, 12), (QStringList{"overdue", "item:y1@0", "item:y2@0", "inProgress", "item:p1@0",
+                                        "day:2025-03-12@0", "item:t0@0", "item:t0done@0", "day:2025-03-13@1",
+                                        "day:2025-03-14@2", "item:t2@2", "day:2025-03-15@3"}));
+        const int lastDay = lite->days()->rowCount() - 1;
+        QVERIFY(lastDay >= 3);
+        QCOMPARE(rows->dayOfRow(-1), lastDay);
+        QCOMPARE(rows->dayOfRow(rows->rowCount()), lastDay);
+        QCOMPARE(rows->dayOfRow(rows->rowCount() - 1), lastDay);
+
+        // An overdue todo done, a todo added to an empty day, one moved to
+        // the next day: the sections and the days around shift in place.
+        BoxData y1 = todoItem("y1", "Y1", std::nullopt, at(2025, 3, 11, 18), {}, Json::object(), true);
+        _store->put({y1, todoItem("t1", "T1", std::nullopt, at(2025, 3, 13, 9)),
+                     todoItem("t2", "T2", std::nullopt, at(2025, 3, 15, 9))});
+        settleRuns();
+        QCOMPARE(layout().mid(0, 12), (QStringList{"overdue", "item:y2@0", "inProgress", "item:p1@0", "day:2025-03-12@0",
+                                        "item:t0@0", "item:t0done@0", "day:2025-03-13@1", "item:t1@1",
+                                        "day:2025-03-14@2", "day:2025-03-15@3", "item:t2@3"}));
+        // Neither section left.
+        _store->put({todoItem("y2", "Y2", std::nullopt, at(2025, 3, 10, 18), {}, Json::object(), true),
+                     todoItem("p1", "P1", at(2025, 3, 1), std::nullopt, {}, Json::object(), true)});
+        settleRuns();
+        QCOMPARE(layout().mid(0, 2), (QStringList{"day:2025-03-12@0", "item:t0@0"}));
+        QCOMPARE(resets.size(), 0);
+
+        // The repeat switch restarts the days at today.
+        lite->toggleRepeat();
+        settle(200);
+        settleRuns();
+        const QStringList restarted = layout();
+        QCOMPARE(restarted.mid(0, 3), (QStringList{"day:2025-03-12@0", "item:t0@0", "item:t0done@0"}));
+        // One head per day of the day list.
+        QCOMPARE(restarted.filter(QStringLiteral("day:")).size(), lite->days()->rowCount());
+    }
+
     // Repeat copies are in the day lists only while the switch is on; the
     // switch waits 100 ms, a second tap while it is busy is ignored, the
     // list restarts at today and the switch is never stored.

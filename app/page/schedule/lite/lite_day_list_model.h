@@ -58,6 +58,8 @@ public:
     // The undone todos of a loaded day (the calendar card's dots); 0 for a
     // day not loaded.
     int undoneCount(const QDate &day) const;
+    // How many items row `row` holds (no maps are made for it).
+    int itemCount(int row) const { return row >= 0 && row < _rows.size() ? _rows[row].count : 0; }
 
 Q_SIGNALS:
     void countChanged();

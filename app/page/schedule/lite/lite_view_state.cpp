@@ -24,7 +24,7 @@ Settings *settings() { return Global::instance()->settings(); }
 
 } // namespace
 
-LiteViewState::LiteViewState(QObject *parent) : QObject(parent), _days(new LiteDayListModel(this)) {
+LiteViewState::LiteViewState(QObject *parent) : QObject(parent), _days(new LiteDayListModel(this)), _rows(new LiteRowModel(_days, this)) {
     if (Settings *s = settings())
         _cardShow = s->get(QStringLiteral("scheduleLiteViewCardShow")) != QLatin1String("false");
 }
@@ -47,6 +47,7 @@ void LiteViewState::publish(const ScheduleLists &lists, bool reloadPages) {
     _days->setDayItems(lists.liteDayDataMap);
     if (reloadPages)
         _days->reset(lists.liteLastDay);
+    _rows->setSections(_overdue, _inProgress);
     Q_EMIT listsChanged();
     Q_EMIT monthCellsChanged();
 }

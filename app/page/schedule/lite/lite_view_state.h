@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "page/schedule/lite/lite_day_list_model.h"
+#include "page/schedule/lite/lite_row_model.h"
 #include "page/schedule/store/box_data.h"
 
 struct ScheduleLists;
@@ -31,6 +32,8 @@ class LiteViewState : public QObject {
     Q_PROPERTY(QVariantList overdueList READ overdueList NOTIFY listsChanged)
     Q_PROPERTY(QVariantList inProgressList READ inProgressList NOTIFY listsChanged)
     Q_PROPERTY(LiteDayListModel *days READ days CONSTANT)
+    // The sections and the days as the rows the view shows.
+    Q_PROPERTY(LiteRowModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool showRepeat READ showRepeat NOTIFY showRepeatChanged)
     Q_PROPERTY(bool repeatToggleBusy READ repeatToggleBusy NOTIFY repeatToggleBusyChanged)
     Q_PROPERTY(bool cardShow READ cardShow WRITE setCardShow NOTIFY cardShowChanged)
@@ -49,6 +52,7 @@ public:
     QVariantList overdueList() const { return _overdue; }
     QVariantList inProgressList() const { return _inProgress; }
     LiteDayListModel *days() const { return _days; }
+    LiteRowModel *rows() const { return _rows; }
     bool showRepeat() const { return _showRepeat; }
     bool repeatToggleBusy() const { return _repeatToggleBusy; }
     bool cardShow() const { return _cardShow; }
@@ -96,6 +100,7 @@ private:
     void setBusy(bool busy);
 
     LiteDayListModel *_days;
+    LiteRowModel *_rows;
     QList<BoxData> _overdueItems;
     QVariantList _overdue;
     QVariantList _inProgress;

@@ -25,7 +25,9 @@ Item {
 
     implicitHeight: cardItem.hidden || removed ? 0 : cardItem.implicitHeight
     visible: !cardItem.hidden
-    clip: true
+    // Clipped only while swiped or folding away: at rest nothing reaches
+    // past the row, and an unclipped row draws together with its neighbours.
+    clip: offset !== 0 || removed
     opacity: removed ? 0 : 1
     Behavior on implicitHeight {
         enabled: root.removed
@@ -33,7 +35,9 @@ Item {
     }
     Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.OutQuart } }
 
+    // A new item (also a row reused for another item) starts closed.
     onBoxDataChanged: {
+        settle.stop()
         removed = false
         offset = 0
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt.labs.qmlmodels
 import Tarvo.Core
 import Tarvo.Widget
 import Tarvo.Route
@@ -220,6 +221,10 @@ FocusScope {
         color: ColorHelper.withAlpha(AppTheme.onSurface, 0.06)
     }
 
+    // One row per line: the section heads and their todos, then each day's
+    // head and items. Only the rows in sight (and 400 px around) exist, and
+    // rows leaving the view are reused for the rows coming in, so a day's
+    // cards are built as they scroll in rather than all at once.
     ListView {
         id: dayList
         objectName: "liteDayList"
@@ -230,7 +235,8 @@ FocusScope {
         focus: true
         boundsBehavior: Flickable.DragAndOvershootBounds
         cacheBuffer: 400
-        model: view.lite ? view.lite.days : null
+        reuseItems: true
+        model: view.lite ? view.lite.rows : null
         opacity: view.lite && view.lite.repeatToggleBusy ? 0.3 : 1
         Behavior on opacity { NumberAnimation { duration: 100 } }
         ScrollBar.vertical: ScrollBar { }
@@ -241,35 +247,21 @@ FocusScope {
         function topUp() {
             if (!view.lite)
                 return
-            let last = indexAt(20, contentY + height - 1)
-            if (last < 0)
-                last = count - 1
-            view.lite.days.ensureLoaded(last + 3)
+            const last = indexAt(20, contentY + height - 1)
+            view.lite.days.ensureLoaded(view.lite.rows.dayOfRow(last < 0 ? count - 1 : last) + 3)
         }
         onContentYChanged: Qt.callLater(topUp)
         onHeightChanged: Qt.callLater(topUp)
         onCountChanged: Qt.callLater(topUp)
         Component.onCompleted: Qt.callLater(topUp)
 
-        delegate: Column {
-            id: dayPage
-            required property int index
-            required property string day
-            required property string title
-            required property bool isToday
-            required property bool isBold
-            required property bool hasUndone
-            required property var items
-            width: dayList.width
-            // The first page (today) starts with the overdue and in-progress todos.
-            Column {
-                objectName: "liteFirstPageSections"
-                visible: dayPage.index === 0
-                width: parent.width
+        delegate: DelegateChooser {
+            role: "kind"
+            DelegateChoice {
+                roleValue: "overdue"
                 LiteSectionHeader {
                     objectName: "liteOverdueHeader"
-                    visible: view.lite && view.lite.overdueList.length > 0
-                    width: parent.width
+                    width: dayList.width
                     title: qsTr("过期")
                     accent: "#F44336"
                     filled: true
@@ -291,77 +283,68 @@ FocusScope {
                         }
                     }
                 }
-                Repeater {
-                    model: dayPage.index === 0 && view.lite ? view.lite.overdueList : []
-                    ScheduleSwipeDeleteRow {
-                        required property var modelData
-                        x: 20; width: dayList.width - 20
-                        boxData: modelData
-                        options: ({ ignoreOnlyDate: true })
-                        rowState: view.lite
-                    }
-                }
+            }
+            DelegateChoice {
+                roleValue: "inProgress"
                 LiteSectionHeader {
                     objectName: "liteInProgressHeader"
-                    visible: view.lite && view.lite.inProgressList.length > 0
-                    width: parent.width
+                    width: dayList.width
                     title: qsTr("进行中")
                     accent: "grey"
                     filled: false
                     dimmed: true
                 }
-                Repeater {
-                    model: dayPage.index === 0 && view.lite ? view.lite.inProgressList : []
-                    ScheduleSwipeDeleteRow {
-                        required property var modelData
-                        x: 20; width: dayList.width - 20
-                        boxData: modelData
-                        options: ({ ignoreOnlyDate: true })
-                        rowState: view.lite
-                    }
-                }
             }
-            Item {
-                objectName: "liteDayHeader"
-                width: parent.width
-                height: 36
-                Rectangle {
-                    objectName: "liteDayDot"
-                    x: 0
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 12; height: 12; radius: 6
-                    border.width: 2
-                    readonly property color grey: Qt.tint(AppTheme.cardColor, ColorHelper.withAlpha(AppTheme.onSurface, 0.1))
-                    border.color: dayPage.isToday ? Global.dynamicColor : grey
-                    color: dayPage.hasUndone ? (dayPage.isToday ? Global.dynamicColor : grey) : AppTheme.cardColor
-                    Behavior on color { ColorAnimation { duration: 300 } }
-                }
-                Interact {
-                    x: 20
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: dayTitle.implicitWidth + 8; height: 28
-                    focusable: true
-                    ToolTip.visible: hovered
-                    ToolTip.text: qsTr("新建待办")
-                    onTap: view.lite.addTodoOn(dayPage.day)
-                    Text {
-                        id: dayTitle
+            DelegateChoice {
+                roleValue: "day"
+                Item {
+                    id: dayHead
+                    objectName: "liteDayHeader"
+                    required property string day
+                    required property string title
+                    required property bool isToday
+                    required property bool isBold
+                    required property bool hasUndone
+                    width: dayList.width
+                    height: 36
+                    Rectangle {
+                        objectName: "liteDayDot"
+                        x: 0
                         anchors.verticalCenter: parent.verticalCenter
-                        text: dayPage.title
-                        font.pixelSize: 14 * AppTheme.textScale
-                        font.family: AppTheme.fontFamily
-                        font.bold: dayPage.isBold
-                        color: dayPage.isToday ? Global.dynamicColor : AppTheme.onSurface
-                        opacity: dayPage.isToday ? 1 : 0.4
+                        width: 12; height: 12; radius: 6
+                        border.width: 2
+                        readonly property color grey: Qt.tint(AppTheme.cardColor, ColorHelper.withAlpha(AppTheme.onSurface, 0.1))
+                        border.color: dayHead.isToday ? Global.dynamicColor : grey
+                        color: dayHead.hasUndone ? (dayHead.isToday ? Global.dynamicColor : grey) : AppTheme.cardColor
+                        Behavior on color { ColorAnimation { duration: 300 } }
+                    }
+                    Interact {
+                        x: 20
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: dayTitle.implicitWidth + 8; height: 28
+                        focusable: true
+                        ToolTip.visible: hovered
+                        ToolTip.text: qsTr("新建待办")
+                        onTap: view.lite.addTodoOn(dayHead.day)
+                        Text {
+                            id: dayTitle
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: dayHead.title
+                            font.pixelSize: 14 * AppTheme.textScale
+                            font.family: AppTheme.fontFamily
+                            font.bold: dayHead.isBold
+                            color: dayHead.isToday ? Global.dynamicColor : AppTheme.onSurface
+                            opacity: dayHead.isToday ? 1 : 0.4
+                        }
                     }
                 }
             }
-            Repeater {
-                model: dayPage.items
+            DelegateChoice {
+                roleValue: "item"
                 ScheduleSwipeDeleteRow {
-                    required property var modelData
+                    required property var itemData
                     x: 20; width: dayList.width - 20
-                    boxData: modelData
+                    boxData: itemData
                     options: ({ ignoreOnlyDate: true })
                     rowState: view.lite
                 }
