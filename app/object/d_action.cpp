@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "utils/clock.h"
+#include "utils/json_text.h"
 
 namespace {
 
@@ -48,9 +49,7 @@ QString jsonText(const Json &map, const char *key) {
     auto it = map.find(key);
     if (it == map.end() || it->is_null())
         return QStringLiteral("{}");
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    return QString::fromStdString(it->dump());
+    return jsonToText(*it);
 }
 
 Json decoded(const QString &textValue, const char *key) {

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <stdexcept>
 
+#include "utils/json_text.h"
+
 namespace {
 
 using Json = Item::Json;
@@ -35,7 +37,7 @@ Item Item::fromJson(const Json &map) {
     const Json *expire = firstPresent(map, "expire", "expires");
     if (!expire)
         throw std::runtime_error("item: no expiry");
-    const std::string text = expire->is_string() ? expire->get<std::string>() : expire->dump();
+    const std::string text = jsonToText(*expire).toStdString();
     try {
         size_t used = 0;
         item.expire = std::stoll(text, &used);

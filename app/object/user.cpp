@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "utils/json_text.h"
+
 namespace {
 
 using Json = UserBasicInfo::Json;
@@ -49,10 +51,9 @@ UserBasicInfo UserBasicInfo::fromJson(const Json &user) {
     info.username = QString::fromStdString(name->get<std::string>());
     info.avatar = optionalText(user, "avatar");
     // The server sends -1 (a number) when no phone is bound.
-    if (const Json *phone = field(user, "phone"))
-        info.phone = QString::fromStdString(phone->is_string() ? phone->get<std::string>() : phone->dump());
-    else
-        info.phone = QStringLiteral("null");
+    // No phone (missing or null) is kept as the text "null".
+    const Json *phone = field(user, "phone");
+    info.phone = phone ? jsonToText(*phone) : QStringLiteral("null");
     info.email = optionalText(user, "email");
     info.qq = optionalBool(user, "qq");
     info.google = optionalBool(user, "google");

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
-
+#include <memory>
+#include <optional>
+#include <zip.h>
 #include <zlib.h>
 
 namespace {
@@ -68,24 +70,9 @@ bool SafeExtractor::isSafeEntryName(const QString &name) {
 
 namespace {
 
-// The ZIP format read directly (stored and deflated entries, ZIP64 sizes):
-// the app process also holds the web engine's minizip, whose exported
-// symbols would otherwise stand in for those of a wrapper library.
 quint16 le16(const char *p) { return quint16(uchar(p[0])) | quint16(uchar(p[1])) << 8; }
 quint32 le32(const char *p) { return quint32(le16(p)) | quint32(le16(p + 2)) << 16; }
 quint64 le64(const char *p) { return quint64(le32(p)) | quint64(le32(p + 4)) << 32; }
-
-struct CentralEntry {
-    QString name;
-    quint16 madeBy = 0;
-    quint16 flags = 0;
-    quint16 method = 0;
-    quint32 crc = 0;
-    quint64 compressedSize = 0;
-    quint64 size = 0;
-    quint32 externalAttributes = 0;
-    quint64 localHeaderOffset = 0;
-};
 
 bool readAt(QFile &file, quint64 offset, qint64 length, QByteArray &out) {
     if (!file.seek(qint64(offset)))
@@ -94,20 +81,21 @@ bool readAt(QFile &file, quint64 offset, qint64 length, QByteArray &out) {
     return out.size() == length;
 }
 
-// The central directory's entries; false (with `error`) when the archive
-// cannot be read as a ZIP file.
-bool readCentralDirectory(QFile &file, int maxEntries, QList<CentralEntry> &entries, QString &error) {
+// The entry names exactly as the central directory stores them, in its
+// order. libzip hands names out as C strings with every NUL turned into a
+// space, so a name such as "ok.txt\0/../x" would reach the checks as
+// "ok.txt /../x" and the error text would not show what the archive holds;
+// the raw bytes let the name check see the NUL itself. Only the name fields
+// are read here; everything else comes from libzip. None when the directory
+// cannot be walked.
+std::optional<QList<QByteArray>> centralDirectoryNames(QFile &file) {
     const qint64 fileSize = file.size();
-    if (fileSize < 22) {
-        error = QStringLiteral("not a readable ZIP archive");
-        return false;
-    }
+    if (fileSize < 22)
+        return std::nullopt;
     const qint64 tailLength = qMin<qint64>(fileSize, 22 + 65535);
     QByteArray tail;
-    if (!readAt(file, quint64(fileSize - tailLength), tailLength, tail)) {
-        error = QStringLiteral("not a readable ZIP archive");
-        return false;
-    }
+    if (!readAt(file, quint64(fileSize - tailLength), tailLength, tail))
+        return std::nullopt;
     qint64 eocd = -1;
     for (qint64 i = tail.size() - 22; i >= 0; --i) {
         if (le32(tail.constData() + i) == 0x06054b50) {
@@ -115,98 +103,57 @@ bool readCentralDirectory(QFile &file, int maxEntries, QList<CentralEntry> &entr
             break;
         }
     }
-    if (eocd < 0) {
-        error = QStringLiteral("not a readable ZIP archive");
-        return false;
-    }
+    if (eocd < 0)
+        return std::nullopt;
     const char *e = tail.constData() + eocd;
     quint64 count = le16(e + 10);
     quint64 directorySize = le32(e + 12);
     quint64 directoryOffset = le32(e + 16);
-    if (le16(e + 4) != 0 || le16(e + 6) != 0) {
-        error = QStringLiteral("multi-part ZIP archives are not read");
-        return false;
-    }
     if (count == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF) {
         // ZIP64: the locator just before the end record names the ZIP64 end record.
         const qint64 locator = fileSize - tailLength + eocd - 20;
         QByteArray l, z;
         if (locator < 0 || !readAt(file, quint64(locator), 20, l) || le32(l.constData()) != 0x07064b50 ||
-            !readAt(file, le64(l.constData() + 8), 56, z) || le32(z.constData()) != 0x06064b50) {
-            error = QStringLiteral("damaged ZIP64 end record");
-            return false;
-        }
+            !readAt(file, le64(l.constData() + 8), 56, z) || le32(z.constData()) != 0x06064b50)
+            return std::nullopt;
         count = le64(z.constData() + 32);
         directorySize = le64(z.constData() + 40);
         directoryOffset = le64(z.constData() + 48);
     }
-    if (count > quint64(maxEntries)) {
-        error = QStringLiteral("archive has more than %1 entries").arg(maxEntries);
-        return false;
-    }
-    if (directoryOffset + directorySize > quint64(fileSize) || directorySize > 64ull * 1024 * 1024) {
-        error = QStringLiteral("damaged central directory");
-        return false;
-    }
     QByteArray directory;
-    if (!readAt(file, directoryOffset, qint64(directorySize), directory)) {
-        error = QStringLiteral("damaged central directory");
-        return false;
-    }
+    if (directoryOffset + directorySize > quint64(fileSize) || directorySize > 64ull * 1024 * 1024 ||
+        count > directorySize / 46 || !readAt(file, directoryOffset, qint64(directorySize), directory))
+        return std::nullopt;
+    QList<QByteArray> names;
+    names.reserve(qsizetype(count));
     qint64 at = 0;
     for (quint64 i = 0; i < count; ++i) {
-        if (at + 46 > directory.size() || le32(directory.constData() + at) != 0x02014b50) {
-            error = QStringLiteral("damaged central directory");
-            return false;
-        }
+        if (at + 46 > directory.size() || le32(directory.constData() + at) != 0x02014b50)
+            return std::nullopt;
         const char *c = directory.constData() + at;
-        CentralEntry entry;
-        entry.madeBy = le16(c + 4);
-        entry.flags = le16(c + 8);
-        entry.method = le16(c + 10);
-        entry.crc = le32(c + 16);
-        entry.compressedSize = le32(c + 20);
-        entry.size = le32(c + 24);
         const int nameLength = le16(c + 28), extraLength = le16(c + 30), commentLength = le16(c + 32);
-        entry.externalAttributes = le32(c + 38);
-        entry.localHeaderOffset = le32(c + 42);
-        if (at + 46 + nameLength + extraLength + commentLength > directory.size()) {
-            error = QStringLiteral("damaged central directory");
-            return false;
-        }
-        const QByteArray rawName(c + 46, nameLength);
-        entry.name = QString::fromUtf8(rawName);
-        if (entry.name.toUtf8() != rawName) {
-            error = QStringLiteral("entry name is not UTF-8");
-            return false;
-        }
-        // ZIP64 sizes and offset, in this order, for the fields that say so.
-        const char *extra = c + 46 + nameLength;
-        for (int x = 0; x + 4 <= extraLength;) {
-            const quint16 id = le16(extra + x), length = le16(extra + x + 2);
-            if (x + 4 + length > extraLength)
-                break;
-            if (id == 0x0001) {
-                int f = x + 4;
-                const auto next = [&](quint64 &field) {
-                    if (f + 8 <= x + 4 + length) {
-                        field = le64(extra + f);
-                        f += 8;
-                    }
-                };
-                if (entry.size == 0xFFFFFFFF)
-                    next(entry.size);
-                if (entry.compressedSize == 0xFFFFFFFF)
-                    next(entry.compressedSize);
-                if (entry.localHeaderOffset == 0xFFFFFFFF)
-                    next(entry.localHeaderOffset);
-            }
-            x += 4 + length;
-        }
-        entries.append(entry);
+        if (at + 46 + nameLength + extraLength + commentLength > directory.size())
+            return std::nullopt;
+        names.append(QByteArray(c + 46, nameLength));
         at += 46 + nameLength + extraLength + commentLength;
     }
-    return true;
+    return names;
+}
+
+struct ZipCloser {
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+struct ZipFileCloser {
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+
+QString openError(int code) {
+    switch (code) {
+    case ZIP_ER_MULTIDISK: return QStringLiteral("multi-part ZIP archives are not read");
+    case ZIP_ER_INCONS: return QStringLiteral("damaged central directory");
+    case ZIP_ER_MEMORY: return QStringLiteral("not enough memory to read the archive");
+    default: return QStringLiteral("not a readable ZIP archive");
+    }
 }
 
 } // namespace
@@ -214,14 +161,36 @@ bool readCentralDirectory(QFile &file, int maxEntries, QList<CentralEntry> &entr
 SafeExtractor::Result SafeExtractor::extractToNewFolder(const QString &archivePath, const QString &parentDir,
                                                         const QString &prefix, const Limits &limits) {
     Result result;
-    QFile archive(archivePath);
-    if (!QFileInfo(archivePath).isFile() || !archive.open(QIODevice::ReadOnly)) {
+    QFile archiveFile(archivePath);
+    if (!QFileInfo(archivePath).isFile() || !archiveFile.open(QIODevice::ReadOnly)) {
         result.error = QStringLiteral("archive not found: %1").arg(archivePath);
         return result;
     }
-    QList<CentralEntry> entries;
-    if (!readCentralDirectory(archive, limits.maxEntries, entries, result.error))
+    int openCode = ZIP_ER_OK;
+    std::unique_ptr<zip_t, ZipCloser> archive(
+        zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &openCode));
+    if (!archive) {
+        result.error = openError(openCode);
         return result;
+    }
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count < 0) {
+        result.error = openError(ZIP_ER_NOZIP);
+        return result;
+    }
+    if (count > limits.maxEntries) {
+        result.error = QStringLiteral("archive has more than %1 entries").arg(limits.maxEntries);
+        return result;
+    }
+    const std::optional<QList<QByteArray>> rawNames = centralDirectoryNames(archiveFile);
+    if (!rawNames) {
+        result.error = openError(ZIP_ER_NOZIP);
+        return result;
+    }
+    if (rawNames->size() != count) {
+        result.error = QStringLiteral("damaged central directory");
+        return result;
+    }
     if (!QDir().mkpath(parentDir)) {
         result.error = QStringLiteral("cannot create folder %1").arg(parentDir);
         return result;
@@ -235,10 +204,22 @@ SafeExtractor::Result SafeExtractor::extractToNewFolder(const QString &archivePa
     const QString root = QFileInfo(temp.path()).canonicalFilePath();
 
     qint64 total = 0;
-    QByteArray input(64 * 1024, Qt::Uninitialized);
-    QByteArray output(64 * 1024, Qt::Uninitialized);
-    for (const CentralEntry &entry : entries) {
-        const QString &name = entry.name;
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const zip_uint64_t i = zip_uint64_t(index);
+        const QByteArray &rawName = rawNames->at(index);
+        // libzip's name must be the directory's (libzip shows a NUL in a
+        // name as a space).
+        const char *libzipName = zip_get_name(archive.get(), i, ZIP_FL_ENC_RAW);
+        if (!libzipName || QByteArrayView(libzipName) != QByteArray(rawName).replace('\0', ' ')) {
+            result.error = QStringLiteral("damaged central directory");
+            return result;
+        }
+        const QString name = QString::fromUtf8(rawName);
+        if (name.toUtf8() != rawName) {
+            result.error = QStringLiteral("entry name is not UTF-8");
+            return result;
+        }
         // Entry names come from the archive: shown only escaped, so control
         // characters and NUL cannot hide what the name holds in a log line.
         const QString shownName = printableEntryName(name);
@@ -246,13 +227,26 @@ SafeExtractor::Result SafeExtractor::extractToNewFolder(const QString &archivePa
             result.error = QStringLiteral("refused entry name: %1").arg(shownName);
             return result;
         }
-        const quint32 mode = entry.externalAttributes >> 16;
-        const quint32 type = mode & 0170000;
-        if ((entry.madeBy >> 8) == 3 && type != 0 && type != 0100000 && type != 0040000) {
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(archive.get(), i, 0, &system, &attributes) != 0) {
+            result.error = QStringLiteral("damaged entry %1").arg(shownName);
+            return result;
+        }
+        const quint32 type = (attributes >> 16) & 0170000;
+        if (system == ZIP_OPSYS_UNIX && type != 0 && type != 0100000 && type != 0040000) {
             result.error = QStringLiteral("refused link or special entry: %1").arg(shownName);
             return result;
         }
-        if (entry.flags & 0x0001) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), i, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+            !(stat.valid & ZIP_STAT_CRC) || !(stat.valid & ZIP_STAT_COMP_METHOD) ||
+            !(stat.valid & ZIP_STAT_ENCRYPTION_METHOD)) {
+            result.error = QStringLiteral("damaged entry %1").arg(shownName);
+            return result;
+        }
+        if (stat.encryption_method != ZIP_EM_NONE) {
             result.error = QStringLiteral("refused encrypted entry: %1").arg(shownName);
             return result;
         }
@@ -277,114 +271,56 @@ SafeExtractor::Result SafeExtractor::extractToNewFolder(const QString &archivePa
             result.error = QStringLiteral("entry clashes with a folder: %1").arg(shownName);
             return result;
         }
-        if (entry.size > quint64(limits.maxEntryBytes)) {
+        if (stat.size > zip_uint64_t(limits.maxEntryBytes)) {
             result.error = QStringLiteral("entry too large: %1").arg(shownName);
             return result;
         }
-        if (entry.method != 0 && entry.method != 8) {
-            result.error = QStringLiteral("entry %1 uses an unsupported compression method %2").arg(shownName).arg(entry.method);
+        if (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) {
+            result.error = QStringLiteral("entry %1 uses an unsupported compression method %2")
+                               .arg(shownName)
+                               .arg(stat.comp_method);
             return result;
         }
 
-        QByteArray local;
-        if (!readAt(archive, entry.localHeaderOffset, 30, local) || le32(local.constData()) != 0x04034b50) {
+        std::unique_ptr<zip_file_t, ZipFileCloser> entry(zip_fopen_index(archive.get(), i, 0));
+        if (!entry) {
             result.error = QStringLiteral("damaged entry %1").arg(shownName);
             return result;
         }
-        const quint64 dataOffset = entry.localHeaderOffset + 30 + le16(local.constData() + 26) + le16(local.constData() + 28);
-        if (dataOffset + entry.compressedSize > quint64(archive.size()) || !archive.seek(qint64(dataOffset))) {
-            result.error = QStringLiteral("damaged entry %1").arg(shownName);
-            return result;
-        }
-
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             result.error = QStringLiteral("cannot write %1: %2").arg(shownName, out.errorString());
             return result;
         }
-        z_stream stream{};
-        const bool deflated = entry.method == 8;
-        if (deflated && inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-            result.error = QStringLiteral("cannot read entry %1").arg(shownName);
-            return result;
-        }
-        struct StreamGuard {
-            z_stream *s;
-            bool on;
-            ~StreamGuard() {
-                if (on)
-                    inflateEnd(s);
-            }
-        } guard{&stream, deflated};
-
-        quint64 remaining = entry.compressedSize;
+        // Sizes are counted as the content comes out, not taken from the
+        // headers; libzip also refuses content whose checksum does not match.
         qint64 written = 0;
         uLong crc = crc32(0L, Z_NULL, 0);
-        bool ended = !deflated;
-        const auto sink = [&](const char *data, qint64 n) -> bool {
+        for (;;) {
+            const zip_int64_t n = zip_fread(entry.get(), buffer.data(), zip_uint64_t(buffer.size()));
+            if (n < 0) {
+                result.error = QStringLiteral("damaged entry %1").arg(shownName);
+                return result;
+            }
+            if (n == 0)
+                break;
             written += n;
             total += n;
             if (written > limits.maxEntryBytes) {
                 result.error = QStringLiteral("entry too large: %1").arg(shownName);
-                return false;
+                return result;
             }
             if (total > limits.maxTotalBytes) {
                 result.error = QStringLiteral("archive content larger than %1 bytes").arg(limits.maxTotalBytes);
-                return false;
+                return result;
             }
-            crc = crc32(crc, reinterpret_cast<const Bytef *>(data), uInt(n));
-            if (out.write(data, n) != n) {
+            crc = crc32(crc, reinterpret_cast<const Bytef *>(buffer.constData()), uInt(n));
+            if (out.write(buffer.constData(), n) != n) {
                 result.error = QStringLiteral("cannot write %1: %2").arg(shownName, out.errorString());
-                return false;
-            }
-            return true;
-        };
-        while (remaining > 0) {
-            const qint64 chunk = qint64(qMin<quint64>(remaining, quint64(input.size())));
-            if (archive.read(input.data(), chunk) != chunk) {
-                result.error = QStringLiteral("damaged entry %1").arg(shownName);
-                return result;
-            }
-            remaining -= quint64(chunk);
-            if (!deflated) {
-                if (!sink(input.constData(), chunk))
-                    return result;
-                continue;
-            }
-            stream.next_in = reinterpret_cast<Bytef *>(input.data());
-            stream.avail_in = uInt(chunk);
-            while (stream.avail_in > 0 && !ended) {
-                stream.next_out = reinterpret_cast<Bytef *>(output.data());
-                stream.avail_out = uInt(output.size());
-                const int rc = inflate(&stream, Z_NO_FLUSH);
-                if (rc != Z_OK && rc != Z_STREAM_END) {
-                    result.error = QStringLiteral("damaged entry %1").arg(shownName);
-                    return result;
-                }
-                if (!sink(output.constData(), output.size() - qint64(stream.avail_out)))
-                    return result;
-                ended = rc == Z_STREAM_END;
-            }
-        }
-        // Output still held by the inflater after the last input.
-        while (deflated && !ended) {
-            stream.next_out = reinterpret_cast<Bytef *>(output.data());
-            stream.avail_out = uInt(output.size());
-            const int rc = inflate(&stream, Z_FINISH);
-            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-                result.error = QStringLiteral("damaged entry %1").arg(shownName);
-                return result;
-            }
-            const qint64 produced = output.size() - qint64(stream.avail_out);
-            if (produced > 0 && !sink(output.constData(), produced))
-                return result;
-            ended = rc == Z_STREAM_END;
-            if (!ended && produced == 0) {
-                result.error = QStringLiteral("damaged entry %1").arg(shownName);
                 return result;
             }
         }
-        if (quint64(written) != entry.size || crc != entry.crc) {
+        if (quint64(written) != stat.size || crc != stat.crc) {
             result.error = QStringLiteral("damaged entry %1 (size or checksum)").arg(shownName);
             return result;
         }

@@ -11,9 +11,9 @@
 // checked to lie inside the extraction folder, and entry count and sizes are
 // capped (sizes are counted while writing, not taken from the headers). An
 // archive that breaks any rule is refused whole and leaves nothing behind.
-// Stored and deflated entries are read (ZIP64 sizes included); encrypted
-// entries, other compression methods and entries whose size or checksum do
-// not match are refused.
+// Archives are read through libzip: stored and deflated entries (ZIP64
+// sizes included); encrypted entries, other compression methods and entries
+// whose size or checksum do not match are refused.
 class SafeExtractor {
 public:
     struct Limits {

@@ -6,6 +6,7 @@
 #include "core_log.h"
 #include "database_helper.h"
 #include "global.h"
+#include "json_text.h"
 #include "localization/better_localization.h"
 #include "redaction.h"
 #include "secret_store.h"
@@ -16,13 +17,6 @@ const QString kFocusTheme = QStringLiteral("focusTheme");
 const QString kEmptyFocusThemeAnswer = QStringLiteral("a0b66d35-8048-46c8-8627-ac8d89a80ce9");
 const QString kToken = QString::fromLatin1(Settings::tokenKey);
 
-QString toQString(const nlohmann::ordered_json &value) {
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    if (value.is_null())
-        return {};
-    return QString::fromStdString(value.dump());
-}
 } // namespace
 
 Settings::Settings(QObject *parent) : QObject(parent), _map(new ObservableMap(this)) {
@@ -110,13 +104,13 @@ QCoro::Task<> Settings::init() {
 
     std::optional<QString> legacyToken;
     for (const auto &row : DatabaseHelper::query(QStringLiteral("Config"))) {
-        const QString key = toQString(row.value("key", nlohmann::ordered_json()));
+        const QString key = jsonToText(row.value("key", nlohmann::ordered_json()));
         if (key == kToken) {
             // An older file kept the token in the clear; move it out below.
-            legacyToken = toQString(row["value"]);
+            legacyToken = jsonToText(row["value"]);
             continue;
         }
-        values.insert(key, toQString(row.value("value", nlohmann::ordered_json())));
+        values.insert(key, jsonToText(row.value("value", nlohmann::ordered_json())));
     }
 
     std::optional<QString> token;

@@ -1,6 +1,7 @@
 #include "box_data_reference_source.h"
 
 #include "localization/better_localization.h"
+#include "utils/json_text.h"
 #include "packages/better_useful_extensions/date_format.h"
 #include "page/schedule/store/todo_status.h"
 #include "page/schedule/store/box_data_tool.h"
@@ -17,11 +18,7 @@ Json decode(const QString &text) {
 
 QString textOf(const Json &object, const char *key) {
     auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return QString();
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    return QString::fromStdString(it->dump());
+    return it == object.end() ? QString() : jsonToText(*it);
 }
 } // namespace
 

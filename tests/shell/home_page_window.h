@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -10,9 +11,14 @@
 
 // The home page (MyHomePage) under a Material control in the app's colours,
 // shown in a window of `size`: the frame the home and schedule view tests
-// look through. `ok()` is false (and `error` says why) when it did not load.
+// look through. With `Backdrop::none` the control paints no background of
+// its own (the window's shows through). `ok()` is false (and `error` says
+// why) when it did not load.
 struct HomePageWindow {
-    static constexpr const char *kFrame = R"(
+    enum class Backdrop { scaffold, none };
+
+    static QByteArray frameQml(Backdrop backdrop) {
+        QByteArray qml = R"(
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -25,20 +31,23 @@ Control {
     Material.accent: AppTheme.accent
     Material.background: AppTheme.scaffoldBackground
     Material.foreground: AppTheme.bodyTextColor
-    background: Rectangle { color: AppTheme.scaffoldBackground }
-    contentItem: MyHomePage { objectName: "myHomePage" }
-})";
+)";
+        if (backdrop == Backdrop::scaffold)
+            qml += "    background: Rectangle { color: AppTheme.scaffoldBackground }\n";
+        qml += "    contentItem: MyHomePage { objectName: \"myHomePage\" }\n}";
+        return qml;
+    }
 
     QQmlEngine engine;
     std::unique_ptr<QQuickItem> frame;
     QQuickWindow window;
     QString error;
 
-    explicit HomePageWindow(QSize size) {
+    explicit HomePageWindow(QSize size, Backdrop backdrop = Backdrop::scaffold) {
         AppTheme::installFonts();
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
-        component.setData(kFrame, QUrl(QStringLiteral("qrc:/test/HomePageFrame.qml")));
+        component.setData(frameQml(backdrop), QUrl(QStringLiteral("qrc:/test/HomePageFrame.qml")));
         frame.reset(qobject_cast<QQuickItem *>(component.create()));
         if (!frame) {
             error = component.errorString();

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -13,6 +14,8 @@
 #include "page/home/home_page_switch.h"
 #include "page/home/home_routes.h"
 #include "page/home/my_home_page_state.h"
+#include "page/schedule/store/box_data_tool.h"
+#include "page/schedule/store/box_database_helper.h"
 #include "recording_ui_bridge.h"
 #include "utils/database_helper.h"
 #include "utils/desktop/desktop_integration.h"
@@ -59,6 +62,10 @@ struct ShellFixture {
     }
 
     ~ShellFixture() {
+        if (storeDir) {
+            BoxDatabaseHelper::instance()->close();
+            BoxDataTool::setSyncHandOver({});
+        }
         shell.reset();
         Global::instance()->setHomeShell(nullptr);
         Global::instance()->setDesktopShell(nullptr);
@@ -66,6 +73,14 @@ struct ShellFixture {
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QDir(documents).removeRecursively();
         QDir().mkpath(documents);
+    }
+
+    // Binds the item store to a new store in a private folder, with a sync
+    // hand-over that does nothing; the fixture closes it again.
+    void usePrivateStore() {
+        storeDir = std::make_unique<QTemporaryDir>();
+        BoxDataTool::setSyncHandOver([](const YjsSyncManager::ItemMap &) {});
+        BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(storeDir->path()));
     }
 
     Settings *settings() const { return Global::settingsStore(); }
@@ -87,4 +102,5 @@ struct ShellFixture {
     QObject receiver;
     QList<Push> pushes;
     std::unique_ptr<MyHomePageState> shell;
+    std::unique_ptr<QTemporaryDir> storeDir; // set by usePrivateStore()
 };

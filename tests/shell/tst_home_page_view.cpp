@@ -1,5 +1,3 @@
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -9,6 +7,7 @@
 #include "page/scene/focus/focus_state.h"
 #include "page/home/pages/statistic_page_state.h"
 #include "page/route/app_theme.h"
+#include "home_page_window.h"
 #include "shell_fixture.h"
 #include "utils/desktop/dynamic_color.h"
 #include "window_grab.h"
@@ -39,48 +38,23 @@ void click(QQuickWindow *window, QQuickItem *item) {
 class TestHomePageView : public QObject {
     Q_OBJECT
 
-    struct View {
-        explicit View(ShellFixture &f, const QString &mode) {
-            AppTheme::installFonts();
-            AppTheme::instance()->setMode(mode);
-            engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-            // As the app root holds it: Material style in the theme's mode.
-            QQmlComponent component(&engine);
-            component.setData(R"(
-import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
-import Tarvo.Route
-import Tarvo.Home
-Control {
-    padding: 0
-    font: AppTheme.font
-    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
-    Material.accent: AppTheme.accent
-    Material.background: AppTheme.scaffoldBackground
-    Material.foreground: AppTheme.bodyTextColor
-    contentItem: MyHomePage { objectName: "myHomePage" }
-})",
-                              QUrl(QStringLiteral("qrc:/test/TestHomeRoot.qml")));
-            if (component.isError())
-                qWarning().noquote() << component.errorString();
-            frame = qobject_cast<QQuickItem *>(component.create());
-            root = findItem(frame, QStringLiteral("myHomePage"));
-            window.resize(820, 600);
-            if (frame) {
-                frame->setParentItem(window.contentItem());
-                frame->setSize(QSizeF(820, 600));
-            }
-            window.show();
+    // Sets the theme's mode before the page is built.
+    struct InMode {
+        explicit InMode(const QString &mode) { AppTheme::instance()->setMode(mode); }
+    };
+    // The home page as the app root holds it (Material style in the theme's
+    // mode, no backdrop of its own) in an 820 x 600 window, shown.
+    struct View : InMode, HomePageWindow {
+        View(ShellFixture &f, const QString &mode)
+            : InMode(mode), HomePageWindow(QSize(820, 600), HomePageWindow::Backdrop::none) {
+            if (!ok())
+                qWarning().noquote() << error;
+            root = findItem(frame.get(), QStringLiteral("myHomePage"));
             exposed = QTest::qWaitForWindowExposed(&window);
             f.clock.advance(0);
         }
-        ~View() { delete frame; }
         QQuickItem *item(const QString &name) const { return findItem(root, name); }
 
-        QQmlEngine engine;
-        QQuickWindow window;
-        QQuickItem *frame = nullptr;
         QQuickItem *root = nullptr;
         bool exposed = false;
     };

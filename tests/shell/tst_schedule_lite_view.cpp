@@ -4,7 +4,6 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <nlohmann/json.hpp>
 
@@ -14,7 +13,6 @@
 #include "page/schedule/lite/lite_view_state.h"
 #include "page/schedule/search/search_view_state.h"
 #include "page/schedule/store/box_data_tool.h"
-#include "page/schedule/store/box_database_helper.h"
 #include "home_page_window.h"
 #include "shell_fixture.h"
 #include "window_grab.h"
@@ -115,9 +113,7 @@ private Q_SLOTS:
         f.set(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         f.set(QStringLiteral("calendarViewMode"), QStringLiteral("lite"));
         f.set(QStringLiteral("showCalendarLoop"), QStringLiteral("true"));
-        QTemporaryDir dir;
-        BoxDataTool::setSyncHandOver([](const YjsSyncManager::ItemMap &) {});
-        BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(dir.path()));
+        f.usePrivateStore();
         if (withItems) {
             QList<BoxData> items = sampleItems();
             BoxDataTool::setManyNow(items, false);
@@ -197,8 +193,6 @@ private Q_SLOTS:
 
         cardFrame.reset();
         frame.reset();
-        BoxDatabaseHelper::instance()->close();
-        BoxDataTool::setSyncHandOver({});
         AppTheme::instance()->setMode("light");
     }
 };

@@ -3,7 +3,6 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -11,7 +10,6 @@
 #include "page/home/pages/schedule_page_state.h"
 #include "page/route/app_theme.h"
 #include "page/schedule/store/box_data_tool.h"
-#include "page/schedule/store/box_database_helper.h"
 #include "home_page_window.h"
 #include "shell_fixture.h"
 #include "window_grab.h"
@@ -66,9 +64,7 @@ private Q_SLOTS:
         f.set(QStringLiteral("locale"), locale);
         f.set(QStringLiteral("showLunar"), QStringLiteral("true"));
         f.set(QStringLiteral("calendarViewMode"), QStringLiteral("month"));
-        QTemporaryDir dir;
-        BoxDataTool::setSyncHandOver([](const YjsSyncManager::ItemMap &) {});
-        BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(dir.path()));
+        f.usePrivateStore();
         QList<BoxData> items = {
             todo("t1", "写周报", QDateTime(QDate(2025, 3, 12), QTime(18, 0))),
             todo("t2", "Call the dentist", QDateTime(QDate(2025, 3, 12), QTime())),
@@ -114,8 +110,6 @@ private Q_SLOTS:
         QVERIFY(!saveWindowPng(&window, QStringLiteral("schedule-quadrants-") + tag).isEmpty());
 
         frame.reset();
-        BoxDatabaseHelper::instance()->close();
-        BoxDataTool::setSyncHandOver({});
         AppTheme::instance()->setMode("light");
     }
 
@@ -126,9 +120,7 @@ private Q_SLOTS:
     void gestures() {
         ShellFixture f(localMs(2025, 3, 12, 10, 30), false);
         f.set(QStringLiteral("calendarViewMode"), QStringLiteral("month"));
-        QTemporaryDir dir;
-        BoxDataTool::setSyncHandOver([](const YjsSyncManager::ItemMap &) {});
-        BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(dir.path()));
+        f.usePrivateStore();
         QList<BoxData> items = {todo("t1", "写周报", QDateTime(QDate(2025, 3, 12), QTime(18, 0))),
                                  todo("t2", "Call the dentist", QDateTime(QDate(2025, 3, 12), QTime()))};
         BoxDataTool::setManyNow(items, false);
@@ -251,8 +243,6 @@ private Q_SLOTS:
                  QStringLiteral("添加数据"));
 
         frame.reset();
-        BoxDatabaseHelper::instance()->close();
-        BoxDataTool::setSyncHandOver({});
     }
 };
 

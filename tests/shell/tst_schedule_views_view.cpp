@@ -3,7 +3,6 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -14,7 +13,6 @@
 #include "page/home/pages/schedule_page_state.h"
 #include "page/route/app_theme.h"
 #include "page/schedule/store/box_data_tool.h"
-#include "page/schedule/store/box_database_helper.h"
 #include "home_page_window.h"
 #include "shell_fixture.h"
 #include "window_grab.h"
@@ -81,9 +79,7 @@ private Q_SLOTS:
         f.set(QStringLiteral("locale"), locale);
         f.set(QStringLiteral("calendarViewMode"), QStringLiteral("day"));
         f.set(QStringLiteral("calendarEventViewShowType"), QStringLiteral("todo,todoRepeat,focusRecord,focusStatistic,countdown"));
-        QTemporaryDir dir;
-        BoxDataTool::setSyncHandOver([](const YjsSyncManager::ItemMap &) {});
-        BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(dir.path()));
+        f.usePrivateStore();
         QList<BoxData> items = {
             todo("t1", "写周报", at(12, 9), at(12, 10, 30), "#E91E63"),
             todo("t2", "Design review", at(12, 10), at(12, 11), "#3F51B5"),
@@ -148,8 +144,6 @@ private Q_SLOTS:
         QVERIFY(!saveWindowPng(&window, QStringLiteral("schedule-year-") + tag).isEmpty());
 
         frame.reset();
-        BoxDatabaseHelper::instance()->close();
-        BoxDataTool::setSyncHandOver({});
         AppTheme::instance()->setMode("light");
     }
 
@@ -164,9 +158,7 @@ private Q_SLOTS:
         f.set(QStringLiteral("weekViewMode"), QStringLiteral("event"));
         f.set(QStringLiteral("eventDayAndWeekHeightPerMinute"), QStringLiteral("1"));
         f.set(QStringLiteral("calendarEventViewShowType"), QStringLiteral("todo,todoRepeat,focusRecord,countdown"));
-        QTemporaryDir dir;
-        BoxDataTool::setSyncHandOver([](const YjsSyncManager::ItemMap &) {});
-        BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(dir.path()));
+        f.usePrivateStore();
         QList<BoxData> items = {todo("late", "Team sync", at(12, 14), at(12, 15, 30)),
                                  todo("tue", "Dentist", at(11, 8, 30), at(11, 9, 30)),
                                  todo("early", "写周报", at(12, 9), at(12, 10, 30)),
@@ -302,8 +294,6 @@ private Q_SLOTS:
         QCOMPARE(focused(), year);
 
         frame.reset();
-        BoxDatabaseHelper::instance()->close();
-        BoxDataTool::setSyncHandOver({});
     }
 };
 

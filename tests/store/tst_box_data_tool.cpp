@@ -489,6 +489,7 @@ private Q_SLOTS:
         QTest::newRow("todo") << "todo" << "{\"content\":\"写报告\",\"status\":\"undone\"}" << "写报告";
         QTest::newRow("focus mode") << "focusMode" << "{\"name\":\"阅读\"}" << "阅读";
         QTest::newRow("focus record") << "focusRecord" << "{\"name\":12}" << "12";
+        QTest::newRow("null name") << "focusMode" << "{\"name\":null}" << "";
         QTest::newRow("countdown") << "countdown" << "{\"name\":\"考试\"}" << "考试 2025-03-15";
         QTest::newRow("local scene") << "scene" << "{\"name\":\"家\",\"type\":\"local\"}" << "家 本地场景";
         QTest::newRow("cloud scene") << "scene" << "{\"name\":\"组\"}" << "组 云桌";

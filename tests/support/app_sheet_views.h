@@ -1,10 +1,11 @@
 #pragma once
 
 // The base of the screenshot programs that open sheets over the whole app:
-// the real settings database, Main.qml in a 480 x 860 view with the root
-// navigator, and the helpers that wait for a sheet, shoot the window in
-// light and dark (build/screenshots/<prefix>_<name>_<theme>.png) and go
-// back to the home route. Header-only: each program links the app already.
+// the real settings database, Main.qml in a view (480 x 860 unless the
+// program asks for another size) with the root navigator, and the helpers
+// that wait for a sheet, shoot the window in light and dark
+// (build/screenshots/<prefix>_<name>_<theme>.png) and go back to the home
+// route. Header-only: each program links the app already.
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -61,9 +62,11 @@ protected:
         QTRY_COMPARE(stack(), QStringList{QStringLiteral("/")});
         settle(350);
     }
-    void waitForSheet() {
-        QTRY_VERIFY(stack().size() > 1);
-        settle(600);
+    // Waits until `sheets` routes lie over the home route, then lets them
+    // settle.
+    void waitForSheet(int sheets = 1, int settleMs = 600) {
+        QTRY_VERIFY(stack().size() > sheets);
+        settle(settleMs);
     }
 
     // The Material style, fonts, settings database and translations, with the
@@ -77,11 +80,11 @@ protected:
         settings()->setValue(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
     }
     // Main.qml in the view, shown and settled on its home route.
-    void openApp() {
+    void openApp(QSize size = QSize(480, 860)) {
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->resize(480, 860);
+        view->resize(size);
         TarvoAppLaunch launch;
         launch.engine = view->engine();
         launch.window = view.get();

@@ -79,6 +79,10 @@ private Q_SLOTS:
                                     << "";
         QTest::newRow("link then write through it")
             << QList<ZipEntry>{{QStringLiteral("up"), "..", ZipEntry::link}, {QStringLiteral("up/w"), "evil"}} << "w";
+        QTest::newRow("link to an absolute target")
+            << QList<ZipEntry>{info, {QStringLiteral("lib"), "/etc", ZipEntry::link}} << "";
+        QTest::newRow("parent step into a sibling folder")
+            << QList<ZipEntry>{info, {QStringLiteral("../kept/main.html"), "replaced"}} << "kept/main.html";
     }
     void refusesArchive() {
         QFETCH(QList<ZipEntry>, entries);
@@ -173,6 +177,27 @@ private Q_SLOTS:
                                                    QStringLiteral(".s-"))
                      .ok);
         QCOMPARE(filesBelow(dir.path()), QStringList({QStringLiteral("text.qvk")}));
+    }
+
+    // An archive cut short (a download that broke off) is refused whole.
+    void refusesTruncatedArchive_data() {
+        QTest::addColumn<int>("cutBytes");
+        QTest::newRow("half") << -1;
+        QTest::newRow("end record") << 22;
+        QTest::newRow("one byte") << 1;
+    }
+    void refusesTruncatedArchive() {
+        QFETCH(int, cutBytes);
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("cut.zip"));
+        QVERIFY(writeZip(archive, {{QStringLiteral("info.json"), "{}"}, {QStringLiteral("a.txt"), QByteArray(4000, 'a')}}));
+        const QByteArray bytes = readFile(archive);
+        QVERIFY(writeFile(archive, bytes.left(cutBytes < 0 ? bytes.size() / 2 : bytes.size() - cutBytes)));
+        const auto result = SafeExtractor::extractToNewFolder(archive, dir.filePath(QStringLiteral("root")),
+                                                              QStringLiteral(".s-"));
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(filesBelow(dir.path()), QStringList({QStringLiteral("cut.zip")}));
     }
 
     void swapReplacesTheOldFolderOnlyWhenTheNewOneMovesIn() {

@@ -5,18 +5,10 @@
 // Material look run it under xvfb-run with QT_QPA_PLATFORM=xcb.
 #include <QDir>
 #include <QImage>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app_host.h"
-#include "global.h"
-#include "localization/better_localization.h"
-#include "page/route/app_theme.h"
-#include "page/route/route_manager.h"
+#include "app_sheet_views.h"
 #include "page/scene/scene_dev_page/scene_dev_page_state.h"
 #include "page/scene/scene_page/focus_theme_chooser.h"
 #include "page/scene/scene_page/focus_theme_setting_dialog.h"
@@ -24,47 +16,24 @@
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "theme_test_support.h"
-#include "utils/database_helper.h"
-#include "utils/settings.h"
-#include "utils/ui_bridge.h"
-#include "wait_for.h"
 #include "window_grab.h"
 
 namespace {
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    const auto children = root->childItems();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (QQuickItem *found = findItem(*it, name))
-            return found;
-    return nullptr;
-}
-
 const QString kPersonal = QStringLiteral("personal-demo");
 const QString kClassic = QStringLiteral("7b1639ec-c792-466a-ab07-ade761d84584");
 } // namespace
 
-class TestSceneViews : public QObject {
+class TestSceneViews : public AppSheetViews {
     Q_OBJECT
 
     QTemporaryDir _dir;
-    std::unique_ptr<QQuickView> view;
 
-    Settings *settings() const { return Global::instance()->settings(); }
-    QStringList stack() const { return RouteManager::instance()->stack(); }
-    QQuickItem *item(const QString &name) const { return findItem(view->contentItem(), name); }
-    void settle(int ms = 500) { QTest::qWait(ms); }
     void shot(const QString &name, const QString &mode) {
         QVERIFY2(!saveWindowPng(view.get(), QStringLiteral("scene_%1_%2").arg(name, mode)).isEmpty(), qPrintable(name));
     }
     void closeToHome() {
-        UiBridge::instance()->popToHome();
-        QTRY_COMPARE(stack(), QStringList{QStringLiteral("/")});
+        AppSheetViews::closeToHome();
         QTRY_VERIFY(!item(QStringLiteral("focusThemeChooser")));
-        settle(350);
     }
 
     // A version-1 theme with one item of each kind its sheet handles.
@@ -88,36 +57,21 @@ class TestSceneViews : public QObject {
         QVERIFY(preview.save(folder + QStringLiteral("/preview.png")));
     }
 
+public:
+    TestSceneViews() : AppSheetViews(QStringLiteral("scene")) {}
+
 private Q_SLOTS:
     void initTestCase() {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        AppTheme::installFonts();
-        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(settings()->init());
-        QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
+        prepareApp();
+        if (QTest::currentTestFailed())
+            return;
         settings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         QVERIFY(Tests::waitFor(FocusThemeInstaller::initFocusTheme(false)).ok);
         writePersonalTheme();
 
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->resize(480, 860);
-        TarvoAppLaunch launch;
-        launch.engine = view->engine();
-        launch.window = view.get();
-        launch.dataDir = qEnvironmentVariable("TARVO_DATA_DIR");
-        AppHost::set(launch);
-        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Main.qml")));
-        QVERIFY(view->rootObject());
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        settle(1500);
+        openApp();
     }
-    void cleanupTestCase() {
-        view.reset();
-        AppHost::set(TarvoAppLaunch{});
-    }
+    void cleanupTestCase() { closeApp(); }
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Tarvo/"))); }
     void cleanup() { closeToHome(); }
 

@@ -1,4 +1,5 @@
 #include <QDateTime>
+#include <QUuid>
 #include <QtTest>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -8,6 +9,7 @@
 #include "global.h"
 #include "page/scene/focus/focus_state.h"
 #include "page/scene/focus/focus_timeline.h"
+#include "page/schedule/store/box_data.h"
 #include "page/scene/scene_render_engine/focus_controller_access.h"
 #include "page/scene/scene_render_engine/state_builder.h"
 #include "theme_test_support.h"
@@ -242,6 +244,12 @@ private Q_SLOTS:
         QCOMPARE(sample["schedule"]["todayTodo"][0]["type"], "todo");
         QCOMPARE(sample["statistic"]["todayFocusRecord"][0]["type"], "focusRecord");
         QCOMPARE(sample["statistic"]["todayFocusTime"], 1920000);
+        // The sample items are whole envelopes, read like stored items.
+        for (const Json &item : {sample["schedule"]["todayTodo"][0], sample["statistic"]["todayFocusRecord"][0]}) {
+            const BoxData read = BoxData::fromJson(item);
+            QCOMPARE(read.changeTime, kNow);
+            QVERIFY(!QUuid(read.uuid).isNull());
+        }
     }
 
     // Today's list is the schedule's: countdowns first, then undone todos,

@@ -139,6 +139,9 @@ private Q_SLOTS:
         const QList<BoxData> live = ofB();
         QCOMPARE(live.size(), 1);
         QVERIFY(live.first().uuid != firstUuid);
+        // A null value is stored and read back as the text "null".
+        QVERIFY(call(b, Json::array({"data", "setAppData", Json::array({"n", nullptr})})).is_null());
+        QCOMPARE(call(b, Json::array({"data", "getAppData", "n"})), "null");
         ThemeItemStore::setInstance(nullptr);
     }
 

@@ -5,6 +5,7 @@
 #include "global.h"
 #include "utils/clock.h"
 #include "utils/color_helper.h"
+#include "utils/json_text.h"
 #include "utils/settings.h"
 #include "utils/uuid_helper.h"
 
@@ -34,11 +35,7 @@ QString textOf(const Json &object, const char *key) {
     if (!object.is_object())
         return QString();
     const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return QString();
-    if (it->is_string())
-        return fromStdUtf8(it->get_ref<const std::string &>());
-    return fromStdUtf8(it->dump());
+    return it == object.end() ? QString() : jsonToText(*it);
 }
 
 bool isFlagSet(const BoxData &item, const char *key) {

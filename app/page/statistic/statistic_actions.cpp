@@ -9,6 +9,7 @@
 #include "page/schedule/store/query_condition.h"
 #include "page/scene/focus/focus_json.h"
 #include "statistic_log.h"
+#include "utils/json_text.h"
 
 namespace StatisticActions {
 
@@ -39,7 +40,7 @@ void showFocusModeRecords(const QString &modeUuid, const QList<StatisticRecord> 
         if (record.data.contains(needle))
             listed.append(record.toBoxData());
     const FocusJson::Json data = FocusJson::parse(modes.first().data);
-    QString name = FocusJson::text(data.value("name", FocusJson::Json()));
+    QString name = jsonToText(data.value("name", FocusJson::Json()));
     BoxDialog::showBoxDataListDialog(listed, name.isEmpty() ? i18n(QStringLiteral("专注记录")) : name);
 }
 

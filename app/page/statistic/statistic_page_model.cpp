@@ -12,19 +12,20 @@
 #include "statistic_log.h"
 #include "utils/clock.h"
 #include "utils/dialog_helper.h"
+#include "utils/json_text.h"
 #include "utils/popup_menu_helper.h"
 #include "utils/qml_component.h"
 
 namespace {
 
 QString sceneNameOf(const BoxData &scene) {
-    return FocusJson::text(FocusJson::parse(scene.data).value("name", FocusJson::Json()));
+    return jsonToText(FocusJson::parse(scene.data).value("name", FocusJson::Json()));
 }
 
 QColor sceneColorOf(const BoxData &scene) {
     const FocusJson::Json metadata = FocusJson::parse(scene.metadata);
     const std::optional<QColor> color =
-        BetterStringExtension::parseColor(FocusJson::text(metadata.value("color", FocusJson::Json())));
+        BetterStringExtension::parseColor(jsonToText(metadata.value("color", FocusJson::Json())));
     return color.value_or(QColor());
 }
 

@@ -4,59 +4,29 @@
 // layout and dialog in both languages, light and dark, saved under
 // build/screenshots/login_*.png. For the Material look run it under
 // xvfb-run with QT_QPA_PLATFORM=xcb.
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickView>
 #include <QTest>
 
-#include "app_host.h"
+#include "app_sheet_views.h"
 #include "fake_api.h"
 #include "fake_platform.h"
 #include "fake_server.h"
-#include "global.h"
-#include "localization/better_localization.h"
 #include "page/me/account_manager.h"
 #include "page/me/login_page_state.h"
 #include "page/me/user_dialog.h"
-#include "page/route/app_theme.h"
-#include "page/route/route_manager.h"
 #include "page/setting/agreement_dialog.h"
 #include "page/setting/setting_page_state.h"
 #include "page/setting/api_provider/http_api.h"
-#include "utils/database_helper.h"
 #include "utils/secret_store.h"
-#include "utils/settings.h"
-#include "utils/ui_bridge.h"
-#include "wait_for.h"
 #include "window_grab.h"
 
-namespace {
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    const auto children = root->childItems();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (QQuickItem *found = findItem(*it, name))
-            return found;
-    return nullptr;
-}
-} // namespace
-
-class TestLoginPageViews : public QObject {
+class TestLoginPageViews : public AppSheetViews {
     Q_OBJECT
 
     FakeServer server;
     FakeApi api{&server};
     std::unique_ptr<FakePlatform> platform;
-    std::unique_ptr<QQuickView> view;
 
-    Settings *settings() const { return Global::instance()->settings(); }
-    QObject *navigator() const { return view->rootObject()->property("navigator").value<QObject *>(); }
-    QQuickItem *top() const { return navigator()->property("currentItem").value<QQuickItem *>(); }
-    QStringList stack() const { return RouteManager::instance()->stack(); }
+    // Items of the page on top of the navigator.
     QQuickItem *item(const QString &name) const { return findItem(top(), name); }
     LoginPageState *pageState() const {
         QQuickItem *page = findItem(view->rootObject(), QStringLiteral("loginPage"));
@@ -81,7 +51,6 @@ class TestLoginPageViews : public QObject {
                 return true;
         return false;
     }
-    void settle(int ms = 450) { QTest::qWait(ms); }
     void shot(const QString &name) { QVERIFY2(!saveWindowPng(view.get(), QStringLiteral("login_") + name).isEmpty(), qPrintable(name)); }
     void openPage() {
         RouteManager::push(QStringLiteral("/me/login"));
@@ -91,51 +60,29 @@ class TestLoginPageViews : public QObject {
         QTRY_COMPARE(top()->property("slide").toReal(), 0.0);
         settle(200);
     }
-    void closeToHome() {
-        UiBridge::instance()->popToHome();
-        QTRY_COMPARE(stack(), QStringList{QStringLiteral("/")});
-        settle(350);
-    }
     void useLanguageAndTheme(const QString &locale, const QString &theme) {
         settings()->setValue(QStringLiteral("locale"), locale);
         AppTheme::instance()->setMode(theme);
     }
 
+public:
+    TestLoginPageViews() : AppSheetViews(QStringLiteral("login")) {}
+
 private Q_SLOTS:
     void initTestCase() {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        AppTheme::installFonts();
         SecretStore::setBackend(SecretStore::Backend::File);
-        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(settings()->init());
+        prepareApp();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(server.start());
         api.pointAppHere();
         HttpApi::init();
-        QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
         Global::instance()->accountManager()->setSyncSteps(AccountManager::SyncSteps{[] { return false; }, {}, {}, {}});
-        settings()->setValue(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
         platform = std::make_unique<FakePlatform>();
+        openApp(QSize(480, 820));
+    }
+    void cleanupTestCase() { closeApp(); }
 
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->resize(480, 820);
-        TarvoAppLaunch launch;
-        launch.engine = view->engine();
-        launch.window = view.get();
-        launch.dataDir = qEnvironmentVariable("TARVO_DATA_DIR");
-        AppHost::set(launch);
-        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Main.qml")));
-        QVERIFY(view->rootObject());
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        QTRY_VERIFY(top());
-        settle(1500);
-    }
-    void cleanupTestCase() {
-        view.reset();
-        AppHost::set(TarvoAppLaunch{});
-    }
     void init() {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Tarvo/")));
         Global::instance()->accountManager()->setUser(nullptr);

@@ -4,48 +4,25 @@
 // page and of each sheet, light and dark, saved under
 // build/screenshots/me_*.png. For the Material look run it under xvfb-run
 // with QT_QPA_PLATFORM=xcb.
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickView>
 #include <QTest>
 
-#include "app_host.h"
+#include "app_sheet_views.h"
 #include "fake_api.h"
 #include "fake_platform.h"
 #include "fake_server.h"
-#include "global.h"
-#include "localization/better_localization.h"
 #include "page/home/pages/me_page_state.h"
 #include "page/me/account_manager.h"
 #include "page/me/cloud_backup.h"
 #include "page/me/cloud_backup_sheet.h"
 #include "page/me/cloud_sync_sheet.h"
-#include "page/route/app_theme.h"
-#include "page/route/route_manager.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "page/setting/api_provider/http_api.h"
 #include "page/setting/login_device_dialog.h"
-#include "utils/database_helper.h"
 #include "utils/secret_store.h"
-#include "utils/settings.h"
-#include "utils/ui_bridge.h"
-#include "wait_for.h"
 #include "window_grab.h"
 
 namespace {
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    const auto children = root->childItems();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (QQuickItem *found = findItem(*it, name))
-            return found;
-    return nullptr;
-}
 // The row of a settings form whose SettingItem has that object name.
 QQuickItem *findRow(QQuickItem *root, const QString &name) {
     if (!root)
@@ -59,26 +36,16 @@ QQuickItem *findRow(QQuickItem *root, const QString &name) {
 }
 } // namespace
 
-class TestMePageViews : public QObject {
+class TestMePageViews : public AppSheetViews {
     Q_OBJECT
 
     FakeServer server;
     FakeApi api{&server};
     std::unique_ptr<FakePlatform> platform;
-    std::unique_ptr<QQuickView> view;
 
-    Settings *settings() const { return Global::instance()->settings(); }
     AccountManager *accounts() const { return Global::instance()->accountManager(); }
-    QStringList stack() const { return RouteManager::instance()->stack(); }
-    QQuickItem *item(const QString &name) const { return findItem(view->rootObject(), name); }
     MePageState *pageState() const { return qobject_cast<MePageState *>(HomePageState::of(QStringLiteral("me"))); }
-    void settle(int ms = 450) { QTest::qWait(ms); }
     void shot(const QString &name) { QVERIFY2(!saveWindowPng(view.get(), QStringLiteral("me_") + name).isEmpty(), qPrintable(name)); }
-    void closeToHome() {
-        UiBridge::instance()->popToHome();
-        QTRY_COMPARE(stack(), QStringList{QStringLiteral("/")});
-        settle(350);
-    }
     void showMePage() {
         Global::changePage(QStringLiteral("me"));
         QTRY_VERIFY(pageState());
@@ -94,44 +61,27 @@ class TestMePageViews : public QObject {
         pageState()->setProperty("reloadWallpaper", true);
     }
 
+public:
+    TestMePageViews() : AppSheetViews(QStringLiteral("me")) {}
+
 private Q_SLOTS:
     void initTestCase() {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        AppTheme::installFonts();
         SecretStore::setBackend(SecretStore::Backend::File);
-        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(settings()->init());
+        prepareApp();
+        if (QTest::currentTestFailed())
+            return;
         Tests::waitFor(BoxDatabaseHelper::instance()->init());
         QVERIFY(server.start());
         api.pointAppHere();
         HttpApi::init();
-        QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
         accounts()->setSyncSteps(AccountManager::SyncSteps{[] { return false; }, {}, {}, {}});
-        settings()->setValue(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
         for (const QString &folder : {QString(), QStringLiteral("en-US/")})
             api.setConfigFile(folder + QStringLiteral("check_new_version.json"),
                               R"({"version": 99999, "versionName": "2.0", "changeLog": "新的我的页面"})");
         platform = std::make_unique<FakePlatform>();
-
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->resize(480, 900);
-        TarvoAppLaunch launch;
-        launch.engine = view->engine();
-        launch.window = view.get();
-        launch.dataDir = qEnvironmentVariable("TARVO_DATA_DIR");
-        AppHost::set(launch);
-        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Main.qml")));
-        QVERIFY(view->rootObject());
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        settle(1500);
+        openApp(QSize(480, 900));
     }
-    void cleanupTestCase() {
-        view.reset();
-        AppHost::set(TarvoAppLaunch{});
-    }
+    void cleanupTestCase() { closeApp(); }
     void init() {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Tarvo/(Home/pages/Me|Me/Cloud|Me/Sync|Setting/Login)")));
         accounts()->setUser(nullptr);

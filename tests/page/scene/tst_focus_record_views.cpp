@@ -4,96 +4,46 @@
 // screenshot of each in light and dark is saved under
 // build/screenshots/focus_views_*.png. For the Material look run it under
 // xvfb-run with QT_QPA_PLATFORM=xcb.
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickView>
 #include <QTest>
 
 #include "../schedule/schedule_test_support.h"
-#include "app_host.h"
+#include "app_sheet_views.h"
 #include "fake_api.h"
 #include "fake_platform.h"
 #include "fake_server.h"
-#include "global.h"
-#include "localization/better_localization.h"
 #include "object/user.h"
 #include "page/me/account_manager.h"
-#include "page/route/app_theme.h"
-#include "page/route/route_manager.h"
 #include "page/scene/focus_record/focus_record_dialog.h"
 #include "page/scene/focus_record/period_tags.h"
 #include "page/scene/focus_together/focus_together_room.h"
 #include "page/setting/api_provider/http_api.h"
 #include "page/setting/api_provider/user_provider.h"
-#include "utils/database_helper.h"
-#include "utils/settings.h"
-#include "utils/ui_bridge.h"
-#include "wait_for.h"
-#include "window_grab.h"
 
 using Json = nlohmann::ordered_json;
 
 namespace {
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    const auto children = root->childItems();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (QQuickItem *found = findItem(*it, name))
-            return found;
-    return nullptr;
-}
 qint64 t(int h, int mi) { return QDateTime(QDate::currentDate(), QTime(h, mi)).toMSecsSinceEpoch(); }
 Json entry(const char *type, qint64 time, Json data = Json::object()) {
     return Json{{"type", type}, {"time", time}, {"data", data}};
 }
 } // namespace
 
-class TestFocusRecordViews : public QObject {
+class TestFocusRecordViews : public AppSheetViews {
     Q_OBJECT
 
     std::unique_ptr<FakePlatform> platform;
     std::unique_ptr<ScheduleStore> store;
-    std::unique_ptr<QQuickView> view;
     FakeServer server;
     FakeApi api{&server};
 
-    Settings *settings() const { return Global::instance()->settings(); }
-    QObject *navigator() const { return view->rootObject()->property("navigator").value<QObject *>(); }
-    QQuickItem *top() const { return navigator()->property("currentItem").value<QQuickItem *>(); }
-    QStringList stack() const { return RouteManager::instance()->stack(); }
-    QQuickItem *item(const QString &name) const { return findItem(view->contentItem(), name); }
-    void settle(int ms = 450) { QTest::qWait(ms); }
-    void shots(const QString &name) {
-        for (const QString &theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
-            AppTheme::instance()->setMode(theme);
-            settle(250);
-            QVERIFY2(!saveWindowPng(view.get(), QStringLiteral("focus_views_%1_%2").arg(name, theme)).isEmpty(),
-                     qPrintable(name));
-        }
-        AppTheme::instance()->setMode(QStringLiteral("light"));
-    }
-    void closeToHome() {
-        UiBridge::instance()->popToHome();
-        QTRY_COMPARE(stack(), QStringList{QStringLiteral("/")});
-        settle(350);
-    }
-    void waitForSheets(int count) {
-        QTRY_VERIFY(stack().size() > count);
-        settle(700);
-    }
+public:
+    TestFocusRecordViews() : AppSheetViews(QStringLiteral("focus_views")) {}
 
 private Q_SLOTS:
     void initTestCase() {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        AppTheme::installFonts();
-        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(settings()->init());
-        QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
-        settings()->setValue(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
+        prepareApp();
+        if (QTest::currentTestFailed())
+            return;
         platform = std::make_unique<FakePlatform>();
         store = std::make_unique<ScheduleStore>();
         QVERIFY(server.start());
@@ -113,25 +63,10 @@ private Q_SLOTS:
         record.endTime = t(10, 20);
         store->put({record, todoItem("todo-1", "Write the quarterly report", std::nullopt, std::nullopt, {}, Json::object(), true)});
 
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->resize(480, 900);
-        TarvoAppLaunch launch;
-        launch.engine = view->engine();
-        launch.window = view.get();
-        launch.dataDir = qEnvironmentVariable("TARVO_DATA_DIR");
-        AppHost::set(launch);
-        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Main.qml")));
-        QVERIFY(view->rootObject());
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        QTRY_VERIFY(top());
-        settle(1500);
+        openApp(QSize(480, 900));
     }
     void cleanupTestCase() {
-        view.reset();
-        AppHost::set(TarvoAppLaunch{});
+        closeApp();
         store.reset();
     }
     void init() {
@@ -142,7 +77,7 @@ private Q_SLOTS:
 
     void recordSheetWithTags() {
         FocusRecordDialog::showFocusRecordDialog(*BoxDataTool::get("record-1"));
-        waitForSheets(1);
+        waitForSheet(1, 700);
         QVERIFY(item(QStringLiteral("tagStrip")));
         QVERIFY(item(QStringLiteral("processBar")));
         QVERIFY(item(QStringLiteral("modeRecordsRow")));
@@ -150,7 +85,7 @@ private Q_SLOTS:
         // The tag chip opens the editor on top.
         item(QStringLiteral("periodTagChip"))->forceActiveFocus();
         QTest::keyClick(view.get(), Qt::Key_Return);
-        waitForSheets(2);
+        waitForSheet(2, 700);
         QVERIFY(item(QStringLiteral("tagSlider")));
         shots(QStringLiteral("tag_editor"));
     }
@@ -168,14 +103,14 @@ private Q_SLOTS:
         Global::instance()->accountManager()->setUser(new User(QStringLiteral("token-user-1"), info));
 
         FocusTogetherRoomState *state = FocusTogetherDialog::showFocusTogetherDialog(QStringLiteral("K7QW2M"));
-        waitForSheets(1);
+        waitForSheet(1, 700);
         QTRY_VERIFY(!state->loading());
         QTRY_COMPARE(state->members().size(), 2);
         QTRY_VERIFY(state->members().at(1).toMap().contains(QStringLiteral("username")));
         settle(500);
         shots(QStringLiteral("room"));
         state->invite();
-        waitForSheets(2);
+        waitForSheet(2, 700);
         QVERIFY(item(QStringLiteral("inviteQr")));
         shots(QStringLiteral("invite"));
         // Closing everything answers the quit question with nothing sent.

@@ -14,6 +14,7 @@
 #include "localization/better_localization.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "utils/format_helper.h"
+#include "utils/json_text.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 
@@ -213,8 +214,8 @@ void FocusController::initVar(const Json &snapshot) {
     s->setJson(Key::dAction, FocusJson::objectOf(snapshot.value(Key::dAction, Json::object())));
     const Json boxData = snapshot.value(Key::boxData, Json(nullptr));
     s->setJson(Key::boxData, boxData.is_object() ? boxData : Json(nullptr));
-    s->set(Key::actionName, FocusJson::text(snapshot.value(Key::actionName, Json(""))));
-    s->set(Key::name, FocusJson::text(snapshot.value(Key::name, Json(""))));
+    s->set(Key::actionName, jsonToText(snapshot.value(Key::actionName, Json(""))));
+    s->set(Key::name, jsonToText(snapshot.value(Key::name, Json(""))));
     s->setJson(Key::style, FocusJson::objectOf(snapshot.value(Key::style, Json::object())));
     s->setJson(Key::data, FocusJson::objectOf(snapshot.value(Key::data, Json::object())));
     s->setTimeline(FocusTimelineCodec::fromJson(snapshot.value(Key::focusProcess, Json::array())));
@@ -226,9 +227,9 @@ void FocusController::initVar(const Json &snapshot) {
     s->set(Key::pastTime, integer(Key::pastTime));
     s->set(Key::repeat, integer(Key::repeat));
     s->set(Key::currentTotalTime, integer(Key::currentTotalTime));
-    s->set(Key::nowType, FocusJson::text(snapshot.value(Key::nowType, Json(Entry::work))));
+    s->set(Key::nowType, jsonToText(snapshot.value(Key::nowType, Json(Entry::work))));
     for (const char *key : {Key::dnd, Key::fullscreen, Key::floatingWindow, Key::keepScreenOn})
-        s->set(QString::fromLatin1(key), FocusJson::text(snapshot.value(key, Json("false"))));
+        s->set(QString::fromLatin1(key), jsonToText(snapshot.value(key, Json("false"))));
     setWaitingOnNextPeriod(snapshot.value(Key::waitingOnNextPeriod, false));
     setMoveOnNextPeriod(snapshot.value(Key::moveOnNextPeriod, true));
     // Older snapshots do not say what the focus did to the system.
@@ -436,7 +437,7 @@ void FocusController::_handleModeChange() {
 
 qint64 FocusController::_cycles() const {
     bool ok = false;
-    const qint64 cycles = FocusJson::text(FocusJson::objectOf(_state->json(Key::data)).value(Key::repeat, Json("")))
+    const qint64 cycles = jsonToText(FocusJson::objectOf(_state->json(Key::data)).value(Key::repeat, Json("")))
                               .trimmed()
                               .toLongLong(&ok);
     return ok ? cycles : 1; // a focus mode without a readable cycle count runs one cycle
@@ -627,7 +628,7 @@ QCoro::Task<> FocusController::_saveFocusRecord(qint64 total) {
         input.kind = _actionName;
         input.timeline = _state->timeline();
         input.total = total;
-        input.color = FocusJson::text(FocusJson::objectOf(_state->json(Key::style)).value("color", Json("")));
+        input.color = jsonToText(FocusJson::objectOf(_state->json(Key::style)).value("color", Json("")));
         input.boxData = _state->json(Key::boxData);
         input.nowMs = Clock::instance()->nowMs();
         input.snapshot = exportVar();

@@ -23,6 +23,7 @@
 #include "page/scene/focus/my_audio_handler.h"
 #include "utils/clock.h"
 #include "utils/format_helper.h"
+#include "utils/json_text.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 
@@ -38,7 +39,7 @@ bool settingIsTrue(const QString &key) { return setting(key) == QLatin1String("t
 qint64 roundedDiv(qint64 value, double by) { return std::llround(double(value) / by); }
 
 QString soundTypeOf(const QString &settingKey) {
-    return FocusJson::text(FocusJson::parse(setting(settingKey)).value("type", Json("")));
+    return jsonToText(FocusJson::parse(setting(settingKey)).value("type", Json("")));
 }
 
 // Where a mute made by a focus is remembered outside the running-focus
@@ -285,7 +286,7 @@ bool FocusFeedback::playNotificationSound(const QString &settingKey, FocusFeedba
     const Json sound = FocusJson::parse(setting(settingKey));
     MyAudioHandler *handler = MyAudioHandler::instance();
     handler->stop();
-    const QString type = FocusJson::text(sound.value("type", Json("")));
+    const QString type = jsonToText(sound.value("type", Json("")));
     if (type == QLatin1String("none"))
         return true;
     if (type == QLatin1String("system")) {
@@ -297,7 +298,7 @@ bool FocusFeedback::playNotificationSound(const QString &settingKey, FocusFeedba
     if (type == QLatin1String("built-in")) {
         handler->setRepeatMode(MyAudioHandler::RepeatNone);
         MediaItem item;
-        item.id = QStringLiteral("assets/audio/notification/") + FocusJson::text(sound.value("data", Json("")));
+        item.id = QStringLiteral("assets/audio/notification/") + jsonToText(sound.value("data", Json("")));
         item.title = i18n(QStringLiteral("Tarvo状态提示"));
         item.album = i18n(QStringLiteral("专注状态提示"));
         item.artist = i18n(QStringLiteral("Tarvo"));

@@ -109,12 +109,4 @@ Json objectOf(const Json &value) {
     return Json::object();
 }
 
-QString text(const Json &value) {
-    if (value.is_string())
-        return QString::fromStdString(value.get_ref<const std::string &>());
-    if (value.is_null())
-        return QString();
-    return QString::fromStdString(value.dump());
-}
-
 } // namespace FocusJson

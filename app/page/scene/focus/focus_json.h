@@ -18,7 +18,4 @@ QString dump(const Json &json);
 // A JSON value (map or text holding a map) read as a map; anything else
 // gives an empty object.
 Json objectOf(const Json &value);
-// Text of a JSON value: strings as they are, numbers and bools in their JSON
-// form, null as "".
-QString text(const Json &value);
 } // namespace FocusJson

@@ -1,5 +1,7 @@
 #include "page/scene/focus/focus_mode.h"
 
+#include "utils/json_text.h"
+
 using FocusJson::Json;
 
 namespace {
@@ -26,16 +28,14 @@ QString textOf(const Json &map, const char *key, const char *olderKey = nullptr)
             return QString::fromStdString(old->get<std::string>());
     }
     auto it = map.find(key);
-    return it != map.end() ? FocusJson::text(*it) : QString();
+    return it != map.end() ? jsonToText(*it) : QString();
 }
 
 QString jsonTextOf(const Json &map, const char *key) {
     auto it = map.find(key);
     if (it == map.end() || it->is_null())
         return QStringLiteral("{}");
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    return FocusJson::dump(*it);
+    return jsonToText(*it);
 }
 } // namespace
 

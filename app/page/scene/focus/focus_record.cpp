@@ -3,6 +3,7 @@
 #include <QUuid>
 
 #include "page/scene/focus/focus_record_store.h"
+#include "page/schedule/store/box_data.h"
 #include "utils/uuid_helper.h"
 
 using FocusJson::Json;
@@ -58,20 +59,9 @@ Json actionRecordRow(const Input &input, const Json &record) {
 Json boxDataEnvelope(const QString &uuid, const Json &item, qint64 startTime, qint64 nowMs, qint64 rowId) {
     Json metadata = Json::object();
     metadata["focusRecordId"] = std::to_string(rowId);
-    Json box = Json::object();
-    box["id"] = 0;
-    box["uuid"] = uuid.toStdString();
-    box["timelapseId"] = Json::array();
-    box["data"] = item.dump();
-    box["type"] = "focusRecord";
-    box["metadata"] = metadata.dump();
-    box["startTime"] = startTime;
-    box["endTime"] = nowMs;
-    box["changeTime"] = nowMs;
-    box["timelineTime"] = nullptr;
-    box["location"] = nullptr;
-    box["vid"] = Json::array();
-    return box;
+    return BoxData(uuid, boxDataTypeName(BoxDataType::focusRecord), nowMs, fromStdUtf8(item.dump()),
+                   fromStdUtf8(metadata.dump()), startTime, nowMs)
+        .toJson();
 }
 
 QCoro::Task<Saved> save(Input input) {

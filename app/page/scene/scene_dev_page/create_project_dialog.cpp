@@ -15,6 +15,7 @@
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "scene_dev_page_state.h"
 #include "utils/dialog_helper.h"
+#include "utils/json_text.h"
 #include "utils/ui_bridge.h"
 #include "utils/worker_thread.h"
 
@@ -23,9 +24,6 @@ using Json = CreateProjectDialog::Json;
 namespace {
 void toast(const QString &chineseText) { UiBridge::instance()->toast(i18n(chineseText), 2000); }
 
-QString textOf(const Json &value) {
-    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
-}
 } // namespace
 
 Json CreateProjectDialog::newProjectInfo(const QString &id, qint64 authorId, const QString &authorName) {
@@ -65,8 +63,8 @@ QUrl CreateProjectDialog::templatePictureUrl() const {
     return SceneDevPageState::assetUrl(QStringLiteral("image/scene_template_focus.png"));
 }
 
-QString CreateProjectDialog::name() const { return textOf(_info["name"]); }
-QString CreateProjectDialog::description() const { return textOf(_info["description"]); }
+QString CreateProjectDialog::name() const { return jsonString(_info["name"]); }
+QString CreateProjectDialog::description() const { return jsonString(_info["description"]); }
 
 void CreateProjectDialog::setMode(int mode) {
     if (mode == _mode || (mode != 0 && mode != 1))

@@ -13,6 +13,7 @@
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "utils/color_helper.h"
 #include "utils/dialog_helper.h"
+#include "utils/json_text.h"
 #include "utils/qml_component.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
@@ -26,9 +27,6 @@ const QString kRecentKey = QStringLiteral("devRecentProjectList");
 
 void toast(const QString &chineseText) { UiBridge::instance()->toast(i18n(chineseText), 2000); }
 
-QString textOf(const Json &value) {
-    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
-}
 
 // Looks at one project folder (off the UI thread).
 DevProjectListModel::Row inspect(const QString &path) {
@@ -83,7 +81,7 @@ QColor DevProjectListModel::chipColour(const Row &row) {
     const auto display = row.info.find("display");
     if (display == row.info.end() || !display->is_object() || !display->contains("themeColor"))
         return QColor(Qt::transparent);
-    return ColorHelper::parseColorText(textOf((*display)["themeColor"])).value_or(QColor(Qt::transparent));
+    return ColorHelper::parseColorText(jsonString((*display)["themeColor"])).value_or(QColor(Qt::transparent));
 }
 
 QVariant DevProjectListModel::data(const QModelIndex &index, int role) const {
@@ -95,7 +93,7 @@ QVariant DevProjectListModel::data(const QModelIndex &index, int role) const {
     case ExistRole: return row.exist;
     case BrokenRole: return row.broken;
     case Qt::DisplayRole:
-    case NameRole: return row.info.contains("name") ? textOf(row.info["name"]) : QString();
+    case NameRole: return row.info.contains("name") ? jsonString(row.info["name"]) : QString();
     case ChipColorRole: return chipColour(row);
     default: return {};
     }

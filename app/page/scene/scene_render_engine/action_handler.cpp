@@ -16,12 +16,14 @@
 #include "tarvo_handler_endpoint.h"
 #include "theme_item_store.h"
 #include "page/scene/focus/focus_json.h"
+#include "page/schedule/store/box_data.h"
 #include "page/schedule/store/todo_status.h"
 #include "plugin_registry.h"
 #include "window_manager_service.h"
 #include "utils/bounded_json.h"
 #include "utils/clock.h"
 #include "utils/database_helper.h"
+#include "utils/json_text.h"
 #include "utils/settings.h"
 
 using Json = ActionHandler::Json;
@@ -46,12 +48,10 @@ Answer answered(Json value = nullptr) {
 }
 
 // The text form of a value given to setAppData: texts unchanged, numbers and
-// booleans as written, lists and maps as compact JSON.
-QString valueText(const Json &value) {
-    if (value.is_string())
-        return qtext(value);
-    return QString::fromStdString(value.dump());
-}
+// booleans as written, lists and maps as compact JSON. A null is stored as
+// the text "null" (what stored items hold and themes read back), not as the
+// empty text of a missing value.
+QString valueText(const Json &value) { return value.is_null() ? QStringLiteral("null") : jsonToText(value); }
 
 // A JSON value's text form for the developer log: texts without quotes,
 // lists as "[a, b]", maps as "{k: v}", nested the same way.
@@ -305,19 +305,9 @@ QCoro::Task<> ActionHandler::setAppData(QString key, QString value) {
         stored = *item;
         stored["data"] = text(data);
     } else {
-        stored = Json::object();
-        stored["id"] = 0;
-        stored["uuid"] = text(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        stored["timelapseId"] = Json::array();
-        stored["data"] = text(data);
-        stored["type"] = "appData";
-        stored["metadata"] = "{}";
-        stored["startTime"] = nullptr;
-        stored["endTime"] = nullptr;
-        stored["changeTime"] = Clock::instance()->nowMs();
-        stored["timelineTime"] = nullptr;
-        stored["location"] = nullptr;
-        stored["vid"] = Json::array();
+        stored = BoxData(QUuid::createUuid().toString(QUuid::WithoutBraces), boxDataTypeName(BoxDataType::appData),
+                         Clock::instance()->nowMs(), data)
+                     .toJson();
     }
     co_await store->set(stored);
 }

@@ -29,6 +29,7 @@
 #include "utils/dialog_helper.h"
 #include "utils/qml_component.h"
 #include "utils/folder_zip_writer.h"
+#include "utils/json_text.h"
 #include "utils/popup_menu_helper.h"
 #include "utils/ui_bridge.h"
 #include "utils/worker_thread.h"
@@ -39,9 +40,6 @@ namespace {
 
 void toast(const QString &chineseText) { UiBridge::instance()->toast(i18n(chineseText), 2000); }
 
-QString textOf(const Json &value) {
-    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
-}
 
 // A number as the safe-area rows print it: "12.5", "0.0".
 QString decimalText(double value) {
@@ -112,7 +110,7 @@ void DevToolbar::updateInfoMapFile(const QString &projectPath, const Json &map) 
 }
 
 QString DevToolbar::themeName() const {
-    return _engine && _engine->infoMap().contains("name") ? textOf(_engine->infoMap()["name"]) : QString();
+    return _engine && _engine->infoMap().contains("name") ? jsonString(_engine->infoMap()["name"]) : QString();
 }
 
 QColor DevToolbar::themeColor() const {
@@ -122,7 +120,7 @@ QColor DevToolbar::themeColor() const {
     const auto display = info.find("display");
     if (display == info.end() || !display->is_object() || !display->contains("themeColor"))
         return QColor(Qt::transparent);
-    return ColorHelper::parseColorText(textOf((*display)["themeColor"])).value_or(QColor(Qt::transparent));
+    return ColorHelper::parseColorText(jsonString((*display)["themeColor"])).value_or(QColor(Qt::transparent));
 }
 
 QString DevToolbar::stateText() const {
@@ -285,7 +283,7 @@ void DevToolbar::packTo(const QUrl &folder) {
 QCoro::Task<QString> DevToolbar::packAndInstall(QString folder) {
     if (!_engine)
         co_return QString();
-    const QString id = textOf(_engine->infoMap().value("id", Json()));
+    const QString id = jsonString(_engine->infoMap().value("id", Json()));
     // The id names the package file.
     if (!FocusThemeFolder::isValidThemeId(id)) {
         toast(QStringLiteral("主题ID无效，无法打包"));
@@ -397,7 +395,7 @@ QCoro::Task<int> DevToolbar::deleteAppData() {
     for (const ThemeItemStore::Item &item : items) {
         // Only this group's values: a key of another group that merely
         // contains "<group>" is not this theme's.
-        if (!textOf(item.value("data", Json())).startsWith(prefix))
+        if (!jsonString(item.value("data", Json())).startsWith(prefix))
             continue;
         const bool deleted = co_await store->del(item);
         if (deleted)

@@ -16,12 +16,14 @@
 #include "localization/better_i18n.h"
 #include "localization/better_localization.h"
 #include "localization/translation_set.h"
+#include "page/schedule/store/box_data.h"
 #include "packages/better_useful_extensions/useful_extensions.h"
 #include "theme_item_store.h"
 #include "utils/bounded_download.h"
 #include "utils/bounded_json.h"
 #include "utils/clock.h"
 #include "utils/format_helper.h"
+#include "utils/json_text.h"
 #include "utils/settings.h"
 
 using Json = StateBuilder::Json;
@@ -49,11 +51,7 @@ QString stringOfJson(const Json &map, const char *key) {
     if (!map.is_object())
         return {};
     const auto it = map.find(key);
-    if (it == map.end() || it->is_null())
-        return {};
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    return QString::fromStdString(it->dump());
+    return it == map.end() ? QString() : jsonToText(*it);
 }
 
 // A stored colour text ("#" and six RGB or eight ARGB digits), or none.
@@ -81,22 +79,9 @@ QString translated(const QString &source, const QString &tag) {
     return BetterLocalizationExtension::translations().lookup(source, tag);
 }
 
-// Box item envelope with its defaults.
+// A new box item's envelope.
 Json newItem(const QString &type, const QString &data) {
-    Json item = Json::object();
-    item["id"] = 0;
-    item["uuid"] = text(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    item["timelapseId"] = Json::array();
-    item["data"] = text(data);
-    item["type"] = text(type);
-    item["metadata"] = "{}";
-    item["startTime"] = nullptr;
-    item["endTime"] = nullptr;
-    item["changeTime"] = Clock::instance()->nowMs();
-    item["timelineTime"] = nullptr;
-    item["location"] = nullptr;
-    item["vid"] = Json::array();
-    return item;
+    return BoxData(QUuid::createUuid().toString(QUuid::WithoutBraces), type, Clock::instance()->nowMs(), data).toJson();
 }
 
 qint64 localMidnight(qint64 ms) {

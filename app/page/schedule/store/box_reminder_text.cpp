@@ -4,18 +4,7 @@
 
 #include "localization/better_localization.h"
 #include "page/schedule/store/box_data.h"
-
-namespace {
-
-QString textOf(const nlohmann::ordered_json &value) {
-    if (value.is_string())
-        return fromStdUtf8(value.get_ref<const std::string &>());
-    if (value.is_null())
-        return QStringLiteral("null");
-    return fromStdUtf8(value.dump());
-}
-
-} // namespace
+#include "utils/json_text.h"
 
 QString boxReminderText(const BoxData &item) {
     const std::optional<BoxDataType> type = boxDataTypeFromName(item.type);
@@ -29,7 +18,7 @@ QString boxReminderText(const BoxData &item) {
     }
     if (!data.is_object())
         return QString();
-    const auto field = [&](const char *key) { return data.contains(key) ? textOf(data[key]) : QString(); };
+    const auto field = [&](const char *key) { return data.contains(key) ? jsonToText(data[key]) : QString(); };
     switch (*type) {
     case BoxDataType::todo:
         return field("content");

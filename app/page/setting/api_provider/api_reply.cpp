@@ -1,5 +1,7 @@
 #include "api_reply.h"
 
+#include "utils/json_text.h"
+
 const nlohmann::ordered_json &ApiReply::value(std::string_view key) const {
     static const nlohmann::ordered_json null;
     if (!data.is_object())
@@ -9,8 +11,7 @@ const nlohmann::ordered_json &ApiReply::value(std::string_view key) const {
 }
 
 QString ApiReply::message() const {
-    const auto &v = value("message");
-    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString();
+    return jsonString(value("message"));
 }
 
 int ApiReply::code() const {
