@@ -1,4 +1,7 @@
 #include <QDir>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QProcess>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -14,6 +17,9 @@
 #include "register_plugins.h"
 #include "system_appearance.h"
 #include "utils.h"
+#include "win32_window.h"
+#include "window_grab.h"
+#include "window_shadow.h"
 
 class TestHost : public QObject {
     Q_OBJECT
@@ -164,6 +170,66 @@ private Q_SLOTS:
         QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(42); });
         QCOMPARE(QCoreApplication::exec(), 0);
         PluginRegistry::instance()->clear();
+    }
+
+    // Frameless where translucent windows show, the window keeps a margin
+    // around the content and paints a soft shadow in it that fades outwards
+    // and falls more below than above; maximised the content fills the
+    // window and no shadow is drawn. The drawn window is saved over a plain
+    // background.
+    void framelessWindowDrawsItsShadow() {
+        WindowShadow::setDrawableOverride(true);
+        Win32Window window;
+        QVERIFY(window.Create(QStringLiteral("Tarvo"), {100, 100}, {600, 400}));
+        QQuickWindow *handle = window.GetHandle();
+        auto *content = new QQuickItem();
+        content->setFlag(QQuickItem::ItemHasContents, false);
+        window.SetChildContent(content);
+        handle->setFlag(Qt::FramelessWindowHint, true);
+        const QMargins m = WindowShadow::shadowMargins();
+        handle->resize(QSize(600, 400).grownBy(m));
+        window.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(handle));
+        QTRY_COMPARE(window.ShadowMargins(), m);
+        QCOMPARE(content->position(), QPointF(m.left(), m.top()));
+        QCOMPARE(content->size(), QSizeF(600, 400));
+        QCOMPARE(window.GetClientArea(), QRect(QPoint(m.left(), m.top()), QSize(600, 400)));
+
+        // The content's own picture: a plain white page.
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nRectangle { anchors.fill: parent; color: \"white\" }", QUrl());
+        auto *white = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(white);
+        white->setParentItem(content);
+        QImage grab = handle->grabWindow().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!grab.isNull());
+        const qreal ratio = grab.devicePixelRatio();
+        auto alphaAt = [&](int x, int y) { return qAlpha(grab.pixel(QPoint(int(x * ratio), int(y * ratio)))); };
+        const int cx = m.left() + 300, cy = m.top() + 200;
+        QCOMPARE(grab.pixel(QPoint(int(cx * ratio), int(cy * ratio))), qRgba(255, 255, 255, 255));
+        // Darkest next to the visible edge, fading to nothing at the
+        // window's edge.
+        const int belowNear = alphaAt(cx, m.top() + 400 + 1), belowFar = alphaAt(cx, m.top() + 400 + 10);
+        const int aboveNear = alphaAt(cx, m.top() - 1), leftNear = alphaAt(m.left() - 1, cy);
+        QVERIFY2(belowNear > belowFar && belowFar > 0, qPrintable(QStringLiteral("%1 %2").arg(belowNear).arg(belowFar)));
+        QVERIFY(belowNear > aboveNear && aboveNear > 0 && leftNear > 0);
+        QVERIFY(alphaAt(cx, handle->height() - 1) < 8 && alphaAt(0, cy) < 8);
+        QImage shown(grab.size(), QImage::Format_RGB32);
+        shown.fill(QColor(0xE8, 0xEA, 0xED));
+        {
+            QPainter painter(&shown);
+            painter.drawImage(0, 0, grab);
+        }
+        QDir().mkpath(QStringLiteral(TARVO_SCREENSHOT_DIR));
+        QVERIFY(shown.save(QStringLiteral(TARVO_SCREENSHOT_DIR "/window_shadow.png")));
+
+        handle->showMaximized();
+        QTRY_VERIFY(handle->windowStates() & Qt::WindowMaximized);
+        QTRY_COMPARE(window.ShadowMargins(), QMargins());
+        QCOMPARE(content->position(), QPointF(0, 0));
+        QCOMPARE(content->size(), QSizeF(handle->size()));
+        WindowShadow::setDrawableOverride(std::nullopt);
     }
 };
 
