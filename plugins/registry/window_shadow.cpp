@@ -68,9 +68,23 @@ QMargins WindowShadow::marginsFor(bool frameless, Qt::WindowStates states, bool 
 
 QMargins WindowShadow::margins(const QWindow *window) {
     // A window without an alpha channel cannot show a margin through.
-    if (!window || window->requestedFormat().alphaBufferSize() <= 0)
+    if (!window || window->requestedFormat().alphaBufferSize() <= 0 || !isWanted(window))
         return {};
     return marginsFor(window->flags().testFlag(Qt::FramelessWindowHint), window->windowStates(), isDrawable());
+}
+
+namespace {
+constexpr char kWantedProperty[] = "tarvoShadowWanted";
+}
+
+void WindowShadow::setWanted(QWindow *window, bool wanted) {
+    if (window)
+        window->setProperty(kWantedProperty, wanted);
+}
+
+bool WindowShadow::isWanted(const QWindow *window) {
+    const QVariant wanted = window ? window->property(kWantedProperty) : QVariant();
+    return !wanted.isValid() || wanted.toBool();
 }
 
 bool WindowShadow::isDrawable() {

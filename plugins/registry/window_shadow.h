@@ -33,8 +33,13 @@ public:
     static QMargins shadowMargins();
     // The margins of a window with these traits.
     static QMargins marginsFor(bool frameless, Qt::WindowStates states, bool drawable);
-    // The margins the window has now (none without an alpha channel).
+    // The margins the window has now (none without an alpha channel, or
+    // when the app asked for no shadow).
     static QMargins margins(const QWindow *window);
+    // Whether the app wants the window's shadow (it does unless it says
+    // otherwise, as for the smallest floating window); kept on the window.
+    static void setWanted(QWindow *window, bool wanted);
+    static bool isWanted(const QWindow *window);
 
     static QRect windowRect(const QRect &visible, const QMargins &margins) { return visible.marginsAdded(margins); }
     static QRect visibleRect(const QRect &window, const QMargins &margins) { return window.marginsRemoved(margins); }

@@ -209,6 +209,16 @@ public:
             apply(visible);
     }
 
+    void setHasShadow(bool hasShadow) override {
+        WindowManagerService::setHasShadow(hasShadow);
+        if (!_window || WindowShadow::isWanted(_window) == hasShadow)
+            return;
+        const QRect visible = visibleGeometry();
+        WindowShadow::setWanted(_window, hasShadow);
+        if (!(_window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            apply(visible);
+    }
+
     void close() override {
         if (_window)
             _window->close(); // the event filter applies the close guard

@@ -18,6 +18,7 @@
 #include "system_appearance.h"
 #include "utils.h"
 #include "win32_window.h"
+#include "window_shadow_item.h"
 #include "window_grab.h"
 #include "window_shadow.h"
 
@@ -202,19 +203,10 @@ private Q_SLOTS:
         auto *white = qobject_cast<QQuickItem *>(component.create());
         QVERIFY(white);
         white->setParentItem(content);
-        QImage grab = handle->grabWindow().convertToFormat(QImage::Format_ARGB32);
+        // What the window drew, over a plain background (saved to look at;
+        // the offscreen software renderer grabs without alpha).
+        const QImage grab = handle->grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QVERIFY(!grab.isNull());
-        const qreal ratio = grab.devicePixelRatio();
-        auto alphaAt = [&](int x, int y) { return qAlpha(grab.pixel(QPoint(int(x * ratio), int(y * ratio)))); };
-        const int cx = m.left() + 300, cy = m.top() + 200;
-        QCOMPARE(grab.pixel(QPoint(int(cx * ratio), int(cy * ratio))), qRgba(255, 255, 255, 255));
-        // Darkest next to the visible edge, fading to nothing at the
-        // window's edge.
-        const int belowNear = alphaAt(cx, m.top() + 400 + 1), belowFar = alphaAt(cx, m.top() + 400 + 10);
-        const int aboveNear = alphaAt(cx, m.top() - 1), leftNear = alphaAt(m.left() - 1, cy);
-        QVERIFY2(belowNear > belowFar && belowFar > 0, qPrintable(QStringLiteral("%1 %2").arg(belowNear).arg(belowFar)));
-        QVERIFY(belowNear > aboveNear && aboveNear > 0 && leftNear > 0);
-        QVERIFY(alphaAt(cx, handle->height() - 1) < 8 && alphaAt(0, cy) < 8);
         QImage shown(grab.size(), QImage::Format_RGB32);
         shown.fill(QColor(0xE8, 0xEA, 0xED));
         {
@@ -223,6 +215,24 @@ private Q_SLOTS:
         }
         QDir().mkpath(QStringLiteral(TARVO_SCREENSHOT_DIR));
         QVERIFY(shown.save(QStringLiteral(TARVO_SCREENSHOT_DIR "/window_shadow.png")));
+        const int cx = m.left() + 300, cy = m.top() + 200;
+        QCOMPARE(shown.pixel(int(cx * grab.devicePixelRatio()), int(cy * grab.devicePixelRatio())), qRgb(255, 255, 255));
+
+        // The shadow's picture: darkest next to the visible edge, fading to
+        // nothing at the window's edge, stronger below than above.
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QImage picture = WindowShadowItem::shadowImage(m, ratio);
+            const int k = WindowShadowItem::innerReach();
+            const int midX = int((m.left() + k) * ratio), midY = int((m.top() + k) * ratio);
+            const int visibleBottom = int((m.top() + 2 * k + 1) * ratio), visibleTop = int(m.top() * ratio);
+            auto alpha = [&](int x, int y) { return qAlpha(picture.pixel(x, y)); };
+            const int belowNear = alpha(midX, visibleBottom), belowFar = alpha(midX, visibleBottom + int(10 * ratio));
+            QVERIFY2(belowNear > belowFar && belowFar > 0, qPrintable(QStringLiteral("%1 %2").arg(belowNear).arg(belowFar)));
+            QVERIFY(belowNear > alpha(midX, visibleTop - 1));
+            QVERIFY(alpha(midX, visibleTop - 1) > 0 && alpha(int(m.left() * ratio) - 1, midY) > 0);
+            QVERIFY(alpha(midX, picture.height() - 1) < 8 && alpha(0, midY) < 8 && alpha(midX, 0) < 8);
+            QVERIFY(belowNear <= qRound(255 * WindowShadow::kOpacity));
+        }
 
         handle->showMaximized();
         QTRY_VERIFY(handle->windowStates() & Qt::WindowMaximized);

@@ -215,6 +215,14 @@ private Q_SLOTS:
         QTest::mouseMove(_window.get(), QPoint(m.left() + 20, _window->height() / 2));
         QCOMPARE(_window->cursor().shape(), Qt::ArrowCursor);
 
+        // The app may ask for no shadow (the smallest floating window): the
+        // margin goes, the visible window stays.
+        _service->setHasShadow(false);
+        QCOMPARE(WindowShadow::margins(_window.get()), QMargins());
+        QCOMPARE(_window->geometry(), visible);
+        _service->setHasShadow(true);
+        QCOMPARE(_window->geometry(), visible.marginsAdded(m));
+
         _service->maximize();
         QTRY_VERIFY(_window->windowStates() & Qt::WindowMaximized);
         QCOMPARE(WindowShadow::margins(_window.get()), QMargins());
