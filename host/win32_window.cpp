@@ -7,6 +7,8 @@
 #include <xcb/xcb.h>
 
 #include "system_appearance.h"
+#include "window_shadow.h"
+#include "window_shadow_item.h"
 
 namespace {
 int g_liveWindows = 0;
@@ -62,7 +64,15 @@ bool Win32Window::Create(const QString &title, const Point &origin, const Size &
     window->setFlag(Qt::Window);
     window->setGeometry(origin.x, origin.y, size.width, size.height);
     window->setColor(Qt::transparent);
+    // The shadow margin needs a window that can be seen through.
+    if (WindowShadow::isDrawable()) {
+        QSurfaceFormat format = window->requestedFormat();
+        format.setAlphaBufferSize(8);
+        window->setFormat(format);
+    }
     _window = window;
+    _shadow = new WindowShadowItem(window->contentItem());
+    _shadow->setZ(-1);
     _wndProc = std::make_unique<WndProc>(this);
     window->installEventFilter(_wndProc.get());
     QObject::connect(SystemAppearance::instance(), &SystemAppearance::changed, window,
@@ -85,7 +95,7 @@ void Win32Window::Destroy() {
 QRect Win32Window::GetClientArea() const {
     if (!_window)
         return {};
-    return QRect(QPoint(0, 0), _window->size());
+    return WindowShadow::visibleRect(QRect(QPoint(0, 0), _window->size()), _shadowMargins);
 }
 
 void Win32Window::SetChildContent(QQuickItem *content) {
@@ -93,9 +103,29 @@ void Win32Window::SetChildContent(QQuickItem *content) {
     if (!_window || !content)
         return;
     content->setParentItem(_window->contentItem());
-    content->setPosition(QPointF(0, 0));
-    content->setSize(_window->size());
+    UpdateFrame();
     content->forceActiveFocus();
+}
+
+void Win32Window::UpdateFrame() {
+    if (!_window)
+        return;
+    const QMargins margins = WindowShadow::margins(_window);
+    if (margins != _shadowMargins) {
+        // The window manager plug-in sizes the window for the margin when
+        // it makes the window frameless; here the content moves inside it.
+        _shadowMargins = margins;
+        WindowShadow::publishFrameExtents(_window, margins);
+    }
+    const QRect client = GetClientArea();
+    if (_shadow) {
+        _shadow->setSize(_window->size());
+        _shadow->setMargins(margins);
+    }
+    if (_childContent) {
+        _childContent->setPosition(client.topLeft());
+        _childContent->setSize(client.size());
+    }
 }
 
 bool Win32Window::Show() {
@@ -109,8 +139,13 @@ bool Win32Window::Show() {
 bool Win32Window::MessageHandler(QEvent *event) {
     switch (event->type()) {
     case QEvent::Resize:
-        if (_childContent && _window)
-            _childContent->setSize(_window->size());
+    case QEvent::WindowStateChange:
+        UpdateFrame();
+        return false;
+    case QEvent::Show:
+        // A compositor may have come or gone while the window was hidden.
+        WindowShadow::refresh();
+        UpdateFrame();
         return false;
     case QEvent::WindowActivate:
         if (_childContent)
@@ -118,8 +153,10 @@ bool Win32Window::MessageHandler(QEvent *event) {
         return false;
     case QEvent::PlatformSurface:
         // The native window now exists: the title-bar hint needs it.
-        if (_window && _window->handle())
+        if (_window && _window->handle()) {
             UpdateTheme(_window);
+            WindowShadow::publishFrameExtents(_window, _shadowMargins);
+        }
         return false;
     case QEvent::Close:
         if (_quitOnClose)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -8,11 +9,13 @@
 #include <memory>
 
 class QEvent;
+class WindowShadowItem;
 
 // The program's one top-level window. Named after the classic desktop window
 // class it stands for; here it wraps a QQuickWindow, with Qt doing the
 // per-monitor scaling, and hosts one child content item that always covers
-// the client area.
+// the client area. Frameless, the window is translucent and keeps a margin
+// around the client area where it paints its own shadow (WindowShadow).
 class Win32Window {
 public:
     struct Point {
@@ -35,7 +38,9 @@ public:
     // be made.
     bool Create(const QString &title, const Point &origin, const Size &size);
     void Destroy();
+    // The visible part of the window: all of it less the shadow margin.
     QRect GetClientArea() const;
+    QMargins ShadowMargins() const { return _shadowMargins; }
     void SetChildContent(QQuickItem *content);
     void SetQuitOnClose(bool quitOnClose) { _quitOnClose = quitOnClose; }
     bool QuitOnClose() const { return _quitOnClose; }
@@ -53,12 +58,18 @@ protected:
     virtual void OnDestroy() {}
 
 private:
+    // Lays the shadow and the content out for the window's current shadow
+    // margin and marks the visible frame for the window manager.
+    void UpdateFrame();
+
     class WndProc;
     friend class WndProc;
 
     bool _quitOnClose = false;
     QPointer<QQuickWindow> _window;
     QPointer<QQuickItem> _childContent;
+    QPointer<WindowShadowItem> _shadow;
+    QMargins _shadowMargins;
     std::unique_ptr<WndProc> _wndProc;
 };
 

@@ -14,6 +14,7 @@
 
 #include "plugin_registry.h"
 #include "window_manager_service.h"
+#include "window_shadow.h"
 
 namespace {
 
@@ -69,22 +70,26 @@ public:
         bus.send(signal);
     }
 
-    QSizeF size() const override { return _window ? QSizeF(_window->size()) : WindowManagerService::size(); }
+    // Size and position are of the visible window: the frameless window's
+    // shadow margin is not part of them.
+    QSizeF size() const override {
+        return _window ? QSizeF(visibleGeometry().size()) : WindowManagerService::size();
+    }
     void setSize(const QSizeF &size, bool animate) override {
         WindowManagerService::setSize(size, animate);
         if (!_window)
             return;
-        animateTo(QRect(_window->framePosition(), size.toSize()), animate);
+        animateTo(QRect(visibleGeometry().topLeft(), size.toSize()), animate);
     }
 
     QPointF position() const override {
-        return _window ? QPointF(_window->framePosition()) : WindowManagerService::position();
+        return _window ? QPointF(visibleGeometry().topLeft()) : WindowManagerService::position();
     }
     void setPosition(const QPointF &position, bool animate) override {
         WindowManagerService::setPosition(position, animate);
         if (!_window)
             return;
-        animateTo(QRect(position.toPoint(), _window->size()), animate);
+        animateTo(QRect(position.toPoint(), visibleGeometry().size()), animate);
     }
 
     void center(bool animate) override {
@@ -96,14 +101,15 @@ public:
             return;
         // Centre the size the window is heading for, not the one it passes
         // through while a resize animates.
-        const QSize clientSize =
-            _animation && _animation->state() == QAbstractAnimation::Running ? _animationTarget.size() : _window->size();
+        const QSize visibleSize = _animation && _animation->state() == QAbstractAnimation::Running
+                                      ? _animationTarget.size()
+                                      : visibleGeometry().size();
         const QMargins frame = _window->frameMargins();
-        const QSize outer = clientSize.grownBy(frame);
+        const QSize outer = visibleSize.grownBy(frame);
         const QRect area = screen->availableGeometry();
         const QPoint topLeft(area.x() + (area.width() - outer.width()) / 2,
                              area.y() + (area.height() - outer.height()) / 2);
-        animateTo(QRect(topLeft, clientSize), animate);
+        animateTo(QRect(topLeft, visibleSize), animate);
     }
 
     bool isVisible() const override {
@@ -193,8 +199,24 @@ public:
     void setTitleBarStyle(TitleBarStyle style, bool windowButtonVisible) override {
         WindowManagerService::setTitleBarStyle(style, windowButtonVisible);
         const bool frameless = style == TitleBarStyle::hidden;
-        if (_window && _window->flags().testFlag(Qt::FramelessWindowHint) != frameless)
-            _window->setFlag(Qt::FramelessWindowHint, frameless);
+        if (!_window || _window->flags().testFlag(Qt::FramelessWindowHint) == frameless)
+            return;
+        // The visible window stays where it is while the shadow margin
+        // comes or goes around it.
+        const QRect visible = visibleGeometry();
+        _window->setFlag(Qt::FramelessWindowHint, frameless);
+        if (!(_window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            apply(visible);
+    }
+
+    void setHasShadow(bool hasShadow) override {
+        WindowManagerService::setHasShadow(hasShadow);
+        if (!_window || WindowShadow::isWanted(_window) == hasShadow)
+            return;
+        const QRect visible = visibleGeometry();
+        WindowShadow::setWanted(_window, hasShadow);
+        if (!(_window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            apply(visible);
     }
 
     void close() override {
@@ -264,7 +286,17 @@ private:
             _window->flags().testFlag(Qt::WindowStaysOnTopHint) ||
             (_window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return {};
-        return resizeEdgesAt(_window->size(), position, kResizeBorder);
+        // The visible window's border and the shadow beyond it resize.
+        const QMargins shadow = WindowShadow::margins(_window);
+        return resizeEdgesAt(_window->size().shrunkBy(shadow), position - QPointF(shadow.left(), shadow.top()),
+                             kResizeBorder, shadow);
+    }
+
+    // The visible window: the frame's top-left corner (the client's when
+    // frameless) and the client size, without the shadow margin.
+    QRect visibleGeometry() const {
+        const QRect window(_window->framePosition(), _window->size());
+        return WindowShadow::visibleRect(window, WindowShadow::margins(_window));
     }
 
     void showResizeCursor(Qt::Edges edges) {
@@ -277,7 +309,7 @@ private:
         }
     }
 
-    // `target` holds the frame's top-left corner and the client size.
+    // `target` is the visible window (see visibleGeometry).
     void animateTo(const QRect &target, bool animate) {
         if (_animation) {
             _animation->stop();
@@ -291,7 +323,7 @@ private:
         _animation = new QVariantAnimation(this);
         _animation->setDuration(kAnimationMs);
         _animation->setEasingCurve(QEasingCurve::OutCubic);
-        _animation->setStartValue(QRect(_window->framePosition(), _window->size()));
+        _animation->setStartValue(visibleGeometry());
         _animation->setEndValue(target);
         QObject::connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
             if (_window)
@@ -300,9 +332,10 @@ private:
         _animation->start(QAbstractAnimation::KeepWhenStopped);
     }
 
-    void apply(const QRect &frameAndSize) {
-        _window->resize(frameAndSize.size());
-        _window->setFramePosition(frameAndSize.topLeft());
+    void apply(const QRect &visible) {
+        const QRect window = WindowShadow::windowRect(visible, WindowShadow::margins(_window));
+        _window->resize(window.size());
+        _window->setFramePosition(window.topLeft());
     }
 
     QPointer<QWindow> _window;
@@ -314,9 +347,10 @@ private:
 
 } // namespace
 
-Qt::Edges resizeEdgesAt(const QSize &size, const QPointF &position, int border) {
+Qt::Edges resizeEdgesAt(const QSize &size, const QPointF &position, int border, const QMargins &outside) {
     const double x = position.x(), y = position.y();
-    if (x < 0 || y < 0 || x >= size.width() || y >= size.height())
+    if (x < -outside.left() || y < -outside.top() || x >= size.width() + outside.right() ||
+        y >= size.height() + outside.bottom())
         return {};
     const int corner = 2 * border;
     Qt::Edges edges;

@@ -1,4 +1,7 @@
 #include <QDir>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QProcess>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -14,6 +17,10 @@
 #include "register_plugins.h"
 #include "system_appearance.h"
 #include "utils.h"
+#include "win32_window.h"
+#include "window_shadow_item.h"
+#include "window_grab.h"
+#include "window_shadow.h"
 
 class TestHost : public QObject {
     Q_OBJECT
@@ -164,6 +171,75 @@ private Q_SLOTS:
         QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(42); });
         QCOMPARE(QCoreApplication::exec(), 0);
         PluginRegistry::instance()->clear();
+    }
+
+    // Frameless where translucent windows show, the window keeps a margin
+    // around the content and paints a soft shadow in it that fades outwards
+    // and falls more below than above; maximised the content fills the
+    // window and no shadow is drawn. The drawn window is saved over a plain
+    // background.
+    void framelessWindowDrawsItsShadow() {
+        WindowShadow::setDrawableOverride(true);
+        Win32Window window;
+        QVERIFY(window.Create(QStringLiteral("Tarvo"), {100, 100}, {600, 400}));
+        QQuickWindow *handle = window.GetHandle();
+        auto *content = new QQuickItem();
+        content->setFlag(QQuickItem::ItemHasContents, false);
+        window.SetChildContent(content);
+        handle->setFlag(Qt::FramelessWindowHint, true);
+        const QMargins m = WindowShadow::shadowMargins();
+        handle->resize(QSize(600, 400).grownBy(m));
+        window.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(handle));
+        QTRY_COMPARE(window.ShadowMargins(), m);
+        QCOMPARE(content->position(), QPointF(m.left(), m.top()));
+        QCOMPARE(content->size(), QSizeF(600, 400));
+        QCOMPARE(window.GetClientArea(), QRect(QPoint(m.left(), m.top()), QSize(600, 400)));
+
+        // The content's own picture: a plain white page.
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nRectangle { anchors.fill: parent; color: \"white\" }", QUrl());
+        auto *white = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY(white);
+        white->setParentItem(content);
+        // What the window drew, over a plain background (saved to look at;
+        // the offscreen software renderer grabs without alpha).
+        const QImage grab = handle->grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!grab.isNull());
+        QImage shown(grab.size(), QImage::Format_RGB32);
+        shown.fill(QColor(0xE8, 0xEA, 0xED));
+        {
+            QPainter painter(&shown);
+            painter.drawImage(0, 0, grab);
+        }
+        QDir().mkpath(QStringLiteral(TARVO_SCREENSHOT_DIR));
+        QVERIFY(shown.save(QStringLiteral(TARVO_SCREENSHOT_DIR "/window_shadow.png")));
+        const int cx = m.left() + 300, cy = m.top() + 200;
+        QCOMPARE(shown.pixel(int(cx * grab.devicePixelRatio()), int(cy * grab.devicePixelRatio())), qRgb(255, 255, 255));
+
+        // The shadow's picture: darkest next to the visible edge, fading to
+        // nothing at the window's edge, stronger below than above.
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QImage picture = WindowShadowItem::shadowImage(m, ratio);
+            const int k = WindowShadowItem::innerReach();
+            const int midX = int((m.left() + k) * ratio), midY = int((m.top() + k) * ratio);
+            const int visibleBottom = int((m.top() + 2 * k + 1) * ratio), visibleTop = int(m.top() * ratio);
+            auto alpha = [&](int x, int y) { return qAlpha(picture.pixel(x, y)); };
+            const int belowNear = alpha(midX, visibleBottom), belowFar = alpha(midX, visibleBottom + int(10 * ratio));
+            QVERIFY2(belowNear > belowFar && belowFar > 0, qPrintable(QStringLiteral("%1 %2").arg(belowNear).arg(belowFar)));
+            QVERIFY(belowNear > alpha(midX, visibleTop - 1));
+            QVERIFY(alpha(midX, visibleTop - 1) > 0 && alpha(int(m.left() * ratio) - 1, midY) > 0);
+            QVERIFY(alpha(midX, picture.height() - 1) < 8 && alpha(0, midY) < 8 && alpha(midX, 0) < 8);
+            QVERIFY(belowNear <= qRound(255 * WindowShadow::kOpacity));
+        }
+
+        handle->showMaximized();
+        QTRY_VERIFY(handle->windowStates() & Qt::WindowMaximized);
+        QTRY_COMPARE(window.ShadowMargins(), QMargins());
+        QCOMPARE(content->position(), QPointF(0, 0));
+        QCOMPARE(content->size(), QSizeF(handle->size()));
+        WindowShadow::setDrawableOverride(std::nullopt);
     }
 };
 

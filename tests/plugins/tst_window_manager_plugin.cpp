@@ -10,6 +10,7 @@
 #include "private_session_bus.h"
 #include "window_manager_plugin.h"
 #include "window_manager_service.h"
+#include "window_shadow.h"
 
 // Receives the launcher-entry signals on the test's private bus.
 class LauncherWatcher : public QObject {
@@ -46,6 +47,25 @@ private Q_SLOTS:
     void cleanup() {
         PluginRegistry::instance()->clear();
         _window.reset();
+        WindowShadow::setDrawableOverride(std::nullopt);
+    }
+
+    // A window as the host makes it where translucent windows show: with an
+    // alpha channel, on a desktop that draws them.
+    void useTranslucentWindow() {
+        WindowShadow::setDrawableOverride(true);
+        PluginRegistry::instance()->clear();
+        _window = std::make_unique<QQuickWindow>();
+        QSurfaceFormat format = _window->requestedFormat();
+        format.setAlphaBufferSize(8);
+        _window->setFormat(format);
+        _window->setGeometry(100, 100, 1000, 700);
+        _window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+        PluginRegistry::instance()->setWindow(_window.get());
+        RegisterWindowManagerPlugin(
+            PluginRegistry::instance()->registrarForPlugin(QStringLiteral("WindowManagerPlugin")));
+        _service = PluginRegistry::instance()->find<WindowManagerService>();
     }
 
     void sizeAndCentre() {
@@ -110,6 +130,109 @@ private Q_SLOTS:
         QFETCH(QPointF, position);
         QFETCH(int, edges);
         QCOMPARE(int(resizeEdgesAt(QSize(400, 300), position, 6)), edges);
+    }
+
+    // With a shadow margin around the visible window, the shadow next to an
+    // edge resizes that edge too, up to the window's own edge.
+    void resizeEdgesInShadow_data() {
+        QTest::addColumn<QPointF>("position");
+        QTest::addColumn<int>("edges");
+        QTest::newRow("inside") << QPointF(200, 150) << 0;
+        QTest::newRow("visible border") << QPointF(2, 150) << int(Qt::LeftEdge);
+        QTest::newRow("shadow left") << QPointF(-10, 150) << int(Qt::LeftEdge);
+        QTest::newRow("shadow's outer pixel") << QPointF(-15, 150) << int(Qt::LeftEdge);
+        QTest::newRow("past the shadow") << QPointF(-16, 150) << 0;
+        QTest::newRow("shadow below") << QPointF(200, 315) << int(Qt::BottomEdge);
+        QTest::newRow("past the shadow below") << QPointF(200, 320) << 0;
+        QTest::newRow("shadow top-right") << QPointF(410, -5) << int(Qt::TopEdge | Qt::RightEdge);
+    }
+    void resizeEdgesInShadow() {
+        QFETCH(QPointF, position);
+        QFETCH(int, edges);
+        QCOMPARE(int(resizeEdgesAt(QSize(400, 300), position, 6, QMargins(15, 12, 15, 18))), edges);
+    }
+
+    // The margin exists only for a frameless window in its normal state on
+    // a desktop that shows translucent windows.
+    void shadowMargins_data() {
+        QTest::addColumn<bool>("frameless");
+        QTest::addColumn<int>("states");
+        QTest::addColumn<bool>("drawable");
+        QTest::addColumn<bool>("margin");
+        QTest::newRow("frameless") << true << int(Qt::WindowNoState) << true << true;
+        QTest::newRow("frameless and active") << true << int(Qt::WindowActive) << true << true;
+        QTest::newRow("with the system frame") << false << int(Qt::WindowNoState) << true << false;
+        QTest::newRow("maximised") << true << int(Qt::WindowMaximized) << true << false;
+        QTest::newRow("full screen") << true << int(Qt::WindowFullScreen) << true << false;
+        QTest::newRow("minimised") << true << int(Qt::WindowMinimized) << true << false;
+        QTest::newRow("no compositor") << true << int(Qt::WindowNoState) << false << false;
+    }
+    void shadowMargins() {
+        QFETCH(bool, frameless);
+        QFETCH(int, states);
+        QFETCH(bool, drawable);
+        QFETCH(bool, margin);
+        const QMargins m = WindowShadow::marginsFor(frameless, Qt::WindowStates(states), drawable);
+        QCOMPARE(m, margin ? WindowShadow::shadowMargins() : QMargins());
+        // The shadow reaches further below than above (it falls downwards).
+        const QMargins shadow = WindowShadow::shadowMargins();
+        QVERIFY(shadow.bottom() > shadow.top() && shadow.left() == shadow.right() && shadow.top() > 0);
+        const QRect visible(100, 80, 820, 600);
+        QCOMPARE(WindowShadow::visibleRect(WindowShadow::windowRect(visible, m), m), visible);
+    }
+
+    // The app's size and position are of the visible window: going
+    // frameless keeps the visible rectangle and grows the window by the
+    // margin; sizes, positions and centring the app asks for land on the
+    // visible rectangle; maximised there is no margin.
+    void geometryIsOfTheVisibleWindow() {
+        useTranslucentWindow();
+        const QMargins m = WindowShadow::shadowMargins();
+        // Framed, the visible window starts at the frame's corner.
+        const QRect before(_window->framePosition(), _window->size());
+        _service->setTitleBarStyle(WindowManagerService::TitleBarStyle::hidden, false);
+        QCOMPARE(WindowShadow::margins(_window.get()), m);
+        QCOMPARE(_window->geometry(), before.marginsAdded(m));
+        QCOMPARE(_service->size(), QSizeF(before.size()));
+        QCOMPARE(_service->position(), QPointF(before.topLeft()));
+
+        _service->setSize(QSizeF(820, 600));
+        QCOMPARE(_window->size(), QSize(820, 600).grownBy(m));
+        QCOMPARE(_service->size(), QSizeF(820, 600));
+        _service->setPosition(QPointF(40, 50));
+        QCOMPARE(_window->position(), QPoint(40 - m.left(), 50 - m.top()));
+        QCOMPARE(_service->position(), QPointF(40, 50));
+        _service->center();
+        const QRect area = _window->screen()->availableGeometry();
+        const QRect visible(_service->position().toPoint(), _service->size().toSize());
+        QVERIFY(qAbs(visible.center().x() - area.center().x()) <= 1);
+        QVERIFY(qAbs(visible.center().y() - area.center().y()) <= 1);
+
+        // A press in the shadow left of the visible window resizes it; the
+        // cursor says so.
+        QTest::mouseMove(_window.get(), QPoint(m.left() - 5, _window->height() / 2));
+        QCOMPARE(_window->cursor().shape(), Qt::SizeHorCursor);
+        QTest::mouseMove(_window.get(), QPoint(m.left() + 20, _window->height() / 2));
+        QCOMPARE(_window->cursor().shape(), Qt::ArrowCursor);
+
+        // The app may ask for no shadow (the smallest floating window): the
+        // margin goes, the visible window stays.
+        _service->setHasShadow(false);
+        QCOMPARE(WindowShadow::margins(_window.get()), QMargins());
+        QCOMPARE(_window->geometry(), visible);
+        _service->setHasShadow(true);
+        QCOMPARE(_window->geometry(), visible.marginsAdded(m));
+
+        _service->maximize();
+        QTRY_VERIFY(_window->windowStates() & Qt::WindowMaximized);
+        QCOMPARE(WindowShadow::margins(_window.get()), QMargins());
+        QCOMPARE(_service->size(), QSizeF(_window->size()));
+
+        _service->setTitleBarStyle(WindowManagerService::TitleBarStyle::normal);
+        _service->unmaximize();
+        QTRY_VERIFY(!(_window->windowStates() & Qt::WindowMaximized));
+        QCOMPARE(WindowShadow::margins(_window.get()), QMargins());
+        QCOMPARE(_service->size(), QSizeF(_window->size()));
     }
 
     // The frameless window shows a resize cursor over its border and gives

@@ -16,6 +16,8 @@ Rectangle {
     readonly property string family: (content.fontFamily ?? "") !== "" ? content.fontFamily : AppTheme.fontFamily
 
     objectName: "focusModeTile"
+    // The focus page of this mode grows out of the tile.
+    SharedElement.tag: content.heroTag ?? ""
     radius: 16
     color: content.fill ?? AppTheme.cardColor
     border.width: (content.border ?? false) ? 1 : 0

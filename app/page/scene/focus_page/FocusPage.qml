@@ -14,6 +14,8 @@ Item {
     property string routeName
     property var routeArguments: ({})
     readonly property FocusPageState pageState: st
+    // The route grows the page out of the focus-mode tile with this tag.
+    readonly property string sharedElementTag: st.heroTag
     focus: true
 
     FocusPageState {
