@@ -51,18 +51,18 @@ SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept {
     return *this;
 }
 
-SqliteDatabase SqliteDatabase::open(const QString &path) {
+SqliteDatabase SqliteDatabase::open(const QString &path, Threading threading, int busyTimeoutMs) {
     sqlite3 *db = nullptr;
     const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int mutex = threading == Threading::serialized ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | mutex, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
         throw DatabaseError("cannot open " + file.toStdString() + ": " + message, rc);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     SqliteDatabase result(db);
     // A file that is not a database only shows itself on the first read.
     result.select("SELECT count(*) FROM sqlite_master");
@@ -178,6 +178,13 @@ void SqliteDatabase::executeScript(const std::string &sql) {
 
 long long SqliteDatabase::lastInsertRowId() const { return _db ? sqlite3_last_insert_rowid(_db) : 0; }
 
+int SqliteDatabase::changes() const { return _db ? sqlite3_changes(_db) : 0; }
+
+void SqliteDatabase::checkpoint() {
+    if (_db)
+        sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
 int SqliteDatabase::userVersion() {
     const std::vector<Json> rows = select("PRAGMA user_version");
     return rows.empty() ? 0 : rows.front().begin()->get<int>();
@@ -193,9 +200,112 @@ void SqliteDatabase::rollbackQuietly() {
         sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-std::string SqliteDatabase::quoteIdentifier(const QString &name) {
+QString SqliteDatabase::quotedName(const QString &name) {
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!valid.match(name).hasMatch())
         throw DatabaseError("not a valid table or column name: " + name.toStdString());
-    return "\"" + name.toStdString() + "\"";
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+std::string SqliteDatabase::quoteIdentifier(const QString &name) { return quotedName(name).toStdString(); }
+
+SqlStatement::SqlStatement(sqlite3 *db, const QString &sql) : _db(db) {
+    if (!db)
+        throw DatabaseError("database is not open");
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &_stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        _stmt = nullptr;
+        throw DatabaseError(std::string("prepare failed: ") + sqlite3_errmsg(db), rc);
+    }
+}
+
+SqlStatement::~SqlStatement() { sqlite3_finalize(_stmt); }
+
+void SqlStatement::fail(int code) const {
+    throw DatabaseError(std::string("statement failed: ") + sqlite3_errmsg(_db), code);
+}
+
+void SqlStatement::bindNull(int index) {
+    if (int rc = sqlite3_bind_null(_stmt, index); rc != SQLITE_OK)
+        fail(rc);
+}
+
+void SqlStatement::bindInt64(int index, qint64 value) {
+    if (int rc = sqlite3_bind_int64(_stmt, index, value); rc != SQLITE_OK)
+        fail(rc);
+}
+
+void SqlStatement::bindText(int index, const QString &value) { bindUtf8(index, value.toUtf8()); }
+
+void SqlStatement::bindUtf8(int index, const QByteArray &value) {
+    // An empty text is still a text (not NULL).
+    const char *data = value.isNull() ? "" : value.constData();
+    if (int rc = sqlite3_bind_text(_stmt, index, data, int(value.size()), SQLITE_TRANSIENT); rc != SQLITE_OK)
+        fail(rc);
+}
+
+void SqlStatement::bindBlob(int index, const void *data, int bytes) {
+    static const char empty = 0;
+    if (int rc = sqlite3_bind_blob(_stmt, index, data ? data : &empty, bytes, SQLITE_TRANSIENT); rc != SQLITE_OK)
+        fail(rc);
+}
+
+void SqlStatement::bind(int index, const SqlValue &value) {
+    if (std::holds_alternative<std::monostate>(value))
+        bindNull(index);
+    else if (auto *number = std::get_if<qint64>(&value))
+        bindInt64(index, *number);
+    else if (auto *text = std::get_if<QString>(&value))
+        bindText(index, *text);
+    else if (auto *bytes = std::get_if<QByteArray>(&value))
+        bindBlob(index, bytes->constData(), int(bytes->size()));
+}
+
+bool SqlStatement::step() {
+    const int rc = sqlite3_step(_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(_stmt);
+    fail(rc);
+}
+
+void SqlStatement::exec() {
+    step();
+    reset();
+}
+
+void SqlStatement::reset() {
+    sqlite3_reset(_stmt);
+    sqlite3_clear_bindings(_stmt);
+}
+
+bool SqlStatement::isNull(int column) const { return sqlite3_column_type(_stmt, column) == SQLITE_NULL; }
+
+qint64 SqlStatement::int64(int column) const { return sqlite3_column_int64(_stmt, column); }
+
+QString SqlStatement::text(int column) const {
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(_stmt, column));
+    const int bytes = sqlite3_column_bytes(_stmt, column);
+    return data && bytes ? QString::fromUtf8(data, bytes) : QString();
+}
+
+QByteArray SqlStatement::utf8(int column) const {
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(_stmt, column));
+    const int bytes = sqlite3_column_bytes(_stmt, column);
+    return data ? QByteArray(data, bytes) : QByteArray();
+}
+
+QByteArrayView SqlStatement::utf8View(int column) const {
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(_stmt, column));
+    const int bytes = sqlite3_column_bytes(_stmt, column);
+    return data ? QByteArrayView(data, bytes) : QByteArrayView();
+}
+
+const void *SqlStatement::blob(int column, int *bytes) const {
+    const void *data = sqlite3_column_blob(_stmt, column);
+    *bytes = sqlite3_column_bytes(_stmt, column);
+    return data;
 }

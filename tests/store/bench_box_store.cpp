@@ -1,11 +1,17 @@
 // Item store benchmark (not part of the test run). Run:
-//   build/tests/store/bench_box_store [stored items, default 100000]
-// It works in a temporary folder and prints the figures.
+//   build/tests/store/bench_box_store [stored items, default 100000] [--sync-arrival]
+// It works in a temporary folder and prints the figures. With
+// --sync-arrival it fills the store and measures only how long a sync
+// arrival holds up the UI thread.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <qcoro/qcorotimer.h>
 #include <algorithm>
 #include <functional>
 #include <cstdio>
@@ -13,6 +19,7 @@
 
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
+#include "page/setting/sync_manager/box_data_sync_store.h"
 #include "wait_for.h"
 
 namespace {
@@ -101,11 +108,107 @@ double bareInsertMs(const QString &file, const QList<BoxData> &rows) {
     return ms;
 }
 
+// A UI-thread heartbeat: a timer due every millisecond of the real clock.
+// The longest gap between two beats is the longest time the event loop was
+// held up.
+class Heartbeat {
+public:
+    Heartbeat() {
+        _timer.setTimerType(Qt::PreciseTimer);
+        _timer.setInterval(1);
+        QObject::connect(&_timer, &QTimer::timeout, [this] { beat(); });
+    }
+    void start() {
+        _longest = 0;
+        _clock.start();
+        _last = 0;
+        _timer.start();
+    }
+    // The longest gap, in milliseconds.
+    double stop() {
+        beat();
+        _timer.stop();
+        return _longest / 1e6;
+    }
+
+private:
+    void beat() {
+        const qint64 now = _clock.nsecsElapsed();
+        _longest = std::max(_longest, now - _last);
+        _last = now;
+    }
+    QTimer _timer;
+    QElapsedTimer _clock;
+    qint64 _last = 0;
+    qint64 _longest = 0;
+};
+
+// A sync arrival as the sync bridge handles it (YjsSyncManager::saveToLocal):
+// each chunk of item texts is decoded and checked against the stored item
+// on the UI thread, then stored; the next chunk arrives on a later turn of
+// the event loop, as the sync page's messages do. `onUiThread` stores each
+// chunk with the synchronous setManyNow, as every setMany did before the
+// store had its worker thread.
+QCoro::Task<> arrive(const QList<QStringList> &chunks, bool onUiThread) {
+    BoxDataSyncStore store;
+    for (const QStringList &texts : chunks) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        QList<SyncItemStore::Item> items;
+        for (const QString &text : texts) {
+            SyncItemStore::Item item = store.decode(text);
+            const std::optional<SyncItemStore::Item> local = store.find(item.uuid);
+            if (local && local->changeTimeMs > item.changeTimeMs)
+                continue;
+            items.append(std::move(item));
+        }
+        if (onUiThread) {
+            QList<BoxData> boxes;
+            for (SyncItemStore::Item &item : items)
+                boxes.append(std::any_cast<BoxData>(std::move(item.value)));
+            BoxDataTool::setManyNow(boxes, false);
+        } else {
+            co_await store.storeReceived(std::move(items));
+        }
+    }
+}
+
+// 10,000 items arriving in 20 chunks, three rounds of each way, alternating;
+// prints the longest UI-thread stall of each round.
+void measureSyncArrival() {
+    Heartbeat heartbeat;
+    std::vector<double> worker, uiThread;
+    for (int round = 0; round < 6; ++round) {
+        const bool onUiThread = round % 2 == 1;
+        QList<QStringList> chunks;
+        for (int chunk = 0; chunk < 20; ++chunk) {
+            QStringList texts;
+            for (int n = chunk * 500; n < (chunk + 1) * 500; ++n)
+                texts << fromStdUtf8(sampleItem(QStringLiteral("arrived%1").arg(round), n).toJsonText());
+            chunks << texts;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        heartbeat.start();
+        Tests::waitFor(arrive(chunks, onUiThread));
+        const double stall = heartbeat.stop();
+        (onUiThread ? uiThread : worker).push_back(stall);
+        std::printf("  round %d, %s: longest UI-thread stall %.1f ms, arrival took %.0f ms\n", round + 1,
+                    onUiThread ? "stored on the UI thread" : "stored on the worker", stall, timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("sync arrival, 10000 items in 20 chunks: longest UI-thread stall, stored on the UI thread: median %.1f ms, "
+                "worst %.1f ms; stored on the worker: median %.1f ms, worst %.1f ms\n",
+                median(uiThread), *std::max_element(uiThread.begin(), uiThread.end()), median(worker),
+                *std::max_element(worker.begin(), worker.end()));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    const int stored = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const QStringList arguments = app.arguments().mid(1);
+    const bool arrivalOnly = arguments.contains(QStringLiteral("--sync-arrival"));
+    const QStringList counts = arguments.filter(QRegularExpression(QStringLiteral("^\\d+$")));
+    const int stored = counts.isEmpty() ? 100000 : counts.first().toInt();
     QTemporaryDir dir;
     BoxDatabaseHelper *helper = BoxDatabaseHelper::instance();
     helper->bindStore(BoxDatabaseHelper::openStore(dir.filePath("store")));
@@ -119,6 +222,11 @@ int main(int argc, char **argv) {
         Tests::waitFor(BoxDataTool::setMany(batch, false));
     }
     std::printf("stored items: %d (filled in %.0f ms)\n", stored, timer.nsecsElapsed() / 1e6);
+    if (arrivalOnly) {
+        measureSyncArrival();
+        helper->close();
+        return 0;
+    }
 
     // Single set: new items and updates of stored ones.
     std::vector<double> setUs;
@@ -216,6 +324,7 @@ int main(int argc, char **argv) {
                 "rate)\n",
                 static_cast<long long>(handedOver / 3), synced, 10000 / synced * 1000, bare / synced);
 
+    measureSyncArrival();
     helper->close();
     return 0;
 }

@@ -2,6 +2,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include "fake_clock.h"
 #include "global.h"
@@ -28,6 +29,15 @@ BoxData stored(BoxData item) {
     QList<BoxData> list{item};
     BoxDatabaseHelper::instance()->_putMany(list);
     return list.first();
+}
+
+// What a caller of setMany reads right after it: every item, and how many
+// commits the watches had been told of when it resumed.
+QCoro::Task<QList<BoxData>> writeThenRead(QList<BoxData> &items, bool needSync, const int &commits,
+                                          int &commitsAtResume) {
+    co_await BoxDataTool::setMany(items, needSync);
+    commitsAtResume = commits;
+    co_return BoxDataTool::getAll();
 }
 
 } // namespace
@@ -210,6 +220,66 @@ private Q_SLOTS:
         Tests::waitFor(BoxDataTool::delMany(gone));
         QCOMPARE(rowCount(), 3 + 40);
         QCOMPARE(uuidsOf(BoxDataTool::getAll()), (QStringList{"twin", "twin", "kept"}));
+    }
+
+    // A bulk write goes to the store's worker thread: setMany returns with
+    // the task still running, and once the same caller resumes, the UI
+    // thread's reads see every row with the ids written back, and the
+    // watches have been told of the one commit, on the UI thread.
+    void setManyIsSeenByTheNextReadOfItsCaller_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("needSync");
+        QTest::newRow("a few, handed over") << 3 << true;
+        QTest::newRow("a long list from the sync bridge") << 1500 << false;
+    }
+    void setManyIsSeenByTheNextReadOfItsCaller() {
+        QFETCH(int, count);
+        QFETCH(bool, needSync);
+        // The first half (and one more) is stored already: those rows are updated.
+        QList<BoxData> before;
+        for (int i = 0; i <= count / 2; ++i)
+            before << makeItem(QStringLiteral("item-%1").arg(i), "todo", "{}", "{\"v\":0}");
+        Tests::waitFor(BoxDataTool::setMany(before, false));
+        QList<BoxData> items;
+        for (int i = 0; i < count; ++i)
+            items << makeItem(QStringLiteral("item-%1").arg(i), "todo", "{}", "{\"v\":1}");
+
+        int commits = 0;
+        bool committedOnUiThread = true;
+        QObject listener;
+        connect(BoxDatabaseHelper::instance(), &BoxDatabaseHelper::boxDataCommitted, &listener, [&] {
+            ++commits;
+            committedOnUiThread = committedOnUiThread && QThread::currentThread() == qApp->thread();
+        });
+        int commitsAtResume = -1;
+        QCoro::Task<QList<BoxData>> caller = writeThenRead(items, needSync, commits, commitsAtResume);
+        QVERIFY(!caller.isReady());
+        const QList<BoxData> read = Tests::waitFor(std::move(caller));
+
+        QCOMPARE(commitsAtResume, 1);
+        QVERIFY(committedOnUiThread);
+        QCOMPARE(read.size(), count);
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            QCOMPARE(read[i].uuid, items[i].uuid);
+            QCOMPARE(read[i].id, items[i].id);
+            QCOMPARE(read[i].data, QStringLiteral("{\"v\":1}"));
+        }
+        for (qsizetype i = 0; i < before.size(); ++i)
+            QCOMPARE(items[i].id, before[i].id);
+        QCOMPARE(_sync->handOvers.size(), needSync ? 1 : 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(commits, 1);
+    }
+
+    // A single write right after a bulk one lands on the bulk write's row.
+    void setAfterSetManyKeepsOneRowPerUuid() {
+        QList<BoxData> items{makeItem("a"), makeItem("b")};
+        Tests::waitFor(BoxDataTool::setMany(items, false));
+        BoxData again = makeItem("b", "todo", "{}", "{\"n\":2}");
+        Tests::waitFor(BoxDataTool::set(again));
+        QCOMPARE(again.id, items[1].id);
+        QCOMPARE(rowCount(), 2);
+        QCOMPARE(BoxDataTool::get("b")->data, QStringLiteral("{\"n\":2}"));
     }
 
     void delOfNothingStoredReturnsFalse_data() {
@@ -519,9 +589,9 @@ private Q_SLOTS:
         BoxData item = makeItem("u");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::set failed: the item store is not open"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("BoxDataTool::clear failed: the item store is not open"));
-        QVERIFY(!Tests::waitForException<ObjectStoreError>(BoxDataTool::set(item)).isNull());
-        QVERIFY_THROWS_EXCEPTION(ObjectStoreError, BoxDataTool::get("u"));
-        QVERIFY(!Tests::waitForException<ObjectStoreError>(BoxDataTool::clear()).isNull());
+        QVERIFY(!Tests::waitForException<DatabaseError>(BoxDataTool::set(item)).isNull());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, BoxDataTool::get("u"));
+        QVERIFY(!Tests::waitForException<DatabaseError>(BoxDataTool::clear()).isNull());
         QVERIFY(_sync->handOvers.isEmpty());
     }
 

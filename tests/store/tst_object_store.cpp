@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <sqlite3.h>
 
 #include "page/schedule/store/box_data_tool.h"
@@ -74,6 +75,13 @@ EntityDef &boxDataOf(ObjectModel &model) {
     Q_UNREACHABLE();
 }
 
+// A vector of the store's 1024 dimensions along one axis.
+std::vector<float> unitVector(int axis) {
+    std::vector<float> vector(1024, 0.0f);
+    vector[size_t(axis)] = 1.0f;
+    return vector;
+}
+
 QCoro::Task<> awaitThenMark(QCoro::Task<> task, bool *done) {
     co_await std::move(task);
     *done = true;
@@ -87,12 +95,18 @@ int writeUntilKilled(int argc, char **argv) {
     for (int i = 0; i < 200000; ++i) {
         QList<BoxData> written;
         if (i % 7 == 0) {
+            // Bulk writes commit on the store's worker thread: large enough
+            // that the kill often lands inside one.
             QList<BoxData> batch;
-            for (int j = 0; j < 5; ++j)
+            for (int j = 0; j < 60; ++j)
                 batch << BoxData(QStringLiteral("batch-%1-%2").arg(i).arg(j), QStringLiteral("todo"), i,
                                  QStringLiteral("{\"n\":%1}").arg(i));
             Tests::waitFor(BoxDataTool::setMany(batch));
             written = batch;
+            // The UI thread's next read sees the worker's write.
+            const std::optional<BoxData> last = BoxDataTool::get(batch.last().uuid);
+            if (!last || last->id != batch.last().id)
+                std::printf("unseen %s\n", qPrintable(batch.last().uuid));
         } else {
             BoxData one(QStringLiteral("one-%1").arg(i), QStringLiteral("todo"), i, QStringLiteral("{\"n\":%1}").arg(i));
             Tests::waitFor(BoxDataTool::set(one));
@@ -184,7 +198,7 @@ private Q_SLOTS:
             case 3: entity.id = 9; break;
             }
         });
-        QVERIFY_THROWS_EXCEPTION(ObjectStoreError, ObjectStore::open(dir.path(), other));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ObjectStore::open(dir.path(), other));
         // The store is untouched and still opens with its own model.
         QVERIFY(ObjectStore::open(dir.path(), BoxModel::model()));
     }
@@ -195,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
         file.close();
-        QVERIFY_THROWS_EXCEPTION(ObjectStoreError, ObjectStore::open(dir.path(), BoxModel::model()));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ObjectStore::open(dir.path(), BoxModel::model()));
     }
 
     void absentStoredValuesReadAsDefaults() {
@@ -326,7 +340,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         auto store = ObjectStore::open(dir.path(), BoxModel::model());
         ObjectCollection<Timelapse> timelapses(store.get());
-        QVERIFY_THROWS_EXCEPTION(ObjectStoreError, timelapses.query(BoxData_::uuid.equals("x")).find());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, timelapses.query(BoxData_::uuid.equals("x")).find());
     }
 
     void listenersSeeTheCommittedState() {
@@ -390,7 +404,7 @@ private Q_SLOTS:
         QVERIFY(!done);
         store->close();
         QVERIFY(done);
-        QVERIFY_THROWS_EXCEPTION(ObjectStoreError, box.count());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, box.count());
         QCOMPARE(diskRows(dir.path(), QStringLiteral("SELECT uuid FROM BoxData")), (QList<QStringList>{{"b"}}));
     }
 
@@ -430,7 +444,7 @@ private Q_SLOTS:
             one.location.reset();
             box.put(one);
             QCOMPARE(nearestUuids(10), (QStringList{"p5", "p0"}));
-            QVERIFY_THROWS_EXCEPTION(ObjectStoreError, box.nearest(BoxModel::BoxDataProperty::location, {1, 2}, 1));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, box.nearest(BoxModel::BoxDataProperty::location, {1, 2}, 1));
         }
         // A reopened store builds its index from the table.
         auto store = ObjectStore::open(dir.path(), BoxModel::model());
@@ -471,6 +485,61 @@ private Q_SLOTS:
         QCOMPARE(box.get(found[2].first.id)->vector, vectors[2]);
     }
 
+    // Jobs run one after another on one thread that is not the UI thread,
+    // through a connection of their own; the UI thread hears of each commit
+    // once, before the awaiting code resumes, and its reads see the rows.
+    void workerJobsRunInOrderOffTheUiThread() {
+        QTemporaryDir dir;
+        auto store = ObjectStore::open(dir.path(), BoxModel::model());
+        ObjectCollection<VectorData> vectors(store.get());
+        QList<VectorData> first{VectorData{0, QStringLiteral("x"), unitVector(0), {}, 1}};
+        vectors.putMany(first);
+        // Built now, on the UI thread, from the one row there is.
+        QCOMPARE(vectors.nearest(BoxModel::VectorDataProperty::vector, unitVector(1), 1).first().first.vid, QStringLiteral("x"));
+
+        QList<int> committed;
+        QList<QThread *> committedOn;
+        connect(store.get(), &ObjectStore::committed, this, [&](int entityId) {
+            committed << entityId;
+            committedOn << QThread::currentThread();
+        });
+        auto write = [](ObjectStore &connection) {
+            QList<VectorData> rows{VectorData{0, QStringLiteral("y"), unitVector(1), {}, 2}};
+            ObjectCollection<VectorData>(&connection).putMany(rows);
+            Timelapse span;
+            span.uuid = QStringLiteral("t");
+            ObjectCollection<Timelapse>(&connection).put(span);
+            return QThread::currentThread();
+        };
+        auto fail = [](ObjectStore &connection) -> QThread * {
+            connection.write([] { throw DatabaseError("the job gave up"); });
+            return nullptr;
+        };
+        auto read = [](ObjectStore &connection) {
+            return std::make_pair(ObjectCollection<VectorData>(&connection).count(), QThread::currentThread());
+        };
+        // Handed over together: they still run in this order.
+        QCoro::Task<QThread *> writing = store->onWorker(write);
+        QCoro::Task<QThread *> failing = store->onWorker(fail);
+        QCoro::Task<std::pair<qint64, QThread *>> reading = store->onWorker(read);
+        QVERIFY(!writing.isReady());
+        QThread *writer = Tests::waitFor(std::move(writing));
+        QCOMPARE(committed, (QList<int>{BoxModel::vectorDataEntity, BoxModel::timelapseEntity}));
+        QCOMPARE(Tests::waitForException<DatabaseError>(std::move(failing)), QStringLiteral("the job gave up"));
+        const auto [count, reader] = Tests::waitFor(std::move(reading));
+
+        QVERIFY(writer != QThread::currentThread());
+        QCOMPARE(reader, writer);
+        QCOMPARE(count, 2);
+        QCOMPARE(committedOn, (QList<QThread *>{QThread::currentThread(), QThread::currentThread()}));
+        QCOMPARE(ObjectCollection<Timelapse>(store.get()).count(), 1);
+        // The UI thread's vector index knows the worker's row.
+        QCOMPARE(vectors.nearest(BoxModel::VectorDataProperty::vector, unitVector(1), 1).first().first.vid, QStringLiteral("y"));
+
+        store->close();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, store->onWorker(read));
+    }
+
     void acknowledgedWritesSurviveAKill() {
         QTemporaryDir dir;
         QProcess child;
@@ -494,6 +563,10 @@ private Q_SLOTS:
                 acknowledged.insert(QString::fromUtf8(parts[1]), parts[2].toLongLong());
         }
         QVERIFY(acknowledged.size() >= 400);
+        QVERIFY2(!output.contains("unseen"), output.constData());
+        // Both paths were acknowledged before the kill.
+        QVERIFY(acknowledged.contains(QStringLiteral("batch-0-59")));
+        QVERIFY(acknowledged.contains(QStringLiteral("one-1")));
 
         TemporaryItemStore reopened;
         BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(dir.path()));

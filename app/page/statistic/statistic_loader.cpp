@@ -43,7 +43,7 @@ std::shared_ptr<const StatisticSnapshot> StatisticLoader::read(const Request &re
     if (opened != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
-        throw ObjectStoreError(("cannot open the item store for reading: " + message).toStdString());
+        throw DatabaseError(("cannot open the item store for reading: " + message).toStdString());
     }
     struct Closer {
         sqlite3 *db;

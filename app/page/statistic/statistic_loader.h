@@ -7,7 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "page/schedule/store/box_data.h"
-#include "page/schedule/store/sql_statement.h"
+#include "utils/sqlite_database.h"
 #include "statistic_records.h"
 
 // Loads the focus records of the statistics page without blocking the UI
@@ -30,9 +30,9 @@ public:
     // The read for all focus records, or those of the focus modes in
     // `scene`: records whose data text holds one of the modes' uuids. A
     // scene without focus modes lists all records. UI thread; throws
-    // ObjectStoreError while the store is closed.
+    // DatabaseError while the store is closed.
     static Request prepare(const std::optional<BoxData> &scene);
-    // Reads and decodes on the calling thread. Throws ObjectStoreError.
+    // Reads and decodes on the calling thread. Throws DatabaseError.
     static std::shared_ptr<const StatisticSnapshot> read(const Request &request);
     // prepare() here, read() on a worker thread.
     static QCoro::Task<std::shared_ptr<const StatisticSnapshot>> load(std::optional<BoxData> scene);

@@ -116,7 +116,7 @@ struct ScheduleData {
 // The view data of the schedule: repeat copies and the per-view lists.
 // Static operations only; each call reads the item store afresh (soft-
 // deleted items are never returned) and keeps nothing. Runs on the UI
-// thread; the store calls throw ObjectStoreError while the store is closed.
+// thread; the store calls throw DatabaseError while the store is closed.
 class ScheduleDataHelper {
 public:
     // The repeat copies of every stored item with repeat rules for the days

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "page/schedule/store/box_database_helper.h"
+#include "page/schedule/store/object_collection.h"
 #include "page/schedule/store/store_log.h"
 
 namespace {
@@ -86,17 +87,18 @@ void BoxDataTool::setNow(BoxData &item, qint64 storedId) {
     helper()._put(item);
 }
 
-qint64 BoxDataTool::storedIdOf(const QString &uuid) {
-    return helper()._query<BoxData>(BoxData_::uuid.equals(uuid)).findFirstId().value_or(0);
+qint64 BoxDataTool::storedIdOf(const QString &uuid) { return storedIdOf(helper().store(), uuid); }
+
+qint64 BoxDataTool::storedIdOf(ObjectStore &store, const QString &uuid) {
+    return ObjectQuery<BoxData>(&store, BoxData_::uuid.equals(uuid)).findFirstId().value_or(0);
 }
 
 // The first stored row's id of each uuid in one query: for long lists, where
 // a lookup per item would cost more than the writes.
-QHash<QString, qint64> BoxDataTool::storedIdsOf(const QList<BoxData> &items) {
+QHash<QString, qint64> BoxDataTool::storedIdsOf(ObjectStore &store, const QList<BoxData> &items) {
     nlohmann::json uuids = nlohmann::json::array();
     for (const BoxData &item : items)
         uuids.push_back(toStdUtf8(item.uuid));
-    ObjectStore &store = helper().store();
     ObjectStore::Lease select = store.statement(
         QStringLiteral("SELECT \"uuid\", min(\"id\") FROM %1 WHERE \"uuid\" IN (SELECT value FROM json_each(?)) "
                        "GROUP BY \"uuid\"")
@@ -110,13 +112,17 @@ QHash<QString, qint64> BoxDataTool::storedIdsOf(const QList<BoxData> &items) {
 }
 
 void BoxDataTool::assignStoredIds(QList<BoxData> &items, bool onlyNew) {
+    assignStoredIds(helper().store(), items, onlyNew);
+}
+
+void BoxDataTool::assignStoredIds(ObjectStore &store, QList<BoxData> &items, bool onlyNew) {
     if (items.size() < 32) {
         for (BoxData &item : items)
             if (!onlyNew || item.id == 0)
-                item.id = storedIdOf(item.uuid);
+                item.id = storedIdOf(store, item.uuid);
         return;
     }
-    const QHash<QString, qint64> ids = storedIdsOf(items);
+    const QHash<QString, qint64> ids = storedIdsOf(store, items);
     for (BoxData &item : items)
         if (!onlyNew || item.id == 0)
             item.id = ids.value(item.uuid, 0);
@@ -165,12 +171,34 @@ void BoxDataTool::setManyNow(QList<BoxData> &items, bool needSync) {
 }
 
 QCoro::Task<> BoxDataTool::setMany(QList<BoxData> &items, bool needSync) {
+    std::exception_ptr error;
     try {
-        setManyNow(items, needSync);
+        // A hand-over carries the ids, so they are looked up first, here.
+        const bool handOverFirst = needSync && syncWanted() && !items.isEmpty();
+        if (handOverFirst) {
+            assignStoredIds(items, false);
+            handOver(jsonMap(items));
+        }
+        // The ids are looked up (again, for items still without one: a row
+        // of their uuid may have come meanwhile) in the transaction that
+        // stores them, on the store's worker.
+        auto job = [rows = items, onlyNew = handOverFirst](ObjectStore &connection) mutable {
+            connection.write([&] {
+                assignStoredIds(connection, rows, onlyNew);
+                BoxDatabaseHelper::putMany(connection, rows);
+            });
+            BoxDatabaseHelper::analyzeAfterBulkLoad(connection, rows.size());
+            return std::move(rows);
+        };
+        // The kinds go with the worker's commit, announced on this thread.
+        helper().noteKinds(items);
+        QList<BoxData> stored = co_await helper().store().onWorker(job);
+        items = std::move(stored);
     } catch (...) {
-        return failedWrite("setMany", std::current_exception());
+        error = std::current_exception();
     }
-    return completed();
+    if (error)
+        co_await failedWrite("setMany", error);
 }
 
 bool BoxDataTool::del(BoxData &item) {

@@ -13,11 +13,13 @@
 #include "page/schedule/store/query_condition.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
 
+class ObjectStore;
+
 // The one path by which the app reads and writes box items. Reads leave out
 // soft-deleted items (metadata text containing "<~deleted~>") unless asked;
 // writes keep one stored row per uuid, hand every local change to the sync
-// bridge before storing it, and fire the watches. Everything is synchronous
-// on the UI thread; reads throw ObjectStoreError while the store is closed
+// bridge before storing it, and fire the watches. Reads and single writes
+// are synchronous on the UI thread, setMany runs on the store's worker; reads throw DatabaseError while the store is closed
 // (and BoxDataError for a stored row whose metadata does not decode); write
 // failures fail the returned task.
 class BoxDataTool {
@@ -41,7 +43,10 @@ public:
     // Stores a list in one transaction, each with the id of its uuid's row
     // (or 0), changeTime as carried, no reminder handling; hands the items
     // to the sync bridge first unless `needSync` is false (items that came
-    // from the sync bridge).
+    // from the sync bridge). The rows are written on the item store's
+    // worker thread: the task completes (and writes the ids into `items`,
+    // which must outlive it) once they have reached the disk and the
+    // watches have been told; a read after it sees them.
     static QCoro::Task<> setMany(QList<BoxData> &items, bool needSync = true);
     // Soft-deletes: marks the metadata (always, also when nothing is stored)
     // and, when an unmarked row of its uuid exists, writes it through set()
@@ -55,7 +60,7 @@ public:
     static QCoro::Task<> clear();
     // Removes for good every row whose uuid repeats an earlier row's, then
     // every row repeating an earlier row's type, times, data and metadata,
-    // then resends all items to the sync bridge. Throws ObjectStoreError.
+    // then resends all items to the sync bridge. Throws DatabaseError.
     static void clearDuplicateUuidData();
     // Hands every item (deleted ones included) to the sync bridge in one map.
     static void syncImportAllBoxData();
@@ -78,6 +83,10 @@ private:
     // set() without the task: throws.
     static void setNow(BoxData &item, qint64 storedId);
     static qint64 storedIdOf(const QString &uuid);
-    static QHash<QString, qint64> storedIdsOf(const QList<BoxData> &items);
+    static qint64 storedIdOf(ObjectStore &store, const QString &uuid);
+    static QHash<QString, qint64> storedIdsOf(ObjectStore &store, const QList<BoxData> &items);
+    // The id of the first stored row of each item's uuid (0 for none), read
+    // through `store` (the UI thread's store or the worker's connection).
     static void assignStoredIds(QList<BoxData> &items, bool onlyNew);
+    static void assignStoredIds(ObjectStore &store, QList<BoxData> &items, bool onlyNew);
 };

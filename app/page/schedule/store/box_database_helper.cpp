@@ -196,7 +196,7 @@ void BoxDatabaseHelper::close() {
 
 ObjectStore &BoxDatabaseHelper::store() const {
     if (!_store)
-        throw ObjectStoreError("the item store is not open");
+        throw DatabaseError("the item store is not open");
     return *_store;
 }
 
@@ -287,13 +287,18 @@ void BoxDatabaseHelper::noteKinds(const QList<BoxData> &items) {
 }
 
 void BoxDatabaseHelper::_putMany(QList<BoxData> &items) {
-    ObjectCollection<BoxData> &box = boxDataBox();
     noteKinds(items);
-    box.putMany(items);
-    // A bulk load (sync, import) changes the table's shape: the planner's
-    // statistics follow.
-    if (items.size() >= kAnalyzeAfter)
-        store().analyze(BoxModel::boxDataEntity);
+    putMany(store(), items);
+    analyzeAfterBulkLoad(store(), items.size());
+}
+
+void BoxDatabaseHelper::putMany(ObjectStore &store, QList<BoxData> &items) {
+    ObjectCollection<BoxData>(&store).putMany(items);
+}
+
+void BoxDatabaseHelper::analyzeAfterBulkLoad(ObjectStore &store, qsizetype count) {
+    if (count >= kAnalyzeAfter)
+        store.analyze(BoxModel::boxDataEntity);
 }
 
 void BoxDatabaseHelper::_putMany(QList<Timelapse> &items) { timelapseBox().putMany(items); }

@@ -31,7 +31,7 @@ public:
     static QString getBoxRootPath();
     // The web-view data folder ("<documents>/Tarvo/webview2/"), created when missing.
     static QString getPath();
-    // Opens a store with the box model in `directory`. Throws ObjectStoreError.
+    // Opens a store with the box model in `directory`. Throws DatabaseError.
     static std::unique_ptr<ObjectStore> openStore(const QString &directory);
 
     // Makes `store` the open store and binds the collections to it.
@@ -41,7 +41,7 @@ public:
     void close();
     bool isOpen() const { return _store != nullptr; }
 
-    // Each throws ObjectStoreError while no store is open.
+    // Each throws DatabaseError while no store is open.
     ObjectStore &store() const;
     ObjectCollection<BoxData> &boxDataBox() const;
     ObjectCollection<Timelapse> &timelapseBox() const;
@@ -56,12 +56,21 @@ public:
     // Stores one item for BoxDataTool::set: turns reminder changes into
     // pushes and toasts, stamps changeTime with now and stores the row
     // (insert when id is 0, else replace that row). Throws BoxDataError for
-    // metadata that is not a JSON object (nothing stored) and ObjectStoreError.
+    // metadata that is not a JSON object (nothing stored) and DatabaseError.
     void _put(BoxData &item);
     // Stores the list in one transaction as the items are (no stamping, no
     // reminders); new rows get their ids written into the items.
     void _putMany(QList<BoxData> &items);
     void _putMany(QList<Timelapse> &items);
+    // _putMany(BoxData) through any store: the UI thread's or the worker's
+    // connection (inside its own write, or joining the running one).
+    static void putMany(ObjectStore &store, QList<BoxData> &items);
+    // After a write of `count` items: a bulk load changes the table's shape,
+    // so the planner's statistics are refreshed.
+    static void analyzeAfterBulkLoad(ObjectStore &store, qsizetype count);
+    // Names the kinds of a write that commits next (the worker's included),
+    // for `boxDataCommitted`.
+    void noteKinds(const QList<BoxData> &items);
     // Removes the rows with these items' ids on the store's worker.
     QCoro::Task<> _removeMany(const QList<BoxData> &items);
 
@@ -93,7 +102,6 @@ private:
     void importAtStartUp();
 
     // The kinds written since the last commit was announced.
-    void noteKinds(const QList<BoxData> &items);
     QSet<QString> _writtenKinds;
 
     std::unique_ptr<ObjectStore> _store;

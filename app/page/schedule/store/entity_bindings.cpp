@@ -72,15 +72,15 @@ QStringList decodeTextList(const SqlStatement &statement, int column) {
     try {
         array = nlohmann::json::parse(text.constData(), text.constData() + text.size());
     } catch (const nlohmann::json::exception &error) {
-        throw ObjectStoreError(std::string("a stored text list is damaged: ") + error.what());
+        throw DatabaseError(std::string("a stored text list is damaged: ") + error.what());
     }
     QStringList list;
     if (!array.is_array())
-        throw ObjectStoreError("a stored text list is damaged");
+        throw DatabaseError("a stored text list is damaged");
     list.reserve(qsizetype(array.size()));
     for (const auto &entry : array) {
         if (!entry.is_string())
-            throw ObjectStoreError("a stored text list is damaged");
+            throw DatabaseError("a stored text list is damaged");
         list.append(fromStdUtf8(entry.get_ref<const std::string &>()));
     }
     return list;

@@ -7,6 +7,7 @@
 
 #include "page/schedule/store/store_log.h"
 #include "page/schedule/store/vector_index.h"
+#include "utils/database_worker.h"
 
 namespace {
 
@@ -30,12 +31,14 @@ QString columnType(const PropertyDef &property) {
 
 QString columnDefinition(const PropertyDef &property) {
     if (property.isId())
-        return quoteIdentifier(property.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
-    return quoteIdentifier(property.name) + QLatin1Char(' ') + columnType(property);
+        return SqliteDatabase::quotedName(property.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    return SqliteDatabase::quotedName(property.name) + QLatin1Char(' ') + columnType(property);
 }
 
+void execSql(SqliteDatabase &db, const QString &sql) { db.executeScript(sql.toStdString()); }
+
 [[noreturn]] void mismatch(const QString &what) {
-    throw ObjectStoreError(("the store's schema does not match the model: " + what).toStdString());
+    throw DatabaseError(("the store's schema does not match the model: " + what).toStdString());
 }
 
 } // namespace
@@ -74,26 +77,23 @@ ObjectStore::~ObjectStore() {
 
 std::unique_ptr<ObjectStore> ObjectStore::open(const QString &directory, const ObjectModel &model) {
     if (!QDir().mkpath(directory))
-        throw ObjectStoreError(("cannot create the store folder " + directory).toStdString());
+        throw DatabaseError(("cannot create the store folder " + directory).toStdString());
+    std::unique_ptr<ObjectStore> store = connectTo(directory, model);
+    store->bindSchema();
+    store->prepareEntitySql();
+    return store;
+}
+
+std::unique_ptr<ObjectStore> ObjectStore::connectTo(const QString &directory, const ObjectModel &model) {
     std::unique_ptr<ObjectStore> store(new ObjectStore(QDir(directory).absolutePath(), model));
-    const QByteArray path = QDir(directory).filePath(QString::fromLatin1(fileName)).toUtf8();
-    sqlite3 *db = nullptr;
     // One connection used by one thread: no locking inside SQLite.
-    const int rc = sqlite3_open_v2(path.constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close_v2(db);
-        throw ObjectStoreError("cannot open the store: " + message);
-    }
-    store->_db = db;
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);
+    store->_db = SqliteDatabase::open(QDir(directory).filePath(QString::fromLatin1(fileName)),
+                                      SqliteDatabase::Threading::singleThread, 5000);
+    SqliteDatabase &db = store->_db;
     {
-        // A file that is not a database fails here.
-        SqlStatement journal(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+        SqlStatement journal(db.handle(), QStringLiteral("PRAGMA journal_mode=WAL"));
         if (!journal.step() || journal.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-            throw ObjectStoreError("the store cannot use a write-ahead log");
+            throw DatabaseError("the store cannot use a write-ahead log");
     }
     // Every commit is synced to the disk before the write returns.
     execSql(db, QStringLiteral("PRAGMA synchronous=FULL"));
@@ -103,19 +103,18 @@ std::unique_ptr<ObjectStore> ObjectStore::open(const QString &directory, const O
     execSql(db, QStringLiteral("PRAGMA cache_size=-32768"));
     execSql(db, QStringLiteral("PRAGMA mmap_size=268435456"));
     execSql(db, QStringLiteral("PRAGMA temp_store=MEMORY"));
-    store->bindSchema();
     return store;
 }
 
 void ObjectStore::requireOpen() const {
-    if (!_db)
-        throw ObjectStoreError("the object store is closed");
+    if (!_db.isOpen())
+        throw DatabaseError("the object store is closed");
 }
 
 const EntityDef &ObjectStore::entity(int entityId) const {
     const EntityDef *entity = _model.entity(entityId);
     if (!entity)
-        throw ObjectStoreError("no such entity in the model: " + std::to_string(entityId));
+        throw DatabaseError("no such entity in the model: " + std::to_string(entityId));
     return *entity;
 }
 
@@ -133,7 +132,7 @@ void ObjectStore::bindSchema() {
                          "\"indexUid\" INTEGER, PRIMARY KEY(\"entityId\", \"id\"));"));
         const std::optional<QString> format = metaValue(QStringLiteral("formatVersion"));
         if (format && *format != QLatin1String(kFormatVersion))
-            throw ObjectStoreError(("the store has format " + *format + ", this program reads " + kFormatVersion).toStdString());
+            throw DatabaseError(("the store has format " + *format + ", this program reads " + kFormatVersion).toStdString());
         for (const EntityDef &entity : _model.entities)
             bindEntity(entity);
         setMetaValue(QStringLiteral("formatVersion"), QString::fromLatin1(kFormatVersion));
@@ -145,23 +144,25 @@ void ObjectStore::bindSchema() {
         setMetaValue(QStringLiteral("lastRelationUid"), QString::number(_model.lastRelationUid));
         execSql(_db, QStringLiteral("COMMIT"));
     } catch (...) {
-        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        _db.rollbackQuietly();
         throw;
     }
+}
 
+void ObjectStore::prepareEntitySql() {
     for (const EntityDef &entity : _model.entities) {
         EntitySql sql;
-        sql.table = quoteIdentifier(entity.name);
+        sql.table = SqliteDatabase::quotedName(entity.name);
         QStringList columns;
         QStringList marks;
         QStringList updates;
         QString idColumn;
         for (const PropertyDef &property : entity.properties) {
             if (property.isId()) {
-                idColumn = quoteIdentifier(property.name);
+                idColumn = SqliteDatabase::quotedName(property.name);
                 continue;
             }
-            const QString column = quoteIdentifier(property.name);
+            const QString column = SqliteDatabase::quotedName(property.name);
             columns << column;
             marks << QStringLiteral("?");
             updates << column + QStringLiteral(" = excluded.") + column;
@@ -179,28 +180,28 @@ void ObjectStore::bindSchema() {
 }
 
 void ObjectStore::bindEntity(const EntityDef &entity) {
-    const QString table = quoteIdentifier(entity.name);
+    const QString table = SqliteDatabase::quotedName(entity.name);
     bool created = false;
     {
-        SqlStatement byUid(_db, QStringLiteral("SELECT \"id\", \"name\" FROM \"_store_entity\" WHERE \"uid\" = ?"));
+        SqlStatement byUid(_db.handle(), QStringLiteral("SELECT \"id\", \"name\" FROM \"_store_entity\" WHERE \"uid\" = ?"));
         byUid.bindInt64(1, qint64(entity.uid));
         if (byUid.step()) {
             if (byUid.int64(0) != entity.id)
                 mismatch(QStringLiteral("entity %1 has id %2 in the store").arg(entity.name).arg(byUid.int64(0)));
             const QString storedName = byUid.text(1);
             if (storedName != entity.name) {
-                execSql(_db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdentifier(storedName), table));
-                SqlStatement rename(_db, QStringLiteral("UPDATE \"_store_entity\" SET \"name\" = ? WHERE \"id\" = ?"));
+                execSql(_db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(SqliteDatabase::quotedName(storedName), table));
+                SqlStatement rename(_db.handle(), QStringLiteral("UPDATE \"_store_entity\" SET \"name\" = ? WHERE \"id\" = ?"));
                 rename.bindText(1, entity.name);
                 rename.bindInt64(2, entity.id);
                 rename.exec();
             }
         } else {
-            SqlStatement byId(_db, QStringLiteral("SELECT \"uid\" FROM \"_store_entity\" WHERE \"id\" = ?"));
+            SqlStatement byId(_db.handle(), QStringLiteral("SELECT \"uid\" FROM \"_store_entity\" WHERE \"id\" = ?"));
             byId.bindInt64(1, entity.id);
             if (byId.step())
                 mismatch(QStringLiteral("entity id %1 belongs to uid %2 in the store").arg(entity.id).arg(quint64(byId.int64(0))));
-            SqlStatement tableExists(_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+            SqlStatement tableExists(_db.handle(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
             tableExists.bindText(1, entity.name);
             if (tableExists.step())
                 mismatch(QStringLiteral("table %1 exists outside the recorded schema").arg(entity.name));
@@ -212,7 +213,7 @@ void ObjectStore::bindEntity(const EntityDef &entity) {
         }
     }
     {
-        SqlStatement record(_db, QStringLiteral(
+        SqlStatement record(_db.handle(), QStringLiteral(
                                      "INSERT INTO \"_store_entity\"(\"id\", \"uid\", \"name\", \"flags\", \"lastPropertyId\", "
                                      "\"lastPropertyUid\") VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT(\"id\") DO UPDATE SET "
                                      "\"lastPropertyId\" = excluded.\"lastPropertyId\", "
@@ -227,7 +228,7 @@ void ObjectStore::bindEntity(const EntityDef &entity) {
     }
 
     for (const PropertyDef &property : entity.properties) {
-        SqlStatement byUid(_db, QStringLiteral("SELECT \"entityId\", \"id\", \"name\", \"type\" FROM \"_store_property\" WHERE \"uid\" = ?"));
+        SqlStatement byUid(_db.handle(), QStringLiteral("SELECT \"entityId\", \"id\", \"name\", \"type\" FROM \"_store_property\" WHERE \"uid\" = ?"));
         byUid.bindInt64(1, qint64(property.uid));
         if (byUid.step()) {
             if (byUid.int64(0) != entity.id || byUid.int64(1) != property.id)
@@ -237,9 +238,9 @@ void ObjectStore::bindEntity(const EntityDef &entity) {
             const QString storedName = byUid.text(2);
             if (storedName != property.name)
                 execSql(_db, QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
-                                 .arg(table, quoteIdentifier(storedName), quoteIdentifier(property.name)));
+                                 .arg(table, SqliteDatabase::quotedName(storedName), SqliteDatabase::quotedName(property.name)));
         } else {
-            SqlStatement byId(_db, QStringLiteral("SELECT \"uid\" FROM \"_store_property\" WHERE \"entityId\" = ? AND \"id\" = ?"));
+            SqlStatement byId(_db.handle(), QStringLiteral("SELECT \"uid\" FROM \"_store_property\" WHERE \"entityId\" = ? AND \"id\" = ?"));
             byId.bindInt64(1, entity.id);
             byId.bindInt64(2, property.id);
             if (byId.step())
@@ -250,7 +251,7 @@ void ObjectStore::bindEntity(const EntityDef &entity) {
                 execSql(_db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, columnDefinition(property)));
             }
         }
-        SqlStatement record(_db, QStringLiteral(
+        SqlStatement record(_db.handle(), QStringLiteral(
                                      "INSERT INTO \"_store_property\"(\"entityId\", \"id\", \"uid\", \"name\", \"type\", \"flags\", "
                                      "\"indexId\", \"indexUid\") VALUES(?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(\"entityId\", \"id\") "
                                      "DO UPDATE SET \"name\" = excluded.\"name\", \"flags\" = excluded.\"flags\", "
@@ -273,14 +274,14 @@ void ObjectStore::bindEntity(const EntityDef &entity) {
         if (!property)
             continue;
         execSql(_db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
-                         .arg(quoteIdentifier(entity.name + QLatin1Char('_') + property->name), table,
-                              quoteIdentifier(property->name)));
+                         .arg(SqliteDatabase::quotedName(entity.name + QLatin1Char('_') + property->name), table,
+                              SqliteDatabase::quotedName(property->name)));
     }
 
     if (!entity.derivedColumns.isEmpty()) {
         QSet<QString> present;
         {
-            SqlStatement columns(_db, QStringLiteral("SELECT \"name\" FROM pragma_table_xinfo(?)"));
+            SqlStatement columns(_db.handle(), QStringLiteral("SELECT \"name\" FROM pragma_table_xinfo(?)"));
             columns.bindText(1, entity.name);
             while (columns.step())
                 present.insert(columns.text(0));
@@ -288,14 +289,14 @@ void ObjectStore::bindEntity(const EntityDef &entity) {
         for (const EntityDef::DerivedColumn &column : entity.derivedColumns)
             if (!present.contains(column.name))
                 execSql(_db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER GENERATED ALWAYS AS (%3) VIRTUAL")
-                                 .arg(table, quoteIdentifier(column.name), column.expression));
+                                 .arg(table, SqliteDatabase::quotedName(column.name), column.expression));
     }
     for (const QStringList &columns : entity.lookupIndexes) {
         QStringList quoted;
         for (const QString &column : columns)
-            quoted << quoteIdentifier(column);
+            quoted << SqliteDatabase::quotedName(column);
         execSql(_db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
-                         .arg(quoteIdentifier(entity.name + QLatin1Char('_') + columns.join(QLatin1Char('_'))), table,
+                         .arg(SqliteDatabase::quotedName(entity.name + QLatin1Char('_') + columns.join(QLatin1Char('_'))), table,
                               quoted.join(QStringLiteral(", "))));
     }
 }
@@ -308,9 +309,54 @@ void ObjectStore::analyze(int entityId) {
     execSql(_db, QStringLiteral("ANALYZE %1").arg(entitySql(entityId).table));
 }
 
-void ObjectStore::close() {
-    if (!_db)
+void ObjectStore::startWorker() {
+    if (_databaseWorker)
         return;
+    _databaseWorker = new DatabaseWorker(QStringLiteral("item store"), this);
+    _workerConnection = std::make_shared<WorkerConnection>();
+    DatabaseWorker *relay = _databaseWorker;
+    _databaseWorker->post([connection = _workerConnection, directory = _directory, model = _model, relay, this] {
+        try {
+            connection->store = connectTo(directory, model);
+            connection->store->prepareEntitySql();
+            // Through the worker object, so a commit's signal reaches the UI
+            // thread before the completion of the job that made it.
+            QObject::connect(connection->store.get(), &ObjectStore::committed, relay,
+                             [this](int entityId) { workerCommitted(entityId); }, Qt::QueuedConnection);
+        } catch (const std::exception &error) {
+            connection->store.reset();
+            connection->openError = error.what();
+        }
+    });
+}
+
+void ObjectStore::stopWorker() {
+    if (!_databaseWorker)
+        return;
+    // The worker's connection is closed on its own thread, after its jobs.
+    _databaseWorker->post([connection = _workerConnection] { connection->store.reset(); });
+    _databaseWorker->stop();
+    delete _databaseWorker;
+    _databaseWorker = nullptr;
+    _workerConnection.reset();
+}
+
+void ObjectStore::workerCommitted(int entityId) {
+    // A built vector index does not know the worker's rows: it is read
+    // from the table again on its next use.
+    for (auto it = _vectorIndexes.begin(); it != _vectorIndexes.end();) {
+        if (it->first.first == entityId)
+            it = _vectorIndexes.erase(it);
+        else
+            ++it;
+    }
+    Q_EMIT committed(entityId);
+}
+
+void ObjectStore::close() {
+    if (!_db.isOpen())
+        return;
+    stopWorker();
     while (!_jobs.empty())
         runBackgroundChunk();
     _worker->stop();
@@ -319,19 +365,18 @@ void ObjectStore::close() {
     _statements.clear();
     _vectorIndexes.clear();
     // Fold the log into the main file, so the folder can be copied as it is.
-    sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    sqlite3_close_v2(_db);
-    _db = nullptr;
+    _db.checkpoint();
+    _db.close();
 }
 
 ObjectStore::Lease ObjectStore::statement(const QString &sql) {
     requireOpen();
     auto it = _statements.find(sql);
     if (it == _statements.end())
-        it = _statements.insert(sql, new SqlStatement(_db, sql));
+        it = _statements.insert(sql, new SqlStatement(_db.handle(), sql));
     if (it.value()->inUse()) {
         // The cached one is busy (a query running inside another's loop).
-        auto owned = std::make_unique<SqlStatement>(_db, sql);
+        auto owned = std::make_unique<SqlStatement>(_db.handle(), sql);
         SqlStatement *raw = owned.get();
         return Lease(raw, std::move(owned));
     }
@@ -342,18 +387,18 @@ const ObjectStore::EntitySql &ObjectStore::entitySql(int entityId) const {
     requireOpen();
     auto it = _entitySql.constFind(entityId);
     if (it == _entitySql.constEnd())
-        throw ObjectStoreError("no such entity in the model: " + std::to_string(entityId));
+        throw DatabaseError("no such entity in the model: " + std::to_string(entityId));
     return it.value();
 }
 
-qint64 ObjectStore::lastInsertId() const { return sqlite3_last_insert_rowid(_db); }
+qint64 ObjectStore::lastInsertId() const { return _db.lastInsertRowId(); }
 
 bool ObjectStore::removeRow(int entityId, qint64 id) {
     const EntitySql &sql = entitySql(entityId);
     Lease remove = statement(sql.removeById);
     remove->bindInt64(1, id);
     remove->step();
-    const bool removed = sqlite3_changes(_db) > 0;
+    const bool removed = _db.changes() > 0;
     if (removed) {
         touch(entityId);
         for (const PropertyDef &property : entity(entityId).properties)
@@ -380,14 +425,14 @@ VectorIndex &ObjectStore::vectorIndex(int entityId, int propertyId) {
     const EntityDef &def = entity(entityId);
     const PropertyDef *property = def.property(propertyId);
     if (!property || !property->vectorIndex)
-        throw ObjectStoreError("the property has no vector index");
+        throw DatabaseError("the property has no vector index");
     auto index = std::make_unique<VectorIndex>(*property->vectorIndex);
     const PropertyDef *idProperty = nullptr;
     for (const PropertyDef &candidate : def.properties)
         if (candidate.isId())
             idProperty = &candidate;
     Lease scan = statement(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL")
-                               .arg(quoteIdentifier(idProperty->name), quoteIdentifier(property->name), quoteIdentifier(def.name)));
+                               .arg(SqliteDatabase::quotedName(idProperty->name), SqliteDatabase::quotedName(property->name), SqliteDatabase::quotedName(def.name)));
     while (scan->step()) {
         int bytes = 0;
         const void *data = scan->blob(1, &bytes);
@@ -417,7 +462,7 @@ void ObjectStore::abortWrite() {
         _rollbackOnly = true;
         return;
     }
-    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    _db.rollbackQuietly();
     _touched.clear();
     _pendingVectors.clear();
     _rollbackOnly = false;
@@ -429,15 +474,14 @@ void ObjectStore::commitWrite() {
     if (_rollbackOnly) {
         ++_writeDepth;
         abortWrite();
-        throw ObjectStoreError("a nested write failed; the transaction was rolled back");
+        throw DatabaseError("a nested write failed; the transaction was rolled back");
     }
-    char *message = nullptr;
-    if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : sqlite3_errmsg(_db);
-        sqlite3_free(message);
+    try {
+        _db.executeScript("COMMIT");
+    } catch (const DatabaseError &error) {
         ++_writeDepth;
         abortWrite();
-        throw ObjectStoreError("commit failed: " + text);
+        throw DatabaseError(std::string("commit failed: ") + error.what(), error.code());
     }
     for (PendingVector &pending : _pendingVectors) {
         auto it = _vectorIndexes.find({pending.entityId, pending.propertyId});
@@ -489,7 +533,7 @@ void ObjectStore::runBackgroundChunk() {
         if (!self)
             return;
     }
-    if (!_jobs.empty() && _db && !_worker->isActive())
+    if (!_jobs.empty() && _db.isOpen() && !_worker->isActive())
         _worker->start();
 }
 

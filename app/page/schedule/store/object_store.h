@@ -16,7 +16,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "page/schedule/store/object_model.h"
-#include "page/schedule/store/sql_statement.h"
+#include "utils/database_worker.h"
+#include "utils/sqlite_database.h"
 
 class QTimer;
 class VectorIndex;
@@ -28,7 +29,10 @@ class VectorIndex;
 // large removals. A write that returned has reached the disk: it survives
 // the process being killed.
 //
-// Everything runs on the thread that opened the store (the UI thread).
+// The store lives on the thread that opened it (the UI thread), where small
+// reads and writes run at once. Bulk work goes to the store's worker thread
+// (onWorker), which has a connection of its own; WAL lets the UI thread's
+// connection read meanwhile.
 class ObjectStore : public QObject {
     Q_OBJECT
 public:
@@ -38,17 +42,17 @@ public:
     // Opens the store in `directory` (created when missing) and binds it to
     // `model`: a new store gets the model's tables; an existing one must
     // carry the same entity and property uids (renamed properties and new
-    // ones are brought in). Throws ObjectStoreError.
+    // ones are brought in). Throws DatabaseError.
     static std::unique_ptr<ObjectStore> open(const QString &directory, const ObjectModel &model);
     ~ObjectStore() override;
 
     // Finishes queued background work, folds the log into the main file and
-    // closes. Later calls fail with ObjectStoreError.
+    // closes. Later calls fail with DatabaseError.
     void close();
-    bool isOpen() const { return _db != nullptr; }
+    bool isOpen() const { return _db.isOpen(); }
     QString directory() const { return _directory; }
     const ObjectModel &model() const { return _model; }
-    // Throws ObjectStoreError for an entity outside the model.
+    // Throws DatabaseError for an entity outside the model.
     const EntityDef &entity(int entityId) const;
 
     // Runs fn in one write transaction (joining the one already running) and
@@ -103,6 +107,17 @@ public:
     QCoro::Task<> removeInBackground(int entityId, QList<qint64> ids);
     int pendingBackgroundJobs() const { return int(_jobs.size()); }
 
+    // Runs job(connection) on the store's worker thread, one job after
+    // another in the order they came, and completes on the UI thread with
+    // the job's result or exception. `connection` is a store over the same
+    // file with a SQLite connection of its own, living on the worker thread;
+    // what a job writes there has reached the disk when the task completes,
+    // and `committed` has been emitted on this store, on the UI thread, once
+    // for each of its commits, before the awaiting code resumes. The job
+    // touches nothing of the UI thread; it is a named variable (see
+    // DatabaseWorker::run). Throws DatabaseError while the store is closed.
+    template <class F> auto onWorker(F &job) -> QCoro::Task<std::invoke_result_t<F &, ObjectStore &>>;
+
     // Refreshes the query planner's statistics of one entity's table and
     // indexes (after bulk loads, so the kind-and-time indexes are chosen).
     void analyze(int entityId);
@@ -116,8 +131,15 @@ Q_SIGNALS:
 
 private:
     ObjectStore(QString directory, const ObjectModel &model);
+    // Opens a connection to the file with the store's settings; the schema
+    // is neither checked nor written.
+    static std::unique_ptr<ObjectStore> connectTo(const QString &directory, const ObjectModel &model);
     void requireOpen() const;
     void bindSchema();
+    void prepareEntitySql();
+    void startWorker();
+    void stopWorker();
+    void workerCommitted(int entityId);
     void bindEntity(const EntityDef &entity);
     void beginWrite();
     void commitWrite();
@@ -149,9 +171,17 @@ private:
         std::optional<std::vector<float>> vector;
     };
 
+    // The worker thread's store; touched only on that thread.
+    struct WorkerConnection {
+        std::unique_ptr<ObjectStore> store;
+        std::string openError;
+    };
+
     QString _directory;
     ObjectModel _model;
-    struct sqlite3 *_db = nullptr;
+    DatabaseWorker *_databaseWorker = nullptr;
+    std::shared_ptr<WorkerConnection> _workerConnection;
+    SqliteDatabase _db;
     QHash<QString, SqlStatement *> _statements;
     QHash<int, EntitySql> _entitySql;
     int _writeDepth = 0;
@@ -162,6 +192,17 @@ private:
     std::deque<Job> _jobs;
     QTimer *_worker = nullptr;
 };
+
+template <class F> auto ObjectStore::onWorker(F &job) -> QCoro::Task<std::invoke_result_t<F &, ObjectStore &>> {
+    requireOpen();
+    startWorker();
+    auto bound = [connection = _workerConnection, work = job]() mutable {
+        if (!connection->store)
+            throw DatabaseError("the store's worker cannot open the store: " + connection->openError);
+        return work(*connection->store);
+    };
+    return _databaseWorker->run(bound);
+}
 
 template <class F> auto ObjectStore::write(F &&fn) -> std::invoke_result_t<F> {
     beginWrite();

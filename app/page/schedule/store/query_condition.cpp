@@ -59,14 +59,14 @@ void QueryCondition::compileInto(const EntityDef &entity, Compiled &out) const {
         for (const EntityDef::DerivedColumn &derived : entity.derivedColumns)
             known = known || derived.name == node.text;
         if (node.entityId != entity.id || !known)
-            throw ObjectStoreError("query condition names a derived column of another entity");
-        out.sql += quoteIdentifier(node.text) + QLatin1String(" = 0");
+            throw DatabaseError("query condition names a derived column of another entity");
+        out.sql += SqliteDatabase::quotedName(node.text) + QLatin1String(" = 0");
         return;
     }
     const PropertyDef *property = node.entityId == entity.id ? entity.property(node.propertyId) : nullptr;
     if (!property)
-        throw ObjectStoreError("query condition names a property of another entity");
-    const QString column = quoteIdentifier(property->name);
+        throw DatabaseError("query condition names a property of another entity");
+    const QString column = SqliteDatabase::quotedName(property->name);
     switch (node.op) {
     case Op::equals:
         out.sql += column + QLatin1String(" = ?");

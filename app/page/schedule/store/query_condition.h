@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "page/schedule/store/sql_statement.h"
+#include "utils/sqlite_database.h"
 
 struct EntityDef;
 
@@ -30,7 +30,7 @@ public:
         QString sql;
         QList<SqlValue> params;
     };
-    // Throws ObjectStoreError when a property does not belong to `entity`.
+    // Throws DatabaseError when a property does not belong to `entity`.
     Compiled compile(const EntityDef &entity) const;
 
     enum class Op { equals, notEquals, contains, notContains, oneOf, between, lessThan, isNull, derivedIsFalse, all, any };

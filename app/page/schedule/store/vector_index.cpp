@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "page/schedule/store/sql_statement.h"
+#include "utils/sqlite_database.h"
 
 VectorIndex::VectorIndex(const VectorIndexDef &def) : _def(def) {
     const size_t dims = size_t(def.dimensions);
@@ -56,7 +56,7 @@ void VectorIndex::remove(qint64 id) {
 
 QList<QPair<qint64, float>> VectorIndex::search(const std::vector<float> &query, int count) const {
     if (int(query.size()) != _def.dimensions)
-        throw ObjectStoreError("nearest-neighbour query of another length than the index");
+        throw DatabaseError("nearest-neighbour query of another length than the index");
     QList<QPair<qint64, float>> found;
     if (count <= 0 || _live.isEmpty())
         return found;

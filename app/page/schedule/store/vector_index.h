@@ -29,7 +29,7 @@ public:
     qsizetype size() const { return _live.size(); }
 
     // Up to `count` row ids with their distances, nearest first. Throws
-    // ObjectStoreError when the query has another length than the index.
+    // DatabaseError when the query has another length than the index.
     QList<QPair<qint64, float>> search(const std::vector<float> &query, int count) const;
 
 private:
