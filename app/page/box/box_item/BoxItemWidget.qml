@@ -141,6 +141,8 @@ FocusScope {
                 width: parent.width
                 height: root.expanded ? parent.height - (statusBar.visible ? statusBar.height + 8 : 0) : implicitHeight
                 sourceComponent: {
+                    if (!cardModel.isBuilt)
+                        return null
                     switch (cardModel.kind) {
                     case "todo": return todoContent
                     case "countdown": return countdownContent

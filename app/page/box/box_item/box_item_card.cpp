@@ -165,6 +165,7 @@ void BoxItemCard::setAnchor(QQuickItem *anchor) {
 
 void BoxItemCard::build() {
     ++_buildSerial;
+    _isBuilt = true;
     // Every build starts as the error content.
     _kind = QStringLiteral("error");
     _content = {{QStringLiteral("text"), i18n(QStringLiteral("数据加载失败"))}};

@@ -47,6 +47,10 @@ class BoxItemCard : public QObject, public QQmlParserStatus {
     // Where menus open (the card's frame).
     Q_PROPERTY(QQuickItem *anchor READ anchor WRITE setAnchor NOTIFY inputsChanged)
 
+    // False until the card has built its item once (the views make their
+    // content only then, not first for the error content the card holds
+    // before).
+    Q_PROPERTY(bool isBuilt READ isBuilt NOTIFY built)
     Q_PROPERTY(QString kind READ kind NOTIFY built)
     Q_PROPERTY(QString uuid READ uuid NOTIFY built)
     Q_PROPERTY(QString typeName READ typeName NOTIFY built)
@@ -111,6 +115,7 @@ public:
     QQuickItem *anchor() const { return _anchor; }
     void setAnchor(QQuickItem *anchor);
 
+    bool isBuilt() const { return _isBuilt; }
     QString kind() const { return _kind; }
     QString uuid() const { return _item ? _item->uuid : QString(); }
     QString typeName() const { return _item ? _item->type : QString(); }
@@ -196,6 +201,7 @@ private:
     void store();
 
     bool _deferred = false;
+    bool _isBuilt = false;
     QVariantMap _boxData;
     std::optional<BoxData> _item;
     QVariantMap _options;

@@ -18,14 +18,11 @@ Grid {
     columnSpacing: 16
     Repeater {
         model: root.modes
-        delegate: BoxItemWidget {
+        delegate: FocusModeCard {
             required property var modelData
             width: root.tileWidth
             height: root.twoColumns ? root.tileWidth : 120
             boxData: modelData
-            expanded: true
-            useScale: true
-            shownKinds: ["focusMode"]
         }
     }
 }

@@ -39,14 +39,11 @@ GridView {
         required property var modelData
         width: root.cellWidth
         height: root.cellHeight
-        BoxItemWidget {
+        FocusModeCard {
             objectName: "focusModeCell"
             width: root.tileWidth
             height: root.cellHeight - 16
             boxData: modelData
-            expanded: true
-            useScale: true
-            shownKinds: ["focusMode"]
         }
     }
 

@@ -5,7 +5,8 @@
 // Prints the median and 99th percentile of the frame intervals (one frame
 // per scroll step, the view asking for the next frame at once) and of the
 // GUI thread's work per frame, then the mean time to build a card's model
-// and a whole card (QML instance, first layout).
+// and a whole card (QML instance, first layout), and the time to build a
+// focus-mode tile of the focus home as the item card and as its light tile.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -14,6 +15,7 @@
 #include <QQuickView>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "box_item_fixture.h"
 #include "page/route/app_theme.h"
@@ -116,6 +118,59 @@ int main(int argc, char **argv) {
         }
         std::printf("card build (QML instance): mean %.3f ms, median %.3f ms, p99 %.3f ms (%d cards, the first one "
                     "loads the types)\n", total / 1e6 / rounds, percentile(each, 0.5), percentile(each, 0.99), rounds);
+    }
+
+    // A focus-mode tile of the focus home, as the item card and as the
+    // light tile that stands in for it there: each built in a 250×120 cell
+    // of the shown window, the two alternating so that both see the same
+    // machine. Processor time of the GUI thread, which a busy machine does
+    // not inflate the way it does wall time.
+    {
+        const Json pomodoro{{"work", "1500000"}, {"rest", "300000"}, {"repeat", "1"}};
+        QVariantList modes;
+        for (int i = 0; i < 28; ++i)
+            modes << FocusJson::toVariant(focusMode(QStringLiteral("mode-%1").arg(i), i % 2 ? QStringLiteral("正计时")
+                                                                                          : QStringLiteral("番茄计时"),
+                                                    "#FF9800", pomodoro)
+                                              .toJson())
+                         .toMap();
+        QQuickView shown;
+        shown.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        shown.resize(300, 200);
+        shown.show();
+        QQmlComponent widget(shown.engine());
+        widget.setData("import QtQuick\nimport Tarvo.Box\nBoxItemWidget { width: 250; height: 120; expanded: true;"
+                       " useScale: true; shownKinds: ['focusMode'] }", QUrl());
+        QQmlComponent light(shown.engine());
+        light.setData("import QtQuick\nimport Tarvo.Box\nFocusModeCard { width: 250; height: 120 }", QUrl());
+        auto threadMs = [] {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+        };
+        // One page of tiles (28, as many as a 1280×800 window shows).
+        auto page = [&](QQmlComponent &component) {
+            const double start = threadMs();
+            QList<QObject *> made;
+            for (const QVariant &mode : modes) {
+                QObject *object = component.createWithInitialProperties({{"boxData", mode}});
+                if (auto *item = qobject_cast<QQuickItem *>(object))
+                    item->setParentItem(shown.contentItem());
+                made << object;
+            }
+            const double ms = threadMs() - start;
+            qDeleteAll(made);
+            return ms;
+        };
+        page(widget);
+        page(light);
+        QList<double> widgetMs, lightMs;
+        for (int round = 0; round < 15; ++round) {
+            widgetMs << page(widget) / modes.size();
+            lightMs << page(light) / modes.size();
+        }
+        std::printf("focus-mode tile build (GUI thread CPU, median of 15 pages of 28): item card %.3f ms, "
+                    "light tile %.3f ms\n", percentile(widgetMs, 0.5), percentile(lightMs, 0.5));
     }
 
     view.setInitialProperties({{"cards", maps}});

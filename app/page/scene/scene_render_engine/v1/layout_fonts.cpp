@@ -41,13 +41,22 @@ QString LayoutFonts::registerFont(const QString &key, const QByteArray &bytes, c
         }
         family = names.first();
         registered().insert(contentHash, family);
-        QFont font(family);
-        font.setPixelSize(16);
-        QFontMetricsF(font).height();
-        kept().insert(family, font);
+        keep(family);
     }
     families().insert(key, family);
     return family;
+}
+
+void LayoutFonts::keep(const QString &family) {
+    if (family.isEmpty() || kept().contains(family))
+        return;
+    QFont font(family);
+    font.setPixelSize(16);
+    // Layout themes show digits, Latin and Chinese texts (the period names)
+    // in their fonts; shaping a sample of each loads the font and the
+    // fallbacks of its family for both scripts.
+    QFontMetricsF(font).horizontalAdvance(QStringLiteral("0123456789:. Focus 专注中休息"));
+    kept().insert(family, font);
 }
 
 QString LayoutFonts::familyOf(const QString &key) { return families().value(key); }

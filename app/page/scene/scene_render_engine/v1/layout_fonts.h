@@ -11,6 +11,12 @@ public:
     // Registers `bytes` (a font file) for `key`; returns the family, or ""
     // when the bytes are no font Qt can use.
     static QString registerFont(const QString &key, const QByteArray &bytes, const QByteArray &contentHash);
+    // Loads `family` (its glyphs for Latin and Chinese text, with the
+    // fallback fonts the Chinese glyphs come from) and keeps it loaded for
+    // the life of the process, so that texts in any size of it are made
+    // without opening and parsing font files. Done while a theme loads,
+    // for its own fonts and the shared ones its layout names.
+    static void keep(const QString &family);
     // The family registered for `key`, or "".
     static QString familyOf(const QString &key);
     static QString keyOf(const QString &themeId, const QString &name) { return themeId + QLatin1Char('\\') + name; }

@@ -12,18 +12,43 @@ LayoutViews::LayoutViews(QQmlEngine *engine) : _engine(engine) {}
 
 LayoutViews::~LayoutViews() { qDeleteAll(_components); }
 
+namespace {
+// Every view the engine and its nodes make.
+const char *const kViews[] = {"LayoutScreen", "LayoutText", "LayoutImage", "LayoutRect", "LayoutGradient",
+                              "LayoutBar", "LayoutRing", "LayoutButton", "LayoutCardWall", "LayoutTapArea",
+                              "LayoutEffect", "LayoutBackdrop", "LayoutErrorBox", "BetterFlipWidget",
+                              "MaterialIcon"};
+} // namespace
+
+QQmlComponent *LayoutViews::component(const QString &name, int mode) {
+    QQmlComponent *component = _components.value(name);
+    if (component && !(component->isLoading() && mode != QQmlComponent::Asynchronous))
+        return component;
+    // A preload still on the loader thread: a synchronous component of the
+    // same file waits for it and completes it.
+    delete component;
+    // The engine's own views sit in this area's module; the shared pieces
+    // it shows (flip cards, icons) in the widget module.
+    const QString module = name.startsWith(QLatin1String("Layout")) ? QStringLiteral("Tarvo.Themes")
+                                                                       : QStringLiteral("Tarvo.Widget");
+    component = new QQmlComponent(_engine, QUrl(QmlComponent::url(module, name)),
+                                  QQmlComponent::CompilationMode(mode));
+    _components.insert(name, component);
+    return component;
+}
+
+void LayoutViews::preload() {
+    if (!_engine)
+        return;
+    for (const char *name : kViews)
+        if (!_components.contains(QLatin1String(name)))
+            component(QLatin1String(name), QQmlComponent::Asynchronous);
+}
+
 QQuickItem *LayoutViews::create(const QString &name, QQuickItem *parent, const QVariantMap &properties) {
     if (!_engine)
         return nullptr;
-    QQmlComponent *component = _components.value(name);
-    if (!component) {
-        // The engine's own views sit in this area's module; the shared
-        // pieces it shows (flip cards, icons) in the widget module.
-        const QString module = name.startsWith(QLatin1String("Layout")) ? QStringLiteral("Tarvo.Themes")
-                                                                           : QStringLiteral("Tarvo.Widget");
-        component = new QQmlComponent(_engine, QUrl(QmlComponent::url(module, name)), QQmlComponent::PreferSynchronous);
-        _components.insert(name, component);
-    }
+    QQmlComponent *component = this->component(name, QQmlComponent::PreferSynchronous);
     if (!component->isReady()) {
         qCWarning(lcThemes).noquote() << "cannot make the view" << name << component->errorString();
         return nullptr;

@@ -24,12 +24,18 @@ public:
     // QML module) under `parent`; nullptr (with a warning) when it cannot
     // be made.
     QQuickItem *create(const QString &name, QQuickItem *parent, const QVariantMap &properties = {});
+    // Starts compiling every view a render may make on the QML loader
+    // thread, so that a theme's first render only instantiates them. A view
+    // still compiling when a render asks for it is finished there and then.
+    void preload();
 
     // True when the scene graph can draw shader effects (blurs, colour
     // overlays, masks); the software renderer cannot.
     static bool effectsAvailable();
 
 private:
+    QQmlComponent *component(const QString &name, int mode);
+
     QPointer<QQmlEngine> _engine;
     QHash<QString, QQmlComponent *> _components;
 };

@@ -21,6 +21,7 @@
 #include "page/scene/scene_render_engine/focus_access.h"
 #include "page/scene/scene_render_engine/focus_page_interface.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
+#include "page/route/app_theme.h"
 #include "global.h"
 #include "global_error_hook.h"
 #include "layout_builder.h"
@@ -65,6 +66,8 @@ struct ThemeFiles {
     // The refusal protects the app from the file (too large, too deep).
     bool hostile = false;
     bool usesRemainTask = false;
+    // The layout names the shared "song" font.
+    bool usesSongFont = false;
 };
 
 std::optional<Json> readJsonObject(const QString &path, QString *error, QByteArray *raw = nullptr,
@@ -107,6 +110,7 @@ ThemeFiles readThemeFiles(const QString &folder, const QString &settingFile) {
     if (!files.layout)
         return files;
     files.usesRemainTask = raw.contains("remainTask");
+    files.usesSongFont = raw.contains("\"song\"");
     if (!settingFile.isEmpty()) {
         files.setting = readJsonObject(settingFile, &files.error, nullptr, &files.hostile);
         if (!files.setting)
@@ -215,6 +219,9 @@ SceneRenderEngineV1::SceneRenderEngineV1(FocusPageInterface *focusPageState, Foc
     if (!qml)
         qml = AppHost::engine();
     _views = std::make_unique<LayoutViews>(qml);
+    // The views compile on the QML loader thread while the theme's files
+    // are read, not at the first render.
+    _views->preload();
     _lastTickMs = Clock::instance()->nowMs();
 
     initVariables();
@@ -416,7 +423,15 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
         settingFile = sharedFile;
 
     _loading = true;
-    ThemeFiles files = co_await QtConcurrent::run(readThemeFiles, folder, settingFile);
+    QFuture<ThemeFiles> reading = QtConcurrent::run(readThemeFiles, folder, settingFile);
+    // While the files are read: the screen (it does not depend on them) and
+    // the shared fonts every layout theme draws with.
+    ensureScreen();
+    if (AppTheme *theme = AppTheme::instance()) {
+        LayoutFonts::keep(theme->fontFamily());
+        LayoutFonts::keep(theme->iconFontFamily());
+    }
+    ThemeFiles files = co_await reading;
     if (!self)
         co_return false;
     _loading = false;
@@ -458,6 +473,10 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
         Q_EMIT loaded(false);
         co_return false;
     }
+    // The shared font is opened now rather than by the render's first
+    // text in it.
+    if (files.usesSongFont)
+        LayoutFonts::keep(AppTheme::instance()->songFontFamily());
     if (files.usesRemainTask) {
         _watchingTodos = true;
         if (ThemeItemStore *store = ThemeItemStore::instance()) {
