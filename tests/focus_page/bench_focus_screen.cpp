@@ -29,52 +29,15 @@
 #include <unistd.h>
 
 #include "focus_page_test_env.h"
+#include "process_stats.h"
 #include "page/route/app_theme.h"
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "page/scene/scene_render_engine/scene_render_engine_v2.h"
 
 namespace {
 
-QList<QByteArray> statFields(qint64 pid) {
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray stat = file.readAll();
-    // After the name: state(0) ppid(1) ... utime(11) stime(12).
-    return stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-}
-
-// This process and every process below it (the web engine's helpers).
-QList<qint64> processTree() {
-    QList<qint64> tree{qint64(getpid())};
-    bool grew = true;
-    while (grew) {
-        grew = false;
-        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            bool ok = false;
-            const qint64 pid = entry.toLongLong(&ok);
-            if (!ok || tree.contains(pid))
-                continue;
-            const QList<QByteArray> fields = statFields(pid);
-            if (fields.size() > 1 && tree.contains(fields.at(1).toLongLong())) {
-                tree.append(pid);
-                grew = true;
-            }
-        }
-    }
-    return tree;
-}
-
-// utime + stime of the processes, in clock ticks.
-qint64 cpuTicks(const QList<qint64> &pids) {
-    qint64 ticks = 0;
-    for (qint64 pid : pids) {
-        const QList<QByteArray> fields = statFields(pid);
-        if (fields.size() > 12)
-            ticks += fields.at(11).toLongLong() + fields.at(12).toLongLong();
-    }
-    return ticks;
-}
+using ProcessStats::cpuTicks;
+using ProcessStats::processTree;
 
 // Runs the event loop for `ms` without polling (QTest::qWait wakes every
 // 10 ms, which would show in the figures).

@@ -15,17 +15,10 @@
 #include "utils/dialog_helper.h"
 #include "utils/popup_menu_helper.h"
 #include "utils/toast.h"
+#include "qml_warnings.h"
 #include "window_grab.h"
 
 namespace {
-QStringList *g_warnings = nullptr;
-QtMessageHandler g_previous = nullptr;
-void collect(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (g_warnings && type == QtWarningMsg && (message.contains(QLatin1String(".qml")) || message.contains("QML")))
-        g_warnings->append(message);
-    if (g_previous)
-        g_previous(type, context, message);
-}
 const QString kTodo = QStringLiteral("3f2a8c1e-5b7d-4e9f-a1c3-d5e7f9b1c3d5");
 const QString kCountdown = QStringLiteral("8d4b2e6f-1a3c-4b5d-9e7f-a2c4e6f8b0d2");
 QString galleryUrl(const QString &file) {
@@ -68,8 +61,7 @@ class TestGallery : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        g_warnings = &warnings;
-        g_previous = qInstallMessageHandler(collect);
+        collectQmlWarnings(&warnings);
         references.addTodo(kTodo, QStringLiteral("买牛奶和面包"));
         references.addItem(kCountdown, QStringLiteral("countdown"), QStringLiteral("期末考试 2025-06-30"),
                            QString(QChar(0xe425)), QColor(0xFFFF9800));
@@ -86,8 +78,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase() {
         delete view;
-        qInstallMessageHandler(g_previous);
-        g_warnings = nullptr;
+        stopCollectingQmlWarnings();
     }
     void cleanup() { QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n')))); }
 

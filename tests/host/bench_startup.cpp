@@ -28,46 +28,15 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "process_stats.h"
+
 namespace {
 
-QList<QByteArray> statFields(qint64 pid) {
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray stat = file.readAll();
-    // After the name: state(0) ppid(1) ... utime(11) stime(12) cutime(13) cstime(14).
-    return stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-}
-
-QList<qint64> processTree(qint64 root) {
-    QList<qint64> tree{root};
-    bool grew = true;
-    while (grew) {
-        grew = false;
-        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            bool ok = false;
-            const qint64 pid = entry.toLongLong(&ok);
-            if (!ok || tree.contains(pid))
-                continue;
-            const QList<QByteArray> fields = statFields(pid);
-            if (fields.size() > 1 && tree.contains(fields.at(1).toLongLong())) {
-                tree.append(pid);
-                grew = true;
-            }
-        }
-    }
-    return tree;
-}
+using ProcessStats::processTree;
 
 // Processor time of the tree in ms (children that ended included).
 double cpuMs(const QList<qint64> &pids) {
-    qint64 ticks = 0;
-    for (qint64 pid : pids) {
-        const QList<QByteArray> f = statFields(pid);
-        if (f.size() > 14)
-            ticks += f.at(11).toLongLong() + f.at(12).toLongLong() + f.at(13).toLongLong() + f.at(14).toLongLong();
-    }
-    return 1000.0 * double(ticks) / double(sysconf(_SC_CLK_TCK));
+    return 1000.0 * double(ProcessStats::cpuTicks(pids, true)) / double(sysconf(_SC_CLK_TCK));
 }
 
 qint64 rssKb(qint64 pid) {

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include "node_helper.h"
+#include "process_stats.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "page/setting/sync_manager/box_data_sync_store.h"
@@ -137,24 +138,7 @@ bool startBridge(YjsSyncManager &manager, qint64 user, SyncItemStore *store) {
 }
 
 // utime + stime, in clock ticks, of one process.
-qint64 cpuTicks(qint64 pid) {
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray stat = file.readAll();
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    // After the name: state(0) ppid(1) ... utime(11) stime(12).
-    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : 0;
-}
-
-qint64 parentOf(qint64 pid) {
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray stat = file.readAll();
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() : -1;
-}
+qint64 cpuTicks(qint64 pid) { return ProcessStats::cpuTicks({pid}); }
 
 QString commandOf(qint64 pid) {
     QFile file(QStringLiteral("/proc/%1/comm").arg(pid));
@@ -164,23 +148,7 @@ QString commandOf(qint64 pid) {
 // This process and its web engine helper processes (the node service is
 // left out: it is not part of the app).
 QList<qint64> appProcesses() {
-    const qint64 self = getpid();
-    QList<qint64> result{self};
-    bool grew = true;
-    while (grew) {
-        grew = false;
-        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            bool ok = false;
-            const qint64 pid = entry.toLongLong(&ok);
-            if (!ok || result.contains(pid) || !result.contains(parentOf(pid)))
-                continue;
-            if (commandOf(pid).startsWith(QLatin1String("node")))
-                continue;
-            result.append(pid);
-            grew = true;
-        }
-    }
-    return result;
+    return ProcessStats::processTree(getpid(), [](qint64 pid) { return commandOf(pid).startsWith(QLatin1String("node")); });
 }
 
 } // namespace

@@ -12,20 +12,13 @@
 #include "page/box/box_records.h"
 #include "page/route/app_theme.h"
 #include "page/scene/focus/focus_json.h"
+#include "qml_warnings.h"
 #include "window_grab.h"
 
 using Json = nlohmann::ordered_json;
 using namespace BoxItemFixture;
 
 namespace {
-QStringList *g_warnings = nullptr;
-QtMessageHandler g_previous = nullptr;
-void collect(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (g_warnings && type == QtWarningMsg && (message.contains(QLatin1String(".qml")) || message.contains("QML")))
-        g_warnings->append(message);
-    if (g_previous)
-        g_previous(type, context, message);
-}
 QVariantMap envelope(const BoxData &item) { return FocusJson::toVariant(item.toJson()).toMap(); }
 } // namespace
 
@@ -94,8 +87,7 @@ class TestBoxItemWidgets : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        g_warnings = &_warnings;
-        g_previous = qInstallMessageHandler(collect);
+        collectQmlWarnings(&_warnings);
         Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         AppTheme::installFonts();
         _clock = std::make_unique<FakeClock>(ms(at(2025, 3, 12, 10)));
@@ -115,8 +107,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase() {
         delete _view;
-        qInstallMessageHandler(g_previous);
-        g_warnings = nullptr;
+        stopCollectingQmlWarnings();
     }
     void cleanup() { QVERIFY2(_warnings.isEmpty(), qPrintable(_warnings.join(QLatin1Char('\n')))); }
 

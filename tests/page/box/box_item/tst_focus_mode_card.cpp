@@ -14,20 +14,13 @@
 #include "page/route/app_theme.h"
 #include "page/scene/focus/focus_json.h"
 #include "widget/better_icons.h"
+#include "qml_warnings.h"
 #include "window_grab.h"
 
 using Json = nlohmann::ordered_json;
 using namespace BoxItemFixture;
 
 namespace {
-QStringList *g_warnings = nullptr;
-QtMessageHandler g_previous = nullptr;
-void collect(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (g_warnings && type == QtWarningMsg && (message.contains(QLatin1String(".qml")) || message.contains("QML")))
-        g_warnings->append(message);
-    if (g_previous)
-        g_previous(type, context, message);
-}
 
 // The old card at the left, the light one at the right, each in a 250×120
 // cell as the focus home lays them out.
@@ -113,8 +106,7 @@ class TestFocusModeCard : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        g_warnings = &_warnings;
-        g_previous = qInstallMessageHandler(collect);
+        collectQmlWarnings(&_warnings);
         Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         AppTheme::installFonts();
         Global::instance()->setDynamicColor(QColor(0xFF2196F3));
@@ -136,8 +128,7 @@ private Q_SLOTS:
         QVERIFY2(_warnings.isEmpty(), qPrintable(_warnings.join(QLatin1Char('\n'))));
     }
     void cleanupTestCase() {
-        qInstallMessageHandler(g_previous);
-        g_warnings = nullptr;
+        stopCollectingQmlWarnings();
     }
 
     // Every tint, font, mark and icon the tile draws, light and dark.

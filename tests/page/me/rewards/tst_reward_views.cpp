@@ -19,17 +19,10 @@
 #include "rewards_fixture.h"
 #include "utils/dialog_helper.h"
 #include "utils/toast.h"
+#include "qml_warnings.h"
 #include "window_grab.h"
 
 namespace {
-QStringList *g_warnings = nullptr;
-QtMessageHandler g_previous = nullptr;
-void collect(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (g_warnings && type == QtWarningMsg && (message.contains(QLatin1String(".qml")) || message.contains("QML")))
-        g_warnings->append(message);
-    if (g_previous)
-        g_previous(type, context, message);
-}
 
 using Json = nlohmann::ordered_json;
 
@@ -118,8 +111,7 @@ class TestRewardViews : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        g_warnings = &warnings;
-        g_previous = qInstallMessageHandler(collect);
+        collectQmlWarnings(&warnings);
         f.start();
         // Pictures of the items and themes on the fake endpoint.
         f.api.setConfigFile(QStringLiteral("item_image/17.webp"), picture(QColor(0xFFFFB300), true, "webp"));
@@ -181,8 +173,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase() {
         delete view;
-        qInstallMessageHandler(g_previous);
-        g_warnings = nullptr;
+        stopCollectingQmlWarnings();
     }
     void cleanup() {
         DToast::instance()->clear();

@@ -1,0 +1,62 @@
+#pragma once
+
+// What the benchmarks read of processes from /proc: a process and the
+// processes below it (the web engine's helpers), and their processor time.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <unistd.h>
+
+namespace ProcessStats {
+
+// The fields of /proc/<pid>/stat after the name: state(0) ppid(1) ...
+// utime(11) stime(12) cutime(13) cstime(14). Empty when the process is gone.
+inline QList<QByteArray> statFields(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray stat = file.readAll();
+    return stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+}
+
+// `root` and every process below it, but for those `leaveOut` names (and
+// the processes below them).
+inline QList<qint64> processTree(qint64 root = getpid(), const std::function<bool(qint64)> &leaveOut = {}) {
+    QList<qint64> tree{root};
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool ok = false;
+            const qint64 pid = entry.toLongLong(&ok);
+            if (!ok || tree.contains(pid))
+                continue;
+            const QList<QByteArray> fields = statFields(pid);
+            if (fields.size() > 1 && tree.contains(fields.at(1).toLongLong()) && !(leaveOut && leaveOut(pid))) {
+                tree.append(pid);
+                grew = true;
+            }
+        }
+    }
+    return tree;
+}
+
+// Processor time (user and system) of the processes in clock ticks; with
+// `endedChildren`, that of their children that ended and were waited for too.
+inline qint64 cpuTicks(const QList<qint64> &pids, bool endedChildren = false) {
+    qint64 ticks = 0;
+    for (qint64 pid : pids) {
+        const QList<QByteArray> f = statFields(pid);
+        if (f.size() > 14) {
+            ticks += f.at(11).toLongLong() + f.at(12).toLongLong();
+            if (endedChildren)
+                ticks += f.at(13).toLongLong() + f.at(14).toLongLong();
+        }
+    }
+    return ticks;
+}
+
+} // namespace ProcessStats
