@@ -106,7 +106,8 @@ Figures measure(QQuickWindow *window, double seconds) {
     idle(1500);
     f.hidden = cpuPercentOver(seconds);
     window->show();
-    QTest::qWaitForWindowExposed(window);
+    if (!QTest::qWaitForWindowExposed(window))
+        std::fprintf(stderr, "the window was not shown again\n");
     return f;
 }
 
@@ -148,7 +149,10 @@ int main(int argc, char **argv) {
     view.resize(440, 600);
     view.setColor(Qt::black);
     view.show();
-    QTest::qWaitForWindowExposed(&view);
+    if (!QTest::qWaitForWindowExposed(&view)) {
+        std::fprintf(stderr, "the window was never shown\n");
+        return 1;
+    }
     print(QStringLiteral("bare Qt Quick window"), measure(&view, seconds));
 
     for (const QString &id : FocusThemeFolder::builtInThemeIds()) {
