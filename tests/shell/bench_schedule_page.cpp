@@ -69,8 +69,9 @@ int main(int argc, char **argv) {
     BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(dir.path()));
     QList<BoxData> items = ScheduleBench::generate(now);
     BoxDataTool::setManyNow(items, false);
-    f.shell->start();
-    f.clock.advance(0);
+    // The fixture's own shell stays unstarted: the page's shell is the one
+    // the window's home page starts, and a second one would reload its
+    // schedule page on every write as well.
 
     HomePageWindow page({900, 760});
     if (!page.ok()) {
