@@ -14,12 +14,16 @@
 #include <qcoro/qcorotimer.h>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <cstdio>
 #include <sqlite3.h>
+#include <time.h>
 
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "page/setting/sync_manager/box_data_sync_store.h"
+#include "page/setting/sync_manager/yjs_sync_manager.h"
+#include "utils/database_helper.h"
 #include "wait_for.h"
 
 namespace {
@@ -110,7 +114,8 @@ double bareInsertMs(const QString &file, const QList<BoxData> &rows) {
 
 // A UI-thread heartbeat: a timer due every millisecond of the real clock.
 // The longest gap between two beats is the longest time the event loop was
-// held up.
+// held up; the most processor time the UI thread spent between two beats is
+// the same without the waits a loaded machine adds.
 class Heartbeat {
 public:
     Heartbeat() {
@@ -120,8 +125,10 @@ public:
     }
     void start() {
         _longest = 0;
+        _busiest = 0;
         _clock.start();
         _last = 0;
+        _cpuAtLast = threadCpuNs();
         _timer.start();
     }
     // The longest gap, in milliseconds.
@@ -130,38 +137,84 @@ public:
         _timer.stop();
         return _longest / 1e6;
     }
+    // The most processor time between two beats of the last run, in milliseconds.
+    double busiest() const { return _busiest / 1e6; }
 
 private:
+    static qint64 threadCpuNs() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
     void beat() {
         const qint64 now = _clock.nsecsElapsed();
         _longest = std::max(_longest, now - _last);
         _last = now;
+        const qint64 cpu = threadCpuNs();
+        _busiest = std::max(_busiest, cpu - _cpuAtLast);
+        _cpuAtLast = cpu;
     }
     QTimer _timer;
     QElapsedTimer _clock;
     qint64 _last = 0;
     qint64 _longest = 0;
+    qint64 _cpuAtLast = 0;
+    qint64 _busiest = 0;
 };
 
-// A sync arrival as the sync bridge handles it (YjsSyncManager::saveToLocal):
-// each chunk of item texts is decoded and checked against the stored item
-// on the UI thread, then stored; the next chunk arrives on a later turn of
-// the event loop, as the sync page's messages do. `onUiThread` stores each
-// chunk with the synchronous setManyNow, as every setMany did before the
-// store had its worker thread.
-QCoro::Task<> arrive(const QList<QStringList> &chunks, bool onUiThread) {
+// The ways a sync arrival can be handled, measured side by side.
+enum class Arrival {
+    // Main's bridge before the store had its worker thread: each chunk is
+    // decoded and checked item by item and stored with the synchronous
+    // setManyNow, all on the UI thread.
+    allOnUiThread,
+    // The bridge once bulk writes had moved to the worker: each gzip text is
+    // decoded and looked up (one find per item) on the UI thread, then the
+    // chunk is stored on the worker.
+    checkOnUiThread,
+    // The bridge as it is (YjsSyncManager::saveToLocal with the app's item
+    // store): the UI thread hands the chunk over; decoding, one lookup for
+    // the chunk and the write run on the store's worker.
+    bridge,
+};
+
+const char *arrivalName(Arrival way) {
+    switch (way) {
+    case Arrival::allOnUiThread:
+        return "decoded, checked and stored on the UI thread";
+    case Arrival::checkOnUiThread:
+        return "decoded and checked on the UI thread, stored on the worker";
+    case Arrival::bridge:
+        return "the sync bridge (all on the worker)";
+    }
+    return "";
+}
+
+// Each chunk of gzip texts (as the first load of the document brings them)
+// arrives on a later turn of the event loop, as the sync page's messages do.
+QCoro::Task<> arrive(const QList<QStringList> &chunks, Arrival way) {
     BoxDataSyncStore store;
+    YjsSyncManager bridge(nullptr);
+    bridge.setItemStore(&store);
     for (const QStringList &texts : chunks) {
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        if (way == Arrival::bridge) {
+            YjsSyncManager::ReceivedMap values;
+            values.reserve(texts.size());
+            for (qsizetype i = 0; i < texts.size(); ++i)
+                values.append({QStringLiteral("key-%1").arg(i), texts[i]});
+            co_await bridge.saveToLocal(std::move(values), true);
+            continue;
+        }
         QList<SyncItemStore::Item> items;
         for (const QString &text : texts) {
-            SyncItemStore::Item item = store.decode(text);
+            SyncItemStore::Item item = store.decode(DatabaseHelper::gzipDecode(text));
             const std::optional<SyncItemStore::Item> local = store.find(item.uuid);
             if (local && local->changeTimeMs > item.changeTimeMs)
                 continue;
             items.append(std::move(item));
         }
-        if (onUiThread) {
+        if (way == Arrival::allOnUiThread) {
             QList<BoxData> boxes;
             for (SyncItemStore::Item &item : items)
                 boxes.append(std::any_cast<BoxData>(std::move(item.value)));
@@ -172,33 +225,44 @@ QCoro::Task<> arrive(const QList<QStringList> &chunks, bool onUiThread) {
     }
 }
 
-// 10,000 items arriving in 20 chunks, three rounds of each way, alternating;
-// prints the longest UI-thread stall of each round.
+// 10,000 items arriving in 20 chunks, three rounds of each way, in turn;
+// prints the longest UI-thread stall of each round. Half of each chunk's
+// items are new, half update items stored by an earlier round (a quarter of
+// those with an older edit, which the stored item wins).
 void measureSyncArrival() {
     Heartbeat heartbeat;
-    std::vector<double> worker, uiThread;
-    for (int round = 0; round < 6; ++round) {
-        const bool onUiThread = round % 2 == 1;
+    const Arrival ways[] = {Arrival::allOnUiThread, Arrival::checkOnUiThread, Arrival::bridge};
+    std::map<Arrival, std::vector<double>> stalls, busy;
+    for (int round = 0; round < 9; ++round) {
+        const Arrival way = ways[round % 3];
         QList<QStringList> chunks;
         for (int chunk = 0; chunk < 20; ++chunk) {
             QStringList texts;
-            for (int n = chunk * 500; n < (chunk + 1) * 500; ++n)
-                texts << fromStdUtf8(sampleItem(QStringLiteral("arrived%1").arg(round), n).toJsonText());
+            for (int n = chunk * 500; n < (chunk + 1) * 500; ++n) {
+                const bool update = round > 0 && n % 2;
+                BoxData item = sampleItem(QStringLiteral("arrived%1").arg(update ? round - 1 : round), n);
+                if (update)
+                    item.changeTime += n % 4 == 1 ? -1 : 1;
+                texts << DatabaseHelper::gzipEncode(fromStdUtf8(item.toJsonText()));
+            }
             chunks << texts;
         }
         QElapsedTimer timer;
         timer.start();
         heartbeat.start();
-        Tests::waitFor(arrive(chunks, onUiThread));
+        Tests::waitFor(arrive(chunks, way));
         const double stall = heartbeat.stop();
-        (onUiThread ? uiThread : worker).push_back(stall);
-        std::printf("  round %d, %s: longest UI-thread stall %.1f ms, arrival took %.0f ms\n", round + 1,
-                    onUiThread ? "stored on the UI thread" : "stored on the worker", stall, timer.nsecsElapsed() / 1e6);
+        stalls[way].push_back(stall);
+        busy[way].push_back(heartbeat.busiest());
+        std::printf("  round %d, %s: longest UI-thread stall %.1f ms (processor time %.1f ms), arrival took %.0f ms\n",
+                    round + 1, arrivalName(way), stall, heartbeat.busiest(), timer.nsecsElapsed() / 1e6);
     }
-    std::printf("sync arrival, 10000 items in 20 chunks: longest UI-thread stall, stored on the UI thread: median %.1f ms, "
-                "worst %.1f ms; stored on the worker: median %.1f ms, worst %.1f ms\n",
-                median(uiThread), *std::max_element(uiThread.begin(), uiThread.end()), median(worker),
-                *std::max_element(worker.begin(), worker.end()));
+    std::printf("sync arrival, 10000 gzip items in 20 chunks, longest UI-thread stall, median and worst of 3 "
+                "(processor time of the UI thread between two beats, median and worst):\n");
+    for (const Arrival way : ways)
+        std::printf("  %s: %.1f ms, %.1f ms (%.1f ms, %.1f ms)\n", arrivalName(way), median(stalls[way]),
+                    *std::max_element(stalls[way].begin(), stalls[way].end()), median(busy[way]),
+                    *std::max_element(busy[way].begin(), busy[way].end()));
 }
 
 } // namespace

@@ -9,8 +9,11 @@
 #include "page/schedule/store/box_month_data_set.h"
 #include "page/schedule/store/box_reminder_text.h"
 #include "page/schedule/store/chainable_sort.h"
+#include "page/setting/sync_manager/box_data_sync_store.h"
+#include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "recording_ui_bridge.h"
 #include "store_test_support.h"
+#include "utils/database_helper.h"
 #include "utils/settings.h"
 #include "wait_for.h"
 
@@ -38,6 +41,109 @@ QCoro::Task<QList<BoxData>> writeThenRead(QList<BoxData> &items, bool needSync, 
     co_await BoxDataTool::setMany(items, needSync);
     commitsAtResume = commits;
     co_return BoxDataTool::getAll();
+}
+
+
+// The sync bridge's newer-edit check and write done item by item on the UI
+// thread (decode, find, storeReceived), as the bridge did it before the
+// store took whole batches on its worker.
+class PerItemSyncStore : public BoxDataSyncStore {
+public:
+    QCoro::Task<Merged> mergeReceived(QStringList texts, bool gzipped) override {
+        return SyncItemStore::mergeReceived(std::move(texts), gzipped);
+    }
+};
+
+// Every stored row, deleted ones included, as comparable text.
+QStringList storeContent() {
+    QStringList rows;
+    for (const BoxData &item : BoxDataTool::getAll(true))
+        rows << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                    .arg(item.id)
+                    .arg(item.uuid, item.type, item.data, item.metadata)
+                    .arg(item.changeTime);
+    return rows;
+}
+
+BoxData edited(const QString &uuid, qint64 changeTime, const QString &data, const QString &type = QStringLiteral("todo"),
+               const QString &metadata = QStringLiteral("{}")) {
+    return BoxData(uuid, type, changeTime, data, metadata);
+}
+
+const QString kDeletedMetadata = QStringLiteral("{\"<~deleted~>\":true}");
+
+// What is stored before the arrival: items older, newer and as old as what
+// arrives, a deleted one that is newer, one the arrival deletes, a uuid with
+// two rows.
+void storeBeforeArrival() {
+    stored(edited("older", 100, "{\"v\":\"local\"}"));
+    stored(edited("newer", 900, "{\"v\":\"local\"}"));
+    stored(edited("equal", 500, "{\"v\":\"local\"}"));
+    stored(edited("deleted-newer", 900, "{\"v\":\"local\"}", "todo", kDeletedMetadata));
+    stored(edited("to-delete", 100, "{\"v\":\"local\"}"));
+    stored(edited("twice", 100, "{\"v\":\"first row\"}"));
+    stored(edited("twice", 300, "{\"v\":\"second row\"}"));
+}
+
+// The arrival: every edit at 500, one changing its kind, one deleting, one
+// new item, and two texts that are no item.
+QStringList arrivalTexts(bool gzipped) {
+    const QString cloud = QStringLiteral("{\"v\":\"cloud\"}");
+    const QList<BoxData> items{edited("older", 500, cloud, "countdown"), edited("newer", 500, cloud),
+                               edited("equal", 500, cloud),           edited("deleted-newer", 500, cloud),
+                               edited("to-delete", 500, cloud, "todo", kDeletedMetadata),
+                               edited("twice", 500, cloud),           edited("new", 500, cloud)};
+    QStringList texts;
+    for (const BoxData &item : items)
+        texts << fromStdUtf8(item.toJsonText());
+    texts.insert(3, QStringLiteral("{not json"));
+    BoxData badMetadata = edited("bad-metadata", 500, cloud);
+    texts << fromStdUtf8(badMetadata.toJsonText()).replace(QStringLiteral("\"metadata\":\"{}\""),
+                                                           QStringLiteral("\"metadata\":\"nope\""));
+    if (gzipped)
+        for (QString &text : texts)
+            text = DatabaseHelper::gzipEncode(text);
+    return texts;
+}
+
+// A sync arrival, then a read by the same caller: what it read and how many
+// commits the store had announced when it resumed.
+QCoro::Task<SyncItemStore::Merged> mergeThenRead(SyncItemStore &store, QStringList texts, bool gzipped,
+                                                 const int &commits, int &commitsAtResume, QStringList &read) {
+    SyncItemStore::Merged merged = co_await store.mergeReceived(std::move(texts), gzipped);
+    commitsAtResume = commits;
+    read = storeContent();
+    co_return merged;
+}
+
+enum class BulkWork { delMany, clear, readAfterWrites };
+
+// A bulk job on the worker, then reads by the same caller: the read rows
+// (readAll, deleted ones included, as the UI thread's getAll and the
+// worker's readAll see them) and how many commits had been announced when
+// the caller resumed.
+QCoro::Task<QStringList> bulkWorkThenRead(BulkWork work, QList<BoxData> &items, const int &commits,
+                                          int &commitsAtResume, QStringList &readOnWorker) {
+    switch (work) {
+    case BulkWork::delMany:
+        co_await BoxDataTool::delMany(items);
+        break;
+    case BulkWork::clear:
+        co_await BoxDataTool::clear();
+        break;
+    case BulkWork::readAfterWrites: {
+        co_await BoxDataTool::setMany(items, false);
+        BoxData single = makeItem("single", "todo");
+        co_await BoxDataTool::set(single);
+        break;
+    }
+    }
+    commitsAtResume = commits;
+    const QList<BoxData> todos = co_await BoxDataTool::readType(BoxDataType::todo);
+    const QList<BoxData> all = co_await BoxDataTool::readAll(true);
+    for (const BoxData &item : all)
+        readOnWorker << item.uuid + (item.hasDeletedMark() ? QStringLiteral(" (deleted)") : QString());
+    co_return uuidsOf(todos);
 }
 
 } // namespace
@@ -350,7 +456,7 @@ private Q_SLOTS:
         QCOMPARE(BoxDataTool::getAll().size(), 700);
         QVERIFY(BoxDataTool::get("typeless"));
         QCoro::Task<> clearing = BoxDataTool::clear();
-        QCOMPARE(rowCount(), 701);  // removal runs on the worker
+        QVERIFY(!clearing.isReady());  // removal runs on the worker; the task completes on the event loop
         Tests::waitFor(std::move(clearing));
         QVERIFY(BoxDataTool::getAll(true).isEmpty());
         QCOMPARE(rowCount(), 1);
@@ -582,6 +688,178 @@ private Q_SLOTS:
         QVERIFY(!Tests::waitForException<BoxDataError>(BoxDataTool::set(item)).isNull());
         QCOMPARE(rowCount(), 0);
         QCOMPARE(_sync->handOvers.size(), 1);
+    }
+
+    // delMany and clear run on the worker, and large reads can: a read
+    // after the caller's write sees it, the watches were told once per
+    // commit on the UI thread before the caller resumed.
+    void bulkWorkIsSeenByTheNextReadOfItsCaller_data() {
+        QTest::addColumn<int>("work");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("expectedCommits");
+        QTest::newRow("delMany, a few") << int(BulkWork::delMany) << 3 << 1;
+        QTest::newRow("delMany, a long list") << int(BulkWork::delMany) << 1500 << 1;
+        QTest::newRow("clear, in chunks") << int(BulkWork::clear) << 4500 << 3;
+        QTest::newRow("setMany and set, then worker reads") << int(BulkWork::readAfterWrites) << 1500 << 2;
+    }
+    void bulkWorkIsSeenByTheNextReadOfItsCaller() {
+        QFETCH(int, work);
+        QFETCH(int, count);
+        QFETCH(int, expectedCommits);
+        const auto bulk = BulkWork(work);
+        QList<BoxData> items;
+        for (int i = 0; i < count; ++i)
+            items << makeItem(QStringLiteral("item-%1").arg(i), i % 3 ? "todo" : "countdown");
+        if (bulk != BulkWork::readAfterWrites) {
+            Tests::waitFor(BoxDataTool::setMany(items, false));
+            for (BoxData &item : items)
+                item.id = 0;  // delMany finds the rows by uuid
+        }
+        stored(makeItem("typeless", ""));
+        int commits = 0;
+        bool onUiThread = true;
+        QObject listener;
+        connect(BoxDatabaseHelper::instance(), &BoxDatabaseHelper::boxDataCommitted, &listener, [&] {
+            ++commits;
+            onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
+        });
+        int commitsAtResume = -1;
+        QStringList all;
+        QCoro::Task<QStringList> caller = bulkWorkThenRead(bulk, items, commits, commitsAtResume, all);
+        QVERIFY(!caller.isReady());
+        const QStringList todos = Tests::waitFor(std::move(caller));
+        QCOMPARE(commitsAtResume, expectedCommits);
+        QVERIFY(onUiThread);
+        QCoreApplication::processEvents();
+        QCOMPARE(commits, expectedCommits);
+
+        QStringList expectedTodos, expectedAll;
+        for (const BoxData &item : std::as_const(items)) {
+            if (bulk == BulkWork::delMany)
+                expectedAll << item.uuid + QStringLiteral(" (deleted)");
+            else if (bulk == BulkWork::readAfterWrites)
+                expectedAll << item.uuid;
+            if (bulk == BulkWork::readAfterWrites && item.type == QLatin1String("todo"))
+                expectedTodos << item.uuid;
+        }
+        if (bulk == BulkWork::readAfterWrites) {
+            expectedAll << QStringLiteral("single");
+            expectedTodos << QStringLiteral("single");
+        }
+        QCOMPARE(todos, expectedTodos);
+        QCOMPARE(all, expectedAll);  // rows without a kind are never listed
+        QVERIFY(BoxDataTool::get("typeless"));
+        if (bulk == BulkWork::delMany) {
+            QCOMPARE(rowCount(), count + 1);  // marked in place, no second row
+            QCOMPARE(_sync->handOvers.size(), 1);
+            QCOMPARE(_sync->handOvers[0].size(), count);
+        }
+    }
+
+    // A sync arrival handed to the store as a whole (decoded, checked and
+    // written on its worker) leaves the store as the item-by-item check on
+    // the UI thread did: the newer edit wins, deletion marks arrive and
+    // stay, the first row of a uuid is the one updated; the caller's next
+    // read sees it and the watches were told once, with the kinds written.
+    void syncArrivalStoresWhatThePerItemCheckStored_data() {
+        QTest::addColumn<bool>("gzipped");
+        QTest::newRow("gzip texts (first load)") << true;
+        QTest::newRow("plain texts (later changes)") << false;
+    }
+    void syncArrivalStoresWhatThePerItemCheckStored() {
+        QFETCH(bool, gzipped);
+        storeBeforeArrival();
+        PerItemSyncStore perItem;
+        const SyncItemStore::Merged expected = Tests::waitFor(perItem.mergeReceived(arrivalTexts(gzipped), gzipped));
+        const QStringList expectedContent = storeContent();
+
+        _store.reset();
+        _store = std::make_unique<TemporaryItemStore>();
+        storeBeforeArrival();
+        int commits = 0;
+        bool onUiThread = true;
+        QStringList kinds;
+        QObject listener;
+        connect(BoxDatabaseHelper::instance(), &BoxDatabaseHelper::boxDataCommitted, &listener,
+                [&](const QStringList &written) {
+                    ++commits;
+                    kinds = written;
+                    onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
+                });
+        BoxDataSyncStore whole;
+        int commitsAtResume = -1;
+        QStringList read;
+        QCoro::Task<SyncItemStore::Merged> caller =
+            mergeThenRead(whole, arrivalTexts(gzipped), gzipped, commits, commitsAtResume, read);
+        QVERIFY(!caller.isReady());
+        const SyncItemStore::Merged merged = Tests::waitFor(std::move(caller));
+
+        QCOMPARE(read, expectedContent);
+        QCOMPARE(storeContent(), expectedContent);
+        QCOMPARE(merged.stored, expected.stored);
+        QCOMPARE(merged.sendBack, expected.sendBack);
+        QCOMPARE(merged.skipped.size(), expected.skipped.size());
+        QVERIFY(!merged.storeError && !expected.storeError);
+        QCOMPARE(commitsAtResume, 1);
+        QVERIFY(onUiThread);
+        kinds.sort();
+        QCOMPARE(kinds, (QStringList{"countdown", "todo"}));
+        QCoreApplication::processEvents();
+        QCOMPARE(commits, 1);
+
+        // What both ways stored, item by item.
+        QCOMPARE(merged.stored, 5);
+        QCOMPARE(merged.skipped.size(), 2);
+        QCOMPARE(uuidsOf(BoxDataTool::getAll()), (QStringList{"older", "newer", "equal", "twice", "twice", "new"}));
+        QCOMPARE(BoxDataTool::get("older")->type, QStringLiteral("countdown"));
+        QCOMPARE(BoxDataTool::get("older")->changeTime, 500);
+        QCOMPARE(BoxDataTool::get("newer")->data, QStringLiteral("{\"v\":\"local\"}"));
+        QCOMPARE(BoxDataTool::get("equal")->data, QStringLiteral("{\"v\":\"cloud\"}"));
+        QCOMPARE(BoxDataTool::get("deleted-newer", true)->changeTime, 900);
+        QCOMPARE(BoxDataTool::get("to-delete", true)->changeTime, 500);
+        const QList<BoxData> twice = BoxDataTool::getMany(BoxData_::uuid.equals("twice"));
+        QCOMPARE(twice[0].data, QStringLiteral("{\"v\":\"cloud\"}"));
+        QCOMPARE(twice[1].data, QStringLiteral("{\"v\":\"second row\"}"));
+        QCOMPARE(merged.sendBack.size(), 2);
+        QCOMPARE(merged.sendBack[0].first, QStringLiteral("newer"));
+        QCOMPARE(merged.sendBack[1].first, QStringLiteral("deleted-newer"));
+        QVERIFY(merged.sendBack[1].second.contains(QStringLiteral("<~deleted~>")));
+        QVERIFY(_sync->handOvers.isEmpty());
+    }
+
+    // A write that fails on the worker reaches the caller, with the newer
+    // stored items still listed; the bridge reports it and counts nothing
+    // stored. A closed store fails the task.
+    void syncArrivalWriteFailureReachesTheCaller() {
+        stored(edited("newer", 900, "{}"));
+        BoxDatabaseHelper::instance()
+            ->store()
+            .statement(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.\"uuid\" = 'refused' "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")
+                           .arg(BoxDatabaseHelper::instance()->store().entitySql(BoxModel::boxDataEntity).table))
+            ->exec();
+        const auto text = [](const QString &uuid) { return fromStdUtf8(edited(uuid, 500, "{}").toJsonText()); };
+        BoxDataSyncStore store;
+        const SyncItemStore::Merged merged =
+            Tests::waitFor(store.mergeReceived({text("fine"), text("newer"), text("refused")}, false));
+        QVERIFY(merged.storeError);
+        QCOMPARE(merged.stored, 0);
+        QCOMPARE(merged.sendBack.size(), 1);
+        QCOMPARE(merged.sendBack[0].first, QStringLiteral("newer"));
+        QVERIFY(!BoxDataTool::get("fine"));
+
+        YjsSyncManager bridge(nullptr);
+        bridge.setItemStore(&store);
+        QSignalSpy storedSpy(&bridge, &YjsSyncManager::itemsStored);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("storing received items failed: .*refused by the test"));
+        Tests::waitFor(bridge.saveToLocal({{QStringLiteral("refused"), text("refused")}}, false));
+        QCOMPARE(storedSpy.size(), 0);
+        Tests::waitFor(bridge.saveToLocal({{QStringLiteral("fine"), text("fine")}}, false));
+        QCOMPARE(storedSpy.size(), 1);
+        QVERIFY(BoxDataTool::get("fine"));
+
+        BoxDatabaseHelper::instance()->close();
+        QVERIFY(!Tests::waitForException<DatabaseError>(BoxDataTool::storeArrival({text("late")}, false)).isNull());
     }
 
     void closedStoreFailsEveryOperation() {

@@ -639,6 +639,23 @@ private Q_SLOTS:
         QCOMPARE(peerRemoteCount(peer, remote.uuid), 1);
         QVERIFY(settle(manager));
         QVERIFY(manager.sentCache().isEmpty());
+
+        // An older edit from the other device loses to the newer deletion
+        // here: nothing is stored, and the deletion goes back to the document.
+        const int commitsBefore = int(commits.size());
+        BoxData older = remote;
+        older.data = QStringLiteral("{\"v\":\"older\"}");
+        older.changeTime = 5500;
+        peer.set(remote.uuid, gz(fromStdUtf8(older.toJsonText())));
+        QTRY_COMPARE_WITH_TIMEOUT(peerRemoteCount(peer, remote.uuid), 2, 10000);
+        const BoxData back = BoxData::fromJson(BoxData::Json::parse(toStdUtf8(peerItem(peer, remote.uuid))));
+        QCOMPARE(back.changeTime, qint64(6000));
+        QVERIFY(back.hasDeletedMark());
+        QVERIFY(settle(manager));
+        const BoxData kept = *BoxDataTool::get(remote.uuid, true);
+        QCOMPARE(kept.changeTime, qint64(6000));
+        QCOMPARE(kept.data, remote.data);
+        QCOMPARE(int(commits.size()), commitsBefore);
         manager.dispose();
     }
 

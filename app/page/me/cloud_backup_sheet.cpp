@@ -176,7 +176,8 @@ void CloudBackupSheetState::confirmRestore() {
 }
 
 QCoro::Task<> CloudBackupSheetState::uploadAll() {
-    const bool stored = co_await CloudBackup::upload(BoxDataTool::getAll(true));
+    const QList<BoxData> all = co_await BoxDataTool::readAll(true);
+    const bool stored = co_await CloudBackup::upload(all);
     if (stored)
         CloudBackup::noteCompleteBackup();
 }

@@ -61,7 +61,8 @@ QCoro::Task<bool> AutoBackupCheck::run() {
     // counts as this week's, and a second call meanwhile stops above.
     settings->setValue(QStringLiteral("autoBackupToCloudWeeklyLastTime"), QString::number(now));
 
-    const CloudBackup::Metadata local = CloudBackup::getMetadata(BoxDataTool::getAll());
+    const QList<BoxData> before = co_await BoxDataTool::readAll();
+    const CloudBackup::Metadata local = CloudBackup::getMetadata(before);
     const CloudBackup::Download pulled = co_await CloudBackup::download();
     if (pulled.kind == CloudBackup::Download::Failed || pulled.kind == CloudBackup::Download::Unreadable)
         co_return false;
@@ -70,7 +71,8 @@ QCoro::Task<bool> AutoBackupCheck::run() {
         if (local.count < cloud.count || cloudHasNewerChanges(local, cloud))
             co_return false;
     }
-    const bool stored = co_await CloudBackup::upload(BoxDataTool::getAll());
+    const QList<BoxData> all = co_await BoxDataTool::readAll();
+    const bool stored = co_await CloudBackup::upload(all);
     if (stored)
         CloudBackup::noteCompleteBackup();
     co_return stored;

@@ -404,7 +404,8 @@ void MePageState::ignoreReminder() {
 
 QCoro::Task<> MePageState::backupFromReminder() {
     QPointer<MePageState> self(this);
-    co_await CloudBackup::upload(BoxDataTool::getAll());
+    const QList<BoxData> all = co_await BoxDataTool::readAll();
+    co_await CloudBackup::upload(all);
     // Noted whatever the reply, so the card does not come back at once.
     CloudBackup::noteCompleteBackup();
     if (self)

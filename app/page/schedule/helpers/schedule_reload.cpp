@@ -6,6 +6,7 @@
 #include "page/box/box_records.h"
 #include "page/box/boxdata_helper.h"
 #include "page/schedule/helpers/schedule_dates.h"
+#include "page/schedule/schedule_log.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/chainable_sort.h"
 #include "utils/clock.h"
@@ -75,7 +76,11 @@ int checkAutoDelete() {
         return 0;
     QList<BoxData> selection = selectAutoDelete(BoxDataTool::getType(BoxDataType::todo), ScheduleDates::today());
     if (!selection.isEmpty())
-        BoxDataTool::delMany(selection); // done on return; a failure is logged
+        try {
+            BoxDataTool::delManyNow(selection); // done on return, so the reload below reads without them
+        } catch (const std::exception &error) {
+            qCWarning(lcSchedule, "BoxDataTool::delMany failed: %s", error.what());
+        }
     return int(selection.size());
 }
 

@@ -6,6 +6,7 @@
 #include "page/schedule/store/box_database_helper.h"
 #include "page/schedule/store/object_collection.h"
 #include "page/schedule/store/store_log.h"
+#include "utils/database_helper.h"
 
 namespace {
 
@@ -17,6 +18,9 @@ BoxDataTool::SyncHandOver &customHandOver() {
 }
 
 BoxDatabaseHelper &helper() { return *BoxDatabaseHelper::instance(); }
+
+// Rows removed per transaction by clear().
+constexpr qsizetype kClearChunk = 2000;
 
 QueryCondition unmarked() { return BoxData_::notDeleted(); }
 
@@ -171,18 +175,22 @@ void BoxDataTool::setManyNow(QList<BoxData> &items, bool needSync) {
 }
 
 QCoro::Task<> BoxDataTool::setMany(QList<BoxData> &items, bool needSync) {
+    return writeMany(items, needSync, false, "setMany");
+}
+
+QCoro::Task<> BoxDataTool::writeMany(QList<BoxData> &items, bool needSync, bool keepIds, const char *operation) {
     std::exception_ptr error;
     try {
         // A hand-over carries the ids, so they are looked up first, here.
         const bool handOverFirst = needSync && syncWanted() && !items.isEmpty();
         if (handOverFirst) {
-            assignStoredIds(items, false);
+            assignStoredIds(items, keepIds);
             handOver(jsonMap(items));
         }
         // The ids are looked up (again, for items still without one: a row
         // of their uuid may have come meanwhile) in the transaction that
         // stores them, on the store's worker.
-        auto job = [rows = items, onlyNew = handOverFirst](ObjectStore &connection) mutable {
+        auto job = [rows = items, onlyNew = handOverFirst || keepIds](ObjectStore &connection) mutable {
             connection.write([&] {
                 assignStoredIds(connection, rows, onlyNew);
                 BoxDatabaseHelper::putMany(connection, rows);
@@ -198,7 +206,93 @@ QCoro::Task<> BoxDataTool::setMany(QList<BoxData> &items, bool needSync) {
         error = std::current_exception();
     }
     if (error)
-        co_await failedWrite("setMany", error);
+        co_await failedWrite(operation, error);
+}
+
+namespace {
+
+struct StoredRow {
+    qint64 id = 0;
+    qint64 changeTime = 0;
+};
+
+// The first row (lowest id) of each item's uuid, soft-deleted ones
+// included, in one query; only what the newer-edit check needs.
+QHash<QString, StoredRow> firstRowsOf(ObjectStore &store, const QList<BoxData> &items) {
+    nlohmann::json uuids = nlohmann::json::array();
+    for (const BoxData &item : items)
+        uuids.push_back(toStdUtf8(item.uuid));
+    ObjectStore::Lease select = store.statement(
+        QStringLiteral("SELECT \"uuid\", \"id\", \"changeTime\" FROM %1 WHERE \"uuid\" IN (SELECT value FROM json_each(?)) "
+                       "ORDER BY \"id\"")
+            .arg(store.entitySql(BoxModel::boxDataEntity).table));
+    select->bindUtf8(1, QByteArray::fromStdString(uuids.dump()));
+    QHash<QString, StoredRow> rows;
+    rows.reserve(items.size());
+    while (select->step()) {
+        const QString uuid = select->text(0);
+        if (!rows.contains(uuid))
+            rows.insert(uuid, {select->int64(1), select->isNull(2) ? 0 : select->int64(2)});
+    }
+    return rows;
+}
+
+} // namespace
+
+QCoro::Task<BoxDataTool::Arrival> BoxDataTool::storeArrival(QStringList texts, bool gzipped) {
+    BoxDatabaseHelper *owner = &helper();
+    auto job = [texts = std::move(texts), gzipped, owner](ObjectStore &connection) {
+        Arrival arrival;
+        QList<BoxData> items;
+        items.reserve(texts.size());
+        for (const QString &value : texts) {
+            try {
+                const QString text = gzipped ? DatabaseHelper::gzipDecode(value) : value;
+                items.append(BoxData::fromJson(Json::parse(toStdUtf8(text))));
+            } catch (const std::exception &e) {
+                arrival.skipped.append(QString::fromUtf8(e.what()));
+            }
+        }
+        if (items.isEmpty())
+            return arrival;
+        try {
+            connection.write([&] {
+                const QHash<QString, StoredRow> firstRows = firstRowsOf(connection, items);
+                QList<BoxData> kept;
+                kept.reserve(items.size());
+                for (BoxData &item : items) {
+                    auto stored = firstRows.constFind(item.uuid);
+                    if (stored != firstRows.constEnd() && stored->changeTime > item.changeTime) {
+                        // The newer stored item is read whole only here; one
+                        // that cannot be read costs only its own arrival.
+                        try {
+                            const std::optional<BoxData> newer =
+                                ObjectQuery<BoxData>(&connection, {}).findById(stored->id);
+                            if (newer)
+                                arrival.newerStored.append({newer->uuid, fromStdUtf8(newer->toJsonText())});
+                        } catch (const BoxDataError &e) {
+                            arrival.skipped.append(QString::fromUtf8(e.what()));
+                        }
+                        continue;
+                    }
+                    item.id = stored != firstRows.constEnd() ? stored->id : 0;
+                    kept.append(std::move(item));
+                }
+                if (kept.isEmpty())
+                    return;
+                owner->noteKindsFromWorker(kept);
+                BoxDatabaseHelper::putMany(connection, kept);
+                arrival.stored = int(kept.size());
+            });
+            BoxDatabaseHelper::analyzeAfterBulkLoad(connection, arrival.stored);
+        } catch (...) {
+            arrival.stored = 0;
+            arrival.storeError = std::current_exception();
+        }
+        return arrival;
+    };
+    Arrival arrival = co_await helper().store().onWorker(job);
+    co_return arrival;
 }
 
 bool BoxDataTool::del(BoxData &item) {
@@ -217,24 +311,59 @@ QCoro::Task<> BoxDataTool::delMany(QList<BoxData> &items) {
     try {
         for (BoxData &item : items)
             markDeleted(item);
-        // An item that never got its row's id is found by its uuid, so the
-        // mark lands on the stored row instead of a second one.
-        assignStoredIds(items, true);
-        if (syncWanted() && !items.isEmpty())
-            handOver(jsonMap(items));
-        helper()._putMany(items);
     } catch (...) {
         return failedWrite("delMany", std::current_exception());
     }
-    return completed();
+    // An item that never got its row's id is found by its uuid, so the mark
+    // lands on the stored row instead of a second one.
+    return writeMany(items, true, true, "delMany");
+}
+
+void BoxDataTool::delManyNow(QList<BoxData> &items) {
+    for (BoxData &item : items)
+        markDeleted(item);
+    assignStoredIds(items, true);
+    if (syncWanted() && !items.isEmpty())
+        handOver(jsonMap(items));
+    helper()._putMany(items);
 }
 
 QCoro::Task<> BoxDataTool::clear() {
+    std::exception_ptr error;
     try {
-        return helper()._query<BoxData>(BoxData_::type.notEquals(QString())).removeInBackground();
+        // Removed on the store's worker, a chunk per transaction, so a write
+        // of the UI thread never waits long for the file.
+        auto job = [](ObjectStore &connection) {
+            const QList<qint64> ids =
+                ObjectQuery<BoxData>(&connection, BoxData_::type.notEquals(QString())).findIds();
+            ObjectCollection<BoxData> box(&connection);
+            for (qsizetype start = 0; start < ids.size(); start += kClearChunk)
+                box.removeMany(ids.mid(start, kClearChunk));
+        };
+        co_await helper().store().onWorker(job);
     } catch (...) {
-        return failedWrite("clear", std::current_exception());
+        error = std::current_exception();
     }
+    if (error)
+        co_await failedWrite("clear", error);
+}
+
+QCoro::Task<QList<BoxData>> BoxDataTool::readAll(bool includeDeleted) {
+    QueryCondition condition = BoxData_::type.notEquals(QString());
+    if (!includeDeleted)
+        condition = condition & unmarked();
+    return readOnWorker(std::move(condition));
+}
+
+QCoro::Task<QList<BoxData>> BoxDataTool::readType(BoxDataType type) {
+    return readOnWorker(BoxData_::type.equals(boxDataTypeName(type)) & unmarked());
+}
+
+QCoro::Task<QList<BoxData>> BoxDataTool::readOnWorker(QueryCondition condition) {
+    auto job = [condition = std::move(condition)](ObjectStore &connection) {
+        return ObjectQuery<BoxData>(&connection, condition).find();
+    };
+    return helper().store().onWorker(job);
 }
 
 void BoxDataTool::clearDuplicateUuidData() {

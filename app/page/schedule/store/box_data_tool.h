@@ -4,6 +4,8 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -19,7 +21,9 @@ class ObjectStore;
 // soft-deleted items (metadata text containing "<~deleted~>") unless asked;
 // writes keep one stored row per uuid, hand every local change to the sync
 // bridge before storing it, and fire the watches. Reads and single writes
-// are synchronous on the UI thread, setMany runs on the store's worker; reads throw DatabaseError while the store is closed
+// are synchronous on the UI thread; setMany, delMany, clear, storeArrival,
+// readAll and readType run on the store's worker thread. Reads throw
+// DatabaseError while the store is closed
 // (and BoxDataError for a stored row whose metadata does not decode); write
 // failures fail the returned task.
 class BoxDataTool {
@@ -31,6 +35,12 @@ public:
     // Every item matching the condition; soft-deleted ones always left out.
     static QList<BoxData> getMany(const QueryCondition &condition);
     static QList<BoxData> getType(BoxDataType type);
+    // getAll and getType read on the store's worker thread, for large
+    // reads: the task completes on the UI thread with the rows; it sees
+    // every write that returned (or whose task completed) before the call.
+    // Fails with DatabaseError while the store is closed.
+    static QCoro::Task<QList<BoxData>> readAll(bool includeDeleted = false);
+    static QCoro::Task<QList<BoxData>> readType(BoxDataType type);
 
     // A watch of the collection, owned by `parent` (see BoxDataWatch).
     static BoxDataWatch *watch(const QueryCondition &condition = {}, QObject *parent = nullptr);
@@ -48,15 +58,41 @@ public:
     // which must outlive it) once they have reached the disk and the
     // watches have been told; a read after it sees them.
     static QCoro::Task<> setMany(QList<BoxData> &items, bool needSync = true);
+    // What storing a sync arrival came to (see storeArrival).
+    struct Arrival {
+        int stored = 0;
+        // Stored items with a later changeTime than what arrived for their
+        // uuid, as uuid -> JSON text, in arrival order.
+        YjsSyncManager::ItemMap newerStored;
+        // Why each text that is not a valid item was left out.
+        QStringList skipped;
+        // The write failed: nothing of the arrival was stored.
+        std::exception_ptr storeError;
+    };
+    // Stores items that came from the sync bridge as their JSON texts (gzip
+    // texts when `gzipped`), all of it on the store's worker: each text is
+    // decoded and checked against the first stored row of its uuid
+    // (soft-deleted ones included), read in one query in the transaction
+    // that writes; where that row has a later changeTime it stays and is
+    // listed in newerStored, the other items are stored as setMany(items,
+    // false) stores them. The rows are checked as they were before the
+    // arrival. Completes as setMany does (written, watches told, a read
+    // after it sees them); fails only when the store is closed.
+    static QCoro::Task<Arrival> storeArrival(QStringList texts, bool gzipped);
     // Soft-deletes: marks the metadata (always, also when nothing is stored)
     // and, when an unmarked row of its uuid exists, writes it through set()
     // and returns true. Throws BoxDataError when metadata is not a JSON object.
     static bool del(BoxData &item);
     // Marks every item, hands them over, and stores them in one transaction
-    // (items with id 0 are found by uuid first).
+    // (items with id 0 are found by uuid first), on the store's worker as
+    // setMany does (`items` must outlive the task). Fails at once, storing
+    // nothing, when an item's metadata is not a JSON object.
     static QCoro::Task<> delMany(QList<BoxData> &items);
+    // delMany() done on return, on this thread: throws on failure.
+    static void delManyNow(QList<BoxData> &items);
     // Removes every item with a non-empty type for good, on the store's
-    // worker; nothing is handed to the sync bridge.
+    // worker thread, in chunks each committed (and announced) on its own;
+    // nothing is handed to the sync bridge. Completes when all are gone.
     static QCoro::Task<> clear();
     // Removes for good every row whose uuid repeats an earlier row's, then
     // every row repeating an earlier row's type, times, data and metadata,
@@ -80,6 +116,10 @@ public:
 private:
     static bool syncWanted();
     static void handOver(const YjsSyncManager::ItemMap &items);
+    // setMany and delMany: `keepIds` keeps the ids items carry (only items
+    // without one are looked up by uuid).
+    static QCoro::Task<> writeMany(QList<BoxData> &items, bool needSync, bool keepIds, const char *operation);
+    static QCoro::Task<QList<BoxData>> readOnWorker(QueryCondition condition);
     // set() without the task: throws.
     static void setNow(BoxData &item, qint64 storedId);
     static qint64 storedIdOf(const QString &uuid);

@@ -286,6 +286,16 @@ void BoxDatabaseHelper::noteKinds(const QList<BoxData> &items) {
         _writtenKinds.insert(item.type);
 }
 
+void BoxDatabaseHelper::noteKindsFromWorker(const QList<BoxData> &items) {
+    QSet<QString> kinds;
+    for (const BoxData &item : items)
+        kinds.insert(item.type);
+    // Posted events reach a thread in the order they were posted, so these
+    // kinds are noted before the commit's signal, which is posted after.
+    QMetaObject::invokeMethod(
+        this, [this, kinds] { _writtenKinds.unite(kinds); }, Qt::QueuedConnection);
+}
+
 void BoxDatabaseHelper::_putMany(QList<BoxData> &items) {
     noteKinds(items);
     putMany(store(), items);

@@ -71,6 +71,10 @@ public:
     // Names the kinds of a write that commits next (the worker's included),
     // for `boxDataCommitted`.
     void noteKinds(const QList<BoxData> &items);
+    // noteKinds from a job on the store's worker, called inside its write
+    // before it commits: the kinds reach this thread ahead of the commit's
+    // signal.
+    void noteKindsFromWorker(const QList<BoxData> &items);
     // Removes the rows with these items' ids on the store's worker.
     QCoro::Task<> _removeMany(const QList<BoxData> &items);
 

@@ -36,6 +36,16 @@ QCoro::Task<> BoxDataSyncStore::storeReceived(QList<Item> items) {
     co_await BoxDataTool::setMany(boxes, false);
 }
 
+QCoro::Task<SyncItemStore::Merged> BoxDataSyncStore::mergeReceived(QStringList texts, bool gzipped) {
+    BoxDataTool::Arrival arrival = co_await BoxDataTool::storeArrival(std::move(texts), gzipped);
+    Merged merged;
+    merged.stored = arrival.stored;
+    merged.sendBack = std::move(arrival.newerStored);
+    merged.skipped = std::move(arrival.skipped);
+    merged.storeError = arrival.storeError;
+    co_return merged;
+}
+
 SyncItemStore::ItemMap BoxDataSyncStore::everything() {
     ItemMap map;
     QHash<QString, qsizetype> position;

@@ -15,4 +15,7 @@ public:
     QCoro::Task<> storeReceived(QList<Item> items) override;
     // BoxDataTool::getAll(includeDeleted true), one text per uuid.
     ItemMap everything() override;
+    // BoxDataTool::storeArrival: decoding, the check and the write all on
+    // the item store's worker thread.
+    QCoro::Task<Merged> mergeReceived(QStringList texts, bool gzipped) override;
 };

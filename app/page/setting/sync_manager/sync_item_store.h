@@ -3,14 +3,17 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <any>
+#include <exception>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 // What the sync bridge needs of the local item store: decode an item that
 // arrived from the sync document, look up the stored item of a uuid, store
-// received items without handing them back, and list every item for a full
-// upload. The app uses the item gateway; tests may put a fake in place.
+// received items without handing them back (or a whole received batch at
+// once, which a store may do away from the UI thread), and list every item
+// for a full upload. The app uses the item gateway; tests may put a fake in place.
 class SyncItemStore {
 public:
     struct Item {
@@ -36,4 +39,20 @@ public:
     // Every stored item (soft-deleted ones included) as uuid -> JSON text,
     // in id order.
     virtual ItemMap everything() = 0;
+
+    // What a received batch came to.
+    struct Merged {
+        int stored = 0;   // items written
+        ItemMap sendBack; // stored items newer than what came, as uuid -> JSON text, in the batch's order
+        QStringList skipped; // why each text that is not a valid item was left out
+        std::exception_ptr storeError; // the write failed: nothing of the batch was stored
+    };
+    // Takes a batch that came from the sync document: each text (a gzip text
+    // when `gzipped`) is decoded; an item whose stored item (soft-deleted
+    // ones included) has a later changeTime is not stored, that stored item
+    // goes to sendBack instead (the newer edit wins); the others are stored
+    // in one batch as storeReceived does. The batch is checked against the
+    // store as it was before the batch. The default does all of it here,
+    // through decode, find, encode and storeReceived.
+    virtual QCoro::Task<Merged> mergeReceived(QStringList texts, bool gzipped);
 };

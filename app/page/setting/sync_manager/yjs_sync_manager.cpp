@@ -583,8 +583,8 @@ QCoro::Task<std::optional<YjsSyncManager::ReceivedMap>> YjsSyncManager::readMany
 }
 
 QCoro::Task<> YjsSyncManager::saveToLocal(ReceivedMap values, bool needGzipDecode) {
-    QList<SyncItemStore::Item> items;
-    ItemMap sendBack;
+    QStringList texts;
+    texts.reserve(values.size());
     for (const auto &[key, value] : std::as_const(values)) {
         // Echo of what this device handed over: skip it and consume the entry.
         auto cached = _sentCache.find(key);
@@ -601,30 +601,34 @@ QCoro::Task<> YjsSyncManager::saveToLocal(ReceivedMap values, bool needGzipDecod
             qCWarning(lcSync, "sync bridge: no item store; a received item was dropped");
             continue;
         }
-        try {
-            const QString text = needGzipDecode ? DatabaseHelper::gzipDecode(*value) : *value;
-            SyncItemStore::Item item = _store->decode(text);
-            // The newer edit wins, on the full load and on every later
-            // change: a newer local item stays and goes back to the document.
-            const std::optional<SyncItemStore::Item> local = _store->find(item.uuid);
-            if (local && local->changeTimeMs > item.changeTimeMs) {
-                sendBack.append({local->uuid, _store->encode(*local)});
-                continue;
-            }
-            items.append(std::move(item));
-        } catch (const std::exception &e) {
-            qCWarning(lcSync, "sync bridge: skipped a received item that is not valid: %s", e.what());
-        }
+        texts.append(*value);
     }
-    if (!items.isEmpty()) {
-        const int count = int(items.size());
+    if (texts.isEmpty())
+        co_return;
+    // Decoding, the newer-edit check against the stored items and the write
+    // are the store's (the app's store does them on its worker thread). The
+    // newer edit wins, on the full load and on every later change: a newer
+    // local item stays and goes back to the document.
+    SyncItemStore::Merged merged;
+    try {
+        merged = co_await _store->mergeReceived(std::move(texts), needGzipDecode);
+    } catch (const std::exception &e) {
+        qCWarning(lcSync, "sync bridge: storing received items failed: %s", e.what());
+        co_return;
+    }
+    for (const QString &reason : std::as_const(merged.skipped))
+        qCWarning(lcSync, "sync bridge: skipped a received item that is not valid: %s", qPrintable(reason));
+    if (merged.storeError) {
         try {
-            co_await _store->storeReceived(std::move(items));
-            Q_EMIT itemsStored(count);
+            std::rethrow_exception(merged.storeError);
         } catch (const std::exception &e) {
             qCWarning(lcSync, "sync bridge: storing received items failed: %s", e.what());
+        } catch (...) {
+            qCWarning(lcSync, "sync bridge: storing received items failed");
         }
+    } else if (merged.stored > 0) {
+        Q_EMIT itemsStored(merged.stored);
     }
-    if (!sendBack.isEmpty())
-        co_await syncSetMany(std::move(sendBack));
+    if (!merged.sendBack.isEmpty())
+        co_await syncSetMany(std::move(merged.sendBack));
 }
