@@ -77,11 +77,11 @@ public:
         put(boxes);
         co_return;
     }
-    ItemMap everything() override {
+    QCoro::Task<ItemMap> everything() override {
         ItemMap map;
         for (const BoxData &item : _box.query(BoxData_::type.notEquals(QString())).find())
             map.append({item.uuid, fromStdUtf8(item.toJsonText())});
-        return map;
+        co_return map;
     }
     // Stores the items, each in the row of its uuid when there is one.
     void put(QList<BoxData> &items) {

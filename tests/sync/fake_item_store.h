@@ -39,12 +39,12 @@ public:
         batches << batch;
         co_return;
     }
-    ItemMap everything() override {
+    QCoro::Task<ItemMap> everything() override {
         ++everythingCalls;
         ItemMap all;
         for (auto it = items.cbegin(); it != items.cend(); ++it)
             all.append({it.key(), QString::fromStdString(it->dump())});
-        return all;
+        co_return all;
     }
 
     // How often a uuid was stored from received data.

@@ -359,6 +359,13 @@ QCoro::Task<QList<BoxData>> BoxDataTool::readType(BoxDataType type) {
     return readOnWorker(BoxData_::type.equals(boxDataTypeName(type)) & unmarked());
 }
 
+QCoro::Task<YjsSyncManager::ItemMap> BoxDataTool::readAllTexts() {
+    auto job = [](ObjectStore &connection) {
+        return jsonMap(ObjectQuery<BoxData>(&connection, BoxData_::type.notEquals(QString())).find());
+    };
+    return helper().store().onWorker(job);
+}
+
 QCoro::Task<QList<BoxData>> BoxDataTool::readOnWorker(QueryCondition condition) {
     auto job = [condition = std::move(condition)](ObjectStore &connection) {
         return ObjectQuery<BoxData>(&connection, condition).find();

@@ -46,20 +46,7 @@ QCoro::Task<SyncItemStore::Merged> BoxDataSyncStore::mergeReceived(QStringList t
     co_return merged;
 }
 
-SyncItemStore::ItemMap BoxDataSyncStore::everything() {
-    ItemMap map;
-    QHash<QString, qsizetype> position;
-    const QList<BoxData> items = BoxDataTool::getAll(true);
-    map.reserve(items.size());
-    for (const BoxData &item : items) {
-        QString text = fromStdUtf8(item.toJsonText());
-        auto it = position.constFind(item.uuid);
-        if (it != position.constEnd()) {
-            map[*it].second = std::move(text);
-        } else {
-            position.insert(item.uuid, map.size());
-            map.append({item.uuid, std::move(text)});
-        }
-    }
-    return map;
+QCoro::Task<SyncItemStore::ItemMap> BoxDataSyncStore::everything() {
+    ItemMap map = co_await BoxDataTool::readAllTexts();
+    co_return map;
 }

@@ -13,8 +13,9 @@ public:
     QString encode(const Item &item) override;
     // BoxDataTool::setMany with needSync false.
     QCoro::Task<> storeReceived(QList<Item> items) override;
-    // BoxDataTool::getAll(includeDeleted true), one text per uuid.
-    ItemMap everything() override;
+    // BoxDataTool::getAll(includeDeleted true), one text per uuid; read and
+    // encoded on the item store's worker thread.
+    QCoro::Task<ItemMap> everything() override;
     // BoxDataTool::storeArrival: decoding, the check and the write all on
     // the item store's worker thread.
     QCoro::Task<Merged> mergeReceived(QStringList texts, bool gzipped) override;

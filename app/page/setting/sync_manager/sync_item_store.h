@@ -37,8 +37,8 @@ public:
     // the task.
     virtual QCoro::Task<> storeReceived(QList<Item> items) = 0;
     // Every stored item (soft-deleted ones included) as uuid -> JSON text,
-    // in id order.
-    virtual ItemMap everything() = 0;
+    // in id order. A store may read them away from the UI thread.
+    virtual QCoro::Task<ItemMap> everything() = 0;
 
     // What a received batch came to.
     struct Merged {

@@ -405,14 +405,21 @@ void YjsSyncManager::syncImportAllBoxData() {
         return;
     }
     _importPending = false;
+    importAll();
+}
+
+QCoro::Task<> YjsSyncManager::importAll() {
+    QPointer<YjsSyncManager> self(this);
     ItemMap all;
     try {
-        all = _store->everything();
+        all = co_await _store->everything();
     } catch (const std::exception &e) {
         qCWarning(lcSync, "sync bridge: reading every item failed: %s", e.what());
-        return;
+        co_return;
     }
-    syncSetMany(std::move(all));
+    if (!self)
+        co_return;
+    co_await syncSetMany(std::move(all));
 }
 
 void YjsSyncManager::startInit() { init(); }

@@ -117,6 +117,7 @@ public:
     // Hands every stored item, soft-deleted ones included, to the page; not
     // before the page's first full load was merged here (called earlier, it
     // runs right after that merge).
+    // The items are read off the UI thread; the call returns at once.
     void syncImportAllBoxData();
     // Whether the current page's whole document has been merged locally.
     bool isFirstLoadMerged() const { return _firstLoadMerged; }
@@ -155,6 +156,7 @@ private:
     };
     void onMessage(const QString &messageJson);
     QCoro::Task<> processMessages();
+    QCoro::Task<> importAll();
     QCoro::Task<> handle(Message message);
     QCoro::Task<> initialisePage(quint64 generation);
     // Decoded values of many keys in one page call; none when the call fails.
