@@ -27,8 +27,11 @@ template <> struct Completion<void> {
     std::coroutine_handle<> waiter;
 };
 
+// Holds a plain pointer: the coroutine's own shared pointer keeps the state
+// alive, and GCC 12 may destroy an awaiter written inside a co_await
+// expression twice, which must not release the state a second time.
 template <typename R> struct Awaiter {
-    std::shared_ptr<Completion<R>> state;
+    Completion<R> *state;
     bool await_ready() const noexcept { return state->done; }
     void await_suspend(std::coroutine_handle<> handle) noexcept { state->waiter = handle; }
     void await_resume() const noexcept {}
@@ -86,7 +89,8 @@ public:
                 },
                 Qt::QueuedConnection);
         });
-        co_await DatabaseWorkerDetail::Awaiter<R>{state};
+        DatabaseWorkerDetail::Awaiter<R> awaiter{state.get()};
+        co_await awaiter;
         if (state->error)
             std::rethrow_exception(state->error);
         if constexpr (!std::is_void_v<R>)

@@ -124,19 +124,17 @@ enum class BulkWork { delMany, clear, readAfterWrites };
 // the caller resumed.
 QCoro::Task<QStringList> bulkWorkThenRead(BulkWork work, QList<BoxData> &items, const int &commits,
                                           int &commitsAtResume, QStringList &readOnWorker) {
-    switch (work) {
-    case BulkWork::delMany:
+    // Plain statements: GCC 12 mishandles co_await inside a switch.
+    const bool deleting = work == BulkWork::delMany;
+    const bool clearing = work == BulkWork::clear;
+    if (deleting)
         co_await BoxDataTool::delMany(items);
-        break;
-    case BulkWork::clear:
+    if (clearing)
         co_await BoxDataTool::clear();
-        break;
-    case BulkWork::readAfterWrites: {
+    if (!deleting && !clearing) {
         co_await BoxDataTool::setMany(items, false);
         BoxData single = makeItem("single", "todo");
         co_await BoxDataTool::set(single);
-        break;
-    }
     }
     commitsAtResume = commits;
     const QList<BoxData> todos = co_await BoxDataTool::readType(BoxDataType::todo);

@@ -507,7 +507,8 @@ QCoro::Task<> ObjectStore::removeInBackground(int entityId, QList<qint64> ids) {
     _jobs.push_back(Job{entityId, std::move(ids), 0, state});
     if (!_worker->isActive())
         _worker->start();
-    co_await JobAwaiter{state};
+    JobAwaiter awaiter{state};
+    co_await awaiter;
     if (state->error)
         std::rethrow_exception(state->error);
 }
