@@ -12,9 +12,23 @@ bool SystemVolumeAvailable() {
     return !QMediaDevices::defaultAudioOutput().isNull();
 }
 
+// Asks the audio system for an output device on the first question, not when
+// the plug-in registers: connecting to the sound server is start-up work the
+// first window does not need.
 class SystemVolumeService : public PlatformService {
 public:
-    SystemVolumeService() : PlatformService(QStringLiteral("system_volume")) { setAvailable(SystemVolumeAvailable()); }
+    SystemVolumeService() : PlatformService(QStringLiteral("system_volume")) {}
+    bool available() const override {
+        if (!_probed) {
+            _probed = true;
+            _hasOutput = SystemVolumeAvailable();
+        }
+        return _hasOutput;
+    }
+
+private:
+    mutable bool _probed = false;
+    mutable bool _hasOutput = false;
 };
 
 } // namespace

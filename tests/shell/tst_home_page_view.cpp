@@ -76,10 +76,15 @@ private Q_SLOTS:
         QVERIFY(v.exposed);
         QVERIFY(v.root);
         QCOMPARE(v.item("homePages")->property("currentIndex").toInt(), 0);
-        // Global::pageList holds the four page views.
-        for (const char *name : {"scene", "schedule", "statistic", "me"})
-            QCOMPARE(Global::instance()->pageList.value(name).data(),
-                     v.item(QString::fromLatin1(name) + QStringLiteral("Page")));
+        // Global::pageList holds the four page views: the opening one at
+        // once, the others once the first frame is up.
+        QVERIFY(v.item(QStringLiteral("scenePage")));
+        QCOMPARE(Global::instance()->pageList.value(QStringLiteral("scene")).data(), v.item(QStringLiteral("scenePage")));
+        for (const char *name : {"scene", "schedule", "statistic", "me"}) {
+            const QString page = QString::fromLatin1(name) + QStringLiteral("Page");
+            QTRY_VERIFY(v.item(page));
+            QCOMPARE(Global::instance()->pageList.value(name).data(), v.item(page));
+        }
 
         click(&v.window, v.item("paneItem_statistic"));
         QCOMPARE(Global::instance()->page(), QStringLiteral("statistic"));

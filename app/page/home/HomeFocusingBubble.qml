@@ -54,13 +54,21 @@ Item {
             scale: press.pressed ? 0.92 : 1
             Behavior on scale { NumberAnimation { duration: 120 } }
 
-            DropShadow {
+            // The tile with its shadow, made while the bubble shows: the
+            // blur builds its shaders when it is made, which a start without
+            // a minimised focus does not need.
+            Loader {
                 anchors.fill: parent
-                source: tileBackground
-                radius: 10
-                samples: 21
-                verticalOffset: 2
-                color: Qt.rgba(0, 0, 0, AppTheme.dark ? 0.5 : 0.16)
+                active: bubble.visible
+                sourceComponent: Component {
+                    DropShadow {
+                        source: tileBackground
+                        radius: 10
+                        samples: 21
+                        verticalOffset: 2
+                        color: Qt.rgba(0, 0, 0, AppTheme.dark ? 0.5 : 0.16)
+                    }
+                }
             }
             Column {
                 anchors.centerIn: parent

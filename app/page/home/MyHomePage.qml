@@ -120,28 +120,73 @@ Item {
             onPressed: mouse => { pageArea.forceActiveFocus(); mouse.accepted = false }
         }
 
-        // 2. The four home pages, all kept alive.
+        // 2. The four home pages, all kept alive. The page the home opens
+        // on is built with it; the others are built in the background once
+        // the first frame is up, or at once when one is opened before that.
+        // They load by URL so that the types of a page not shown yet are
+        // not compiled before the first frame either.
         StackLayout {
             id: pages
             objectName: "homePages"
             anchors.fill: parent
             currentIndex: shellState.stackIndex
-            ScenePage {
-                pageState: root.homeState.started ? root.homeState.pageState("scene") : null
-                Component.onCompleted: root.homeState.registerPageItem("scene", this)
+            Loader {
+                id: scenePageLoader
+                active: pages.currentIndex === 0 || root._firstFrameDone
+                asynchronous: pages.currentIndex !== 0
+                source: "ScenePage.qml"
+                onLoaded: root.homeState.registerPageItem("scene", item)
+                Binding {
+                    target: scenePageLoader.item
+                    property: "pageState"
+                    when: scenePageLoader.item !== null
+                    value: root.homeState.started ? root.homeState.pageState("scene") : null
+                }
             }
-            SchedulePage {
-                pageState: root.homeState.started ? root.homeState.pageState("schedule") : null
-                Component.onCompleted: root.homeState.registerPageItem("schedule", this)
+            Loader {
+                id: schedulePageLoader
+                active: pages.currentIndex === 1 || root._firstFrameDone
+                asynchronous: pages.currentIndex !== 1
+                source: "SchedulePage.qml"
+                onLoaded: root.homeState.registerPageItem("schedule", item)
+                Binding {
+                    target: schedulePageLoader.item
+                    property: "pageState"
+                    when: schedulePageLoader.item !== null
+                    value: root.homeState.started ? root.homeState.pageState("schedule") : null
+                }
             }
-            StatisticPage {
-                pageState: root.homeState.started ? root.homeState.pageState("statistic") : null
-                Component.onCompleted: root.homeState.registerPageItem("statistic", this)
+            Loader {
+                id: statisticPageLoader
+                active: pages.currentIndex === 2 || root._firstFrameDone
+                asynchronous: pages.currentIndex !== 2
+                source: "StatisticPage.qml"
+                onLoaded: root.homeState.registerPageItem("statistic", item)
+                Binding {
+                    target: statisticPageLoader.item
+                    property: "pageState"
+                    when: statisticPageLoader.item !== null
+                    value: root.homeState.started ? root.homeState.pageState("statistic") : null
+                }
             }
-            MePage {
-                pageState: root.homeState.started ? root.homeState.pageState("me") : null
-                homeState: root.homeState
-                Component.onCompleted: root.homeState.registerPageItem("me", this)
+            Loader {
+                id: mePageLoader
+                active: pages.currentIndex === 3 || root._firstFrameDone
+                asynchronous: pages.currentIndex !== 3
+                source: "MePage.qml"
+                onLoaded: root.homeState.registerPageItem("me", item)
+                Binding {
+                    target: mePageLoader.item
+                    property: "pageState"
+                    when: mePageLoader.item !== null
+                    value: root.homeState.started ? root.homeState.pageState("me") : null
+                }
+                Binding {
+                    target: mePageLoader.item
+                    property: "homeState"
+                    when: mePageLoader.item !== null
+                    value: root.homeState
+                }
             }
         }
 

@@ -6,8 +6,9 @@ class QAudioOutput;
 class QMediaPlayer;
 
 // AudioPlayer over Qt Multimedia (QMediaPlayer with a QAudioOutput on the
-// default device). With no audio device the player reports an error and stays
-// silent; nothing else fails.
+// default device, both made when the first track is set or played). With no
+// audio device the player reports an error and stays silent; nothing else
+// fails.
 class QtAudioPlayer : public AudioPlayer {
     Q_OBJECT
 public:
@@ -29,7 +30,10 @@ public:
     static void preferGStreamerBackend();
 
 private:
-    QMediaPlayer *_player;
-    QAudioOutput *_output;
+    QMediaPlayer *ensurePlayer();
+
+    QMediaPlayer *_player = nullptr;
+    QAudioOutput *_output = nullptr;
     bool _looping = false;
+    double _volume = 1.0;
 };
