@@ -37,8 +37,11 @@ double processCpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// Processor time of the last firstFrame() call.
+// Processor time of the last firstFrame() call, and its wall time up to
+// the end of the root's creation (engine, types, the page's items as far as
+// they are built synchronously).
 double lastCpuMs = 0;
+double lastCreateMs = 0;
 
 double median(QList<double> values) {
     std::sort(values.begin(), values.end());
@@ -66,6 +69,7 @@ double firstFrame(const QByteArray &source, ScenePageModel *model, const std::fu
     }
     item->setParentItem(window.contentItem());
     item->setSize(QSizeF(1280, 800));
+    lastCreateMs = timer.nsecsElapsed() / 1e6;
     bool swapped = false;
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { swapped = ready(); });
     window.show();
@@ -91,6 +95,11 @@ ScenePageView { property var pageModel; model: pageModel }
 } // namespace
 
 int main(int argc, char **argv) {
+    // The page reads its icons and images from the app's data folder; the
+    // bench sits elsewhere in the build, so it is pointed there unless the
+    // caller names one.
+    if (qEnvironmentVariableIsEmpty("TARVO_DATA_DIR"))
+        qputenv("TARVO_DATA_DIR", TARVO_BENCH_DATA_DIR);
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5;
@@ -122,13 +131,14 @@ int main(int argc, char **argv) {
         ScenePageModel warm;
         firstFrame(kScene, &warm, [&] { return warm.focusModeGroups().value(0).normal.size() == 300; });
     }
-    QList<double> bare, scene, bareCpu, sceneCpu, edit, refreshOnly;
+    QList<double> bare, scene, bareCpu, sceneCpu, sceneCreate, edit, refreshOnly;
     for (int i = 0; i < runs; ++i) {
         bare << firstFrame(kBare, nullptr, [] { return true; });
         bareCpu << lastCpuMs;
         ScenePageModel model;
         scene << firstFrame(kScene, &model, [&] { return model.focusModeGroups().value(0).normal.size() == 300; });
         sceneCpu << lastCpuMs;
+        sceneCreate << lastCreateMs;
 
         // One edit: the write, the store's event, the refresh and a frame.
         QQmlEngine engine;
@@ -167,6 +177,7 @@ int main(int argc, char **argv) {
            median(scene) / median(bare));
     printf("  the same in processor time: bare %.1f ms, focus home %.1f ms (%.2fx)\n", median(bareCpu),
            median(sceneCpu), median(sceneCpu) / median(bareCpu));
+    printf("  of which the root's creation (before show): %.1f ms\n", median(sceneCreate));
     printf("one mode edited, write to next frame:        %.1f ms\n", median(edit));
     printf("refresh() alone (300 modes, 10 scenes):      %.1f ms\n", median(refreshOnly));
     return 0;
