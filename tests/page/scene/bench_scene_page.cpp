@@ -3,7 +3,8 @@
 // 1. Start to the first complete frame of a bare Qt Quick window.
 // 2. Start to the first complete frame of the focus home holding 300 focus
 //    modes in 10 scenes (engine, page, first store read, first frame with
-//    the grid built).
+//    the grid built), with the part before the window shows and when the
+//    header band's blur, built after that frame, is drawn.
 // 3. After one mode is edited: the store write to the next frame showing it.
 // Each is the median of `runs` (default 5), in milliseconds. The first
 // frames are also given in processor time of the whole process (every
@@ -42,6 +43,9 @@ double processCpuMs() {
 // they are built synchronously).
 double lastCpuMs = 0;
 double lastCreateMs = 0;
+// Wall time from the start to the first frame drawn with the header band's
+// blur (built after the page's first frame), or -1 when the page has none.
+double lastBlurMs = -1;
 
 double median(QList<double> values) {
     std::sort(values.begin(), values.end());
@@ -77,6 +81,17 @@ double firstFrame(const QByteArray &source, ScenePageModel *model, const std::fu
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double ms = timer.nsecsElapsed() / 1e6;
     lastCpuMs = processCpuMs() - cpuStart;
+    lastBlurMs = -1;
+    if (auto *blur = item->findChild<QObject *>(QStringLiteral("headerBlur")); blur && blur->property("active").toBool()) {
+        // Loader.Ready, then the frame that draws it.
+        QTest::qWaitFor([&] { return blur->property("status").toInt() == 1; }, 2000);
+        bool drawn = false;
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { drawn = true; });
+        window.update();
+        QTest::qWaitFor([&] { return drawn; }, 2000);
+        if (drawn)
+            lastBlurMs = timer.nsecsElapsed() / 1e6;
+    }
     delete item;
     return ms;
 }
@@ -131,7 +146,7 @@ int main(int argc, char **argv) {
         ScenePageModel warm;
         firstFrame(kScene, &warm, [&] { return warm.focusModeGroups().value(0).normal.size() == 300; });
     }
-    QList<double> bare, scene, bareCpu, sceneCpu, sceneCreate, edit, refreshOnly;
+    QList<double> bare, scene, bareCpu, sceneCpu, sceneCreate, sceneBlur, edit, refreshOnly;
     for (int i = 0; i < runs; ++i) {
         bare << firstFrame(kBare, nullptr, [] { return true; });
         bareCpu << lastCpuMs;
@@ -139,6 +154,8 @@ int main(int argc, char **argv) {
         scene << firstFrame(kScene, &model, [&] { return model.focusModeGroups().value(0).normal.size() == 300; });
         sceneCpu << lastCpuMs;
         sceneCreate << lastCreateMs;
+        if (lastBlurMs >= 0)
+            sceneBlur << lastBlurMs;
 
         // One edit: the write, the store's event, the refresh and a frame.
         QQmlEngine engine;
@@ -178,6 +195,8 @@ int main(int argc, char **argv) {
     printf("  the same in processor time: bare %.1f ms, focus home %.1f ms (%.2fx)\n", median(bareCpu),
            median(sceneCpu), median(sceneCpu) / median(bareCpu));
     printf("  of which the root's creation (before show): %.1f ms\n", median(sceneCreate));
+    if (!sceneBlur.isEmpty())
+        printf("  the header band's blur drawn (built after that frame): %.1f ms from the start\n", median(sceneBlur));
     printf("one mode edited, write to next frame:        %.1f ms\n", median(edit));
     printf("refresh() alone (300 modes, 10 scenes):      %.1f ms\n", median(refreshOnly));
     return 0;
