@@ -54,21 +54,24 @@ GridView {
         bottomPadding: 0
         spacing: 0
 
-        // 1. Countdowns.
-        ListView {
-            objectName: "countdownStrip"
+        // 1. Countdowns, built while there are any.
+        Loader {
             width: parent.width
-            height: visible ? 48 : 0
-            visible: root.pageModel && root.pageModel.countdownList.length > 0
-            orientation: ListView.Horizontal
-            spacing: 8
-            clip: true
-            boundsBehavior: Flickable.DragAndOvershootBounds
-            model: root.pageModel ? root.pageModel.countdownList : []
-            delegate: CountdownChip {
-                required property var modelData
-                countdown: modelData
-                dayText: root.pageModel.countdownDayText(modelData.endTime)
+            active: !!root.pageModel && root.pageModel.countdownList.length > 0
+            visible: active
+            height: active ? 48 : 0
+            sourceComponent: ListView {
+                objectName: "countdownStrip"
+                orientation: ListView.Horizontal
+                spacing: 8
+                clip: true
+                boundsBehavior: Flickable.DragAndOvershootBounds
+                model: root.pageModel ? root.pageModel.countdownList : []
+                delegate: CountdownChip {
+                    required property var modelData
+                    countdown: modelData
+                    dayText: root.pageModel.countdownDayText(modelData.endTime)
+                }
             }
         }
         Item { width: 1; height: root.pageModel && root.pageModel.countdownList.length > 0 ? 16 : 0 }
