@@ -101,10 +101,25 @@ import QtQuick
 Rectangle { color: "white"; Text { anchors.centerIn: parent; text: "bare" } }
 )";
 
+// The page under the app root's font and Material theme (app/Main.qml), so
+// its labels use the fonts they use in the app.
 const QByteArray kScene = R"(
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tarvo.Route
 import Tarvo.ScenePage
-ScenePageView { property var pageModel; model: pageModel }
+Control {
+    property var pageModel
+    padding: 0
+    font: AppTheme.font
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.accent: AppTheme.accent
+    Material.primary: AppTheme.accent
+    Material.background: AppTheme.scaffoldBackground
+    Material.foreground: AppTheme.bodyTextColor
+    contentItem: ScenePageView { model: pageModel }
+}
 )";
 
 } // namespace
