@@ -231,8 +231,8 @@ private Q_SLOTS:
         QVERIFY(!saveWindowPng(&v.window, QStringLiteral("scene-menu-") + tag).isEmpty());
     }
 
-    // A page longer than the window: its sections under the grid still come
-    // (built after the first frame), and the search field, built when the
+    // A page longer than the window: its countdown strip and its sections
+    // under the grid (built after the first frame) come, and the search field, built when the
     // search card first shows, takes typed text to the page's search.
     void longPageAndSearchField() {
         ScheduleStore store;
@@ -242,6 +242,10 @@ private Q_SLOTS:
             modes << BoxData(QStringLiteral("mode-%1").arg(m), QStringLiteral("focusMode"), 1000,
                              QStringLiteral(R"({"name":"模式%1","actionName":"番茄计时","style":"{}","data":"{}"})").arg(m),
                              QStringLiteral(R"({"position":%1})").arg(m));
+        BoxData countdown(QStringLiteral("countdown-1"), QStringLiteral("countdown"), 1000,
+                          QStringLiteral(R"({"name":"考试","icon":"🎂"})"), QStringLiteral("{}"));
+        countdown.endTime = localMs(2025, 3, 20, 9, 0);
+        modes << countdown;
         store.put(modes);
         View v(f, QStringLiteral("light"), 820);
         QVERIFY(v.exposed);
@@ -258,6 +262,9 @@ private Q_SLOTS:
         QVERIFY(footer->property("asynchronous").toBool());
         QTRY_VERIFY(findItem(page, QStringLiteral("marketRow")));
         QTRY_VERIFY(findItem(page, QStringLiteral("focusTogetherCardSlot")));
+        // The countdown strip is there while a countdown is.
+        QTRY_COMPARE(countItems(page, QStringLiteral("countdownChip")), 1);
+        QCOMPARE(findItem(page, QStringLiteral("countdownStrip"))->height(), 48.0);
 
         QVERIFY(!findItem(page, QStringLiteral("searchField")));
         click(&v.window, v.item(QStringLiteral("searchTab")));
