@@ -3,7 +3,8 @@
 // 1. Start to the first complete frame of a bare Qt Quick window.
 // 2. Start to the first complete frame of the focus home holding 300 focus
 //    modes in 10 scenes (engine, page, first store read, first frame with
-//    the grid built).
+//    the grid built), with the part before the window shows and when the
+//    header band's blur, built after that frame, is drawn.
 // 3. After one mode is edited: the store write to the next frame showing it.
 // Each is the median of `runs` (default 5), in milliseconds. The first
 // frames are also given in processor time of the whole process (every
@@ -37,8 +38,14 @@ double processCpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// Processor time of the last firstFrame() call.
+// Processor time of the last firstFrame() call, and its wall time up to
+// the end of the root's creation (engine, types, the page's items as far as
+// they are built synchronously).
 double lastCpuMs = 0;
+double lastCreateMs = 0;
+// Wall time from the start to the first frame drawn with the header band's
+// blur (built after the page's first frame), or -1 when the page has none.
+double lastBlurMs = -1;
 
 double median(QList<double> values) {
     std::sort(values.begin(), values.end());
@@ -66,6 +73,7 @@ double firstFrame(const QByteArray &source, ScenePageModel *model, const std::fu
     }
     item->setParentItem(window.contentItem());
     item->setSize(QSizeF(1280, 800));
+    lastCreateMs = timer.nsecsElapsed() / 1e6;
     bool swapped = false;
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { swapped = ready(); });
     window.show();
@@ -73,6 +81,17 @@ double firstFrame(const QByteArray &source, ScenePageModel *model, const std::fu
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double ms = timer.nsecsElapsed() / 1e6;
     lastCpuMs = processCpuMs() - cpuStart;
+    lastBlurMs = -1;
+    if (auto *blur = item->findChild<QObject *>(QStringLiteral("headerBlur")); blur && blur->property("active").toBool()) {
+        // Loader.Ready, then the frame that draws it.
+        QTest::qWaitFor([&] { return blur->property("status").toInt() == 1; }, 2000);
+        bool drawn = false;
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { drawn = true; });
+        window.update();
+        QTest::qWaitFor([&] { return drawn; }, 2000);
+        if (drawn)
+            lastBlurMs = timer.nsecsElapsed() / 1e6;
+    }
     delete item;
     return ms;
 }
@@ -82,15 +101,35 @@ import QtQuick
 Rectangle { color: "white"; Text { anchors.centerIn: parent; text: "bare" } }
 )";
 
+// The page under the app root's font and Material theme (app/Main.qml), so
+// its labels use the fonts they use in the app.
 const QByteArray kScene = R"(
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tarvo.Route
 import Tarvo.ScenePage
-ScenePageView { property var pageModel; model: pageModel }
+Control {
+    property var pageModel
+    padding: 0
+    font: AppTheme.font
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.accent: AppTheme.accent
+    Material.primary: AppTheme.accent
+    Material.background: AppTheme.scaffoldBackground
+    Material.foreground: AppTheme.bodyTextColor
+    contentItem: ScenePageView { model: pageModel }
+}
 )";
 
 } // namespace
 
 int main(int argc, char **argv) {
+    // The page reads its icons and images from the app's data folder; the
+    // bench sits elsewhere in the build, so it is pointed there unless the
+    // caller names one.
+    if (qEnvironmentVariableIsEmpty("TARVO_DATA_DIR"))
+        qputenv("TARVO_DATA_DIR", TARVO_BENCH_DATA_DIR);
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5;
@@ -122,13 +161,16 @@ int main(int argc, char **argv) {
         ScenePageModel warm;
         firstFrame(kScene, &warm, [&] { return warm.focusModeGroups().value(0).normal.size() == 300; });
     }
-    QList<double> bare, scene, bareCpu, sceneCpu, edit, refreshOnly;
+    QList<double> bare, scene, bareCpu, sceneCpu, sceneCreate, sceneBlur, edit, refreshOnly;
     for (int i = 0; i < runs; ++i) {
         bare << firstFrame(kBare, nullptr, [] { return true; });
         bareCpu << lastCpuMs;
         ScenePageModel model;
         scene << firstFrame(kScene, &model, [&] { return model.focusModeGroups().value(0).normal.size() == 300; });
         sceneCpu << lastCpuMs;
+        sceneCreate << lastCreateMs;
+        if (lastBlurMs >= 0)
+            sceneBlur << lastBlurMs;
 
         // One edit: the write, the store's event, the refresh and a frame.
         QQmlEngine engine;
@@ -167,6 +209,9 @@ int main(int argc, char **argv) {
            median(scene) / median(bare));
     printf("  the same in processor time: bare %.1f ms, focus home %.1f ms (%.2fx)\n", median(bareCpu),
            median(sceneCpu), median(sceneCpu) / median(bareCpu));
+    printf("  of which the root's creation (before show): %.1f ms\n", median(sceneCreate));
+    if (!sceneBlur.isEmpty())
+        printf("  the header band's blur drawn (built after that frame): %.1f ms from the start\n", median(sceneBlur));
     printf("one mode edited, write to next frame:        %.1f ms\n", median(edit));
     printf("refresh() alone (300 modes, 10 scenes):      %.1f ms\n", median(refreshOnly));
     return 0;

@@ -1,6 +1,7 @@
 // The focus home in the home shell over the real item store: it loads
 // without QML warnings, shows the empty state and its restore button, the
 // default modes after that button, search, quick focus and the menu panel,
+// a page longer than the window with its lower sections and search field,
 // and saves screenshots (build/screenshots/scene-*.png) in light and dark
 // at two widths; the focus-mode editor's sheet body is shot on its own.
 #include <QQmlComponent>
@@ -17,6 +18,7 @@
 #include "page/route/app_theme.h"
 #include "page/scene/scene_page/focus_mode_defaults.h"
 #include "page/scene/scene_page/focus_mode_dialog.h"
+#include "page/scene/scene_page/search_card_state.h"
 #include "window_grab.h"
 
 namespace {
@@ -227,6 +229,66 @@ private Q_SLOTS:
         QCOMPARE(model->viewIndex(), 3);
         QVERIFY(!v.item(QStringLiteral("quickFocusToggle"))->property("show").toBool());
         QVERIFY(!saveWindowPng(&v.window, QStringLiteral("scene-menu-") + tag).isEmpty());
+    }
+
+    // A page longer than the window: its countdown strip and its sections
+    // under the grid (built after the first frame) come, and the search field, built when the
+    // search card first shows, takes typed text to the page's search.
+    void longPageAndSearchField() {
+        ScheduleStore store;
+        ShellFixture f(localMs(2025, 3, 14, 10, 30), true);
+        QList<BoxData> modes;
+        for (int m = 0; m < 60; ++m)
+            modes << BoxData(QStringLiteral("mode-%1").arg(m), QStringLiteral("focusMode"), 1000,
+                             QStringLiteral(R"({"name":"模式%1","actionName":"番茄计时","style":"{}","data":"{}"})").arg(m),
+                             QStringLiteral(R"({"position":%1})").arg(m));
+        BoxData countdown(QStringLiteral("countdown-1"), QStringLiteral("countdown"), 1000,
+                          QStringLiteral(R"({"name":"考试","icon":"🎂"})"), QStringLiteral("{}"));
+        countdown.endTime = localMs(2025, 3, 20, 9, 0);
+        modes << countdown;
+        store.put(modes);
+        View v(f, QStringLiteral("light"), 820);
+        QVERIFY(v.exposed);
+        auto *state = qobject_cast<ScenePageState *>(f.page(QStringLiteral("scene")));
+        QVERIFY(state);
+        ScenePageModel *model = state->model();
+        QTRY_VERIFY(model->started());
+        settle(f);
+        QQuickItem *page = v.item(QStringLiteral("scenePageList_0"));
+        QVERIFY(page);
+        QTRY_COMPARE(model->focusModeGroups().value(0).normal.size(), 60);
+        QQuickItem *footer = findItem(page, QStringLiteral("footerSlot"));
+        QVERIFY(footer);
+        QVERIFY(footer->property("asynchronous").toBool());
+        QTRY_VERIFY(findItem(page, QStringLiteral("marketRow")));
+        QTRY_VERIFY(findItem(page, QStringLiteral("focusTogetherCardSlot")));
+        // The countdown strip is there while a countdown is.
+        QTRY_COMPARE(countItems(page, QStringLiteral("countdownChip")), 1);
+        QCOMPARE(findItem(page, QStringLiteral("countdownStrip"))->height(), 48.0);
+
+        QVERIFY(!findItem(page, QStringLiteral("searchField")));
+        click(&v.window, v.item(QStringLiteral("searchTab")));
+        settle(f, 400);
+        QVERIFY(model->isSearching());
+        QQuickItem *field = findItem(page, QStringLiteral("searchField"));
+        QVERIFY(field && field->isVisible() && field->isEnabled());
+        v.window.requestActivate();
+        QVERIFY(QMetaObject::invokeMethod(field, "forceInputFocus"));
+        QTRY_VERIFY(field->property("focused").toBool());
+        QTest::keyClick(&v.window, '4');
+        QTest::keyClick(&v.window, '2');
+        settle(f, 100);
+        f.clock.advance(SearchCardState::kDebounceMs);
+        settle(f, 100);
+        QTRY_COMPARE(model->searchText(), QStringLiteral("42"));
+        QTRY_COMPARE(model->focusModeGroups().value(0).normal.size(), 1);
+
+        // Closing the search clears the field it keeps.
+        click(&v.window, v.item(QStringLiteral("searchTab")));
+        settle(f, 400);
+        QVERIFY(!model->isSearching());
+        QCOMPARE(findItem(page, QStringLiteral("searchField")), field);
+        QCOMPARE(field->property("text").toString(), QString());
     }
 
     // The two floating buttons are reached with Tab, in order (the toggle,

@@ -54,21 +54,24 @@ GridView {
         bottomPadding: 0
         spacing: 0
 
-        // 1. Countdowns.
-        ListView {
-            objectName: "countdownStrip"
+        // 1. Countdowns, built while there are any.
+        Loader {
             width: parent.width
-            height: visible ? 48 : 0
-            visible: root.pageModel && root.pageModel.countdownList.length > 0
-            orientation: ListView.Horizontal
-            spacing: 8
-            clip: true
-            boundsBehavior: Flickable.DragAndOvershootBounds
-            model: root.pageModel ? root.pageModel.countdownList : []
-            delegate: CountdownChip {
-                required property var modelData
-                countdown: modelData
-                dayText: root.pageModel.countdownDayText(modelData.endTime)
+            active: !!root.pageModel && root.pageModel.countdownList.length > 0
+            visible: active
+            height: active ? 48 : 0
+            sourceComponent: ListView {
+                objectName: "countdownStrip"
+                orientation: ListView.Horizontal
+                spacing: 8
+                clip: true
+                boundsBehavior: Flickable.DragAndOvershootBounds
+                model: root.pageModel ? root.pageModel.countdownList : []
+                delegate: CountdownChip {
+                    required property var modelData
+                    countdown: modelData
+                    dayText: root.pageModel.countdownDayText(modelData.endTime)
+                }
             }
         }
         Item { width: 1; height: root.pageModel && root.pageModel.countdownList.length > 0 ? 16 : 0 }
@@ -97,259 +100,272 @@ GridView {
         }
     }
 
-    footer: Column {
+    // The sections under the grid. A page whose grid reaches past the
+    // window builds them in the frames after its first (they start below the
+    // fold); a short page builds them with the grid.
+    footer: Loader {
+        objectName: "footerSlot"
         width: root.innerWidth
-        spacing: 0
+        asynchronous: !!root.group && root.topInset + Math.ceil(root.group.count / root.columnCount) * root.cellHeight >= root.height
+        sourceComponent: footerSections
+    }
+    Component {
+        id: footerSections
         Column {
-            objectName: "emptyState"
-            visible: root.empty
-            width: parent.width
-            topPadding: 32
-            spacing: 8
-            opacity: 0.2
-            MaterialIcon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                glyph: "\ue156"
-                size: 64
-                color: AppTheme.bodyTextColor
-            }
-            Text {
-                objectName: "emptyText"
+            width: root.innerWidth
+            spacing: 0
+            Column {
+                objectName: "emptyState"
+                visible: root.empty
                 width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: root.pageModel ? root.pageModel.emptyTextFor(root.page, root.pageModel.searchText) : ""
-                font.family: AppTheme.fontFamily
-                font.pixelSize: 14 * AppTheme.textScale
-                color: AppTheme.bodyTextColor
-            }
-        }
-        Item { width: 1; height: 8; visible: defaultsButton.visible }
-        Interact {
-            id: defaultsButton
-            objectName: "loadDefaultsButton"
-            anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.empty && !!root.pageModel && root.pageModel.showsDefaultsButtonFor(root.page, root.pageModel.searchText)
-            width: defaultsRow.width + 32
-            height: 36
-            focusable: true
-            onTap: root.pageModel.loadDefaults()
-            Rectangle {
-                anchors.fill: parent
-                radius: height / 2
-                color: ColorHelper.withAlpha(AppTheme.cardColor, 0.6)
-                border.width: 1
-                border.color: ColorHelper.withAlpha(AppTheme.onSurface, 0.05)
-            }
-            Row {
-                id: defaultsRow
-                anchors.centerIn: parent
-                spacing: 6
-                opacity: 0.6
-                MaterialIcon { anchors.verticalCenter: parent.verticalCenter; glyph: "\ue8b3"; size: 16; color: AppTheme.bodyTextColor }
+                topPadding: 32
+                spacing: 8
+                opacity: 0.2
+                MaterialIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    glyph: "\ue156"
+                    size: 64
+                    color: AppTheme.bodyTextColor
+                }
                 Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("加载默认专注模式（推荐）")
+                    objectName: "emptyText"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: root.pageModel ? root.pageModel.emptyTextFor(root.page, root.pageModel.searchText) : ""
                     font.family: AppTheme.fontFamily
-                    font.pixelSize: 13 * AppTheme.textScale
+                    font.pixelSize: 14 * AppTheme.textScale
                     color: AppTheme.bodyTextColor
                 }
             }
-        }
+            Item { width: 1; height: 8; visible: defaultsButton.visible }
+            Interact {
+                id: defaultsButton
+                objectName: "loadDefaultsButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: root.empty && !!root.pageModel && root.pageModel.showsDefaultsButtonFor(root.page, root.pageModel.searchText)
+                width: defaultsRow.width + 32
+                height: 36
+                focusable: true
+                onTap: root.pageModel.loadDefaults()
+                Rectangle {
+                    anchors.fill: parent
+                    radius: height / 2
+                    color: ColorHelper.withAlpha(AppTheme.cardColor, 0.6)
+                    border.width: 1
+                    border.color: ColorHelper.withAlpha(AppTheme.onSurface, 0.05)
+                }
+                Row {
+                    id: defaultsRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    opacity: 0.6
+                    MaterialIcon { anchors.verticalCenter: parent.verticalCenter; glyph: "\ue8b3"; size: 16; color: AppTheme.bodyTextColor }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("加载默认专注模式（推荐）")
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 13 * AppTheme.textScale
+                        color: AppTheme.bodyTextColor
+                    }
+                }
+            }
 
-        // 6. The archived modes.
-        Item { width: 1; height: 24; visible: archived.visible }
-        Interact {
-            id: archived
-            objectName: "archivedEntry"
-            visible: !!root.group && root.group.archivedCount > 0
-            width: parent.width
-            height: 52
-            focusable: true
-            onTap: root.pageModel.openArchived(root.page)
+            // 6. The archived modes.
+            Item { width: 1; height: 24; visible: archived.visible }
+            Interact {
+                id: archived
+                objectName: "archivedEntry"
+                visible: !!root.group && root.group.archivedCount > 0
+                width: parent.width
+                height: 52
+                focusable: true
+                onTap: root.pageModel.openArchived(root.page)
+                Rectangle {
+                    radius: 16
+                    color: AppTheme.cardColor
+                    anchors.fill: parent
+                    Row {
+                        x: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 12
+                        opacity: 0.6
+                        MaterialIcon { anchors.verticalCenter: parent.verticalCenter; glyph: BetterIcons.archive; size: 20; color: AppTheme.bodyTextColor }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTr("已归档专注模式")
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 15 * AppTheme.textScale
+                            color: AppTheme.bodyTextColor
+                        }
+                    }
+                }
+            }
+
+            // 7. The theme market and the user's themes.
+            Item { width: 1; height: 48 }
             Rectangle {
                 radius: 16
                 color: AppTheme.cardColor
-                anchors.fill: parent
-                Row {
-                    x: 16
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 12
-                    opacity: 0.6
-                    MaterialIcon { anchors.verticalCenter: parent.verticalCenter; glyph: BetterIcons.archive; size: 20; color: AppTheme.bodyTextColor }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr("已归档专注模式")
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 15 * AppTheme.textScale
-                        color: AppTheme.bodyTextColor
+                width: parent.width
+                height: themeRows.height
+                Column {
+                    id: themeRows
+                    width: parent.width
+                    SceneSettingsRow {
+                        objectName: "marketRow"
+                        glyph: "\uea12"
+                        title: qsTr("专注主题集市")
+                        beta: true
+                        onTap: RouteManager.push("/vorrin/center")
+                    }
+                    SceneSettingsRow {
+                        objectName: "myThemesRow"
+                        visible: root.pageModel && root.pageModel.hasThemeChooser()
+                        height: visible ? 52 : 0
+                        glyph: "\ue871"
+                        title: qsTr("我的专注主题")
+                        onTap: root.pageModel.chooseDefaultTheme()
                     }
                 }
             }
-        }
-
-        // 7. The theme market and the user's themes.
-        Item { width: 1; height: 48 }
-        Rectangle {
-            radius: 16
-            color: AppTheme.cardColor
-            width: parent.width
-            height: themeRows.height
-            Column {
-                id: themeRows
+            // 8. On the first page: focus together.
+            Item { width: 1; height: 24; visible: root.page === 0 }
+            Loader {
+                objectName: "focusTogetherCardSlot"
                 width: parent.width
-                SceneSettingsRow {
-                    objectName: "marketRow"
-                    glyph: "\uea12"
-                    title: qsTr("专注主题集市")
-                    beta: true
-                    onTap: RouteManager.push("/vorrin/center")
-                }
-                SceneSettingsRow {
-                    objectName: "myThemesRow"
-                    visible: root.pageModel && root.pageModel.hasThemeChooser()
-                    height: visible ? 52 : 0
-                    glyph: "\ue871"
-                    title: qsTr("我的专注主题")
-                    onTap: root.pageModel.chooseDefaultTheme()
-                }
+                active: root.page === 0
+                visible: active
+                sourceComponent: FocusTogetherHomeCard { }
             }
-        }
-        // 8. On the first page: focus together.
-        Item { width: 1; height: 24; visible: root.page === 0 }
-        Loader {
-            objectName: "focusTogetherCardSlot"
-            width: parent.width
-            active: root.page === 0
-            visible: active
-            sourceComponent: FocusTogetherHomeCard { }
-        }
-        // 9. On the first page: the system notices, as the online
-        // configuration gives them (shown untranslated, not tappable).
-        Repeater {
-            model: root.page === 0 ? Global.systemNoticeList : []
-            delegate: Item {
-                id: notice
-                objectName: "systemNoticeCard"
-                required property var modelData
-                readonly property int iconCode: /^[0-9]+$/.test(String(modelData.icon || "")) ? parseInt(modelData.icon) : 0
-                width: parent.width
-                height: noticeColumn.height + 32 + 12
-                Rectangle {
-                    y: 12
+            // 9. On the first page: the system notices, as the online
+            // configuration gives them (shown untranslated, not tappable).
+            Repeater {
+                model: root.page === 0 ? Global.systemNoticeList : []
+                delegate: Item {
+                    id: notice
+                    objectName: "systemNoticeCard"
+                    required property var modelData
+                    readonly property int iconCode: /^[0-9]+$/.test(String(modelData.icon || "")) ? parseInt(modelData.icon) : 0
                     width: parent.width
-                    height: parent.height - 12
-                    radius: 16
-                    color: AppTheme.cardColor
-                }
-                Column {
-                    id: noticeColumn
-                    x: 16
-                    y: 12 + 16
-                    width: parent.width - 32
-                    spacing: 6
-                    Row {
-                        spacing: 4
-                        opacity: 0.4
-                        MaterialIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: notice.iconCode > 0
-                            glyph: notice.iconCode > 0 ? String.fromCodePoint(notice.iconCode) : ""
-                            size: 12
+                    height: noticeColumn.height + 32 + 12
+                    Rectangle {
+                        y: 12
+                        width: parent.width
+                        height: parent.height - 12
+                        radius: 16
+                        color: AppTheme.cardColor
+                    }
+                    Column {
+                        id: noticeColumn
+                        x: 16
+                        y: 12 + 16
+                        width: parent.width - 32
+                        spacing: 6
+                        Row {
+                            spacing: 4
+                            opacity: 0.4
+                            MaterialIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: notice.iconCode > 0
+                                glyph: notice.iconCode > 0 ? String.fromCodePoint(notice.iconCode) : ""
+                                size: 12
+                                color: AppTheme.bodyTextColor
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: notice.modelData.title || ""
+                                font.pixelSize: 12 * AppTheme.textScale
+                                color: AppTheme.bodyTextColor
+                            }
+                        }
+                        Text {
+                            width: parent.width
+                            text: notice.modelData.content || ""
+                            wrapMode: Text.Wrap
+                            opacity: 0.8
+                            font.pixelSize: 14 * AppTheme.textScale
                             color: AppTheme.bodyTextColor
                         }
                         Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: notice.modelData.title || ""
-                            font.pixelSize: 12 * AppTheme.textScale
+                            width: parent.width
+                            horizontalAlignment: Text.AlignRight
+                            text: notice.modelData.time || ""
+                            opacity: 0.2
+                            font.pixelSize: 10 * AppTheme.textScale
                             color: AppTheme.bodyTextColor
                         }
                     }
-                    Text {
-                        width: parent.width
-                        text: notice.modelData.content || ""
-                        wrapMode: Text.Wrap
-                        opacity: 0.8
-                        font.pixelSize: 14 * AppTheme.textScale
-                        color: AppTheme.bodyTextColor
-                    }
-                    Text {
-                        width: parent.width
-                        horizontalAlignment: Text.AlignRight
-                        text: notice.modelData.time || ""
-                        opacity: 0.2
-                        font.pixelSize: 10 * AppTheme.textScale
-                        color: AppTheme.bodyTextColor
-                    }
                 }
             }
-        }
-        // 10. On the first page: the community links, one card each in a
-        // row that scrolls sideways.
-        Item { width: 1; height: 12; visible: communityLinks.visible }
-        Flickable {
-            id: communityLinks
-            objectName: "communityLinks"
-            readonly property var links: root.page === 0 ? SettingPageActions.socialGroup() : []
-            visible: links.length > 0
-            width: parent.width
-            height: visible ? 56 : 0
-            contentWidth: linkRow.width
-            flickableDirection: Flickable.HorizontalFlick
-            boundsBehavior: Flickable.DragOverBounds
-            clip: true
-            Row {
-                id: linkRow
-                spacing: 12
-                Repeater {
-                    model: communityLinks.links
-                    delegate: Interact {
-                        id: link
-                        objectName: "communityLinkCard"
-                        required property var modelData
-                        focusable: true
-                        width: linkContent.width + 24
-                        height: 56
-                        focusRingRadius: 16
-                        onTap: if (link.modelData.link) Qt.openUrlExternally(link.modelData.link)
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: 16
-                            color: Qt.rgba(link.modelData.color.r, link.modelData.color.g, link.modelData.color.b, 0.1)
-                        }
-                        Row {
-                            id: linkContent
-                            x: 12
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 8
-                            Image {
-                                anchors.verticalCenter: parent.verticalCenter
-                                source: SettingPageActions.assetUrl(link.modelData.icon)
-                                sourceSize: Qt.size(24, 24)
-                                width: 24
-                                height: 24
+            // 10. On the first page: the community links, one card each in a
+            // row that scrolls sideways.
+            Item { width: 1; height: 12; visible: communityLinks.visible }
+            Flickable {
+                id: communityLinks
+                objectName: "communityLinks"
+                readonly property var links: root.page === 0 ? SettingPageActions.socialGroup() : []
+                visible: links.length > 0
+                width: parent.width
+                height: visible ? 56 : 0
+                contentWidth: linkRow.width
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.DragOverBounds
+                clip: true
+                Row {
+                    id: linkRow
+                    spacing: 12
+                    Repeater {
+                        model: communityLinks.links
+                        delegate: Interact {
+                            id: link
+                            objectName: "communityLinkCard"
+                            required property var modelData
+                            focusable: true
+                            width: linkContent.width + 24
+                            height: 56
+                            focusRingRadius: 16
+                            onTap: if (link.modelData.link) Qt.openUrlExternally(link.modelData.link)
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 16
+                                color: Qt.rgba(link.modelData.color.r, link.modelData.color.g, link.modelData.color.b, 0.1)
                             }
-                            Column {
+                            Row {
+                                id: linkContent
+                                x: 12
                                 anchors.verticalCenter: parent.verticalCenter
-                                Text {
-                                    text: link.modelData.title
-                                    lineHeight: 1
-                                    font.pixelSize: 12 * AppTheme.textScale
-                                    color: link.modelData.color
+                                spacing: 8
+                                Image {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    source: SettingPageActions.assetUrl(link.modelData.icon)
+                                    sourceSize: Qt.size(24, 24)
+                                    asynchronous: true
+                                    width: 24
+                                    height: 24
                                 }
-                                Text {
-                                    visible: text !== ""
-                                    text: link.modelData.subtitle
-                                    font.pixelSize: 10 * AppTheme.textScale
-                                    color: link.modelData.color
-                                    opacity: 0.6
+                                Column {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    Text {
+                                        text: link.modelData.title
+                                        lineHeight: 1
+                                        font.pixelSize: 12 * AppTheme.textScale
+                                        color: link.modelData.color
+                                    }
+                                    Text {
+                                        visible: text !== ""
+                                        text: link.modelData.subtitle
+                                        font.pixelSize: 10 * AppTheme.textScale
+                                        color: link.modelData.color
+                                        opacity: 0.6
+                                    }
                                 }
                             }
                         }
                     }
                 }
             }
+            Item { width: 1; height: 96 }
         }
-        Item { width: 1; height: 96 }
     }
 }

@@ -128,18 +128,30 @@ Item {
             width: parent.width
             height: root.headerHeight
             clip: true
-            ShaderEffectSource {
-                id: headerSource
+            // The blur of what scrolls under the band. Built after the
+            // page's first frame: it takes seven render passes and their
+            // shaders, while that frame has only the plain backdrop under the
+            // band (the grid starts below it) and the page is fading in
+            // from transparent.
+            Loader {
+                objectName: "headerBlur"
                 anchors.fill: parent
-                sourceItem: backdrop
-                sourceRect: Qt.rect(0, 0, header.width, header.height)
-                visible: false
-            }
-            FastBlur {
-                anchors.fill: parent
-                visible: AppTheme.effects
-                source: headerSource
-                radius: 20
+                active: AppTheme.effects
+                asynchronous: true
+                sourceComponent: Item {
+                    ShaderEffectSource {
+                        id: headerSource
+                        anchors.fill: parent
+                        sourceItem: backdrop
+                        sourceRect: Qt.rect(0, 0, header.width, header.height)
+                        visible: false
+                    }
+                    FastBlur {
+                        anchors.fill: parent
+                        source: headerSource
+                        radius: 20
+                    }
+                }
             }
             Rectangle { anchors.fill: parent; color: ColorHelper.withAlpha(AppTheme.scaffoldBackground, 0.35) }
             Column {

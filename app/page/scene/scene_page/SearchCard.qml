@@ -3,15 +3,17 @@ import Tarvo.Core
 import Tarvo.Widget
 import Tarvo.Route
 import Tarvo.ScenePage
-// The search field card: shown while `visible`, it reports the field's
-// text through `changed` 500 ms after the last edit.
+// The search field card: shown while `shown`, it reports the field's
+// text through `searchChanged` 500 ms after the last edit. The field is
+// built the first time the card shows (a page holds the card folded away
+// from its start, most often never opened).
 Item {
     id: root
     property bool shown: false
     property bool showBorder: false
     property real bottomMargin: 0
     signal searchChanged(string text)
-    function clear() { field.text = "" }
+    function clear() { if (fieldSlot.item) fieldSlot.item.text = "" }
 
     objectName: "searchCard"
     width: parent ? parent.width : 0
@@ -46,18 +48,21 @@ Item {
             color: AppTheme.bodyTextColor
             opacity: 0.4
         }
-        BetterTextField {
-            id: field
-            objectName: "searchField"
+        Loader {
+            id: fieldSlot
             anchors.left: icon.right
             anchors.leftMargin: 8
             anchors.right: parent.right
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
-            decorated: false
-            dense: true
-            enabled: root.shown
-            onTextChanged: debounce.text = text
+            active: root.shown || item !== null
+            sourceComponent: BetterTextField {
+                objectName: "searchField"
+                decorated: false
+                dense: true
+                enabled: root.shown
+                onTextChanged: debounce.text = text
+            }
         }
     }
 }
