@@ -19,16 +19,31 @@ layout(binding = 1) uniform sampler2D source;
 void main() {
     const int n = int(taps);
     const float d = max(0.00001, deviation);
-    vec4 sum = vec4(0.0);
-    float total = 0.0;
-    // A constant bound keeps the loop valid for every shading language the
-    // shader is translated to; `taps` is at most 64.
-    for (int i = -64; i <= 64; ++i) {
-        if (i < -n || i > n)
-            continue;
-        const float w = exp(-float(i * i) / (2.0 * d * d));
-        sum += w * texture(source, qt_TexCoord0 + dirstep * float(i));
-        total += w;
+    // The weights exp(-i² / 2d²) one after another without an exp per
+    // texel: w(i + 1) = w(i) · q^(2i + 1) with q = exp(-1 / 2d²). Two
+    // neighbouring texels are read with one filtered read between them,
+    // placed by their weights.
+    float weight = 1.0;
+    float ratio = exp(-0.5 / (d * d));
+    const float ratioFactor = ratio * ratio;
+    vec4 sum = texture(source, qt_TexCoord0);
+    float total = 1.0;
+    for (int i = 1; i <= n; i += 2) {
+        weight *= ratio;
+        ratio *= ratioFactor;
+        const float first = weight;
+        float second = 0.0;
+        if (i < n) {
+            weight *= ratio;
+            ratio *= ratioFactor;
+            second = weight;
+        }
+        const float pair = first + second;
+        if (pair <= 0.0)
+            break; // the rest weigh nothing
+        const vec2 offset = dirstep * ((float(i) * first + float(i + 1) * second) / pair);
+        sum += pair * (texture(source, qt_TexCoord0 - offset) + texture(source, qt_TexCoord0 + offset));
+        total += 2.0 * pair;
     }
     fragColor = sum * (qt_Opacity / total);
 }
