@@ -8,7 +8,8 @@
 // it reports:
 //   - the first render after the theme's files are read, in a process whose
 //     app QML module is loaded (as the app's is when a focus starts), and
-//     the median of 20 later renders;
+//     the median of 20 later renders; the wall and process CPU time from
+//     making the engine to its loaded signal;
 //   - one tick with the page shown: the process CPU time from onTick() to
 //     the frame it causes being drawn, median and worst of 60 ticks;
 //   - the live cost: process CPU per second over a run with a real one-second
@@ -95,6 +96,7 @@ void bench(const QString &id, const char *name, int liveSeconds) {
     }
     QElapsedTimer loading;
     loading.start();
+    const double loadingCpu = cpuMs();
     SceneRenderEngineV1 engine(&page, &focus, id, std::nullopt);
     QSignalSpy loaded(&engine, &SceneRenderEngineV1::loaded);
     if (!loaded.wait(10000) || !loaded.first().first().toBool()) {
@@ -102,6 +104,7 @@ void bench(const QString &id, const char *name, int liveSeconds) {
         return;
     }
     const double loadMs = loading.nsecsElapsed() / 1e6;
+    const double loadCpuMs = cpuMs() - loadingCpu;
     const double cold = engine.lastRenderMs();
     QTest::qWait(1500);
     QList<double> warm;
@@ -151,8 +154,9 @@ void bench(const QString &id, const char *name, int liveSeconds) {
     ticker.stop();
 
     std::printf("%-5s first render %.1f ms (cold), %.1f ms median of 20 later renders; "
-                "%.1f ms from making the engine to loaded (files read, fonts registered, first render)\n",
-                name, cold, median(warm), loadMs);
+                "%.1f ms from making the engine to loaded (files read, fonts registered, first render), "
+                "%.1f ms process CPU in that time\n",
+                name, cold, median(warm), loadMs, loadCpuMs);
     std::printf("%-5s tick: engine work %.3f ms median; to the drawn frame %.2f ms CPU median, %.2f ms worst (60 ticks)\n",
                 name, median(tickWork), median(tickCpu), *std::max_element(tickCpu.begin(), tickCpu.end()));
     std::printf("%-5s live: %.2f ms CPU per second over %d s with the page shown\n", name, livePerSecond, liveSeconds);

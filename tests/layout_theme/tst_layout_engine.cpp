@@ -10,6 +10,7 @@
 #include "page/scene/scene_render_engine/v1/layout_components.h"
 #include "page/scene/scene_render_engine/v1/layout_fonts.h"
 #include "page/scene/scene_render_engine/v1/layout_variable.h"
+#include "page/scene/scene_render_engine/v1/layout_views.h"
 #include "recording_ui_bridge.h"
 #include "utils/database_helper.h"
 #include "utils/settings.h"
@@ -483,6 +484,42 @@ private Q_SLOTS:
     }
 
     // Battery level and state come from the battery service and follow it.
+    // The views compile on the loader thread; whoever waits for them is
+    // called once they are all compiled (at once when they are), and never
+    // after the views are gone.
+    void viewsReadyBeforeTheFirstRender() {
+        QQmlEngine qml;
+        qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        int calls = 0;
+        {
+            LayoutViews views(&qml);
+            views.preload();
+            QVERIFY(views.loading());
+            views.whenReady([&calls] { ++calls; });
+            QCOMPARE(calls, 0);
+            QTRY_COMPARE(calls, 1);
+            QVERIFY(!views.loading());
+            views.whenReady([&calls] { ++calls; });
+            QCOMPARE(calls, 2);
+            // Every view the screens draw with is made without a wait.
+            QQuickItem parent;
+            for (const char *name : {"LayoutText", "LayoutEffect", "LayoutBackdrop", "LayoutRing"}) {
+                std::unique_ptr<QQuickItem> view(views.create(QLatin1String(name), &parent));
+                QVERIFY2(view, name);
+                view->setParent(nullptr);
+            }
+        }
+        QQmlEngine other;
+        other.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        {
+            LayoutViews views(&other);
+            views.preload();
+            views.whenReady([&calls] { ++calls; });
+        }
+        QTest::qWait(300);
+        QCOMPARE(calls, 2);
+    }
+
     void battery() {
         auto *battery = new SettableBattery; // owned by the registry
         writeLayoutTheme(kTheme, threeModes());

@@ -1,9 +1,10 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import Tarvo.Themes
 
 // The frosted backdrop of a layout view: what is painted behind the view
 // (`sources` at `offsets`, set after each layout), blurred and clipped to
-// the view, with round corners when the view has them.
+// the view, with round corners when the view has them. Its shaders are
+// compiled with the app.
 Item {
     id: root
     property real sigma: 0
@@ -27,13 +28,18 @@ Item {
             }
         }
     }
-    GaussianBlur {
+    ShaderEffectSource {
+        id: behindTexture
+        anchors.fill: parent
+        sourceItem: behind
+        visible: false
+    }
+    LayoutBlur {
         id: blurred
         anchors.fill: parent
-        source: behind
+        source: behindTexture
         deviation: root.sigma
-        radius: Math.min(64, Math.ceil(root.sigma * 2))
-        samples: 2 * radius + 1
+        taps: Math.min(64, Math.ceil(root.sigma * 2))
         visible: root.radius <= 0
     }
     Rectangle {
@@ -42,10 +48,24 @@ Item {
         radius: root.radius
         visible: false
     }
-    OpacityMask {
+    // Round corners: the blur masked by a rounded box.
+    ShaderEffectSource {
+        id: blurredTexture
+        anchors.fill: parent
+        sourceItem: root.radius > 0 ? blurred : null
+        visible: false
+    }
+    ShaderEffectSource {
+        id: maskTexture
+        anchors.fill: parent
+        sourceItem: root.radius > 0 ? mask : null
+        visible: false
+    }
+    ShaderEffect {
         anchors.fill: parent
         visible: root.radius > 0
-        source: blurred
-        maskSource: mask
+        property Item source: blurredTexture
+        property Item maskSource: maskTexture
+        fragmentShader: "qrc:/tarvo/themes/shaders/layout_mask.frag.qsb"
     }
 }

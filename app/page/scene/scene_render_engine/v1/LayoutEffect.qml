@@ -1,9 +1,10 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import Tarvo.Themes
 
 // One effect over a layout view (`source`, drawn only through the effect):
 // 0 a colour overlay that keeps the view's alpha (tint), 1 a Gaussian blur
-// clipped to the view, 2 a mask with round corners.
+// clipped to the view, 2 a mask with round corners. Its shaders are
+// compiled with the app.
 Item {
     id: root
     property Item source
@@ -19,35 +20,45 @@ Item {
         hideSource: true
         visible: false
     }
-    Rectangle {
-        id: mask
-        anchors.fill: parent
-        radius: root.radius
-        visible: false
-    }
-    ColorOverlay {
+    ShaderEffect {
         anchors.fill: parent
         visible: root.kind === 0
-        source: texture
-        color: root.tint
+        property Item source: texture
+        property color color: root.tint
+        fragmentShader: "qrc:/tarvo/themes/shaders/layout_tint.frag.qsb"
     }
     Loader {
         anchors.fill: parent
         active: root.kind === 1
         clip: true
-        sourceComponent: GaussianBlur {
+        sourceComponent: LayoutBlur {
             source: texture
             deviation: root.sigma
-            radius: Math.min(64, Math.ceil(root.sigma * 2))
-            samples: 2 * radius + 1
+            taps: Math.min(64, Math.ceil(root.sigma * 2))
         }
     }
     Loader {
         anchors.fill: parent
         active: root.kind === 2
-        sourceComponent: OpacityMask {
-            source: texture
-            maskSource: mask
+        sourceComponent: Item {
+            Rectangle {
+                id: mask
+                anchors.fill: parent
+                radius: root.radius
+                visible: false
+            }
+            ShaderEffectSource {
+                id: maskTexture
+                anchors.fill: parent
+                sourceItem: mask
+                visible: false
+            }
+            ShaderEffect {
+                anchors.fill: parent
+                property Item source: texture
+                property Item maskSource: maskTexture
+                fragmentShader: "qrc:/tarvo/themes/shaders/layout_mask.frag.qsb"
+            }
         }
     }
 }

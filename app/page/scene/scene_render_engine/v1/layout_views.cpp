@@ -10,14 +10,20 @@
 
 LayoutViews::LayoutViews(QQmlEngine *engine) : _engine(engine) {}
 
-LayoutViews::~LayoutViews() { qDeleteAll(_components); }
+LayoutViews::~LayoutViews() {
+    _whenReady.clear();
+    qDeleteAll(_components);
+}
 
 namespace {
-// Every view the engine and its nodes make.
+// Every view the engine and its nodes make. The card wall comes last: it
+// pulls in the focus page's cards, the largest compile, and only card
+// layouts show it.
 const char *const kViews[] = {"LayoutScreen", "LayoutText", "LayoutImage", "LayoutRect", "LayoutGradient",
-                              "LayoutBar", "LayoutRing", "LayoutButton", "LayoutCardWall", "LayoutTapArea",
-                              "LayoutEffect", "LayoutBackdrop", "LayoutErrorBox", "BetterFlipWidget",
-                              "MaterialIcon"};
+                              "LayoutBar", "LayoutRing", "LayoutButton", "LayoutTapArea", "LayoutEffect",
+                              "LayoutBackdrop", "LayoutErrorBox", "BetterFlipWidget", "MaterialIcon",
+                              "LayoutCardWall"};
+const QLatin1String kCardWall("LayoutCardWall");
 } // namespace
 
 QQmlComponent *LayoutViews::component(const QString &name, int mode) {
@@ -40,9 +46,37 @@ QQmlComponent *LayoutViews::component(const QString &name, int mode) {
 void LayoutViews::preload() {
     if (!_engine)
         return;
-    for (const char *name : kViews)
-        if (!_components.contains(QLatin1String(name)))
-            component(QLatin1String(name), QQmlComponent::Asynchronous);
+    for (const char *name : kViews) {
+        if (_components.contains(QLatin1String(name)))
+            continue;
+        QQmlComponent *preloaded = component(QLatin1String(name), QQmlComponent::Asynchronous);
+        QObject::connect(preloaded, &QQmlComponent::statusChanged, preloaded, [this] { notifyIfReady(); });
+    }
+}
+
+bool LayoutViews::loading() const {
+    for (auto it = _components.cbegin(); it != _components.cend(); ++it)
+        if (it.key() != kCardWall && it.value()->isLoading())
+            return true;
+    return false;
+}
+
+void LayoutViews::whenReady(std::function<void()> done) {
+    if (!done)
+        return;
+    if (!loading()) {
+        done();
+        return;
+    }
+    _whenReady.append(std::move(done));
+}
+
+void LayoutViews::notifyIfReady() {
+    if (_whenReady.isEmpty() || loading())
+        return;
+    const QList<std::function<void()>> waiting = std::exchange(_whenReady, {});
+    for (const auto &done : waiting)
+        done();
 }
 
 QQuickItem *LayoutViews::create(const QString &name, QQuickItem *parent, const QVariantMap &properties) {

@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class QQmlComponent;
@@ -28,6 +29,13 @@ public:
     // thread, so that a theme's first render only instantiates them. A view
     // still compiling when a render asks for it is finished there and then.
     void preload();
+    // True while a preloaded view a layout's screens draw with is still
+    // compiling (the card wall, made only by card layouts, is not waited
+    // for).
+    bool loading() const;
+    // Calls `done` once no such view is compiling (at once when none is);
+    // never after this object is gone.
+    void whenReady(std::function<void()> done);
 
     // True when the scene graph can draw shader effects (blurs, colour
     // overlays, masks); the software renderer cannot.
@@ -36,6 +44,9 @@ public:
 private:
     QQmlComponent *component(const QString &name, int mode);
 
+    void notifyIfReady();
+
     QPointer<QQmlEngine> _engine;
     QHash<QString, QQmlComponent *> _components;
+    QList<std::function<void()>> _whenReady;
 };

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorotimer.h>
 
 #include "app_host.h"
 #include "battery_service.h"
@@ -56,6 +57,9 @@ const QString kPomodoro = QStringLiteral("番茄计时");
 constexpr qint64 kMaxJsonBytes = 16 * 1024 * 1024;
 constexpr int kMaxJsonDepth = 256;
 constexpr qint64 kMaxFontBytes = 64 * 1024 * 1024;
+// The longest the loading waits for the views to compile; a view still
+// compiling then is finished by the render that first makes it.
+constexpr int kViewsCompileLimitMs = 3000;
 
 // What loading reads off the UI thread.
 struct ThemeFiles {
@@ -424,8 +428,23 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
 
     _loading = true;
     QFuture<ThemeFiles> reading = QtConcurrent::run(readThemeFiles, folder, settingFile);
-    // While the files are read: the screen (it does not depend on them) and
-    // the shared fonts every layout theme draws with.
+    // While the files are read: the views finish compiling on the QML
+    // loader thread (the UI loop stays free for the steps the loader hands
+    // it), so that the first render only makes them, then the screen (it
+    // does not depend on the files) and the shared fonts every layout theme
+    // draws with.
+    if (_views->loading()) {
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(kViewsCompileLimitMs);
+        _views->whenReady([woken = QPointer<QTimer>(&wake)] {
+            if (woken)
+                woken->start(0);
+        });
+        co_await wake;
+        if (!self)
+            co_return false;
+    }
     ensureScreen();
     if (AppTheme *theme = AppTheme::instance()) {
         LayoutFonts::keep(theme->fontFamily());
