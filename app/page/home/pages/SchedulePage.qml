@@ -36,7 +36,13 @@ FocusScope {
             Layout.fillWidth: true
             Layout.fillHeight: true
             focus: true
-            active: page.pageState !== null && page.pageState.isPageVisible
+            // The month/week calendar and the quadrant view stay built while
+            // another home page covers this one (the stack hides the whole
+            // page): they reset to their first look as they hide, and coming
+            // back only brings their lists up to date in place. The other
+            // views go and are built afresh.
+            active: page.pageState !== null
+                    && (page.pageState.isPageVisible || (body.item !== null && body.item.keptWhileHidden === true))
             sourceComponent: page.pageState && page.pageState.search.isSearchMode ? searchView
                            : page.view === "lite" ? liteView
                            : page.view === "countdown" ? countdownView

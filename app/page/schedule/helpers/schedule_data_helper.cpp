@@ -326,7 +326,7 @@ QList<BoxData> ScheduleDataHelper::expandRepeats(const QList<BoxData> &sources, 
                                                  const QList<BoxData> &knownItems, qint64 nowMs) {
     KnownCopies known;
     known.addAll(knownItems);
-    ScheduleDates::LocalDays localDays;
+    ScheduleDates::LocalDays &localDays = ScheduleDates::LocalDays::shared();
     return expand(sources, range, known, nowMs, localDays);
 }
 
@@ -402,7 +402,7 @@ QList<BoxData> ScheduleDataHelper::getTodayList(qint64 nowMs) {
 QList<BoxData> ScheduleDataHelper::buildTodayList(QList<BoxData> dayItems, const QList<BoxData> &repeatSources,
                                                   qint64 nowMs) {
     const QDate today = dateOf(nowMs);
-    ScheduleDates::LocalDays localDays;
+    ScheduleDates::LocalDays &localDays = ScheduleDates::LocalDays::shared();
     static const QString subTodoKey = QString::fromLatin1(BoxRecords::kParentTodoUuid);
     dayItems.removeIf([&](const BoxData &item) {
         return (item.type != kTodo && item.type != kCountdown) || item.hasDeletedMark() ||
@@ -499,7 +499,7 @@ ScheduleData ScheduleDataHelper::buildData(QList<BoxData> items, const std::func
 
     ScheduleData out;
     StatusLookup status;
-    ScheduleDates::LocalDays localDays;
+    ScheduleDates::LocalDays &localDays = ScheduleDates::LocalDays::shared();
 
     // Lists that take items out of the sorted order, before filing moves them.
     if (calendarMode || mode == CalendarViewMode::fourQuadrant)
