@@ -442,9 +442,22 @@ ScheduleData ScheduleDataHelper::getData(CalendarViewMode mode, const QDate &foc
                                     BoxData_::type.notEquals(kTodo) & BoxData_::type.notEquals(kFocusRecord) &
                                     BoxData_::type.notEquals(kCountdown));
     };
-    return buildData(BoxDataTool::getMany(BoxData_::type.oneOf({kTodo, kFocusRecord, kCountdown})), otherSources,
-                     mode, focusedDay, monthViewMode, weekViewMode, eventCalendarShowTypeList,
-                     Clock::instance()->nowMs());
+    // The calendars, the quadrants and the countdowns show no focus record
+    // of their own: of those (often the bulk of the store) only the ones
+    // that can reach their lists are read, the ones with a quadrant or with
+    // repeat rules (whose copies may fall on today).
+    const bool calendarMode = (mode == CalendarViewMode::month && monthViewMode == MonthViewMode::calendar) ||
+                              (mode == CalendarViewMode::week && weekViewMode == WeekViewMode::calendar);
+    const bool recordsShown = !calendarMode && mode != CalendarViewMode::fourQuadrant &&
+                              mode != CalendarViewMode::countdown;
+    const QueryCondition kinds =
+        recordsShown ? BoxData_::type.oneOf({kTodo, kFocusRecord, kCountdown})
+                     : BoxData_::type.oneOf({kTodo, kCountdown}) |
+                           (BoxData_::type.equals(kFocusRecord) &
+                            (BoxData_::metadata.contains(QString::fromLatin1(BoxRecords::kFourQuadrant)) |
+                             BoxData_::metadata.contains(QStringLiteral("event_repeat"))));
+    return buildData(BoxDataTool::getMany(kinds), otherSources, mode, focusedDay, monthViewMode, weekViewMode,
+                     eventCalendarShowTypeList, Clock::instance()->nowMs());
 }
 
 ScheduleData ScheduleDataHelper::buildData(QList<BoxData> items, const std::function<QList<BoxData>()> &otherRepeatSources,
