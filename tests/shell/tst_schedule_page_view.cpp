@@ -7,6 +7,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "page/home/pages/schedule_card_list_model.h"
 #include "page/home/pages/schedule_page_state.h"
 #include "page/route/app_theme.h"
 #include "page/schedule/store/box_data_tool.h"
@@ -243,6 +244,66 @@ private Q_SLOTS:
                  QStringLiteral("添加数据"));
 
         frame.reset();
+    }
+
+    // The calendar view stays built while another home page covers the
+    // page: it goes back to its first look as it hides (lists at the top,
+    // each with its first page), and coming back shows what was stored
+    // meanwhile in the same view.
+    void keptWhileHidden() {
+        ShellFixture f(localMs(2025, 3, 12, 10, 30), false);
+        f.set(QStringLiteral("calendarViewMode"), QStringLiteral("month"));
+        f.usePrivateStore();
+        QList<BoxData> items;
+        for (int i = 0; i < 45; ++i)
+            items << todo(QStringLiteral("t%1").arg(i), QStringLiteral("Task %1").arg(i),
+                          QDateTime(QDate(2025, 3, 12), QTime(12, i)));
+        BoxDataTool::setManyNow(items, false);
+        f.shell->start();
+        f.clock.advance(0);
+        HomePageWindow page({900, 760});
+        QVERIFY2(page.ok(), qPrintable(page.error));
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        Global::changePage(QStringLiteral("schedule"));
+        f.clock.advance(0);
+        QCoreApplication::processEvents();
+        f.clock.advance(400);
+        auto *state = qobject_cast<SchedulePageState *>(f.page(QStringLiteral("schedule")));
+        QVERIFY(state);
+        QQuickItem *root = page.frame.get();
+        QQuickItem *view = nullptr;
+        QTRY_VERIFY((view = findItem(root, QStringLiteral("monthCalendarView"))));
+        QQuickItem *todayList = findItem(root, QStringLiteral("todoCardList1"));
+        QQuickItem *lists = findItem(root, QStringLiteral("calendarLists"));
+        QVERIFY(todayList && lists);
+        ScheduleCardListModel *today = state->displayModel(1);
+        QTRY_COMPARE(today->count(), 30);
+        todayList->setProperty("shownCount", 60);
+        QCOMPARE(today->count(), 45);
+        lists->setProperty("contentY", 300.0);
+        QTRY_VERIFY(view->property("settled").toBool());
+
+        Global::changePage(QStringLiteral("scene"));
+        f.clock.advance(400);
+        QVERIFY(!state->isPageVisible());
+        QCOMPARE(findItem(root, QStringLiteral("monthCalendarView")), view);
+        QCOMPARE(lists->property("contentY").toDouble(), 0.0);
+        QCOMPARE(today->count(), 30);
+        QVERIFY(!view->property("settled").toBool());
+
+        QList<BoxData> late = {todo(QStringLiteral("late"), QStringLiteral("Late one"),
+                                    QDateTime(QDate(2025, 3, 12), QTime(20, 0)))};
+        BoxDataTool::setManyNow(late, false);
+        f.clock.advance(400);
+        QCOMPARE(today->total(), 45); // hidden: nothing runs
+        Global::changePage(QStringLiteral("schedule"));
+        QVERIFY(state->isPageVisible());
+        QCOMPARE(findItem(root, QStringLiteral("monthCalendarView")), view);
+        QCOMPARE(today->total(), 46);
+        QCOMPARE(today->count(), 30);
+        QTRY_VERIFY(view->property("settled").toBool());
+        QVERIFY(view->isVisible());
+        page.frame.reset();
     }
 };
 

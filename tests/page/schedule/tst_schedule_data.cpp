@@ -160,6 +160,51 @@ private Q_SLOTS:
         QCOMPARE(uuids, (QStringList{"monday", "next-monday"}));
     }
 
+    // The calendars, the quadrants and the countdowns read only the focus
+    // records that can reach their lists: one with a quadrant shows in it,
+    // one with repeat rules gives today's copy; a plain one is filed only in
+    // the modes whose views show records.
+    void focusRecordsByMode_data() {
+        QTest::addColumn<CalendarViewMode>("mode");
+        QTest::addColumn<MonthViewMode>("month");
+        QTest::addColumn<WeekViewMode>("week");
+        QTest::addColumn<bool>("plainFiled");
+        QTest::newRow("month calendar") << CalendarViewMode::month << MonthViewMode::calendar << WeekViewMode::calendar << false;
+        QTest::newRow("week calendar") << CalendarViewMode::week << MonthViewMode::calendar << WeekViewMode::calendar << false;
+        QTest::newRow("four quadrant") << CalendarViewMode::fourQuadrant << MonthViewMode::calendar << WeekViewMode::calendar << false;
+        QTest::newRow("countdown") << CalendarViewMode::countdown << MonthViewMode::calendar << WeekViewMode::calendar << false;
+        QTest::newRow("day") << CalendarViewMode::day << MonthViewMode::calendar << WeekViewMode::calendar << true;
+        QTest::newRow("month event") << CalendarViewMode::month << MonthViewMode::event << WeekViewMode::calendar << true;
+        QTest::newRow("week event") << CalendarViewMode::week << MonthViewMode::calendar << WeekViewMode::event << true;
+        QTest::newRow("year") << CalendarViewMode::year << MonthViewMode::calendar << WeekViewMode::calendar << true;
+    }
+    void focusRecordsByMode() {
+        QFETCH(CalendarViewMode, mode);
+        QFETCH(MonthViewMode, month);
+        QFETCH(WeekViewMode, week);
+        QFETCH(bool, plainFiled);
+        const QString record = QStringLiteral("{\"name\":\"r\",\"data\":{}}");
+        _store->put(BoxData("plain", "focusRecord", 1000, record, "{}", ms(at(2025, 3, 12, 8)), ms(at(2025, 3, 12, 9))));
+        _store->put(BoxData("in-quadrant", "focusRecord", 1000, record, "{\"fourQuadrant\":1}", ms(at(2025, 3, 12, 8)),
+                            ms(at(2025, 3, 12, 9))));
+        BoxData repeating("repeating", "focusRecord", 1000, record, "{\"event_repeat\":[\"{\\\"mode\\\":\\\"daily\\\"}\"]}");
+        repeating.endTime = ms(at(2025, 3, 7, 9));
+        _store->put(repeating);
+
+        const ScheduleData data = get(mode, month, week, {"focusRecord"});
+        const ScheduleDayGroups *today = data.dayMap.find(_today);
+        QVERIFY(today);
+        QCOMPARE(uuidsOf(today->focusRecord).contains(QStringLiteral("plain")), plainFiled);
+        QVERIFY(uuidsOf(today->focusRecord).contains(QStringLiteral("in-quadrant")));
+        if (!data.fourQuadrantDataList.isEmpty())
+            QCOMPARE(uuidsOf(data.fourQuadrantDataList.value(1)), QStringList{"in-quadrant"});
+        if (!data.displayDataList.isEmpty()) {
+            const QList<BoxData> todayList = data.displayDataList.value(1);
+            QCOMPARE(todayList.size(), 1);
+            QCOMPARE(todayList[0].metadataMap["event_repeat_original_uuid"], "repeating");
+        }
+    }
+
     // The month event map: shown kinds per day in their order; with repeat
     // copies every one of the 43 grid days is present.
     void monthEvents() {

@@ -128,7 +128,9 @@ private Q_SLOTS:
 
     // Views take a list's rows a page at a time through the list's model:
     // the first rows in display order and the whole length, kept after a
-    // refresh; a hidden page leaves no rows built.
+    // refresh; a hidden page runs nothing and leaves the rows to its views
+    // (the calendar view, kept while hidden, takes its lists back to their
+    // first page itself).
     void rowsByPage() {
         QList<BoxData> items;
         for (int i = 0; i < 40; ++i)
@@ -152,7 +154,7 @@ private Q_SLOTS:
 
         Global::instance()->setPage(QStringLiteral("statistic"));
         page->refresh();
-        QCOMPARE(today->rowCount(), 0);
+        QCOMPARE(modelUuids(today), all);
         QCOMPARE(today->total(), 40);
     }
 

@@ -36,7 +36,16 @@ FocusScope {
             Layout.fillWidth: true
             Layout.fillHeight: true
             focus: true
-            active: page.pageState !== null && page.pageState.isPageVisible
+            // The month/week calendar and the quadrant view stay built while
+            // another home page covers this one (the stack hides the whole
+            // page): they reset to their first look as they hide, and coming
+            // back only brings their lists up to date in place. The other
+            // views go and are built afresh. A view is first built when the
+            // page shows (not while the stack hides it), from the lists of
+            // the run that comes with it.
+            active: page.pageState !== null
+                    && (body.item !== null ? page.pageState.isPageVisible || body.item.keptWhileHidden === true
+                                           : page.pageState.isPageVisible && page.visible)
             sourceComponent: page.pageState && page.pageState.search.isSearchMode ? searchView
                            : page.view === "lite" ? liteView
                            : page.view === "countdown" ? countdownView

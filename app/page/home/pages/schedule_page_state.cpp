@@ -410,15 +410,12 @@ bool SchedulePageState::dropOnQuadrant(const QVariant &localData, int quadrant) 
 }
 
 void SchedulePageState::refresh() {
-    // Hidden behind another home page: the body empties until it comes back.
+    // Hidden behind another home page: the page is not shown (the calendar
+    // views stay built, the others go) until it comes back.
     if (!isCurrent()) {
         if (_isPageVisible) {
             _isPageVisible = false;
             Q_EMIT isPageVisibleChanged();
-            // The views are gone: the lists they paged through start again
-            // with no rows built when the page comes back.
-            for (ScheduleCardListModel *model : std::as_const(_displayModels))
-                model->setLimit(0);
         }
         HomePageState::refresh();
         return;

@@ -326,7 +326,7 @@ QList<BoxData> ScheduleDataHelper::expandRepeats(const QList<BoxData> &sources, 
                                                  const QList<BoxData> &knownItems, qint64 nowMs) {
     KnownCopies known;
     known.addAll(knownItems);
-    ScheduleDates::LocalDays localDays;
+    ScheduleDates::LocalDays &localDays = ScheduleDates::LocalDays::shared();
     return expand(sources, range, known, nowMs, localDays);
 }
 
@@ -402,7 +402,7 @@ QList<BoxData> ScheduleDataHelper::getTodayList(qint64 nowMs) {
 QList<BoxData> ScheduleDataHelper::buildTodayList(QList<BoxData> dayItems, const QList<BoxData> &repeatSources,
                                                   qint64 nowMs) {
     const QDate today = dateOf(nowMs);
-    ScheduleDates::LocalDays localDays;
+    ScheduleDates::LocalDays &localDays = ScheduleDates::LocalDays::shared();
     static const QString subTodoKey = QString::fromLatin1(BoxRecords::kParentTodoUuid);
     dayItems.removeIf([&](const BoxData &item) {
         return (item.type != kTodo && item.type != kCountdown) || item.hasDeletedMark() ||
@@ -442,9 +442,22 @@ ScheduleData ScheduleDataHelper::getData(CalendarViewMode mode, const QDate &foc
                                     BoxData_::type.notEquals(kTodo) & BoxData_::type.notEquals(kFocusRecord) &
                                     BoxData_::type.notEquals(kCountdown));
     };
-    return buildData(BoxDataTool::getMany(BoxData_::type.oneOf({kTodo, kFocusRecord, kCountdown})), otherSources,
-                     mode, focusedDay, monthViewMode, weekViewMode, eventCalendarShowTypeList,
-                     Clock::instance()->nowMs());
+    // The calendars, the quadrants and the countdowns show no focus record
+    // of their own: of those (often the bulk of the store) only the ones
+    // that can reach their lists are read, the ones with a quadrant or with
+    // repeat rules (whose copies may fall on today).
+    const bool calendarMode = (mode == CalendarViewMode::month && monthViewMode == MonthViewMode::calendar) ||
+                              (mode == CalendarViewMode::week && weekViewMode == WeekViewMode::calendar);
+    const bool recordsShown = !calendarMode && mode != CalendarViewMode::fourQuadrant &&
+                              mode != CalendarViewMode::countdown;
+    const QueryCondition kinds =
+        recordsShown ? BoxData_::type.oneOf({kTodo, kFocusRecord, kCountdown})
+                     : BoxData_::type.oneOf({kTodo, kCountdown}) |
+                           (BoxData_::type.equals(kFocusRecord) &
+                            (BoxData_::metadata.contains(QString::fromLatin1(BoxRecords::kFourQuadrant)) |
+                             BoxData_::metadata.contains(QStringLiteral("event_repeat"))));
+    return buildData(BoxDataTool::getMany(kinds), otherSources, mode, focusedDay, monthViewMode, weekViewMode,
+                     eventCalendarShowTypeList, Clock::instance()->nowMs());
 }
 
 ScheduleData ScheduleDataHelper::buildData(QList<BoxData> items, const std::function<QList<BoxData>()> &otherRepeatSources,
@@ -499,7 +512,7 @@ ScheduleData ScheduleDataHelper::buildData(QList<BoxData> items, const std::func
 
     ScheduleData out;
     StatusLookup status;
-    ScheduleDates::LocalDays localDays;
+    ScheduleDates::LocalDays &localDays = ScheduleDates::LocalDays::shared();
 
     // Lists that take items out of the sorted order, before filing moves them.
     if (calendarMode || mode == CalendarViewMode::fourQuadrant)

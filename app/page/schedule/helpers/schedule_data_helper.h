@@ -154,6 +154,9 @@ public:
     // are ignored here). Reads every todo, focus record and countdown,
     // ordered by endTime (latest first), then startTime, then changeTime
     // (items without the time after the others), and files them by day.
+    // The month and week calendars, the four quadrants and the countdowns
+    // show no focus records: in those modes only the focus records with a
+    // quadrant or with repeat rules are read (and filed in `dayMap`).
     static ScheduleData getData(CalendarViewMode mode, const QDate &focusedDay,
                                 MonthViewMode monthViewMode = MonthViewMode::calendar,
                                 WeekViewMode weekViewMode = WeekViewMode::calendar,

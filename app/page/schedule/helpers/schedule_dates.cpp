@@ -1,5 +1,6 @@
 #include "schedule_dates.h"
 
+#include <QTimeZone>
 #include <algorithm>
 
 #include "page/schedule/store/box_data.h"
@@ -46,6 +47,17 @@ QDate LocalDays::dateOf(qint64 ms) {
     it = _spans.insert(it, Span{start, end, date});
     _last = size_t(it - _spans.begin());
     return date;
+}
+
+LocalDays &LocalDays::shared() {
+    thread_local LocalDays days;
+    thread_local QByteArray zone;
+    const QByteArray current = QTimeZone::systemTimeZoneId() + '|' + qgetenv("TZ");
+    if (current != zone) {
+        days = LocalDays();
+        zone = current;
+    }
+    return days;
 }
 
 QDate LocalDays::dayKey(const BoxData &item) {

@@ -33,11 +33,16 @@ QDate dayKey(const BoxData &item);
 // dateOf for many instants: remembers each local day's span (from its first
 // moment to the next day's), so instants of a day already seen cost a
 // lookup instead of a time-zone conversion. For one call's work; the zone
-// must not change while it lives.
+// must not change while it lives (shared() watches the zone itself).
 class LocalDays {
 public:
     QDate dateOf(qint64 ms);
     QDate dayKey(const BoxData &item);
+    // One instance per thread for work that runs again and again (the
+    // schedule's reloads file the same thousands of days each time): it is
+    // started afresh whenever the system time zone or TZ differs from the
+    // last call's.
+    static LocalDays &shared();
 
 private:
     struct Span {

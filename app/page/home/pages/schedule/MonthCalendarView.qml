@@ -26,7 +26,28 @@ FocusScope {
     Connections {
         target: view.Window.window
         enabled: !view.settled
-        function onFrameSwapped() { view.settled = true }
+        function onFrameSwapped() {
+            if (view.pageState && view.pageState.isPageVisible)
+                view.settled = true
+        }
+    }
+    // Stays built while the page is hidden (see SchedulePage). As it hides
+    // it goes back to how a new view starts: at the top, each list with its
+    // first page only, unsettled until it shows again.
+    readonly property bool keptWhileHidden: true
+    Connections {
+        target: view.pageState
+        function onIsPageVisibleChanged() {
+            if (view.pageState.isPageVisible)
+                return
+            view.settled = false
+            slide.stop()
+            slider.x = 0
+            slider.opacity = 1
+            lists.contentY = 0
+            for (let i = 0; i < listRepeater.count; ++i)
+                listRepeater.itemAt(i).restart()
+        }
     }
 
     function clamp(v, lo, hi) { return Math.max(lo, Math.min(hi, v)) }
@@ -238,6 +259,7 @@ FocusScope {
 
     Flickable {
         id: lists
+        objectName: "calendarLists"
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -253,6 +275,7 @@ FocusScope {
             width: lists.width
             spacing: 0
             Repeater {
+                id: listRepeater
                 model: view.pageState ? view.pageState.listOrder : []
                 TodoCardList {
                     required property int modelData

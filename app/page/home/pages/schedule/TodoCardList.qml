@@ -28,7 +28,10 @@ Item {
     // pages come as the list's end nears the bottom of the view.
     property bool settled: true
     property int shownCount: 0
-    Component.onCompleted: if (startsInReach) shownCount = pageSize
+    Component.onCompleted: restart()
+    // Back to a new list's rows: its first page when it may be in sight
+    // at once, else none until it comes near.
+    function restart() { shownCount = startsInReach ? pageSize : 0 }
     // The list's rows, kept up to date in place: a refresh rebuilds only the
     // rows that changed.
     readonly property var listModel: pageState ? pageState.displayModel(listIndex) : null

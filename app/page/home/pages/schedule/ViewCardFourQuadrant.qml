@@ -32,6 +32,14 @@ BetterCard {
             model: q.items
             delegate: BoxItemWidget { required property var modelData; width: qlist.width; boxData: modelData }
         }
+        // A view kept while the page is hidden comes back at its top.
+        Connections {
+            target: q.schedule
+            function onIsPageVisibleChanged() {
+                if (!q.schedule.isPageVisible)
+                    qlist.positionViewAtBeginning()
+            }
+        }
         TapHandler {
             onDoubleTapped: q.schedule.addTodoToQuadrant(q.quadrant)
         }
