@@ -15,6 +15,11 @@ FocusScope {
     onPageStateChanged: if (pageState) pageState.floatingActionButton = floatingButtons
 
     readonly property string view: pageState ? pageState.viewName : ""
+    readonly property bool showing: pageState !== null && pageState.isPageVisible && visible
+    // Set once the page has been shown: views kept while hidden are built
+    // only from then on.
+    property bool shownOnce: false
+    onShowingChanged: if (showing) shownOnce = true
 
     ColumnLayout {
         anchors.fill: parent
@@ -43,9 +48,10 @@ FocusScope {
             // views go and are built afresh. A view is first built when the
             // page shows (not while the stack hides it), from the lists of
             // the run that comes with it.
-            active: page.pageState !== null
-                    && (body.item !== null ? page.pageState.isPageVisible || body.item.keptWhileHidden === true
-                                           : page.pageState.isPageVisible && page.visible)
+            // Decided from the chosen view, never from the loaded item: the
+            // item appears while `active` is being set.
+            active: page.showing || (page.shownOnce && body.keptWhileHidden)
+            readonly property bool keptWhileHidden: sourceComponent === calendarView || sourceComponent === quadrantView
             sourceComponent: page.pageState && page.pageState.search.isSearchMode ? searchView
                            : page.view === "lite" ? liteView
                            : page.view === "countdown" ? countdownView

@@ -7,7 +7,6 @@ FocusScope {
     objectName: "fourQuadrantView"
     property SchedulePageState pageState
     // Stays built while the page is hidden (see SchedulePage).
-    readonly property bool keptWhileHidden: true
     ViewCardFourQuadrant {
         anchors.fill: parent
         anchors.topMargin: 8

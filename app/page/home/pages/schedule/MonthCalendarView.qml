@@ -34,7 +34,6 @@ FocusScope {
     // Stays built while the page is hidden (see SchedulePage). As it hides
     // it goes back to how a new view starts: at the top, each list with its
     // first page only, unsettled until it shows again.
-    readonly property bool keptWhileHidden: true
     Connections {
         target: view.pageState
         function onIsPageVisibleChanged() {
