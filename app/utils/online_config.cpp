@@ -18,6 +18,7 @@
 #include "page/setting/api_provider/api_endpoints.h"
 #include "page/setting/task_group.h"
 #include "page/setting/task_manager.h"
+#include "utils/app_network.h"
 #include "utils/bounded_download.h"
 #include "utils/bounded_json.h"
 #include "utils/redaction.h"
@@ -50,12 +51,7 @@ const Json *find(const Json &files, const char *name) {
 }
 } // namespace
 
-QNetworkAccessManager *OnlineConfig::client() {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return manager;
-}
+QNetworkAccessManager *OnlineConfig::client() { return AppNetwork::shared(); }
 
 QString OnlineConfig::localeTag() { return BetterI18N::getCurrentLanguage().tag; }
 

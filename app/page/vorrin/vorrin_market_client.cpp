@@ -11,15 +11,11 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include "page/setting/api_provider/api_endpoints.h"
+#include "utils/app_network.h"
 #include "utils/redaction.h"
 
 namespace {
-QNetworkAccessManager *client() {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return manager;
-}
+QNetworkAccessManager *client() { return AppNetwork::shared(); }
 
 using ReplyPtr = std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)>;
 

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include "page/me/backpack_manager.h"
+#include "utils/app_network.h"
 #include "utils/database_helper.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 QNetworkAccessManager *client() {
     static QPointer<QNetworkAccessManager> manager;
     if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        manager = AppNetwork::makeOwned();
         auto *cache = new QNetworkDiskCache(manager);
         cache->setCacheDirectory(DatabaseHelper::getCachePath() + QStringLiteral("network_images"));
         cache->setMaximumCacheSize(64LL * 1024 * 1024);

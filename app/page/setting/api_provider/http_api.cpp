@@ -15,6 +15,7 @@
 #include "localization/better_localization.h"
 #include "page/me/account_manager.h"
 #include "page/setting/api_provider/network_log.h"
+#include "utils/app_network.h"
 #include "utils/bounded_json.h"
 #include "utils/redaction.h"
 #include "utils/clock.h"
@@ -176,12 +177,7 @@ void HttpApi::init() { interceptorInstalled = true; }
 
 bool HttpApi::hasSignedInUser() { return signedInUserToken().has_value(); }
 
-QNetworkAccessManager *HttpApi::client() {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return manager;
-}
+QNetworkAccessManager *HttpApi::client() { return AppNetwork::shared(); }
 
 QUrl HttpApi::baseUrl() {
     if (!sharedBaseUrl)
