@@ -10,10 +10,13 @@
 // process and its web engine helper processes as a share of one core, over
 // the given seconds (10 by default) with the window shown, then again with
 // the window hidden (the focus keeps running). Then it leaves the page and
-// prints the resident memory of the process tree and the number of its
-// processes before the page opened, while it was open, and 10 s after it
-// closed. The platform services are the tests' fakes and the item store is
-// empty: the figure is the page's own.
+// prints the memory of the process tree and the number of its processes
+// before the page opened, while it was open, and 10 s after it closed: the
+// resident figure (which counts the web engine's library once in every
+// helper that maps it), the proportional one (shared pages split between
+// their users: what the tree costs) and this process's own anonymous and
+// file-backed (library code) pages. The platform services are the tests'
+// fakes and the item store is empty: the figure is the page's own.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -77,18 +80,14 @@ QString helperKinds() {
     return kinds.join(QLatin1Char(','));
 }
 
-// Resident memory of the process tree, in MiB.
-double treeRssMiB() {
-    qint64 kb = 0;
-    for (qint64 pid : processTree()) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                kb += line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return double(kb) / 1024.0;
+ProcessStats::Memory treeMemory() { return ProcessStats::memoryOf(processTree()); }
+
+QString describe(const ProcessStats::Memory &m) {
+    return QStringLiteral("%1 MiB resident, %2 MiB proportional (this process: %3 MiB anonymous, %4 MiB file-backed)")
+        .arg(m.resident, 0, 'f', 0)
+        .arg(m.proportional, 0, 'f', 0)
+        .arg(m.ownAnonymous, 0, 'f', 0)
+        .arg(m.ownFileBacked, 0, 'f', 0);
 }
 
 struct Figures {
@@ -159,7 +158,7 @@ int main(int argc, char **argv) {
         if (!only.isEmpty() && id != only)
             continue;
         view.setSource(QUrl());
-        const double rssBefore = treeRssMiB();
+        const ProcessStats::Memory memoryBefore = treeMemory();
         const int processesBefore = processCount();
         view.setInitialProperties(
             {{QStringLiteral("routeArguments"),
@@ -185,15 +184,16 @@ int main(int argc, char **argv) {
                                                                                           FocusThemeFolder::themesRoot() + id)
                                                                                     : 0),
               measure(&view, seconds));
-        const double rssOpen = treeRssMiB();
+        const ProcessStats::Memory memoryOpen = treeMemory();
         view.setSource(QUrl());
         delete FocusPageState::runningController();
         FocusPageState::setRunningController(nullptr);
         state()->setIsFocusing(false);
         idle(10000);
-        std::printf("%-44s memory before %6.0f MiB (%d processes), open %6.0f MiB, 10 s after leaving %6.0f MiB "
-                    "(%d processes: this and %s)\n",
-                    "", rssBefore, processesBefore, rssOpen, treeRssMiB(), processCount(), qPrintable(helperKinds()));
+        std::printf("%-44s memory before: %s (%d processes)\n", "", qPrintable(describe(memoryBefore)), processesBefore);
+        std::printf("%-44s memory open:   %s\n", "", qPrintable(describe(memoryOpen)));
+        std::printf("%-44s 10 s after leaving: %s (%d processes: this and %s)\n", "", qPrintable(describe(treeMemory())),
+                    processCount(), qPrintable(helperKinds()));
     }
     return 0;
 }

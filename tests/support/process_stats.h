@@ -59,4 +59,41 @@ inline qint64 cpuTicks(const QList<qint64> &pids, bool endedChildren = false) {
     return ticks;
 }
 
+// A "Name:  <n> kB" field of a /proc/<pid>/ file ("status" for VmRSS,
+// RssAnon, RssFile, RssShmem; "smaps_rollup" for Pss), in KiB; 0 when the
+// process is gone or the field is missing.
+inline qint64 procFieldKb(qint64 pid, const char *file, const QByteArray &name) {
+    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// Memory of processes, in MiB. Resident memory counts a shared library page
+// once in every process that maps it (the web engine's helpers map the same
+// library as this process); the proportional figure (PSS) splits each shared
+// page between its users, so its sum is what the processes cost together.
+// `ownAnonymous` is the first process's private heap and stacks.
+struct Memory {
+    double resident = 0;
+    double proportional = 0;
+    double ownAnonymous = 0;
+    double ownFileBacked = 0;
+};
+inline Memory memoryOf(const QList<qint64> &pids) {
+    Memory m;
+    for (qint64 pid : pids) {
+        m.resident += double(procFieldKb(pid, "status", "VmRSS:")) / 1024.0;
+        m.proportional += double(procFieldKb(pid, "smaps_rollup", "Pss:")) / 1024.0;
+    }
+    if (!pids.isEmpty()) {
+        m.ownAnonymous = double(procFieldKb(pids.first(), "status", "RssAnon:")) / 1024.0;
+        m.ownFileBacked = double(procFieldKb(pids.first(), "status", "RssFile:")) / 1024.0;
+    }
+    return m;
+}
+
 } // namespace ProcessStats
