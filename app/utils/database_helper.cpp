@@ -1,5 +1,6 @@
 #include "database_helper.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,9 @@ namespace {
 
 struct HelperState {
     SqliteDatabase database;
+    DatabaseWorker *worker = nullptr;
+    std::shared_ptr<DatabaseHelper::WorkerConnection> workerConnection;
+    bool closeAtExitRegistered = false;
     bool initialized = false;
     QString lastOpenError;
     bool lastOpenDamaged = false;
@@ -289,19 +293,57 @@ SqliteDatabase &DatabaseHelper::openDatabase() {
 }
 
 void DatabaseHelper::close() {
+    stopWorker();
     state().database.close();
     state().initialized = false;
 }
 
-std::vector<DatabaseHelper::Row> DatabaseHelper::query(const QString &table, const QString &where,
+DatabaseWorker &DatabaseHelper::worker(std::shared_ptr<WorkerConnection> *connection) {
+    HelperState &s = state();
+    if (!s.initialized || !s.database.isOpen())
+        throw DatabaseError("the settings database is not open");
+    if (!s.worker) {
+        s.worker = new DatabaseWorker(QStringLiteral("settings database"));
+        s.workerConnection = std::make_shared<WorkerConnection>();
+        // The connection is opened on the worker thread and used only there.
+        s.worker->post([connection = s.workerConnection, path = getDatabasePath()] {
+            try {
+                connection->db = SqliteDatabase::open(path, SqliteDatabase::Threading::singleThread);
+            } catch (const std::exception &e) {
+                connection->openError = e.what();
+            }
+        });
+        // Writes still queued when the application ends reach the file.
+        if (!s.closeAtExitRegistered) {
+            s.closeAtExitRegistered = true;
+            qAddPostRoutine([] { DatabaseHelper::close(); });
+        }
+    }
+    *connection = s.workerConnection;
+    return *s.worker;
+}
+
+void DatabaseHelper::stopWorker() {
+    HelperState &s = state();
+    if (!s.worker)
+        return;
+    // The connection is closed on its own thread, after the queued jobs.
+    s.worker->post([connection = s.workerConnection] { connection->db.close(); });
+    s.worker->stop();
+    delete s.worker;
+    s.worker = nullptr;
+    s.workerConnection.reset();
+}
+
+std::vector<DatabaseHelper::Row> DatabaseHelper::query(SqliteDatabase &db, const QString &table, const QString &where,
                                                        const Json &whereArgs) {
     std::string sql = "SELECT * FROM " + SqliteDatabase::quoteIdentifier(table);
     if (!where.isEmpty())
         sql += " WHERE " + where.toStdString();
-    return openDatabase().select(sql, whereArgs);
+    return db.select(sql, whereArgs);
 }
 
-long long DatabaseHelper::insert(const QString &table, const Json &values) {
+long long DatabaseHelper::insert(SqliteDatabase &db, const QString &table, const Json &values) {
     if (!values.is_object() || values.empty())
         throw DatabaseError("insert needs a map of column values");
     std::string columns, marks;
@@ -315,13 +357,13 @@ long long DatabaseHelper::insert(const QString &table, const Json &values) {
         marks += "?";
         args.push_back(value);
     }
-    SqliteDatabase &db = openDatabase();
     db.execute("INSERT INTO " + SqliteDatabase::quoteIdentifier(table) + " (" + columns + ") VALUES (" + marks + ")",
                args);
     return db.lastInsertRowId();
 }
 
-int DatabaseHelper::update(const QString &table, const Json &values, const QString &where, const Json &whereArgs) {
+int DatabaseHelper::update(SqliteDatabase &db, const QString &table, const Json &values, const QString &where,
+                           const Json &whereArgs) {
     if (!values.is_object() || values.empty())
         throw DatabaseError("update needs a map of column values");
     std::string assignments;
@@ -337,14 +379,14 @@ int DatabaseHelper::update(const QString &table, const Json &values, const QStri
         sql += " WHERE " + where.toStdString();
     for (const Json &arg : whereArgs)
         args.push_back(arg);
-    return openDatabase().execute(sql, args);
+    return db.execute(sql, args);
 }
 
-int DatabaseHelper::remove(const QString &table, const QString &where, const Json &whereArgs) {
+int DatabaseHelper::remove(SqliteDatabase &db, const QString &table, const QString &where, const Json &whereArgs) {
     std::string sql = "DELETE FROM " + SqliteDatabase::quoteIdentifier(table);
     if (!where.isEmpty())
         sql += " WHERE " + where.toStdString();
-    return openDatabase().execute(sql, whereArgs);
+    return db.execute(sql, whereArgs);
 }
 
 const std::vector<const char *> &DatabaseHelper::createStatements() {

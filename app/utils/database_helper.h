@@ -2,12 +2,16 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "database_worker.h"
 #include "sqlite_database.h"
 
 // Owner of the settings database "tarvo.db" (folder "database" under the
@@ -17,10 +21,19 @@
 // data use. Also the home of the data-folder paths and of the gzip text
 // codec. Static members only.
 //
-// Row operations run at once on the calling (UI) thread and throw
-// DatabaseError on failure, including when the database is not open.
-// `where` texts are fixed SQL written in code with "?" placeholders; every
-// value goes in through whereArgs / values as a bound parameter.
+// The file keeps SQLite's rollback journal (files of every earlier build
+// open unchanged). Two connections use it: the UI thread's, which opens,
+// checks and upgrades the file at start-up, and the worker's (onWorker), on
+// a thread of its own, which does every read and write of the running app.
+// The worker runs its jobs one after another in the order they came, so a
+// read handed to it sees every write handed to it before.
+//
+// Row operations throw DatabaseError on failure, including when the database
+// is not open. Those without a connection argument use the UI thread's
+// connection and run at once (start-up and tests); jobs on the worker pass
+// the connection they are given. `where` texts are fixed SQL written in code
+// with "?" placeholders; every value goes in through whereArgs / values as a
+// bound parameter.
 class DatabaseHelper {
 public:
     using Json = nlohmann::ordered_json;
@@ -53,20 +66,45 @@ public:
     static QString getCachePath();
 
     // All columns of the matching rows, in table order.
-    static std::vector<Row> query(const QString &table, const QString &where = {},
+    static std::vector<Row> query(SqliteDatabase &db, const QString &table, const QString &where = {},
                                   const Json &whereArgs = Json::array());
     // Inserts one row; returns its row id. A conflict fails the insert.
-    static long long insert(const QString &table, const Json &values);
+    static long long insert(SqliteDatabase &db, const QString &table, const Json &values);
     // Sets `values` on the rows matching where; returns the changed count.
-    static int update(const QString &table, const Json &values, const QString &where,
+    static int update(SqliteDatabase &db, const QString &table, const Json &values, const QString &where,
                       const Json &whereArgs = Json::array());
     // Deletes the rows matching where; returns the deleted count.
-    static int remove(const QString &table, const QString &where, const Json &whereArgs = Json::array());
+    static int remove(SqliteDatabase &db, const QString &table, const QString &where,
+                      const Json &whereArgs = Json::array());
 
-    // Runs fn in one transaction on the settings database.
+    // The same on the UI thread's connection.
+    static std::vector<Row> query(const QString &table, const QString &where = {},
+                                  const Json &whereArgs = Json::array()) {
+        return query(openDatabase(), table, where, whereArgs);
+    }
+    static long long insert(const QString &table, const Json &values) { return insert(openDatabase(), table, values); }
+    static int update(const QString &table, const Json &values, const QString &where,
+                      const Json &whereArgs = Json::array()) {
+        return update(openDatabase(), table, values, where, whereArgs);
+    }
+    static int remove(const QString &table, const QString &where, const Json &whereArgs = Json::array()) {
+        return remove(openDatabase(), table, where, whereArgs);
+    }
+
+    // Runs fn in one transaction on the UI thread's connection.
     template <typename Fn> static auto transaction(Fn &&fn) -> decltype(fn()) {
         return openDatabase().transaction(std::forward<Fn>(fn));
     }
+
+    // Runs job(connection) on the settings database's worker thread, after
+    // every job handed over before it, and completes on the UI thread with
+    // the job's result or exception. `connection` is the worker's own
+    // connection to the file; what a job writes there outside a transaction,
+    // or in one it committed, is on disk when the task completes. The job
+    // touches nothing of the UI thread and is a named variable (see
+    // DatabaseWorker::run). Throws DatabaseError at once while the database
+    // is not open.
+    template <typename F> static auto onWorker(F &job) -> QCoro::Task<std::invoke_result_t<F &, SqliteDatabase &>>;
 
     // The built-in settings, in their fixed order.
     static const std::vector<std::pair<QString, QString>> &defaultConfig();
@@ -85,12 +123,38 @@ public:
     static QString gzipDecode(const QString &value);
     static std::optional<QString> gzipDecode(const std::optional<QString> &value);
 
-    // The open connection (throws DatabaseError when not open).
+    // The UI thread's open connection (throws DatabaseError when not open).
     static SqliteDatabase &openDatabase();
-    // Closes the file and clears the initialised flag, so the next
-    // initDatabase opens it again (tests, and swapping the file).
+    // Runs the worker's queued jobs to their end (their tasks complete),
+    // closes both connections and clears the initialised flag, so the next
+    // initDatabase opens the file again (tests, swapping the file, and the
+    // end of the process, where it runs on its own).
     static void close();
 
     // The CREATE TABLE statements of a new file, in order.
     static const std::vector<const char *> &createStatements();
+
+    // The worker's connection; touched only on the worker thread.
+    struct WorkerConnection {
+        SqliteDatabase db;
+        std::string openError;
+    };
+
+private:
+    // Starts the worker (opening its connection there) when it is not
+    // running; throws DatabaseError when the database is not open.
+    static DatabaseWorker &worker(std::shared_ptr<WorkerConnection> *connection);
+    static void stopWorker();
 };
+
+template <typename F>
+auto DatabaseHelper::onWorker(F &job) -> QCoro::Task<std::invoke_result_t<F &, SqliteDatabase &>> {
+    std::shared_ptr<WorkerConnection> connection;
+    DatabaseWorker &thread = worker(&connection);
+    auto bound = [connection, work = job]() mutable {
+        if (!connection->db.isOpen())
+            throw DatabaseError("the settings database's worker cannot open the file: " + connection->openError);
+        return work(connection->db);
+    };
+    return thread.run(bound);
+}

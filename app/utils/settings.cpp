@@ -1,6 +1,8 @@
 #include "settings.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QPointer>
 #include <QVariantMap>
 
 #include "core_log.h"
@@ -36,8 +38,11 @@ QString Settings::get(const QString &key) const {
     return value;
 }
 
-QCoro::Task<> Settings::set(const QString &key, const QString &value) {
+QCoro::Task<> Settings::set(QString key, QString value) {
+    ++_changeCount[key];
     _map->set(key, value);
+    // A write may complete after this object is gone (a test's own store).
+    const QPointer<Settings> self(this);
     try {
         if (key == kToken) {
             if (value.isEmpty())
@@ -45,16 +50,24 @@ QCoro::Task<> Settings::set(const QString &key, const QString &value) {
             else
                 co_await SecretStore::write(key, value);
         } else {
-            storeRow(key, value);
+            auto store = [k = key.toStdString(), v = value.toStdString()](SqliteDatabase &db) { storeRow(db, k, v); };
+            auto stored = DatabaseHelper::onWorker(store);
+            co_await std::move(stored);
         }
     } catch (const std::exception &e) {
-        reportWriteFailure(key, QString::fromUtf8(e.what()));
+        if (self)
+            reportWriteFailure(key, QString::fromUtf8(e.what()));
         throw;
     }
-    _writeFailureShown = false;
+    if (self)
+        _writeFailureShown = false;
 }
 
 void Settings::reportWriteFailure(const QString &key, const QString &reason) {
+    // Writes made while the process ends (after the application object is
+    // gone and the database closed) have no one to tell.
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown())
+        return;
     const QString shown = redactSecrets(reason);
     qCWarning(lcCore).noquote() << "Settings: storing" << key << "failed:" << shown;
     // One toast for a run of failed writes (a read-only file or a full disk
@@ -65,26 +78,33 @@ void Settings::reportWriteFailure(const QString &key, const QString &reason) {
     UiBridge::instance()->toast(i18n(QStringLiteral("设置未能保存：")) + shown, 3000);
 }
 
-void Settings::storeRow(const QString &key, const QString &value) {
-    const std::string k = key.toStdString();
-    const std::string v = value.toStdString();
+void Settings::storeRow(SqliteDatabase &db, const std::string &k, const std::string &v) {
+    const QString config = QStringLiteral("Config");
+    const QString byKey = QStringLiteral("key=?");
     // Look-up and write in one transaction, so a new key gets one row.
-    DatabaseHelper::transaction([&] {
-        if (DatabaseHelper::query(QStringLiteral("Config"), QStringLiteral("key=?"), {k}).empty())
-            DatabaseHelper::insert(QStringLiteral("Config"), {{"key", k}, {"value", v}});
+    db.transaction([&] {
+        if (DatabaseHelper::query(db, config, byKey, {k}).empty())
+            DatabaseHelper::insert(db, config, {{"key", k}, {"value", v}});
         else
-            DatabaseHelper::update(QStringLiteral("Config"), {{"key", k}, {"value", v}}, QStringLiteral("key=?"), {k});
+            DatabaseHelper::update(db, config, {{"key", k}, {"value", v}}, byKey, {k});
     });
 }
 
-void Settings::setWith(const QString &key, const std::function<QString()> &write) {
+QCoro::Task<> Settings::setWith(QString key, std::function<QString(SqliteDatabase &)> write) {
     Q_ASSERT(key != kToken);
-    QString value;
-    DatabaseHelper::transaction([&] {
-        value = write();
-        storeRow(key, value);
-    });
-    _map->set(key, value);
+    const quint64 change = ++_changeCount[key];
+    auto job = [k = key.toStdString(), write = std::move(write)](SqliteDatabase &db) {
+        return db.transaction([&] {
+            QString value = write(db);
+            storeRow(db, k, value.toStdString());
+            return value;
+        });
+    };
+    const QPointer<Settings> self(this);
+    auto stored = DatabaseHelper::onWorker(job);
+    const QString value = co_await std::move(stored);
+    if (self && _changeCount.value(key) == change)
+        _map->set(key, value);
 }
 
 void Settings::setValue(const QString &key, const QString &value) {
@@ -102,8 +122,12 @@ QCoro::Task<> Settings::init() {
     for (const auto &[key, value] : DatabaseHelper::defaultConfig())
         values.insert(key, value);
 
+    // Through the worker, behind any write handed to it before.
+    auto readAll = [](SqliteDatabase &db) { return DatabaseHelper::query(db, QStringLiteral("Config")); };
+    auto reading = DatabaseHelper::onWorker(readAll);
+    const std::vector<DatabaseHelper::Row> rows = co_await std::move(reading);
     std::optional<QString> legacyToken;
-    for (const auto &row : DatabaseHelper::query(QStringLiteral("Config"))) {
+    for (const auto &row : rows) {
         const QString key = jsonToText(row.value("key", nlohmann::ordered_json()));
         if (key == kToken) {
             // An older file kept the token in the clear; move it out below.
@@ -125,7 +149,11 @@ QCoro::Task<> Settings::init() {
                 co_await SecretStore::write(kToken, *legacyToken);
                 token = legacyToken;
             }
-            DatabaseHelper::remove(QStringLiteral("Config"), QStringLiteral("key=?"), {kToken.toStdString()});
+            auto removeRow = [](SqliteDatabase &db) {
+                DatabaseHelper::remove(db, QStringLiteral("Config"), QStringLiteral("key=?"), {kToken.toStdString()});
+            };
+            auto removing = DatabaseHelper::onWorker(removeRow);
+            co_await std::move(removing);
         } catch (const std::exception &e) {
             qCWarning(lcCore).noquote() << "Settings: moving the token out of the settings table failed:" << e.what();
             if (!token)

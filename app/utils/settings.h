@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -8,8 +9,14 @@
 
 #include "observable_map.h"
 
+class SqliteDatabase;
+
 // The user's settings: string values under string keys, observable, stored
 // in the SQLite table Config. One instance, Global::settings().
+//
+// Reads answer from the map in memory. The rows are read and written on the
+// settings database's worker thread (DatabaseHelper::onWorker), in the order
+// the calls came: the last of several writes of one key is the one stored.
 //
 // Values are text: flags "true"/"false", numbers decimal text, lists and maps
 // JSON text. Every key in use has a built-in default
@@ -30,15 +37,19 @@ public:
     // Changes the map at once; the returned task completes when stored and
     // fails (throws) when the row could not be written. A failed write is
     // logged and shown as a toast, once for a run of failures.
-    QCoro::Task<> set(const QString &key, const QString &value);
+    // (Key and value are taken by value: the coroutine outlives the caller's
+    // temporaries.)
+    QCoro::Task<> set(QString key, QString value);
     // For QML and for callers that do not wait.
     Q_INVOKABLE void setValue(const QString &key, const QString &value);
     // In one transaction of the settings database: runs `write` (other
-    // writes to that database) and stores the value it returns under key.
-    // Both are kept or neither; the map changes after the commit. Throws
-    // (nothing kept) on failure. Not for the token, which lives outside the
-    // database.
-    void setWith(const QString &key, const std::function<QString()> &write);
+    // writes to that database, on the connection it is given) and stores the
+    // value it returns under key. Both are kept or neither; the map changes
+    // after the commit, unless a set() of the key came meanwhile (that later
+    // value is the one stored). Fails (nothing kept) when anything failed.
+    // `write` runs on the database's worker thread and touches nothing of
+    // the UI thread. Not for the token, which lives outside the database.
+    QCoro::Task<> setWith(QString key, std::function<QString(SqliteDatabase &)> write);
     // Loads the defaults, then the stored rows and the token; applies the
     // text scale. Needs DatabaseHelper::initDatabase first.
     QCoro::Task<> init();
@@ -53,8 +64,11 @@ Q_SIGNALS:
 private:
     void reportWriteFailure(const QString &key, const QString &reason);
     // Writes the Config row of key (joins an open transaction).
-    static void storeRow(const QString &key, const QString &value);
+    static void storeRow(SqliteDatabase &db, const std::string &key, const std::string &value);
 
     ObservableMap *_map;
     bool _writeFailureShown = false;
+    // Per key, a count of the changes asked for: a setWith that finds it
+    // moved on while its write was on the way leaves the map alone.
+    QHash<QString, quint64> _changeCount;
 };

@@ -121,8 +121,8 @@ private Q_SLOTS:
         auto *c = startFocus(env, startArgs(focusMode(FocusKind::countUp)));
         env.clock.advance(100 + 25 * 60000);
         c->tick();
-        auto t = c->finish();
-        env.clock.advance(0);
+        // The row is written on the settings database's worker thread.
+        Tests::waitFor(c->finish());
         QVERIFY(!c->recordUuid().isEmpty());
         const std::optional<BoxData> item = BoxDataTool::get(c->recordUuid());
         QVERIFY(item.has_value());

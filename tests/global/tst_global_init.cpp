@@ -87,7 +87,8 @@ private Q_SLOTS:
         global->setStartupSteps(std::move(hooks));
 
         auto task = global->init();
-        QCOMPARE(steps, (QStringList{"notifications", "itemStore:statistic/scene"}));
+        // The settings are read on the settings database's worker thread.
+        QTRY_COMPARE(steps, (QStringList{"notifications", "itemStore:statistic/scene"}));
         QVERIFY(!task.isReady());
         clock.advance(50);
         QCOMPARE(steps, (QStringList{"notifications", "itemStore:statistic/scene", "itemStore:done",

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "settings_database_wait.h"
 #include "page/home/pages/me_page_state.h"
 #include "page/home/pages/scene_page_state.h"
 #include "page/home/pages/schedule_page_state.h"
@@ -107,6 +108,7 @@ private Q_SLOTS:
         QCOMPARE(Global::instance()->page(), to);
         QCOMPARE(f.settings()->get("lastHomeOpenPage"), stored);
         // The stored row, not only the map.
+        Tests::settleSettingsDatabase();
         const auto rows = DatabaseHelper::query("Config", "key=?", {"lastHomeOpenPage"});
         QCOMPARE(int(rows.size()), 1);
         QCOMPARE(QString::fromStdString(rows[0]["value"].get<std::string>()), stored);

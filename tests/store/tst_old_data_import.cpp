@@ -168,7 +168,7 @@ private Q_SLOTS:
 
         // The settings page's re-import adds rows; the clean-up that follows
         // it leaves one per uuid.
-        BoxDatabaseHelper::instance()->importSQLDatabase(false);
+        Tests::waitFor(BoxDatabaseHelper::instance()->importSQLDatabase(false));
         QCOMPARE(BoxDataTool::getAll().size(), 11);
         BoxDataTool::clearDuplicateUuidData();
         QCOMPARE(BoxDataTool::getAll().size(), 7);
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QVERIFY(importedUuids(type).isEmpty());
         // The other tables go on.
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("importing the older table " + table + " failed"));
-        helper.importSQLDatabase(true);
+        Tests::waitFor(helper.importSQLDatabase(true));
         QVERIFY(importedUuids(type).isEmpty());
         QCOMPARE(BoxDataTool::getAll().size(), type == "focusRecord" ? 2 : type == "todo" ? 3 : 3);
     }

@@ -1,8 +1,15 @@
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include "settings_database_wait.h"
 #include "wait_for.h"
 
 #include "global.h"
@@ -28,6 +35,43 @@ std::unique_ptr<Settings> startSettings() {
     auto settings = std::make_unique<Settings>();
     Tests::waitFor(settings->init());
     return settings;
+}
+
+// The value column of a key's row, "" when there is none.
+QString storedValue(const char *key) {
+    const auto rows = DatabaseHelper::query("Config", "key=?", {key});
+    return rows.empty() ? QString() : QString::fromStdString(rows.back()["value"].get<std::string>());
+}
+
+// Child mode of the kill test: writes settings as fast as it can, each one
+// waited for, and prints what was acknowledged. Every fifth step stores a
+// focus record row and the setting that names it in one transaction.
+int setUntilKilled(int argc, char **argv) {
+    QGuiApplication app(argc, argv);
+    SecretStore::setBackend(SecretStore::Backend::File);
+    if (!Tests::waitFor(DatabaseHelper::initDatabase()))
+        return 2;
+    Settings settings;
+    Tests::waitFor(settings.init());
+    // Long enough values that a commit takes a while: the kill often lands
+    // inside one.
+    const QString padding(4000, QLatin1Char('x'));
+    for (int i = 0; i < 1000000; ++i) {
+        if (i % 5 == 0) {
+            const std::string name = "r" + std::to_string(i);
+            Tests::waitFor(settings.setWith("killRecord", [name, i, padding](SqliteDatabase &db) {
+                DatabaseHelper::insert(db, "ActionRecord", {{"name", name}, {"data", padding.toStdString()}});
+                return QString::number(i);
+            }));
+            std::printf("ack killRecord %d\n", i);
+        } else {
+            const QString key = QStringLiteral("kill%1").arg(i % 7);
+            Tests::waitFor(settings.set(key, QString::number(i) + QLatin1Char(' ') + padding));
+            std::printf("ack %s %d\n", qPrintable(key), i);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 } // namespace
@@ -186,7 +230,7 @@ private Q_SLOTS:
     void failedWriteIsShownOnce() {
         RecordingUiBridge ui;
         auto settings = startSettings();
-        DatabaseHelper::openDatabase().executeScript("PRAGMA query_only = 1");
+        Tests::runOnSettingsWorker("PRAGMA query_only = 1");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("storing showLunar failed: .*readonly"));
         auto task = settings->set("showLunar", "false");
         QVERIFY(!Tests::waitForException<DatabaseError>(task).isNull());
@@ -200,15 +244,149 @@ private Q_SLOTS:
         QVERIFY2(ui.toasts.first().first.startsWith(QStringLiteral("设置未能保存：")), qPrintable(ui.toasts.first().first));
         QVERIFY(ui.toasts.first().first.contains(QLatin1String("readonly")));
 
-        DatabaseHelper::openDatabase().executeScript("PRAGMA query_only = 0");
+        Tests::runOnSettingsWorker("PRAGMA query_only = 0");
         Tests::waitFor(settings->set("showLunar", "false"));
-        DatabaseHelper::openDatabase().executeScript("PRAGMA query_only = 1");
+        Tests::runOnSettingsWorker("PRAGMA query_only = 1");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("storing showLunar failed"));
         settings->setValue("showLunar", "true");
+        Tests::settleSettingsDatabase();
         QCOMPARE(ui.toasts.size(), 2);
-        DatabaseHelper::openDatabase().executeScript("PRAGMA query_only = 0");
+        Tests::runOnSettingsWorker("PRAGMA query_only = 0");
+    }
+
+    // Writes go to the worker thread in the order they were made: a read
+    // handed over after them (a job, or the next start's read of the table)
+    // sees them all, and of quick writes to one key the last one is stored.
+    void writesAreStoredInOrderOffTheUiThread() {
+        auto settings = startSettings();
+        for (int i = 0; i < 40; ++i)
+            settings->setValue("locale", QString::number(i));
+        settings->setValue("hideSchedule", "true");
+        auto last = settings->set("locale", "last");
+        QCOMPARE(settings->get("locale"), QStringLiteral("last"));
+
+        QThread *ranOn = nullptr;
+        auto read = [&ranOn](SqliteDatabase &db) {
+            ranOn = QThread::currentThread();
+            return DatabaseHelper::query(db, "Config", "key=?", {"locale"});
+        };
+        const auto rows = Tests::waitFor(DatabaseHelper::onWorker(read));
+        QVERIFY(ranOn && ranOn != QThread::currentThread());
+        QCOMPARE(int(rows.size()), 1);
+        QCOMPARE(js(rows[0]["value"]), js(Json("last")));
+        // The read came after the last write, so that write is done.
+        QVERIFY(last.isReady());
+
+        // The next start, right after writes nobody waited for.
+        settings->setValue("locale", "after");
+        settings->setValue("boldMoreUI", "true");
+        auto again = startSettings();
+        QCOMPARE(again->get("locale"), QStringLiteral("after"));
+        QCOMPARE(again->get("boldMoreUI"), QStringLiteral("true"));
+        QCOMPARE(again->get("hideSchedule"), QStringLiteral("true"));
+        QCOMPARE(storedValue("locale"), QStringLiteral("after"));
+        QCOMPARE(configRows("locale"), 1);
+    }
+
+    // setWith keeps its own write and the setting together or neither; the
+    // map follows once stored, unless a set() of the key came meanwhile.
+    void setWithKeepsBothOrNeither() {
+        auto settings = startSettings();
+        const char *key = "current_action_record";
+        auto stored = settings->setWith(key, [](SqliteDatabase &db) {
+            DatabaseHelper::insert(db, "ActionRecord", {{"name", "kept"}});
+            return QStringLiteral("with row");
+        });
+        QCOMPARE(settings->get(key), QString());
+        Tests::waitFor(stored);
+        QCOMPARE(settings->get(key), QStringLiteral("with row"));
+        QCOMPARE(storedValue(key), QStringLiteral("with row"));
+        QCOMPARE(int(DatabaseHelper::query("ActionRecord").size()), 1);
+
+        auto failing = settings->setWith(key, [](SqliteDatabase &db) -> QString {
+            DatabaseHelper::insert(db, "ActionRecord", {{"name", "dropped"}});
+            throw std::runtime_error("the record is refused");
+        });
+        QCOMPARE(Tests::waitForException<std::runtime_error>(failing), QStringLiteral("the record is refused"));
+        QCOMPARE(settings->get(key), QStringLiteral("with row"));
+        QCOMPARE(storedValue(key), QStringLiteral("with row"));
+        QCOMPARE(int(DatabaseHelper::query("ActionRecord").size()), 1);
+
+        auto overtaken = settings->setWith(key, [](SqliteDatabase &) { return QStringLiteral("older"); });
+        settings->setValue(key, "newer");
+        Tests::waitFor(overtaken);
+        Tests::settleSettingsDatabase();
+        QCOMPARE(settings->get(key), QStringLiteral("newer"));
+        QCOMPARE(storedValue(key), QStringLiteral("newer"));
+    }
+
+    // A process killed while the worker commits loses no write it had
+    // acknowledged, and a setWith is in whole or not at all.
+    void acknowledgedWritesSurviveAKill() {
+        QTemporaryDir home;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        environment.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--set-until-killed")});
+        QVERIFY(child.waitForStarted());
+        QByteArray output;
+        while (output.count('\n') < 150) {
+            QVERIFY2(child.waitForReadyRead(20000), "the writer stopped acknowledging");
+            output += child.readAllStandardOutput();
+        }
+        child.kill();  // SIGKILL: nothing is flushed or closed
+        QVERIFY(child.waitForFinished(20000));
+        output += child.readAllStandardOutput();
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        QHash<QString, int> acknowledged;  // the last acknowledged step per key
+        for (const QByteArray &line : output.split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() == 3 && parts[0] == "ack")
+                acknowledged.insert(QString::fromUtf8(parts[1]), parts[2].toInt());
+        }
+        QVERIFY(acknowledged.contains("killRecord"));
+        QCOMPARE(acknowledged.size(), 8);
+        // Each write was waited for: at most the one after the last
+        // acknowledged step was on its way when the kill came.
+        const int inFlight = *std::max_element(acknowledged.cbegin(), acknowledged.cend()) + 1;
+
+        const QString file = home.filePath("Documents/database/tarvo.db");
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+        SqliteDatabase db = SqliteDatabase::open(file);
+        QCOMPARE(js(db.select("PRAGMA integrity_check")[0]["integrity_check"]), js(Json("ok")));
+        QCOMPARE(js(db.select("PRAGMA journal_mode")[0]["journal_mode"]), js(Json("delete")));
+        for (auto it = acknowledged.cbegin(); it != acknowledged.cend(); ++it) {
+            const auto rows = db.select("SELECT value FROM Config WHERE key=?", {it.key().toStdString()});
+            QCOMPARE(int(rows.size()), 1);
+            // The acknowledged step, or the one on its way, which may have
+            // reached the file before the kill.
+            const int stored = QString::fromStdString(rows[0]["value"].get<std::string>()).section(' ', 0, 0).toInt();
+            QVERIFY2(stored == it.value() || stored == inFlight,
+                     qPrintable(QStringLiteral("%1: stored %2, acknowledged %3").arg(it.key()).arg(stored).arg(it.value())));
+        }
+        // Every stored record step has its row, and only those steps do.
+        const int lastRecord = QString::fromStdString(
+                                   db.select("SELECT value FROM Config WHERE key='killRecord'")[0]["value"].get<std::string>())
+                                   .toInt();
+        const auto records = db.select("SELECT name FROM ActionRecord ORDER BY id");
+        QCOMPARE(int(records.size()), lastRecord / 5 + 1);
+        QCOMPARE(js(records.back()["name"]), js(Json("r" + std::to_string(lastRecord))));
     }
 };
 
-QTEST_MAIN(TestSettings)
+int main(int argc, char **argv) {
+    if (argc >= 2 && qstrcmp(argv[1], "--set-until-killed") == 0)
+        return setUntilKilled(argc, argv);
+    QGuiApplication app(argc, argv);
+    TestSettings test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_settings.moc"

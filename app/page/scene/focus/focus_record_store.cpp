@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <memory>
 
 #include "page/scene/focus/focus_log.h"
 #include "page/schedule/store/box_data.h"
@@ -17,18 +18,28 @@ namespace {
 class AppRecordStore : public FocusRecordStore {
 public:
     QCoro::Task<qint64> insertActionRecord(const FocusJson::Json &row, const FocusJson::Json &snapshot) override {
-        // Throws DatabaseError (a std::exception) when the row cannot be
-        // written, the database not being open included.
-        if (!snapshot.is_object())
-            co_return qint64(DatabaseHelper::insert(QStringLiteral("ActionRecord"), row));
-        qint64 rowId = 0;
-        Global::instance()->settings()->setWith(FocusSnapshot::kSettingKey, [&] {
-            rowId = DatabaseHelper::insert(QStringLiteral("ActionRecord"), row);
-            FocusJson::Json marked = snapshot;
-            marked[FocusSnapshot::kRecordRowIdKey] = rowId;
-            return FocusJson::dump(marked);
-        });
-        co_return rowId;
+        // Fails with DatabaseError (a std::exception) when the row cannot be
+        // written, the database not being open included. The row is written
+        // on the settings database's worker thread.
+        if (!snapshot.is_object()) {
+            auto insert = [row](SqliteDatabase &db) {
+                return qint64(DatabaseHelper::insert(db, QStringLiteral("ActionRecord"), row));
+            };
+            auto inserting = DatabaseHelper::onWorker(insert);
+            const qint64 rowId = co_await std::move(inserting);
+            co_return rowId;
+        }
+        // The row id travels from the worker's transaction to this thread.
+        auto rowId = std::make_shared<qint64>(0);
+        auto write = Global::instance()->settings()->setWith(
+            FocusSnapshot::kSettingKey, [row, snapshot, rowId](SqliteDatabase &db) {
+                *rowId = DatabaseHelper::insert(db, QStringLiteral("ActionRecord"), row);
+                FocusJson::Json marked = snapshot;
+                marked[FocusSnapshot::kRecordRowIdKey] = *rowId;
+                return FocusJson::dump(marked);
+            });
+        co_await std::move(write);
+        co_return *rowId;
     }
     QCoro::Task<> putBoxData(const FocusJson::Json &boxData) override {
         try {

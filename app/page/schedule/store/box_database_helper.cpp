@@ -95,15 +95,19 @@ QCoro::Task<> BoxDatabaseHelper::init() {
             store().write([this] { store().setMetaValue(QLatin1String(kImportStartedKey), QStringLiteral("1")); });
             settings->setValue(QStringLiteral("token"), QString());
         }
-        importAtStartUp();
+        co_await importAtStartUp();
     }
     BoxMonthDataSet(Clock::instance()->now()).init();
-    co_return;
 }
 
-void BoxDatabaseHelper::importTable(const OldDataImport::Table &table, bool cleanFirst, bool markDone) {
-    const std::vector<OldDataImport::Row> rows = DatabaseHelper::query(QString::fromLatin1(table.name));
-    QList<BoxData> items = OldDataImport::items(table, rows, Clock::instance()->nowMs());
+QCoro::Task<> BoxDatabaseHelper::importTable(const OldDataImport::Table &table, bool cleanFirst, bool markDone) {
+    // The older rows are read and turned into items on the settings
+    // database's worker thread.
+    auto convert = [&table, now = Clock::instance()->nowMs()](SqliteDatabase &db) {
+        return OldDataImport::items(table, DatabaseHelper::query(db, QString::fromLatin1(table.name)), now);
+    };
+    auto converting = DatabaseHelper::onWorker(convert);
+    QList<BoxData> items = co_await std::move(converting);
     store().write([&] {
         if (cleanFirst && !items.isEmpty()) {
             // What an earlier import made of these rows carries their uuids.
@@ -120,22 +124,25 @@ void BoxDatabaseHelper::importTable(const OldDataImport::Table &table, bool clea
     });
 }
 
-bool BoxDatabaseHelper::importReported(const OldDataImport::Table &table, bool cleanFirst, bool markDone) {
+QCoro::Task<bool> BoxDatabaseHelper::importReported(const OldDataImport::Table &table, bool cleanFirst, bool markDone) {
     try {
-        importTable(table, cleanFirst, markDone);
-        return true;
+        auto import = importTable(table, cleanFirst, markDone);
+        co_await std::move(import);
+        co_return true;
     } catch (const std::exception &error) {
         qCCritical(lcStore, "importing the older table %s failed: %s", table.name, error.what());
-        return false;
+        co_return false;
     }
 }
 
-void BoxDatabaseHelper::importAtStartUp() {
+QCoro::Task<> BoxDatabaseHelper::importAtStartUp() {
     bool complete = true;
     for (const OldDataImport::Table *table : {&OldDataImport::focusRecords, &OldDataImport::todos, &OldDataImport::focusModes}) {
         if (store().metaValue(importDoneKey(*table)) == QStringLiteral("done"))
             continue;
-        complete = importReported(*table, true, true) && complete;
+        auto import = importReported(*table, true, true);
+        const bool imported = co_await std::move(import);
+        complete = imported && complete;
     }
     // Marked only once every table is in: a failed one is tried again at the
     // next start.
@@ -143,25 +150,26 @@ void BoxDatabaseHelper::importAtStartUp() {
         Global::instance()->settings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
 }
 
-void BoxDatabaseHelper::importSQLDatabase(bool cleanFirst) {
-    importReported(OldDataImport::focusRecords, cleanFirst, false);
-    importReported(OldDataImport::todos, cleanFirst, false);
-    importReported(OldDataImport::focusModes, cleanFirst, false);
+QCoro::Task<> BoxDatabaseHelper::importSQLDatabase(bool cleanFirst) {
+    for (const OldDataImport::Table *table : {&OldDataImport::focusRecords, &OldDataImport::todos, &OldDataImport::focusModes}) {
+        auto import = importReported(*table, cleanFirst, false);
+        co_await std::move(import);
+    }
 }
 
 QCoro::Task<> BoxDatabaseHelper::importFocusRecord(bool cleanFirst) {
-    importTable(OldDataImport::focusRecords, cleanFirst, false);
-    co_return;
+    auto import = importTable(OldDataImport::focusRecords, cleanFirst, false);
+    co_await std::move(import);
 }
 
 QCoro::Task<> BoxDatabaseHelper::importTodo(bool cleanFirst) {
-    importTable(OldDataImport::todos, cleanFirst, false);
-    co_return;
+    auto import = importTable(OldDataImport::todos, cleanFirst, false);
+    co_await std::move(import);
 }
 
 QCoro::Task<> BoxDatabaseHelper::importFocusMode(bool cleanFirst) {
-    importTable(OldDataImport::focusModes, cleanFirst, false);
-    co_return;
+    auto import = importTable(OldDataImport::focusModes, cleanFirst, false);
+    co_await std::move(import);
 }
 
 void BoxDatabaseHelper::bindStore(std::unique_ptr<ObjectStore> store) {

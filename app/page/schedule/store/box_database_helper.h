@@ -79,9 +79,10 @@ public:
     QCoro::Task<> _removeMany(const QList<BoxData> &items);
 
     // The one-time import of the older tables of the settings database.
-    // Starts the focus-record, todo and focus-mode imports, in this order,
-    // without waiting; a failing table is reported and the others go on.
-    void importSQLDatabase(bool cleanFirst = true);
+    // Runs the focus-record, todo and focus-mode imports, in this order; a
+    // failing table is reported and the others go on. Completes when all
+    // three are done (callers need not wait).
+    QCoro::Task<> importSQLDatabase(bool cleanFirst = true);
     // One table each; completes when its items are stored, fails (storing
     // nothing of the table) on the first row that cannot be imported. With
     // `cleanFirst`, the rows an earlier import made of the same old rows are
@@ -101,9 +102,9 @@ Q_SIGNALS:
 
 private:
     explicit BoxDatabaseHelper(QObject *parent = nullptr);
-    void importTable(const OldDataImport::Table &table, bool cleanFirst, bool markDone);
-    bool importReported(const OldDataImport::Table &table, bool cleanFirst, bool markDone);
-    void importAtStartUp();
+    QCoro::Task<> importTable(const OldDataImport::Table &table, bool cleanFirst, bool markDone);
+    QCoro::Task<bool> importReported(const OldDataImport::Table &table, bool cleanFirst, bool markDone);
+    QCoro::Task<> importAtStartUp();
 
     // The kinds written since the last commit was announced.
     QSet<QString> _writtenKinds;
