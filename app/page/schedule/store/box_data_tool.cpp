@@ -44,6 +44,32 @@ QCoro::Task<> failedWrite(const char *operation, std::exception_ptr error) {
     return failed(error);
 }
 
+struct StoredRow {
+    qint64 id = 0;
+    qint64 changeTime = 0;
+};
+
+// The first row (lowest id) of each item's uuid, soft-deleted ones
+// included, in one query: its id and change time.
+QHash<QString, StoredRow> firstRowsOf(ObjectStore &store, const QList<BoxData> &items) {
+    nlohmann::json uuids = nlohmann::json::array();
+    for (const BoxData &item : items)
+        uuids.push_back(toStdUtf8(item.uuid));
+    ObjectStore::Lease select = store.statement(
+        QStringLiteral("SELECT \"uuid\", \"id\", \"changeTime\" FROM %1 WHERE \"uuid\" IN (SELECT value FROM json_each(?)) "
+                       "ORDER BY \"id\"")
+            .arg(store.entitySql(BoxModel::boxDataEntity).table));
+    select->bindUtf8(1, QByteArray::fromStdString(uuids.dump()));
+    QHash<QString, StoredRow> rows;
+    rows.reserve(items.size());
+    while (select->step()) {
+        const QString uuid = select->text(0);
+        if (!rows.contains(uuid))
+            rows.insert(uuid, {select->int64(1), select->isNull(2) ? 0 : select->int64(2)});
+    }
+    return rows;
+}
+
 } // namespace
 
 YjsSyncManager::ItemMap BoxDataTool::jsonMap(const QList<BoxData> &items) {
@@ -100,18 +126,11 @@ qint64 BoxDataTool::storedIdOf(ObjectStore &store, const QString &uuid) {
 // The first stored row's id of each uuid in one query: for long lists, where
 // a lookup per item would cost more than the writes.
 QHash<QString, qint64> BoxDataTool::storedIdsOf(ObjectStore &store, const QList<BoxData> &items) {
-    nlohmann::json uuids = nlohmann::json::array();
-    for (const BoxData &item : items)
-        uuids.push_back(toStdUtf8(item.uuid));
-    ObjectStore::Lease select = store.statement(
-        QStringLiteral("SELECT \"uuid\", min(\"id\") FROM %1 WHERE \"uuid\" IN (SELECT value FROM json_each(?)) "
-                       "GROUP BY \"uuid\"")
-            .arg(store.entitySql(BoxModel::boxDataEntity).table));
-    select->bindUtf8(1, QByteArray::fromStdString(uuids.dump()));
+    const QHash<QString, StoredRow> rows = firstRowsOf(store, items);
     QHash<QString, qint64> ids;
-    ids.reserve(items.size());
-    while (select->step())
-        ids.insert(select->text(0), select->int64(1));
+    ids.reserve(rows.size());
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        ids.insert(it.key(), it->id);
     return ids;
 }
 
@@ -208,36 +227,6 @@ QCoro::Task<> BoxDataTool::writeMany(QList<BoxData> &items, bool needSync, bool 
     if (error)
         co_await failedWrite(operation, error);
 }
-
-namespace {
-
-struct StoredRow {
-    qint64 id = 0;
-    qint64 changeTime = 0;
-};
-
-// The first row (lowest id) of each item's uuid, soft-deleted ones
-// included, in one query; only what the newer-edit check needs.
-QHash<QString, StoredRow> firstRowsOf(ObjectStore &store, const QList<BoxData> &items) {
-    nlohmann::json uuids = nlohmann::json::array();
-    for (const BoxData &item : items)
-        uuids.push_back(toStdUtf8(item.uuid));
-    ObjectStore::Lease select = store.statement(
-        QStringLiteral("SELECT \"uuid\", \"id\", \"changeTime\" FROM %1 WHERE \"uuid\" IN (SELECT value FROM json_each(?)) "
-                       "ORDER BY \"id\"")
-            .arg(store.entitySql(BoxModel::boxDataEntity).table));
-    select->bindUtf8(1, QByteArray::fromStdString(uuids.dump()));
-    QHash<QString, StoredRow> rows;
-    rows.reserve(items.size());
-    while (select->step()) {
-        const QString uuid = select->text(0);
-        if (!rows.contains(uuid))
-            rows.insert(uuid, {select->int64(1), select->isNull(2) ? 0 : select->int64(2)});
-    }
-    return rows;
-}
-
-} // namespace
 
 QCoro::Task<BoxDataTool::Arrival> BoxDataTool::storeArrival(QStringList texts, bool gzipped) {
     BoxDatabaseHelper *owner = &helper();
