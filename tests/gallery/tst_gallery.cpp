@@ -56,6 +56,9 @@ class TestGallery : public QObject {
     void pushPage(const QString &file, const QVariantMap &args = {}) {
         QMetaObject::invokeMethod(navigator(), "pushPage", Q_ARG(QVariant, galleryUrl(file)),
                                   Q_ARG(QVariant, QStringLiteral("/gallery")), Q_ARG(QVariant, args));
+        // The page's file may still be compiling behind the home pages that
+        // are built after the first frame.
+        QTRY_VERIFY_WITH_TIMEOUT(top() && top()->property("page").value<QQuickItem *>(), 5000);
         settle();
     }
 
