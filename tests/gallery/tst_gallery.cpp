@@ -14,6 +14,7 @@
 #include "page/route/route_manager.h"
 #include "utils/dialog_helper.h"
 #include "utils/popup_menu_helper.h"
+#include "utils/settings.h"
 #include "utils/toast.h"
 #include "qml_warnings.h"
 #include "window_grab.h"
@@ -68,6 +69,9 @@ private Q_SLOTS:
         references.addTodo(kTodo, QStringLiteral("买牛奶和面包"));
         references.addItem(kCountdown, QStringLiteral("countdown"), QStringLiteral("期末考试 2025-06-30"),
                            QString(QChar(0xe425)), QColor(0xFFFF9800));
+        // No welcome page pushed after the first frame: it would land on top
+        // of a gallery page at a moment that depends on the machine's load.
+        Global::instance()->settings()->map()->set(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
         QQuickStyle::setStyle(QStringLiteral("Material"));
         view = new QQuickView();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
