@@ -10,6 +10,8 @@
 #include "page/schedule/store/todo_status.h"
 #include "page/scene/focus/focus_json.h"
 #include "page/schedule/helpers/calendar_day_cell.h"
+#include "page/schedule/helpers/schedule_data_helper.h"
+#include "page/schedule/helpers/schedule_item_cache.h"
 #include "schedule_test_support.h"
 #include "utils/database_helper.h"
 #include "utils/settings.h"
@@ -50,6 +52,43 @@ class TestSchedulePage : public QObject {
         for (const QVariant &item : items)
             list << item.toMap().value(QStringLiteral("uuid")).toString();
         return list;
+    }
+
+    // Each item of a list as one line of everything a view shows of it; a
+    // repeat copy made on the fly (a new uuid and the build's moment as its
+    // change time) by its source and day instead.
+    static QStringList lines(const QList<BoxData> &items) {
+        QStringList out;
+        for (const BoxData &item : items) {
+            QString key = item.uuid;
+            QString changed = QString::number(item.changeTime);
+            if (item.id == 0 && item.metadata.contains(QLatin1String(BoxRecords::kVirtualBoxData))) {
+                key = QStringLiteral("copy of %1")
+                          .arg(QString::fromStdString(item.metadataMap.value(BoxRecords::kRepeatOriginalUuid, "")));
+                changed = QStringLiteral("built");
+            }
+            const auto time = [](const std::optional<qint64> &t) { return t ? QString::number(*t) : QStringLiteral("-"); };
+            out << QStringList{key, QString::number(item.id), item.type, item.data, item.metadata, time(item.startTime),
+                               time(item.endTime), changed}
+                       .join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // The month calendar's lists and day map as lines, list by list.
+    static QStringList lines(const QList<QList<BoxData>> &display, const QList<QList<BoxData>> &quadrants,
+                             const ScheduleDayMap &dayMap) {
+        QStringList out;
+        for (int i = 0; i < display.size(); ++i)
+            out << QStringLiteral("list %1").arg(i) << lines(display[i]);
+        for (int i = 0; i < quadrants.size(); ++i)
+            out << QStringLiteral("quadrant %1").arg(i) << lines(quadrants[i]);
+        for (const QDate &day : dayMap.days())
+            out << day.toString(Qt::ISODate) << lines(dayMap.value(day).flattened());
+        return out;
+    }
+    static QStringList pageLines(const SchedulePageState &page) {
+        const ScheduleLists &lists = page.lists();
+        return lines(lists.displayDataList, lists.fourQuadrantDataList, lists.oriDataMap);
     }
 
 private Q_SLOTS:
@@ -124,6 +163,89 @@ private Q_SLOTS:
         QCOMPARE(page->runCount(), 2);
         page->refresh(); // outside any window: at once
         QCOMPARE(page->runCount(), 3);
+    }
+
+    void refreshAfterAChange_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("patched");
+        QTest::newRow("tick") << "tick" << true;
+        QTest::newRow("delete") << "delete" << true;
+        QTest::newRow("added todo") << "add" << true;
+        QTest::newRow("repeat rule edited") << "repeat" << true;
+        QTest::newRow("tick inside a running write") << "joined" << false;
+        QTest::newRow("sync arrival") << "arrival" << false;
+        QTest::newRow("bulk delete") << "bulk" << false;
+    }
+    // The page keeps what it read between refreshes and reads again only
+    // the items a single write changed (everything after other writes):
+    // after each change its lists and day map are what a full read of the
+    // store gives, and they show the change.
+    void refreshAfterAChange() {
+        QFETCH(QString, change);
+        QFETCH(bool, patched);
+        _store->put({todoItem("a", "A", std::nullopt, at(2025, 3, 12, 12), {}, {{"fourQuadrant", 1}}),
+                     todoItem("b", "B", std::nullopt, at(2025, 3, 12, 15), {}, Json::object(), true),
+                     todoItem("c", "C", std::nullopt, at(2025, 3, 13, 9)),
+                     todoItem("d", "D", std::nullopt, at(2025, 3, 11, 9), {}, {{"fourQuadrant", 0}}),
+                     todoItem("r", "Daily", std::nullopt, at(2025, 3, 1, 8), {"daily"}),
+                     todoItem("rc", "Daily", std::nullopt, at(2025, 3, 13), {},
+                              {{"event_repeat_original_uuid", "r"}, {"virtual_boxdata", "true"}}, true),
+                     countdownItem("cd", at(2025, 3, 20))});
+        auto page = startPage();
+        _clock->advance(400); // the first run's window has closed
+        const QStringList before = pageLines(*page);
+        const int runs = page->runCount();
+        const int fullReads = page->itemCache()->fullReads();
+        const int patchedReads = page->itemCache()->patchedReads();
+
+        if (change == "tick") {
+            QVERIFY(Tests::waitFor(TodoStatus::store(QStringLiteral("a"), true)));
+        } else if (change == "delete") {
+            BoxData c = *BoxDataTool::get(QStringLiteral("c"));
+            QVERIFY(BoxDataTool::del(c));
+        } else if (change == "add") {
+            BoxData added = todoItem("n", "New", std::nullopt, at(2025, 3, 12, 18), {}, {{"fourQuadrant", 3}});
+            Tests::waitFor(BoxDataTool::set(added));
+        } else if (change == "repeat") {
+            BoxData r = *BoxDataTool::get(QStringLiteral("r"));
+            // Weekly from a Saturday: no copy on this Wednesday any more.
+            r.metadata = QString::fromStdString(Json{{"event_repeat", {Json{{"mode", "weekly"}}.dump()}}}.dump());
+            r.metadataMap = Json::parse(r.metadata.toStdString());
+            Tests::waitFor(BoxDataTool::set(r));
+        } else if (change == "joined") {
+            // A lone write inside a running transaction with another row:
+            // the commit cannot name its rows.
+            BoxData b = *BoxDataTool::get(QStringLiteral("b"));
+            TodoStatus::apply(b, false);
+            BoxDatabaseHelper::instance()->store().write([&] {
+                QList<BoxData> other{todoItem("j", "Joined", std::nullopt, at(2025, 3, 12, 9))};
+                BoxDatabaseHelper::instance()->boxDataBox().putMany(other);
+                BoxDataTool::set(b); // done on return
+            });
+        } else if (change == "arrival") {
+            BoxData b = *BoxDataTool::get(QStringLiteral("b"));
+            TodoStatus::apply(b, false);
+            b.changeTime = ms(at(2025, 3, 12, 10));
+            const BoxData s = todoItem("s", "Synced", std::nullopt, at(2025, 3, 12, 11));
+            const auto arrival = Tests::waitFor(BoxDataTool::storeArrival(
+                {QString::fromStdString(b.toJsonText()), QString::fromStdString(s.toJsonText())}, false));
+            QCOMPARE(arrival.stored, 2);
+        } else if (change == "bulk") {
+            QList<BoxData> gone{*BoxDataTool::get(QStringLiteral("a")), *BoxDataTool::get(QStringLiteral("d"))};
+            Tests::waitFor(BoxDataTool::delMany(gone));
+        }
+        settle();
+        _clock->advance(400);
+        QCOMPARE(page->runCount(), runs + 1);
+        // Each of the run's queries (the items, other kinds' repeat
+        // sources) read again only the changed rows, or everything.
+        QCOMPARE(page->itemCache()->patchedReads() > patchedReads, patched);
+        QCOMPARE(page->itemCache()->fullReads() > fullReads, !patched);
+
+        const ScheduleData full = ScheduleDataHelper::getData(CalendarViewMode::month, page->selectedDay());
+        const QStringList after = pageLines(*page);
+        QCOMPARE(after, lines(full.displayDataList, full.fourQuadrantDataList, full.dayMap));
+        QVERIFY(after != before);
     }
 
     // Views take a list's rows a page at a time through the list's model:

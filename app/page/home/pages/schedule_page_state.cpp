@@ -22,6 +22,7 @@
 #include "page/schedule/lite/lite_view_state.h"
 #include "page/schedule/search/search_view_state.h"
 #include "page/schedule/helpers/schedule_dates.h"
+#include "page/schedule/helpers/schedule_item_cache.h"
 #include "page/schedule/helpers/schedule_view_rules.h"
 #include "page/schedule/views/timeline_model.h"
 #include "page/schedule/store/box_data_tool.h"
@@ -66,6 +67,7 @@ SchedulePageState::SchedulePageState(QObject *parent)
         QQmlEngine::setObjectOwnership(_quadrantModels.back(), QQmlEngine::CppOwnership);
     }
     _calendarCells = new ScheduleCalendarCellModel(this);
+    _itemCache = new ScheduleItemCache(this);
     readSettings();
     _lite = new LiteViewState(this);
     _lite->setRefresh([this] { refresh(); });
@@ -465,6 +467,7 @@ void SchedulePageState::reload() {
     request.searchText = _search->searchText();
     request.liteShowRepeat = _lite->showRepeat();
     request.isLoadNewPage = std::exchange(_loadNewPage, false);
+    request.itemCache = _itemCache;
     ++_runCount;
     ScheduleReloadOutcome outcome;
     try {

@@ -18,6 +18,7 @@ class CountdownViewState;
 class SearchViewState;
 class ScheduleCardListModel;
 class ScheduleCalendarCellModel;
+class ScheduleItemCache;
 Q_MOC_INCLUDE("page/schedule/lite/lite_view_state.h")
 Q_MOC_INCLUDE("page/schedule/countdown/countdown_view_state.h")
 Q_MOC_INCLUDE("page/schedule/search/search_view_state.h")
@@ -192,6 +193,7 @@ public:
     const ScheduleLists &lists() const { return _lists; }
     // How many reloads ran.
     int runCount() const { return _runCount; }
+    const ScheduleItemCache *itemCache() const { return _itemCache; }
     bool isRefreshBusy() const { return _busy; }
 
     void refresh() override;
@@ -261,6 +263,8 @@ private:
     QList<ScheduleCardListModel *> _displayModels;
     QList<ScheduleCardListModel *> _quadrantModels;
     ScheduleCalendarCellModel *_calendarCells = nullptr;
+    // What the reloads read, kept between them.
+    ScheduleItemCache *_itemCache = nullptr;
     QPointer<BoxDataWatch> _watch;
     QVariantAnimation *_heightAnimation = nullptr;
     LiteViewState *_lite = nullptr;

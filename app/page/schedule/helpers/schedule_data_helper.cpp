@@ -9,8 +9,8 @@
 
 #include "page/box/box_records.h"
 #include "page/schedule/helpers/schedule_dates.h"
+#include "page/schedule/helpers/schedule_item_cache.h"
 #include "page/schedule/store/box_data_tool.h"
-#include "page/schedule/store/chainable_sort.h"
 #include "utils/clock.h"
 
 using Json = nlohmann::ordered_json;
@@ -301,13 +301,40 @@ namespace {
 // The positions of the items in the order of the schedule's three chained
 // sorts (change, start, end time; latest first, none last, ties kept). The
 // sorts move integers, not items.
+//
+// The three stable sorts come to one sort by (end, start, change) with the
+// position breaking the last ties: a total order, so an unstable sort of
+// the keys, copied out of the items once, gives the same positions.
 QList<qsizetype> endStartChangeOrder(const QList<BoxData> &items) {
-    QList<qsizetype> order(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i)
-        order[i] = i;
-    ChainableSort::order(order, [&](qsizetype i) { return std::optional<qint64>(items[i].changeTime); });
-    ChainableSort::order(order, [&](qsizetype i) { return items[i].startTime; });
-    ChainableSort::order(order, [&](qsizetype i) { return items[i].endTime; });
+    struct Key {
+        qint64 end, start, change;
+        qsizetype position;
+        bool hasEnd, hasStart;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const BoxData &item = items[i];
+        keys.push_back({item.endTime.value_or(0), item.startTime.value_or(0), item.changeTime, i,
+                        item.endTime.has_value(), item.startTime.has_value()});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.hasEnd != b.hasEnd)
+            return a.hasEnd;
+        if (a.end != b.end)
+            return a.end > b.end;
+        if (a.hasStart != b.hasStart)
+            return a.hasStart;
+        if (a.start != b.start)
+            return a.start > b.start;
+        if (a.change != b.change)
+            return a.change > b.change;
+        return a.position < b.position;
+    });
+    QList<qsizetype> order;
+    order.reserve(items.size());
+    for (const Key &key : keys)
+        order.append(key.position);
     return order;
 }
 
@@ -434,13 +461,17 @@ const QStringList &ScheduleDataHelper::todayListKinds() {
 }
 
 ScheduleData ScheduleDataHelper::getData(CalendarViewMode mode, const QDate &focusedDay, MonthViewMode monthViewMode,
-                                         WeekViewMode weekViewMode, const QStringList &eventCalendarShowTypeList) {
+                                         WeekViewMode weekViewMode, const QStringList &eventCalendarShowTypeList,
+                                         ScheduleItemCache *cache) {
+    const auto read = [cache](const QString &key, const QueryCondition &condition) {
+        return cache ? cache->read(key, condition) : BoxDataTool::getMany(condition);
+    };
     // Repeat sources among the three kinds come with the items; only those
     // of other kinds need a query of their own (normally none match).
-    const auto otherSources = [] {
-        return BoxDataTool::getMany(BoxData_::metadata.contains(QStringLiteral("event_repeat")) &
-                                    BoxData_::type.notEquals(kTodo) & BoxData_::type.notEquals(kFocusRecord) &
-                                    BoxData_::type.notEquals(kCountdown));
+    const auto otherSources = [&read] {
+        return read(QStringLiteral("otherRepeatSources"),
+                    BoxData_::metadata.contains(QStringLiteral("event_repeat")) & BoxData_::type.notEquals(kTodo) &
+                        BoxData_::type.notEquals(kFocusRecord) & BoxData_::type.notEquals(kCountdown));
     };
     // The calendars, the quadrants and the countdowns show no focus record
     // of their own: of those (often the bulk of the store) only the ones
@@ -456,8 +487,9 @@ ScheduleData ScheduleDataHelper::getData(CalendarViewMode mode, const QDate &foc
                            (BoxData_::type.equals(kFocusRecord) &
                             (BoxData_::metadata.contains(QString::fromLatin1(BoxRecords::kFourQuadrant)) |
                              BoxData_::metadata.contains(QStringLiteral("event_repeat"))));
-    return buildData(BoxDataTool::getMany(kinds), otherSources, mode, focusedDay, monthViewMode, weekViewMode,
-                     eventCalendarShowTypeList, Clock::instance()->nowMs());
+    return buildData(read(recordsShown ? QStringLiteral("allKinds") : QStringLiteral("listedKinds"), kinds),
+                     otherSources, mode, focusedDay, monthViewMode, weekViewMode, eventCalendarShowTypeList,
+                     Clock::instance()->nowMs());
 }
 
 ScheduleData ScheduleDataHelper::buildData(QList<BoxData> items, const std::function<QList<BoxData>()> &otherRepeatSources,

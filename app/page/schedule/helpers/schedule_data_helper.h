@@ -10,6 +10,8 @@
 #include "page/schedule/helpers/schedule_enums.h"
 #include "page/schedule/store/box_data.h"
 
+class ScheduleItemCache;
+
 // A map from local days to values that keeps the order in which days were
 // first added (the schedule's day maps are insertion-ordered).
 template <class V> class OrderedDayMap {
@@ -157,10 +159,13 @@ public:
     // The month and week calendars, the four quadrants and the countdowns
     // show no focus records: in those modes only the focus records with a
     // quadrant or with repeat rules are read (and filed in `dayMap`).
+    // With `cache`, the items come through it (the same items, read again
+    // only where the store changed since its last read).
     static ScheduleData getData(CalendarViewMode mode, const QDate &focusedDay,
                                 MonthViewMode monthViewMode = MonthViewMode::calendar,
                                 WeekViewMode weekViewMode = WeekViewMode::calendar,
-                                const QStringList &eventCalendarShowTypeList = {});
+                                const QStringList &eventCalendarShowTypeList = {},
+                                ScheduleItemCache *cache = nullptr);
 
     // getData over items the caller has read, at `nowMs`: `items` in store
     // order (kinds other than todo, focusRecord and countdown, and

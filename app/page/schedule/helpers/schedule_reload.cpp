@@ -6,6 +6,7 @@
 #include "page/box/box_records.h"
 #include "page/box/boxdata_helper.h"
 #include "page/schedule/helpers/schedule_dates.h"
+#include "page/schedule/helpers/schedule_item_cache.h"
 #include "page/schedule/schedule_log.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/chainable_sort.h"
@@ -71,10 +72,12 @@ QList<BoxData> selectAutoDelete(const QList<BoxData> &todos, const QDate &today)
     return selection;
 }
 
-int checkAutoDelete() {
+int checkAutoDelete(ScheduleItemCache *cache) {
     if (Global::settingsStore()->get(QStringLiteral("autoDeleteTodoAfterFinishNextDay")) != QLatin1String("true"))
         return 0;
-    QList<BoxData> selection = selectAutoDelete(BoxDataTool::getType(BoxDataType::todo), ScheduleDates::today());
+    const QList<BoxData> todos = cache ? cache->read(QStringLiteral("todos"), BoxData_::type.equals(kTodo))
+                                       : BoxDataTool::getType(BoxDataType::todo);
+    QList<BoxData> selection = selectAutoDelete(todos, ScheduleDates::today());
     if (!selection.isEmpty())
         try {
             BoxDataTool::delManyNow(selection); // done on return, so the reload below reads without them
@@ -199,7 +202,7 @@ ScheduleReloadOutcome run(const ScheduleReloadRequest &request, ScheduleLists &l
         return outcome;
     }
     if (!request.isLoadNewPage)
-        checkAutoDelete();
+        checkAutoDelete(request.itemCache);
 
     lists.dayEvents.clear();
     lists.weekEvents.clear();
@@ -213,7 +216,8 @@ ScheduleReloadOutcome run(const ScheduleReloadRequest &request, ScheduleLists &l
     // holds the same day map, so one read serves both.
     const CalendarViewMode asked = request.mode == CalendarViewMode::lite ? CalendarViewMode::fourQuadrant : request.mode;
     ScheduleData data = ScheduleDataHelper::getData(asked, request.focusedDay, request.monthViewMode,
-                                                    request.weekViewMode, request.eventCalendarShowTypeList);
+                                                    request.weekViewMode, request.eventCalendarShowTypeList,
+                                                    request.itemCache);
     lists.oriDataMap = std::move(data.dayMap);
 
     switch (request.mode) {

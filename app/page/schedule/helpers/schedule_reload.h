@@ -67,6 +67,8 @@ struct ScheduleReloadRequest {
     bool liteShowRepeat = true;
     // The run was started by a new lite day page (no automatic removal).
     bool isLoadNewPage = false;
+    // The page's kept reads (see ScheduleItemCache); null: read everything.
+    ScheduleItemCache *itemCache = nullptr;
 };
 
 // What the page has to do after a run.
@@ -97,7 +99,8 @@ QList<BoxData> searchTodos(const QString &text);
 QList<BoxData> selectAutoDelete(const QList<BoxData> &todos, const QDate &today);
 // When the setting `autoDeleteTodoAfterFinishNextDay` is "true": soft-deletes
 // selectAutoDelete(every stored todo, today) in one write. Returns how many.
-int checkAutoDelete();
+// The todos come through `cache` when one is given.
+int checkAutoDelete(ScheduleItemCache *cache = nullptr);
 
 // The timeline blocks of one item titled by its one-line description: none
 // without both times or when the end is not after the start; one block when

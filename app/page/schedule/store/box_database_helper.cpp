@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <cmath>
+#include <utility>
 
 #include "global.h"
 #include "localization/better_localization.h"
@@ -187,6 +188,10 @@ void BoxDatabaseHelper::bindStore(std::unique_ptr<ObjectStore> store) {
         if (!_writtenKinds.contains(QString()))
             kinds = QStringList(_writtenKinds.cbegin(), _writtenKinds.cend());
         _writtenKinds.clear();
+        std::optional<QStringList> uuids;
+        if (std::optional<QString> uuid = std::exchange(_loneWriteUuid, std::nullopt))
+            uuids = QStringList{*uuid};
+        Q_EMIT boxDataCommittedItems(kinds, uuids);
         Q_EMIT boxDataCommitted(kinds);
     });
 }
@@ -262,7 +267,17 @@ void BoxDatabaseHelper::_put(BoxData &item) {
     _writtenKinds.insert(item.type);
     if (old)
         _writtenKinds.insert(old->type);
-    box.put(item);
+    // A write that opens its own transaction commits this row alone: its
+    // uuid names the commit. Joined to a running write, the commit may hold
+    // anything, and says so by naming nothing.
+    if (!store().inWrite())
+        _loneWriteUuid = item.uuid;
+    try {
+        box.put(item);
+    } catch (...) {
+        _loneWriteUuid.reset();
+        throw;
+    }
 
     // Told only once the row is stored.
     BoxReminderPusher *pusher = BoxReminderPusher::instance();

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 #include "page/schedule/store/object_collection.h"
@@ -99,6 +100,12 @@ Q_SIGNALS:
     // not known (a write that did not come through this helper), which
     // listeners take as "any kind".
     void boxDataCommitted(const QStringList &kinds);
+    // The same commit, emitted just before boxDataCommitted: its kinds and,
+    // when the store can tell, the uuids it wrote (a single-item write
+    // that made its own transaction); no uuids (unknown: any row may have
+    // changed) for every other write. For listeners that keep items
+    // between reads.
+    void boxDataCommittedItems(const QStringList &kinds, const std::optional<QStringList> &uuids);
 
 private:
     explicit BoxDatabaseHelper(QObject *parent = nullptr);
@@ -108,6 +115,9 @@ private:
 
     // The kinds written since the last commit was announced.
     QSet<QString> _writtenKinds;
+    // The uuid of a single-item write that runs in a transaction of its
+    // own, until that transaction's commit is announced.
+    std::optional<QString> _loneWriteUuid;
 
     std::unique_ptr<ObjectStore> _store;
     std::unique_ptr<ObjectCollection<BoxData>> _boxDataBox;
