@@ -1,11 +1,13 @@
 import QtQuick
-import QtQuick.Shapes
-import Tarvo.Route
 
 // The ring of a layout progress ring: the full track and, over it, the arc
 // of the progress from the top, clockwise, with round ends. A ring drawn by
 // the first render sweeps in and animates its changes over `duration`.
-Item {
+// Drawn by the engine's own shader (compiled with the app): a new progress
+// sets two numbers of the one drawing, which builds no geometry and renders
+// nothing offscreen. Where the scene graph draws no shaders (the software
+// renderer) the node makes LayoutRingShape instead.
+ShaderEffect {
     id: ring
     property real progress: 0
     property color strokeColor: "transparent"
@@ -20,37 +22,9 @@ Item {
     }
     readonly property real radius: Math.max(0, (Math.min(width, height) - thickness) / 2)
 
-    Shape {
-        anchors.fill: parent
-        layer.enabled: AppTheme.effects
-        layer.samples: 4
-        ShapePath {
-            strokeColor: ring.trackColor
-            strokeWidth: ring.thickness
-            fillColor: "transparent"
-            capStyle: ShapePath.FlatCap
-            PathAngleArc {
-                centerX: ring.width / 2
-                centerY: ring.height / 2
-                radiusX: ring.radius
-                radiusY: ring.radius
-                startAngle: -90
-                sweepAngle: 360
-            }
-        }
-        ShapePath {
-            strokeColor: ring.shown === 0 ? "transparent" : ring.strokeColor
-            strokeWidth: ring.thickness
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                centerX: ring.width / 2
-                centerY: ring.height / 2
-                radiusX: ring.radius
-                radiusY: ring.radius
-                startAngle: -90
-                sweepAngle: 360 * ring.shown
-            }
-        }
-    }
+    // The shader's inputs.
+    readonly property size box: Qt.size(width, height)
+    readonly property real pixel: 1 / Math.max(0.01, Screen.devicePixelRatio)
+    readonly property real sweep: Math.max(0, Math.min(1, shown))
+    fragmentShader: "qrc:/tarvo/themes/shaders/layout_ring.frag.qsb"
 }

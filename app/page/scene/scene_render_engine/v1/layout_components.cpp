@@ -517,7 +517,10 @@ QSizeF LayoutProgressBarNode::performLayout(const LayoutConstraints &constraints
 
 LayoutRingNode::LayoutRingNode(LayoutHost *host, LayoutValue item)
     : _host(host), _item(std::move(item)), _duration(host->isFirstRender() ? 500 : 0) {
-    _view = host->views()->create(QStringLiteral("LayoutRing"), this, {{QStringLiteral("duration"), _duration}});
+    // The shader ring where the scene graph draws shaders, else a shape.
+    _view = host->views()->create(LayoutViews::effectsAvailable() ? QStringLiteral("LayoutRing")
+                                                                  : QStringLiteral("LayoutRingShape"),
+                                  this, {{QStringLiteral("duration"), _duration}});
 }
 
 void LayoutRingNode::rebuild(LayoutReads &reads) {

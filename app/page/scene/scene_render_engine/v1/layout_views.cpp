@@ -20,9 +20,14 @@ namespace {
 // pulls in the focus page's cards, the largest compile, and only card
 // layouts show it.
 const char *const kViews[] = {"LayoutScreen", "LayoutText", "LayoutImage", "LayoutRect", "LayoutGradient",
-                              "LayoutBar", "LayoutRing", "LayoutButton", "LayoutTapArea", "LayoutEffect",
-                              "LayoutBackdrop", "LayoutErrorBox", "BetterFlipWidget", "MaterialIcon",
-                              "LayoutCardWall"};
+                              "LayoutBar", "LayoutRing", "LayoutRingShape", "LayoutButton", "LayoutTapArea",
+                              "LayoutEffect", "LayoutBackdrop", "LayoutErrorBox", "BetterFlipWidget",
+                              "MaterialIcon", "LayoutCardWall"};
+// The ring is drawn by a shader, or as a shape where no shaders are drawn:
+// only one of the two is made in a process.
+bool unused(const char *name) {
+    return qstrcmp(name, LayoutViews::effectsAvailable() ? "LayoutRingShape" : "LayoutRing") == 0;
+}
 const QLatin1String kCardWall("LayoutCardWall");
 } // namespace
 
@@ -47,7 +52,7 @@ void LayoutViews::preload() {
     if (!_engine)
         return;
     for (const char *name : kViews) {
-        if (_components.contains(QLatin1String(name)))
+        if (_components.contains(QLatin1String(name)) || unused(name))
             continue;
         QQmlComponent *preloaded = component(QLatin1String(name), QQmlComponent::Asynchronous);
         QObject::connect(preloaded, &QQmlComponent::statusChanged, preloaded, [this] { notifyIfReady(); });
