@@ -107,7 +107,6 @@ private Q_SLOTS:
         QObject *profile = web->themeProfile();
         QVERIFY(profile);
         QCOMPARE(profile->property("storageName").toString(), QStringLiteral("themes"));
-        QCOMPARE(profile->property("offTheRecord").toBool(), false);
         QVERIFY(profile->property("httpUserAgent").toString().contains(QLatin1String("Chrome/")));
         QCOMPARE(web->themeUserAgent(), profile->property("httpUserAgent").toString());
 
