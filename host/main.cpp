@@ -3,13 +3,28 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QQuickWindow>
 
 #include "app_links_plugin.h"
 #include "engine_window.h"
 #include "utils.h"
 
 namespace {
+// The web engine is loaded only when a theme page or the sync page needs it
+// (the app's web library), long after the application object exists; what
+// it needs before that object is made is done here: shared OpenGL contexts
+// (the application object then makes the global share context its views
+// draw with) and a graphics API it can draw with, OpenGL unless another such
+// API was chosen. The same as WebRuntime::prepareBeforeApplication in the
+// app library, which the host does not link.
+void prepareWebEngine() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    const QSGRendererInterface::GraphicsApi api = QQuickWindow::graphicsApi();
+    if (api != QSGRendererInterface::OpenGL && api != QSGRendererInterface::Vulkan &&
+        api != QSGRendererInterface::Metal && api != QSGRendererInterface::Direct3D11)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+}
+
 QString joinedLink(const std::vector<std::string> &arguments) {
     QStringList parts;
     for (const std::string &a : arguments)
@@ -33,8 +48,7 @@ int main(int argc, char **argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrin"));
     QCoreApplication::setApplicationName(QStringLiteral("Tarvo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVO_VERSION_TEXT));
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QtWebEngineQuick::initialize();
+    prepareWebEngine();
     QApplication application(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tarvo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvo"));

@@ -27,7 +27,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include "utils/web_runtime.h"
 #include <cstdio>
 #include <unistd.h>
 
@@ -123,7 +123,8 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qgetenv("QT_QPA_PLATFORM") == "offscreen")
         qputenv("QT_QUICK_BACKEND", "software");
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    QtWebEngineQuick::initialize();
+    // The web engine itself loads with the first theme page, as in the app.
+    WebRuntime::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
     const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 10.0;
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();

@@ -9,7 +9,7 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QtTest>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include "utils/web_runtime.h"
 
 #include "focus_page_test_env.h"
 #include "global.h"
@@ -225,7 +225,8 @@ private Q_SLOTS:
 };
 
 int main(int argc, char **argv) {
-    QtWebEngineQuick::initialize();
+    // The web engine itself loads with the first theme page, as in the app.
+    WebRuntime::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
     TestFocusPageApp test;
     return QTest::qExec(&test, argc, argv);

@@ -1,3 +1,4 @@
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QPainter>
 #include <QQmlComponent>
@@ -138,6 +139,40 @@ private Q_SLOTS:
         const QByteArray out = run.readAllStandardOutput() + run.readAllStandardError();
         QVERIFY2(run.exitCode() == 0, out.constData());
         QVERIFY(out.contains("self-test:"));
+    }
+
+    // The web engine is loaded only when a theme page or the sync page
+    // needs it: at the home page's first frame neither the engine's
+    // libraries nor the app's web library are mapped, and the engine's
+    // preparation leaves no warning behind.
+    void webEngineIsNotLoadedAtStart() {
+        QTemporaryDir runtime;
+        QProcess run;
+        QProcessEnvironment env = childEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("TARVO_TRACE_STARTUP"), QStringLiteral("1"));
+        run.setProcessEnvironment(env);
+        run.start(QStringLiteral(TARVO_HOST_BINARY), {});
+        QVERIFY(run.waitForStarted());
+        QByteArray err;
+        QDeadlineTimer deadline(60000);
+        while (!err.contains("startup: root page first frame") && !deadline.hasExpired() &&
+               run.state() == QProcess::Running) {
+            run.waitForReadyRead(50);
+            err += run.readAllStandardError();
+        }
+        QVERIFY2(err.contains("startup: root page first frame"), err.constData());
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(run.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        run.terminate();
+        if (!run.waitForFinished(10000))
+            run.kill();
+        QVERIFY(mapped.contains("/app.so"));
+        QVERIFY2(!mapped.contains("libQt6WebEngine"), "the web engine is mapped at start");
+        QVERIFY(!mapped.contains("libQt6WebChannel"));
+        QVERIFY(!mapped.contains("/web.so"));
+        QVERIFY2(!err.contains("initialized from a plugin"), err.constData());
     }
 
     // Closing the window must not end the event loop: only the app's quit

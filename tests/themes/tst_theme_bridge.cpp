@@ -23,7 +23,7 @@
 #include "page/scene/scene_render_engine/state_builder.h"
 #include "page/scene/scene_render_engine/tarvo_handler_endpoint.h"
 #include "utils/database_helper.h"
-#include "page/scene/scene_render_engine/theme_url_scheme_handler.h"
+#include "theme_url_scheme_handler.h"
 #include "fake_clock.h"
 #include "heartbeat.h"
 #include "recording_ui_bridge.h"

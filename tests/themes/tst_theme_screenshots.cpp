@@ -5,7 +5,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include "utils/web_runtime.h"
 #include <qcoro/qcorotask.h>
 
 #include "app_host.h"
@@ -265,7 +265,8 @@ private:
 };
 
 int main(int argc, char **argv) {
-    QtWebEngineQuick::initialize();
+    // The web engine itself loads with the first theme page, as in the app.
+    WebRuntime::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
     QStringList arguments = app.arguments();
     g_dark = arguments.removeAll(QStringLiteral("dark")) > 0;

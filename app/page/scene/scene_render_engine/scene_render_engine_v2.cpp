@@ -12,8 +12,6 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWebEngineProfile>
-#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 #include "action_handler.h"
 #include "app_host.h"
@@ -32,12 +30,11 @@
 #include "state_builder.h"
 #include "tarvo_handler_endpoint.h"
 #include "theme_item_store.h"
-#include "theme_url_scheme_handler.h"
-#include "theme_web_profile.h"
 #include "utils/clock.h"
 #include "utils/dialog_helper.h"
 #include "utils/qml_component.h"
 #include "utils/ui_bridge.h"
+#include "utils/web_runtime.h"
 
 using Json = SceneRenderEngineV2::Json;
 
@@ -94,8 +91,9 @@ SceneRenderEngineV2::~SceneRenderEngineV2() {
     // The views go first, while the engine they refer to is still whole.
     delete _content.data();
     delete _webView.data();
+    // A root exists only once the web library is loaded.
     if (_rootUrl.isValid())
-        ThemeWebProfile::schemeHandler()->removeRoot(_rootUrl);
+        WebRuntime::instance()->removeThemeRoot(_rootUrl);
 }
 
 Json SceneRenderEngineV2::exampleInfoMap() {
@@ -313,9 +311,15 @@ QCoro::Task<bool> SceneRenderEngineV2::loadTheme() {
     if (const auto id = _infoMap.find("id"); id != _infoMap.end() && id->is_string())
         setThemeId(QString::fromStdString(id->get<std::string>()));
 
+    // The web engine is loaded here, when a web theme is first shown.
+    WebRuntime *web = WebRuntime::instance();
+    if (!web) {
+        Q_EMIT themeLoadFailed(QStringLiteral("the web engine cannot be loaded"));
+        co_return false;
+    }
     if (_rootUrl.isValid())
-        ThemeWebProfile::schemeHandler()->removeRoot(_rootUrl);
-    _rootUrl = ThemeWebProfile::schemeHandler()->addRoot(folder);
+        web->removeThemeRoot(_rootUrl);
+    _rootUrl = web->addThemeRoot(folder);
     _pageUrl = _rootUrl.resolved(QUrl(QStringLiteral("main.html")));
     Q_EMIT pageUrlChanged();
     _themeLoaded = true;
@@ -368,6 +372,12 @@ QQuickItem *SceneRenderEngineV2::buildFloatingContent() {
 }
 
 QQuickItem *SceneRenderEngineV2::buildWebViewContent() {
+    // Loaded by loadTheme already; the view's QML imports the engine.
+    WebRuntime *web = WebRuntime::instance();
+    if (!web) {
+        qCWarning(lcThemes) << "focus theme: no web engine to build the theme's web view";
+        return nullptr;
+    }
     QQmlEngine *qml = nullptr;
     if (focusPageState() && focusPageState()->pageItem())
         qml = qmlEngine(focusPageState()->pageItem());
@@ -384,7 +394,7 @@ QQuickItem *SceneRenderEngineV2::buildWebViewContent() {
     }
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("engine"), QVariant::fromValue<QObject *>(this)},
-         {QStringLiteral("webProfile"), QVariant::fromValue<QObject *>(ThemeWebProfile::profile())}});
+         {QStringLiteral("webProfile"), QVariant::fromValue<QObject *>(web->themeProfile())}});
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
         qCWarning(lcThemes).noquote() << "focus theme: cannot build the web view:" << component.errorString();
@@ -450,7 +460,7 @@ void SceneRenderEngineV2::onTick() {
 }
 
 bool SceneRenderEngineV2::allowNavigation(const QUrl &url, bool isMainFrame) const {
-    if (url.scheme() == QLatin1String(ThemeUrlSchemeHandler::scheme) && url.host() == _rootUrl.host())
+    if (url.scheme() == QLatin1String(WebRuntime::kThemeScheme) && url.host() == _rootUrl.host())
         return true;
     // Empty frames that pages make for themselves.
     if (!isMainFrame && (url.toString() == QLatin1String("about:blank") || url.toString() == QLatin1String("about:srcdoc")))
@@ -482,10 +492,13 @@ void SceneRenderEngineV2::webViewConsoleMessage(const QString &message) {
 void SceneRenderEngineV2::checkRuntimeVersion() {
     // The runtime is the web engine this build ships with: warn only when
     // the one running is older than that, not against a fixed number.
-    const auto running = ActionHandler::chromiumVersionOf(ThemeWebProfile::profile()->httpUserAgent());
+    WebRuntime *web = WebRuntime::instance();
+    if (!web)
+        return;
+    const auto running = ActionHandler::chromiumVersionOf(web->themeUserAgent());
     if (!running)
         return;
-    if (majorVersion(*running) >= majorVersion(QString::fromLatin1(qWebEngineChromiumVersion())))
+    if (majorVersion(*running) >= majorVersion(web->chromiumVersion()))
         return;
     Q_EMIT runtimeVersionWarning(*running);
     DialogHelper::showAlertDialog(

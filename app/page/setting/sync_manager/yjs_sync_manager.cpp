@@ -6,9 +6,6 @@
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QQmlEngine>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineSettings>
 #include <coroutine>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -24,8 +21,8 @@
 #include "packages/better_useful_extensions/date_format.h"
 #include "script_literal.h"
 #include "sync_service_url.h"
-#include "sync_web_page.h"
 #include "utils/clock.h"
+#include "utils/web_runtime.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -159,34 +156,33 @@ QCoro::Task<bool> YjsSyncManager::init() {
         qCWarning(lcSync, "sync bridge: no web engine can run in this process; not started");
         co_return false;
     }
-    if (!_profile) {
-        // An off-the-record profile of its own: the sync page keeps nothing
-        // on disk and shares nothing with theme pages.
-        _profile = new QWebEngineProfile(this);
-        _profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        _profile->setSpellCheckEnabled(false);
-        QWebEngineSettings *settings = _profile->settings();
-        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-        settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
-        settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-        settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-        settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
-        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // The web engine is loaded here, when the sync page is first needed.
+    WebRuntime *web = WebRuntime::instance();
+    if (!web) {
+        qCWarning(lcSync, "sync bridge: the web engine cannot be loaded; not started");
+        co_return false;
+    }
+    // An off-the-record profile of its own: the sync page keeps nothing on
+    // disk and shares nothing with theme pages.
+    if (!_profile)
+        _profile = web->createSyncProfile(this);
+    WebSyncPage *page = web->createSyncPage(_profile, pageUrl(), this);
+    if (!page) {
+        qCWarning(lcSync, "sync bridge: the web engine made no sync page; not started");
+        co_return false;
     }
     const quint64 generation = ++_generation;
     _firstLoadMerged = false;
-    _page = new SyncWebPage(_profile, pageUrl(), this);
-    auto *handler = new SyncScriptHandler(_page);
-    _page->installHandler(handler);
-    connect(handler, &SyncScriptHandler::messageReceived, this, [this, generation](const QString &message) {
+    _page = page;
+    connect(_page, &WebSyncPage::messageReceived, this, [this, generation](const QString &message) {
         if (generation == _generation)
             onMessage(message);
     });
-    connect(_page, &QWebEnginePage::loadFinished, this, [this, generation](bool ok) {
+    connect(_page, &WebSyncPage::loadFinished, this, [this, generation](bool ok) {
         if (generation == _generation)
             onLoadFinished(ok);
     });
-    Clock::singleShot(kPageDelayMs, _page, [page = _page] { page->load(page->pageUrl()); });
+    Clock::singleShot(kPageDelayMs, _page, [page = _page] { page->load(); });
     Q_EMIT runningChanged();
     co_return true;
 }
@@ -246,7 +242,7 @@ QCoro::Task<QVariant> YjsSyncManager::evaluate(const QString &script) {
     // The waiting coroutine resumes from the event loop, not inside the web
     // engine's callback: a script started from within that callback waits
     // for the engine's next round, which made each call in a loop slow.
-    _page->runJavaScript(script, QWebEngineScript::MainWorld, [weak](const QVariant &result) {
+    _page->runJavaScript(script, [weak](const QVariant &result) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [weak, result] {
@@ -340,7 +336,7 @@ QCoro::Task<> YjsSyncManager::syncClear() {
 QCoro::Task<> YjsSyncManager::reload() {
     if (!_page)
         co_return;
-    _page->load(_page->pageUrl());
+    _page->load();
 }
 
 QCoro::Task<bool> YjsSyncManager::check() {
@@ -375,7 +371,7 @@ void YjsSyncManager::dispose() {
     _messages.clear();
     _firstLoadMerged = false;
     _importPending = false;
-    SyncWebPage *page = std::exchange(_page, nullptr);
+    WebSyncPage *page = std::exchange(_page, nullptr);
     page->disconnect(this);
     // Waiting calls end with none, after this call has returned.
     QList<std::coroutine_handle<>> waiting;

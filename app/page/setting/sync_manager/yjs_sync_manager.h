@@ -20,8 +20,7 @@
 #include "sync_types.h"
 #include "utils/observable_map.h"
 
-class QWebEngineProfile;
-class SyncWebPage;
+class WebSyncPage;
 
 // The one bridge between the item store and the cloud sync document. A
 // hidden web page runs the sync page (assets/html/yjs/index.html), which
@@ -166,8 +165,8 @@ private:
     void onLoadFinished(bool ok);
     void resolvePending();
 
-    QWebEngineProfile *_profile = nullptr;
-    SyncWebPage *_page = nullptr;
+    QObject *_profile = nullptr;  // the sync page's web profile (web library)
+    WebSyncPage *_page = nullptr;
     quint64 _generation = 0;
     QList<std::shared_ptr<PendingScript>> _pendingScripts;
 

@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include "utils/web_runtime.h"
+
 // The object the sync page reaches as window.tarvo_handler: one call that
 // takes the JSON text of a message. Nothing else of the app is exposed.
 class SyncScriptHandler : public QObject {
@@ -37,4 +39,18 @@ protected:
 
 private:
     QUrl _pageUrl;
+};
+
+// The sync page as the app sees it (WebSyncPage): a SyncWebPage with the
+// handler installed, its load results and messages passed on.
+class EngineSyncPage : public WebSyncPage {
+    Q_OBJECT
+public:
+    EngineSyncPage(QWebEngineProfile *profile, const QUrl &pageUrl, QObject *parent = nullptr);
+
+    void load() override;
+    void runJavaScript(const QString &script, std::function<void(const QVariant &)> done) override;
+
+private:
+    SyncWebPage *_page;
 };

@@ -22,9 +22,10 @@ void ThemeUrlSchemeHandler::registerScheme() {
     QWebEngineUrlScheme::registerScheme(themeScheme);
 }
 
-// Registered as soon as the app library is loaded (or, when it is linked
-// into a program, as soon as the application object exists): before any
-// profile is made, as the web engine requires.
+// Registered as soon as the web library is loaded after the application
+// object (or, when a program links it, as soon as that object exists):
+// before any profile is made, as the web engine requires. The library's
+// entry point registers it too.
 static void registerThemeUrlScheme() { ThemeUrlSchemeHandler::registerScheme(); }
 Q_COREAPP_STARTUP_FUNCTION(registerThemeUrlScheme)
 

@@ -68,3 +68,20 @@ bool SyncWebPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool 
 QWebEnginePage *SyncWebPage::createWindow(WebWindowType) { return nullptr; }
 
 void SyncWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) {}
+
+EngineSyncPage::EngineSyncPage(QWebEngineProfile *profile, const QUrl &pageUrl, QObject *parent)
+    : WebSyncPage(parent), _page(new SyncWebPage(profile, pageUrl, this)) {
+    auto *handler = new SyncScriptHandler(_page);
+    _page->installHandler(handler);
+    connect(handler, &SyncScriptHandler::messageReceived, this, &WebSyncPage::messageReceived);
+    connect(_page, &QWebEnginePage::loadFinished, this, &WebSyncPage::loadFinished);
+}
+
+void EngineSyncPage::load() { _page->load(_page->pageUrl()); }
+
+void EngineSyncPage::runJavaScript(const QString &script, std::function<void(const QVariant &)> done) {
+    _page->runJavaScript(script, QWebEngineScript::MainWorld, [done = std::move(done)](const QVariant &result) {
+        if (done)
+            done(result);
+    });
+}

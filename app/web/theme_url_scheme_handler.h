@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 
+#include "utils/web_runtime.h"
+
 // Serves theme pages under "tarvo-theme://<host>/<path>". Each shown theme
 // folder is given a host of its own (a digest of its canonical path, so one
 // theme keeps one origin across runs); a request is answered only with a
@@ -14,12 +16,12 @@
 class ThemeUrlSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
-    static constexpr const char *scheme = "tarvo-theme";
+    static constexpr const char *scheme = WebRuntime::kThemeScheme;
 
     explicit ThemeUrlSchemeHandler(QObject *parent = nullptr);
 
-    // Declares the scheme to the web engine. Must run before the first web
-    // engine profile exists; the app library does it when it is loaded.
+    // Declares the scheme to the web engine. Must run before the engine
+    // starts (its first profile); the web library does it when it is loaded.
     static void registerScheme();
 
     // Makes `folder` reachable and returns its base URL
