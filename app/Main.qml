@@ -36,11 +36,27 @@ Control {
             id: navigator
             anchors.fill: parent
         }
-        ReceivedItemCard {
+        // The reward card and the daily-goal celebration compile when they
+        // first show, not before the first frame (the celebration's
+        // animation library and file, the card's shapes and serif font),
+        // and stay afterwards.
+        Loader {
+            id: receivedItemCard
+            property bool used: false
             anchors.fill: parent
+            z: 900
+            active: used || ReceivedItemCards.showing
+            source: "qrc:/qt/qml/Tarvo/Focus/ReceivedItemCard.qml"
+            onLoaded: used = true
         }
-        FocusCelebrationLayer {
+        Loader {
+            id: focusCelebration
+            property bool used: false
             anchors.fill: parent
+            z: 1000
+            active: used || FocusCelebration.visible
+            source: "qrc:/qt/qml/Tarvo/Focus/FocusCelebrationLayer.qml"
+            onLoaded: used = true
         }
         ToastOverlay {
             anchors.fill: parent

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Tarvo.Core
 import Tarvo.Widget
 import Tarvo.Route
@@ -69,13 +68,21 @@ Item {
         font: textInput.font
     }
 
-    RectangularGlow {
+    // The glow while focused, made at the first focus with effects on,
+    // then kept.
+    Loader {
+        property bool used: false
+        readonly property bool shown: AppTheme.effects && root.decorated && root.focused
         anchors.fill: box
-        visible: AppTheme.effects && root.decorated && root.focused
-        glowRadius: 4
-        spread: 0
-        cornerRadius: 12 + glowRadius
-        color: Qt.rgba(0, 0, 0, 0.05)
+        visible: shown
+        active: used || shown
+        asynchronous: true
+        source: "SoftGlow.qml"
+        onLoaded: {
+            item.glowRadius = 4
+            item.boxRadius = 12
+            used = true
+        }
     }
     Rectangle {
         id: box

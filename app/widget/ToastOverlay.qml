@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Tarvo.Core
 import Tarvo.Route
 // Draws the toast queue (DToast) above every page and dialog: a card 50
@@ -20,16 +19,19 @@ Item {
         anchors.bottomMargin: 50
         height: toastCard.height
 
-        RectangularGlow {
+        // The glow, made at the first toast with effects on, then kept.
+        Loader {
+            objectName: "toastGlow"
+            property bool used: false
             anchors.fill: toastCard
             anchors.topMargin: 8
             anchors.bottomMargin: -8
             visible: AppTheme.effects
             opacity: toastCard.opacity
-            glowRadius: 8
-            spread: 0
-            cornerRadius: 16 + glowRadius
-            color: Qt.rgba(0, 0, 0, 0.05)
+            active: AppTheme.effects && (used || toastCard.visible)
+            asynchronous: true
+            source: "SoftGlow.qml"
+            onLoaded: used = true
         }
         Rectangle {
             id: toastCard

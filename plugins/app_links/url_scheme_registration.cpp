@@ -11,7 +11,14 @@ namespace UrlSchemeRegistration {
 
 namespace {
 
+// Writes the file unless it already holds exactly these bytes: the entries
+// are registered at every start, and a rewrite waits for the disk (the
+// commit syncs it) on the UI thread.
 bool writeWhole(const QString &path, const QByteArray &bytes) {
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.size() == bytes.size() && existing.readAll() == bytes)
+        return true;
+    existing.close();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -154,12 +161,7 @@ bool registerLauncher(const QString &executablePath, const QString &iconFile) {
     if (!icon.open(QIODevice::ReadOnly))
         return false;
     const QByteArray iconBytes = icon.read(4 * 1024 * 1024);
-    const QString target = QDir(dataHome).filePath(QStringLiteral("icons/hicolor/256x256/apps/tarvo.png"));
-    QFile installed(target);
-    if (installed.open(QIODevice::ReadOnly) && installed.readAll() == iconBytes)
-        return true;
-    installed.close();
-    return writeWhole(target, iconBytes);
+    return writeWhole(QDir(dataHome).filePath(QStringLiteral("icons/hicolor/256x256/apps/tarvo.png")), iconBytes);
 }
 
 } // namespace UrlSchemeRegistration

@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "url_scheme_registration.h"
 
@@ -99,6 +100,48 @@ private Q_SLOTS:
         QVERIFY(readAll(entryPath).contains(QStringLiteral("\nExec=\"/home/u/apps/tarvo\" %u\n")));
         QVERIFY(!readAll(entryPath).contains(QStringLiteral("/opt/tarvo")));
         QCOMPARE(readAll(mimeappsPath()).count(QStringLiteral("x-scheme-handler/tarvo=")), 1);
+    }
+
+    // A start that registers the same entries again leaves the files as
+    // they are (no rewrite, which waits for the disk); a changed entry is
+    // still rewritten.
+    void unchangedEntriesAreNotRewritten() {
+        QDir(applicationsDir()).removeRecursively();
+        QFile::remove(mimeappsPath());
+        QTemporaryDir source;
+        const QString icon = source.filePath(QStringLiteral("logo.png"));
+        {
+            QFile f(icon);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("PNG-bytes");
+        }
+        QVERIFY(registerScheme(QStringLiteral("tarvo"), QStringLiteral("/opt/tarvo/tarvo")));
+        QVERIFY(registerLauncher(QStringLiteral("/opt/tarvo/tarvo"), icon));
+        const QString installedIcon = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                      QStringLiteral("/icons/hicolor/256x256/apps/tarvo.png");
+        const QStringList files{QDir(applicationsDir()).filePath(QStringLiteral("tarvo-url-handler.desktop")),
+                                QDir(applicationsDir()).filePath(QStringLiteral("tarvo.desktop")), installedIcon,
+                                mimeappsPath()};
+        // A rewrite replaces the file (a new inode), so an unchanged inode
+        // means the file was left alone.
+        QList<quint64> inodes;
+        for (const QString &f : files) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(f).constData(), &st), 0);
+            inodes << quint64(st.st_ino);
+        }
+        QVERIFY(registerScheme(QStringLiteral("tarvo"), QStringLiteral("/opt/tarvo/tarvo")));
+        QVERIFY(registerLauncher(QStringLiteral("/opt/tarvo/tarvo"), icon));
+        for (int i = 0; i < files.size(); ++i) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(files[i]).constData(), &st), 0);
+            QVERIFY2(quint64(st.st_ino) == inodes[i], qPrintable(files[i]));
+        }
+        // Another path changes both entries.
+        QVERIFY(registerScheme(QStringLiteral("tarvo"), QStringLiteral("/srv/tarvo/tarvo")));
+        QVERIFY(registerLauncher(QStringLiteral("/srv/tarvo/tarvo"), icon));
+        QVERIFY(readAll(files[0]).contains(QStringLiteral("\nExec=\"/srv/tarvo/tarvo\" %u\n")));
+        QVERIFY(readAll(files[1]).contains(QStringLiteral("\nExec=\"/srv/tarvo/tarvo\"\n")));
     }
 
     // The launcher entry is visible (unlike the scheme handler's), starts the

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tarvo.Core
 import Tarvo.Route
 import Tarvo.Home
@@ -60,15 +59,8 @@ Item {
             Loader {
                 anchors.fill: parent
                 active: bubble.visible
-                sourceComponent: Component {
-                    DropShadow {
-                        source: tileBackground
-                        radius: 10
-                        samples: 21
-                        verticalOffset: 2
-                        color: Qt.rgba(0, 0, 0, AppTheme.dark ? 0.5 : 0.16)
-                    }
-                }
+                source: "HomeBubbleShadow.qml"
+                onLoaded: item.source = tileBackground
             }
             Column {
                 anchors.centerIn: parent

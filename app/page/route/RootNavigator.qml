@@ -23,12 +23,20 @@ StackView {
     replaceExit: Transition {}
 
     Component { id: cardRoute; CardRoute {} }
-    Component { id: bottomDialogRoute; BottomDialogRoute {} }
-    Component { id: editTextDialogRoute; EditTextDialogRoute {} }
-    Component { id: alertDialogRoute; AlertDialogRoute {} }
-    Component { id: popupMenuRoute; PopupMenuRoute {} }
-    Component { id: colorPickerRoute; ColorPickerRoute {} }
-    Component { id: customDialogRoute; CustomDialogRoute {} }
+
+    // The dialog, menu and picker routes compile at their first use, not
+    // with the app root (with their effects, shapes and text fields they
+    // are most of what the root would compile before its first frame);
+    // each compiles once and is kept.
+    property var _dialogRoutes: ({})
+    function dialogRoute(name) {
+        let component = _dialogRoutes[name]
+        if (!component) {
+            component = Qt.createComponent(RouteManager.dialogRouteUrl(name), Component.PreferSynchronous, nav)
+            _dialogRoutes[name] = component
+        }
+        return component
+    }
 
     // Pushes a named route; names outside the table push nothing.
     function pushNamed(name, args, immediate) {
@@ -137,24 +145,24 @@ StackView {
         function onPopToHomeRequested() { nav.popToHome() }
         function onCloseRequestRequested(requestId) { nav.closeRequest(requestId) }
         function onBottomDialogRequested(requestId, options) {
-            nav.pushRoute(bottomDialogRoute, { requestId: requestId, options: options })
+            nav.pushRoute(dialogRoute("BottomDialogRoute"), { requestId: requestId, options: options })
         }
         function onEditTextDialogRequested(requestId, options) {
-            nav.pushRoute(editTextDialogRoute, { requestId: requestId, editOptions: options })
+            nav.pushRoute(dialogRoute("EditTextDialogRoute"), { requestId: requestId, editOptions: options })
         }
         function onAlertDialogRequested(requestId, actions, content, title, extra) {
-            nav.pushRoute(alertDialogRoute, { requestId: requestId, actions: actions, content: content,
+            nav.pushRoute(dialogRoute("AlertDialogRoute"), { requestId: requestId, actions: actions, content: content,
                                               title: title, extra: extra || {} })
         }
         function onPopupMenuRequested(requestId, entries, anchor, requestFocus) {
-            nav.pushRoute(popupMenuRoute, { requestId: requestId, entries: entries, anchor: anchor,
+            nav.pushRoute(dialogRoute("PopupMenuRoute"), { requestId: requestId, entries: entries, anchor: anchor,
                                             takeFocus: requestFocus })
         }
         function onColorPickerRequested(requestId, initial) {
-            nav.pushRoute(colorPickerRoute, { requestId: requestId, initialColor: initial })
+            nav.pushRoute(dialogRoute("ColorPickerRoute"), { requestId: requestId, initialColor: initial })
         }
         function onCustomDialogRequested(requestId, component, properties) {
-            nav.pushRoute(customDialogRoute, { requestId: requestId, component: component,
+            nav.pushRoute(dialogRoute("CustomDialogRoute"), { requestId: requestId, component: component,
                                                properties: properties || {} })
         }
     }

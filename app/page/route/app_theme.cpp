@@ -1,6 +1,8 @@
 #include "app_theme.h"
 
+#include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -12,6 +14,8 @@
 #include "system_appearance.h"
 #include "utils/color_helper.h"
 
+#include <fontconfig/fontconfig.h>
+
 namespace {
 // Where the theme holder keeps the mode chosen at run time.
 const char *const kModeKey = "adaptiveTheme/mode";
@@ -22,6 +26,35 @@ QMarginsF appFrameMargin() {
                      Global::getDeviceSafeArea(Qt::AlignTop | Qt::AlignHCenter),
                      Global::getDeviceSafeArea(Qt::AlignRight | Qt::AlignVCenter),
                      Global::getDeviceSafeArea(Qt::AlignBottom | Qt::AlignHCenter));
+}
+// The icon font's plain file (TrueType or OpenType) when the system also
+// installs the font packed (WOFF, WOFF2) under the same family, else "".
+// Qt may pick the packed file, which FreeType unpacks in full the first time
+// an icon is drawn (15-20 ms at every start); the plain file is read as is.
+QString plainIconFontFile() {
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>("Material Icons"));
+    FcObjectSet *objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet *set = FcFontList(nullptr, pattern, objects);
+    QString plain;
+    bool packed = false;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8 *file = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
+            continue;
+        const QString path = QFile::decodeName(reinterpret_cast<const char *>(file));
+        if (path.endsWith(QLatin1String(".woff"), Qt::CaseInsensitive) ||
+            path.endsWith(QLatin1String(".woff2"), Qt::CaseInsensitive))
+            packed = true;
+        else if (plain.isEmpty() && (path.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive) ||
+                                     path.endsWith(QLatin1String(".otf"), Qt::CaseInsensitive)))
+            plain = path;
+    }
+    if (set)
+        FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return packed ? plain : QString();
 }
 } // namespace
 
@@ -78,6 +111,9 @@ void AppTheme::installFonts() {
     QFont::insertSubstitution(QStringLiteral("JiangXiZhuoKai"), QStringLiteral("LXGW WenKai"));
     QFont::insertSubstitution(QStringLiteral("QIJIC"), QStringLiteral("LXGW WenKai"));
     QFont::insertSubstitution(QStringLiteral("MaterialIcons"), QStringLiteral("Material Icons"));
+    // The same family from its plain file, which Qt then takes.
+    if (const QString file = plainIconFontFile(); !file.isEmpty())
+        QFontDatabase::addApplicationFont(file);
 }
 
 void AppTheme::start(const QString &darkModeSetting) {

@@ -66,6 +66,18 @@ QString RouteManager::placeholderUrl() {
     return QmlComponent::url(QStringLiteral("Tarvo.Route"), QStringLiteral("PlaceholderPage"));
 }
 
+QStringList RouteManager::dialogRouteNames() {
+    return {QStringLiteral("BottomDialogRoute"), QStringLiteral("EditTextDialogRoute"),
+            QStringLiteral("AlertDialogRoute"),  QStringLiteral("PopupMenuRoute"),
+            QStringLiteral("ColorPickerRoute"),  QStringLiteral("CustomDialogRoute")};
+}
+
+QString RouteManager::dialogRouteUrl(const QString &name) {
+    if (!dialogRouteNames().contains(name))
+        return QString();
+    return QmlComponent::url(QStringLiteral("Tarvo.Widget"), name);
+}
+
 QString RouteManager::pageUrl(const QString &name) {
     const Route *r = find(name);
     if (!r)

@@ -43,6 +43,11 @@ public:
     // The route's title (looked up), for the stand-in page.
     Q_INVOKABLE static QString routeTitle(const QString &name);
     static QString placeholderUrl();
+    // The dialog, menu and picker routes the root navigator compiles at
+    // their first use (components of Tarvo.Widget), and the URL of one;
+    // "" for another name.
+    static QStringList dialogRouteNames();
+    Q_INVOKABLE static QString dialogRouteUrl(const QString &name);
 
     // Pushes a named route on the root navigator (names outside the table
     // push nothing) / closes the top route.

@@ -62,6 +62,21 @@ QStringList SelfTest::loadAll(QQmlEngine *engine, QQuickItem *view) {
         for (const QString &w : warnings)
             errors << label + QStringLiteral(": ") + w;
     }
+    // The dialog routes the navigator compiles at their first use: they
+    // need a request to show, so they are compiled here, not created.
+    for (const QString &name : RouteManager::dialogRouteNames()) {
+        const QUrl url(RouteManager::dialogRouteUrl(name));
+        QStringList warnings;
+        g_warnings = &warnings;
+        g_previous = qInstallMessageHandler(collect);
+        QQmlComponent component(engine, url);
+        qInstallMessageHandler(g_previous);
+        g_warnings = nullptr;
+        if (!component.isReady())
+            errors << url.toString() + QStringLiteral(": ") + component.errorString().trimmed();
+        for (const QString &w : warnings)
+            errors << url.toString() + QStringLiteral(": ") + w;
+    }
     return errors;
 }
 

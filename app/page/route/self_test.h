@@ -14,7 +14,7 @@ public:
     // Starts the run on the event loop; false when nothing can be checked.
     static bool start(QQmlEngine *engine, QQuickItem *view);
     // Loads each page synchronously (the app root and every route's page,
-    // or its stand-in); returns the errors and QML warnings, empty when all
-    // loaded cleanly.
+    // or its stand-in) and compiles the dialog routes; returns the errors
+    // and QML warnings, empty when all loaded cleanly.
     static QStringList loadAll(QQmlEngine *engine, QQuickItem *view);
 };

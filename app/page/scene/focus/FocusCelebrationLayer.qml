@@ -26,4 +26,7 @@ Item {
         loops: 1
     }
     onVisibleChanged: if (visible) animation.gotoAndPlay(0)
+    // Made while the celebration already shows (the app root makes the
+    // layer at the first celebration).
+    Component.onCompleted: if (FocusCelebration.visible) animation.gotoAndPlay(0)
 }

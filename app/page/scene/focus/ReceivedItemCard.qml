@@ -97,5 +97,8 @@ Item {
             target: cards
             function onCurrentChanged() { if (cards.showing) motion.restart() }
         }
+        // Made while a card already shows (the app root makes the layer at
+        // the first card).
+        Component.onCompleted: if (cards.showing) motion.restart()
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tarvo.Core
 import Tarvo.Widget
 import Tarvo.Route
@@ -138,20 +137,8 @@ Item {
                 anchors.fill: parent
                 active: AppTheme.effects
                 asynchronous: true
-                sourceComponent: Item {
-                    ShaderEffectSource {
-                        id: headerSource
-                        anchors.fill: parent
-                        sourceItem: backdrop
-                        sourceRect: Qt.rect(0, 0, header.width, header.height)
-                        visible: false
-                    }
-                    FastBlur {
-                        anchors.fill: parent
-                        source: headerSource
-                        radius: 20
-                    }
-                }
+                source: "SceneHeaderBlur.qml"
+                onLoaded: item.backdrop = backdrop
             }
             Rectangle { anchors.fill: parent; color: ColorHelper.withAlpha(AppTheme.scaffoldBackground, 0.35) }
             Column {
