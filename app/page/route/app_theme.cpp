@@ -1,11 +1,15 @@
 #include "app_theme.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSettings>
 
+#include "app_host.h"
 #include "global.h"
 #include "localization/better_localization.h"
 #include "packages/better_page_structure/better_theme.h"
@@ -78,6 +82,17 @@ void AppTheme::installFonts() {
     QFont::insertSubstitution(QStringLiteral("JiangXiZhuoKai"), QStringLiteral("LXGW WenKai"));
     QFont::insertSubstitution(QStringLiteral("QIJIC"), QStringLiteral("LXGW WenKai"));
     QFont::insertSubstitution(QStringLiteral("MaterialIcons"), QStringLiteral("Material Icons"));
+    // The icon font is our own uncompressed copy. The system folders may hold
+    // the same face also as .woff/.woff2, which FreeType decompresses each
+    // time a thread opens it (the render thread does for its first frame).
+    // Of faces with the same family and style the one registered last is
+    // used, so the system fonts are listed first.
+    const QString icons = QDir(AppHost::assetsDir()).filePath(QStringLiteral("fonts/MaterialIcons-Regular.ttf"));
+    if (QFile::exists(icons)) {
+        QFontDatabase::families();
+        if (QFontDatabase::addApplicationFont(icons) < 0)
+            qWarning() << "icon font not loaded:" << icons;
+    }
 }
 
 void AppTheme::start(const QString &darkModeSetting) {

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "app_host.h"
 #include "global.h"
 #include "page/route/app_theme.h"
 #include "page/route/route_manager.h"
@@ -81,6 +82,23 @@ private Q_SLOTS:
         QCOMPARE(QFontInfo(QFont(QStringLiteral("Source Han Sans SC"))).family(), QStringLiteral("Noto Sans CJK SC"));
         QCOMPARE(QFontInfo(QFont(QStringLiteral("song"))).family(), QStringLiteral("Noto Serif CJK SC"));
         QCOMPARE(QFontInfo(QFont(QStringLiteral("MaterialIcons"))).family(), QStringLiteral("Material Icons"));
+    }
+
+    // The icon font is drawn from our uncompressed copy, not from a .woff2 of
+    // the same face in the system folders (decompressed each time a thread
+    // opens it): the face Qt picks has the copy's tables byte for byte (a
+    // .woff2 face differs at least in the head table's flags).
+    void iconFontIsTheShippedCopy() {
+        AppTheme::installFonts();
+        QFile file(QDir(AppHost::assetsDir()).filePath(QStringLiteral("fonts/MaterialIcons-Regular.ttf")));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QRawFont shipped(file.readAll(), 20);
+        QVERIFY(shipped.isValid());
+        QCOMPARE(shipped.familyName(), QStringLiteral("Material Icons"));
+        const QRawFont used = QRawFont::fromFont(QFont(QStringLiteral("MaterialIcons")));
+        QVERIFY(used.isValid());
+        for (const char *table : {"head", "cmap", "glyf"})
+            QVERIFY2(used.fontTable(table) == shipped.fontTable(table), table);
     }
 
     // Every named icon is a glyph the icon font has.
