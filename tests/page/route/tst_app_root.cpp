@@ -83,6 +83,25 @@ private Q_SLOTS:
         QCOMPARE(QFontInfo(QFont(QStringLiteral("MaterialIcons"))).family(), QStringLiteral("Material Icons"));
     }
 
+    // The icon font is drawn from the system's plain TrueType file, not from
+    // the .woff2 of the same face beside it (unpacked each time a thread opens
+    // it): the face Qt picks has the plain file's tables byte for byte (a
+    // .woff2 face differs at least in the head table's flags).
+    void iconFontIsThePlainFile() {
+        AppTheme::installFonts();
+        QFile file(QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
+        if (!file.exists())
+            QSKIP("the icon font package is not installed");
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QRawFont plain(file.readAll(), 20);
+        QVERIFY(plain.isValid());
+        QCOMPARE(plain.familyName(), QStringLiteral("Material Icons"));
+        const QRawFont used = QRawFont::fromFont(QFont(QStringLiteral("MaterialIcons")));
+        QVERIFY(used.isValid());
+        for (const char *table : {"head", "cmap", "glyf"})
+            QVERIFY2(used.fontTable(table) == plain.fontTable(table), table);
+    }
+
     // Every named icon is a glyph the icon font has.
     void iconsExistInFont() {
         AppTheme::installFonts();
