@@ -148,8 +148,9 @@ private Q_SLOTS:
         b.data.replace(QStringLiteral("\"B\""), QStringLiteral("\"B2\""));
         Tests::waitFor(BoxDataTool::set(b));
         settle();
+        _clock->advance(250); // the store gate's window
+        QTRY_COMPARE(changes.size(), 1);
         QCOMPARE(resets.size(), 0);
-        QCOMPARE(changes.size(), 1);
         QCOMPARE(changes[0][0].toModelIndex().row(), 1);
         QVERIFY(page->data(page->index(1), page->roleNames().key("modelData")).toMap().value("data").toString().contains("B2"));
 
@@ -448,7 +449,8 @@ private Q_SLOTS:
         QCOMPARE(metadataOf("already")["scene"], (Json{"A", "B"}));
         QVERIFY(!BoxData::decodeMetadata(BoxDataTool::get("cd")->metadata).contains("scene"));
         settle();
-        QCOMPARE(uuids(model->focusModeGroups()[1].normal), (QStringList{"none", "already"}));
+        _clock->advance(250); // the store gate's window
+        QTRY_COMPARE(uuids(model->focusModeGroups()[1].normal), (QStringList{"none", "already"}));
     }
 
     void searchDebounce() {

@@ -347,7 +347,10 @@ QCoro::Task<> YjsSyncManager::initialisePage(quint64 generation) {
 QCoro::Task<QVariant> YjsSyncManager::evaluate(const QString &script) {
     if (!_page)
         co_return QVariant();
-    co_return co_await evaluateInTurn(takeTicket(), script);
+    // Named, not a temporary inside the co_await expression (see below).
+    std::optional<QString> text(script);
+    QVariant result = co_await evaluateInTurn(takeTicket(), std::move(text));
+    co_return result;
 }
 
 void YjsSyncManager::advanceTurn() {
@@ -406,11 +409,17 @@ QCoro::Task<> YjsSyncManager::syncSetMany(ItemMap items) {
     QString script;
     if (values.size() < kEncodeOffThreadFrom)
         script = setManyScript(values);
-    else
-        script = co_await PoolAwaiter<QString>{this, [values] { return setManyScript(values); }, {}};
+    else {
+        // A named awaiter: a temporary one with a lambda inside the co_await
+        // expression is destroyed twice by this compiler.
+        PoolAwaiter<QString> encoding{this, [values] { return setManyScript(values); }, {}};
+        script = co_await encoding;
+    }
     // An empty script: encoding failed, nothing goes to the page.
-    const QVariant result =
-        co_await evaluateInTurn(ticket, script.isEmpty() ? std::nullopt : std::optional<QString>(script));
+    std::optional<QString> toRun;
+    if (!script.isEmpty())
+        toRun = std::move(script);
+    const QVariant result = co_await evaluateInTurn(ticket, std::move(toRun));
     if (!isTrue(result)) {
         // The page did not take them, so no echo will come: forget them.
         for (const auto &[uuid, json] : std::as_const(values)) {
@@ -624,8 +633,8 @@ QCoro::Task<> YjsSyncManager::handle(Message message) {
         if (!text || generation != _generation)
             co_return;
         // The whole document: parsed off the UI thread.
-        std::optional<ReceivedMap> values =
-            co_await PoolAwaiter<std::optional<ReceivedMap>>{this, [text = *text] { return splitItemMap(text); }, {}};
+        PoolAwaiter<std::optional<ReceivedMap>> splitting{this, [document = *text] { return splitItemMap(document); }, {}};
+        std::optional<ReceivedMap> values = co_await splitting;
         if (generation != _generation)
             co_return;
         if (!values) {
@@ -676,8 +685,9 @@ QCoro::Task<std::optional<YjsSyncManager::ReceivedMap>> YjsSyncManager::readMany
     if (!text)
         co_return std::nullopt;
     // Parsing and gzip-decoding the values run off the UI thread.
-    co_return co_await PoolAwaiter<std::optional<ReceivedMap>>{
-        this, [text = *text, keys] { return decodeMany(text, keys); }, {}};
+    PoolAwaiter<std::optional<ReceivedMap>> decoding{this, [answer = *text, keys] { return decodeMany(answer, keys); }, {}};
+    std::optional<ReceivedMap> values = co_await decoding;
+    co_return values;
 }
 
 QCoro::Task<> YjsSyncManager::saveToLocal(ReceivedMap values, bool needGzipDecode) {
