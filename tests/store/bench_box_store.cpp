@@ -1,9 +1,16 @@
 // Item store benchmark (not part of the test run). Run:
-//   build/tests/store/bench_box_store [stored items, default 100000] [--sync-arrival]
+//   build/tests/store/bench_box_store [stored items, default 100000] [--sync-arrival [--pages]]
 // It works in a temporary folder and prints the figures. With
 // --sync-arrival it fills the store and measures only how long a sync
-// arrival holds up the UI thread.
+// arrival holds up the UI thread. With --pages as well (run it through
+// tests/support/run_isolated.sh: it opens the settings database in the
+// home folder) the today card, the focus page's today list and the focus
+// home (current, 300 modes in 10 scenes) follow the store during the
+// arrival, as in the running app, and only the sync bridge's way is timed;
+// the heartbeat runs on for a second after the last chunk so that the
+// pages' last refreshes are measured too.
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -15,11 +22,17 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <cstdio>
 #include <sqlite3.h>
 #include <time.h>
 
+#include "global.h"
+#include "page/scene/focus_page/focus_today_todo_state.h"
+#include "page/scene/scene_page/scene_page_model.h"
 #include "page/schedule/store/box_data_tool.h"
+#include "page/schedule/today/today_todo_card_state.h"
+#include "utils/settings.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "page/setting/sync_manager/box_data_sync_store.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
@@ -31,10 +44,16 @@ namespace {
 constexpr qint64 kYearStart = 1735660800000;  // 2025-01-01
 constexpr qint64 kDay = 86400000;
 
+// With --pages: scenes and focus modes come only from pageItems() (a focus
+// home of thousands of scenes is not what the pages are built for).
+bool g_pages = false;
+
 // A store as years of use leave it: mostly focus records, then todos, a few
 // of the other kinds; half the items carry their own metadata.
 QString kindOf(int n) {
     const int slot = n % 100;
+    if (g_pages && slot >= 94 && slot < 99)
+        return QStringLiteral("anniversary");
     if (slot < 60)
         return QStringLiteral("focusRecord");
     if (slot < 85)
@@ -231,10 +250,11 @@ QCoro::Task<> arrive(const QList<QStringList> &chunks, Arrival way) {
 // those with an older edit, which the stored item wins).
 void measureSyncArrival() {
     Heartbeat heartbeat;
-    const Arrival ways[] = {Arrival::allOnUiThread, Arrival::checkOnUiThread, Arrival::bridge};
+    const QList<Arrival> ways = g_pages ? QList<Arrival>{Arrival::bridge}
+                                        : QList<Arrival>{Arrival::allOnUiThread, Arrival::checkOnUiThread, Arrival::bridge};
     std::map<Arrival, std::vector<double>> stalls, busy;
-    for (int round = 0; round < 9; ++round) {
-        const Arrival way = ways[round % 3];
+    for (int round = 0; round < 3 * ways.size(); ++round) {
+        const Arrival way = ways[round % ways.size()];
         QList<QStringList> chunks;
         for (int chunk = 0; chunk < 20; ++chunk) {
             QStringList texts;
@@ -243,6 +263,12 @@ void measureSyncArrival() {
                 BoxData item = sampleItem(QStringLiteral("arrived%1").arg(update ? round - 1 : round), n);
                 if (update)
                     item.changeTime += n % 4 == 1 ? -1 : 1;
+                if (g_pages && item.type == QLatin1String("todo") && n % 4 == 0) {
+                    // Due today: the today card and list show it.
+                    const qint64 due = QDate::currentDate().startOfDay().toMSecsSinceEpoch() + (n % 1000) * 60000;
+                    item.startTime = due - 3600000;
+                    item.endTime = due;
+                }
                 texts << DatabaseHelper::gzipEncode(fromStdUtf8(item.toJsonText()));
             }
             chunks << texts;
@@ -251,15 +277,22 @@ void measureSyncArrival() {
         timer.start();
         heartbeat.start();
         Tests::waitFor(arrive(chunks, way));
+        const double arrivalMs = timer.nsecsElapsed() / 1e6;
+        if (g_pages) {
+            // The pages' last (coalesced) refreshes.
+            QEventLoop settle;
+            QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+            settle.exec();
+        }
         const double stall = heartbeat.stop();
         stalls[way].push_back(stall);
         busy[way].push_back(heartbeat.busiest());
         std::printf("  round %d, %s: longest UI-thread stall %.1f ms (processor time %.1f ms), arrival took %.0f ms\n",
-                    round + 1, arrivalName(way), stall, heartbeat.busiest(), timer.nsecsElapsed() / 1e6);
+                    round + 1, arrivalName(way), stall, heartbeat.busiest(), arrivalMs);
     }
     std::printf("sync arrival, 10000 gzip items in 20 chunks, longest UI-thread stall, median and worst of 3 "
                 "(processor time of the UI thread between two beats, median and worst):\n");
-    for (const Arrival way : ways)
+    for (const Arrival way : std::as_const(ways))
         std::printf("  %s: %.1f ms, %.1f ms (%.1f ms, %.1f ms)\n", arrivalName(way), median(stalls[way]),
                     *std::max_element(stalls[way].begin(), stalls[way].end()), median(busy[way]),
                     *std::max_element(busy[way].begin(), busy[way].end()));
@@ -271,6 +304,7 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     const bool arrivalOnly = arguments.contains(QStringLiteral("--sync-arrival"));
+    g_pages = arrivalOnly && arguments.contains(QStringLiteral("--pages"));
     const QStringList counts = arguments.filter(QRegularExpression(QStringLiteral("^\\d+$")));
     const int stored = counts.isEmpty() ? 100000 : counts.first().toInt();
     QTemporaryDir dir;
@@ -287,7 +321,46 @@ int main(int argc, char **argv) {
     }
     std::printf("stored items: %d (filled in %.0f ms)\n", stored, timer.nsecsElapsed() / 1e6);
     if (arrivalOnly) {
+        std::unique_ptr<TodayTodoCardState> card;
+        std::unique_ptr<FocusTodayTodoState> todayList;
+        std::unique_ptr<ScenePageModel> focusHome;
+        int cardLists = 0, todayLists = 0, homeLists = 0;
+        if (g_pages) {
+            Tests::waitFor(DatabaseHelper::initDatabase());
+            Tests::waitFor(Global::instance()->settings()->init());
+            // The focus home's modes: 300 in 10 scenes.
+            QList<BoxData> home;
+            for (int s = 0; s < 10; ++s)
+                home << BoxData(QStringLiteral("scene-%1").arg(s), QStringLiteral("scene"), 1000,
+                                QStringLiteral("{\"name\":\"场景 %1\",\"type\":\"local\"}").arg(s),
+                                QStringLiteral("{\"color\":\"#4CAF50\",\"position\":%1}").arg(s));
+            for (int m = 0; m < 300; ++m)
+                home << BoxData(QStringLiteral("mode-%1").arg(m), QStringLiteral("focusMode"), 1000,
+                                QStringLiteral("{\"name\":\"模式 %1\",\"actionName\":\"番茄计时\"}").arg(m),
+                                QStringLiteral("{\"position\":%1,\"scene\":[\"scene-%2\"]}").arg(m).arg(m % 10));
+            Tests::waitFor(BoxDataTool::setMany(home, false));
+            Global::instance()->setPage(QStringLiteral("scene"));
+            card = std::make_unique<TodayTodoCardState>();
+            todayList = std::make_unique<FocusTodayTodoState>();
+            focusHome = std::make_unique<ScenePageModel>();
+            focusHome->start();
+            QObject::connect(card.get(), &TodayTodoCardState::itemsChanged, [&] { ++cardLists; });
+            QObject::connect(todayList.get(), &FocusTodayTodoState::itemsChanged, [&] { ++todayLists; });
+            QObject::connect(focusHome.get(), &ScenePageModel::listsChanged, [&] { ++homeLists; });
+            QEventLoop settle;
+            QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+            settle.exec();
+            std::printf("pages built: focus home with %d pages, today card %lld rows\n", focusHome->pageCount(),
+                        static_cast<long long>(card->items().size()));
+            cardLists = todayLists = homeLists = 0;
+        }
         measureSyncArrival();
+        if (g_pages)
+            std::printf("lists shown during the arrivals: today card %d, today list %d, focus home %d; today card %lld rows\n",
+                        cardLists, todayLists, homeLists, static_cast<long long>(card->items().size()));
+        focusHome.reset();
+        todayList.reset();
+        card.reset();
         helper->close();
         return 0;
     }

@@ -583,6 +583,28 @@ private Q_SLOTS:
         QVERIFY(second.sentCache().isEmpty());
     }
 
+    // A large upload is encoded off the UI thread, yet the page runs the
+    // scripts in the order they were asked for: a small upload and a read
+    // made right after it come after it.
+    void largeUploadKeepsScriptOrder() {
+        const qint64 user = _nextUser++;
+        YjsSyncManager manager(nullptr);
+        FakeItemStore store;
+        QVERIFY(startBridge(manager, user, &store));
+        YjsSyncManager::ItemMap items;
+        for (int i = 0; i < 300; ++i)
+            items.append({QStringLiteral("u%1").arg(i), FakeItemStore::itemJson(QStringLiteral("u%1").arg(i), 10)});
+        const QString later = FakeItemStore::itemJson(QStringLiteral("u299"), 20);
+        auto upload = manager.syncSetMany(items);
+        auto fix = manager.syncSetMany({{QStringLiteral("u299"), later}});
+        auto first = manager.syncGet(QStringLiteral("u0"));
+        auto last = manager.syncGet(QStringLiteral("u299"));
+        QCOMPARE(Tests::waitFor(std::move(first)), std::optional<QString>(items.first().second));
+        QCOMPARE(Tests::waitFor(std::move(last)), std::optional<QString>(later));
+        Tests::waitFor(std::move(upload));
+        Tests::waitFor(std::move(fix));
+    }
+
     // The app's own bridge with the real item store: a local write through
     // the gateway reaches the other device and its echo writes nothing; a
     // change from the other device is stored once by BoxDataTool::setMany,

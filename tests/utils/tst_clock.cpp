@@ -1,10 +1,60 @@
 #include <QTest>
 
 #include "fake_clock.h"
+#include "utils/refresh_gate.h"
+
+using GateSteps = QList<QPair<qint64, char>>;
 
 class TestClock : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // RefreshGate over the fake clock: each step happens at its time (ms
+    // from the start): 'r' request, 'h' hide, 's' show, 'f' flush, 'c'
+    // cancel. Then the clock runs on for 2 s; the refreshes ran at `runs`.
+    void refreshGate_data() {
+        QTest::addColumn<GateSteps>("steps");
+        QTest::addColumn<QList<qint64>>("runs");
+        QTest::newRow("one request, at the window's end") << GateSteps{{0, 'r'}} << QList<qint64>{250};
+        QTest::newRow("a burst, once at the window's end")
+            << GateSteps{{0, 'r'}, {10, 'r'}, {120, 'r'}, {249, 'r'}} << QList<qint64>{250};
+        QTest::newRow("a request after the window, another window")
+            << GateSteps{{0, 'r'}, {250, 'r'}, {260, 'r'}} << QList<qint64>{250, 500};
+        QTest::newRow("a steady stream, one per window")
+            << GateSteps{{0, 'r'}, {100, 'r'}, {200, 'r'}, {300, 'r'}, {400, 'r'}, {500, 'r'}}
+            << QList<qint64>{250, 550};
+        QTest::newRow("no request, no refresh") << GateSteps{{0, 'h'}, {100, 's'}} << QList<qint64>{};
+        QTest::newRow("hidden: owed, once when shown")
+            << GateSteps{{0, 'h'}, {10, 'r'}, {500, 'r'}, {900, 'r'}, {1000, 's'}} << QList<qint64>{1000};
+        QTest::newRow("hidden inside the window")
+            << GateSteps{{0, 'r'}, {100, 'h'}, {600, 's'}} << QList<qint64>{600};
+        QTest::newRow("shown again, then a new window")
+            << GateSteps{{0, 'h'}, {10, 'r'}, {100, 's'}, {150, 'r'}} << QList<qint64>{100, 400};
+        QTest::newRow("flush runs the owed refresh now, once")
+            << GateSteps{{0, 'r'}, {100, 'f'}, {120, 'f'}} << QList<qint64>{100};
+        QTest::newRow("cancel forgets it") << GateSteps{{0, 'r'}, {100, 'c'}} << QList<qint64>{};
+    }
+    void refreshGate() {
+        QFETCH(GateSteps, steps);
+        QFETCH(QList<qint64>, runs);
+        FakeClock clock(0);
+        QList<qint64> ran;
+        RefreshGate gate([&] { ran << clock.nowMs(); });
+        for (const auto &[at, action] : steps) {
+            clock.advance(at - clock.nowMs());
+            switch (action) {
+            case 'r': gate.request(); break;
+            case 'h': gate.setShown(false); break;
+            case 's': gate.setShown(true); break;
+            case 'f': gate.flush(); break;
+            case 'c': gate.cancel(); break;
+            }
+        }
+        clock.advance(2000);
+        QCOMPARE(ran, runs);
+        QCOMPARE(gate.runCount(), runs.size());
+        QVERIFY(!gate.isPending());
+    }
+
     void fakeClockRunsCallsInDueOrder() {
         FakeClock clock(1000);
         QCOMPARE(Clock::instance(), &clock);

@@ -47,8 +47,10 @@ public:
 
     // The reorder sheet of scenes or focus modes ("移动场景顺序",
     // "移动专注模式顺序"): the kind's stored items in their order; a drop
-    // writes every item's new `position`.
+    // writes every item's new `position`. The items are read on the item
+    // store's worker; the sheet opens when they are in.
     static void showReorderSheet(BoxDataType type);
+    static QCoro::Task<> openReorderSheet(BoxDataType type);
 
     // The one line that stands for an item, by kind: a todo's `content`; a
     // focus mode's `name`; a focus record's `name` as text; a countdown's

@@ -1,6 +1,7 @@
 #include "statistic_page_model.h"
 
 #include <QQuickItem>
+#include <utility>
 
 #include "localization/better_localization.h"
 #include "packages/better_useful_extensions/useful_extensions.h"
@@ -14,6 +15,7 @@
 #include "utils/dialog_helper.h"
 #include "utils/json_text.h"
 #include "utils/popup_menu_helper.h"
+#include "utils/refresh_gate.h"
 #include "utils/qml_component.h"
 
 namespace {
@@ -48,7 +50,17 @@ void StatisticPageModel::start() {
     if (_watch)
         return;
     _watch = BoxDataTool::watch(BoxData_::type.oneOf({QStringLiteral("focusRecord"), QStringLiteral("todo")}), this);
-    connect(_watch, &BoxDataWatch::changed, this, &StatisticPageModel::refreshRequested);
+    // The records and todos shown, and the focus modes that tie records to
+    // a chosen scene.
+    _watch->setKinds({QStringLiteral("focusRecord"), QStringLiteral("todo"), QStringLiteral("focusMode")});
+    _storeGate = new RefreshGate([this] { Q_EMIT refreshRequested(); }, this);
+    connect(_watch, &BoxDataWatch::changed, this, [this] {
+        // The first report asks at once, as the page starts.
+        if (std::exchange(_firstReportDue, false))
+            Q_EMIT refreshRequested();
+        else
+            _storeGate->request();
+    });
     _dayTimer = new ClockTimer(this);
     _dayTimer->setSingleShot(true);
     connect(_dayTimer, &ClockTimer::timeout, this, [this] {
@@ -101,16 +113,21 @@ QCoro::Task<> StatisticPageModel::load() {
         old->deleteLater();
 }
 
-void StatisticPageModel::showSceneMenu(QQuickItem *anchor) {
-    QList<PopupMenuEntry> entries;
-    entries.append({PopupMenuEntry::Item, i18n(QStringLiteral("所有")), QString(), true, [this] { chooseScene({}); }});
-    entries.append({PopupMenuEntry::Divider, {}, {}, true, {}});
+void StatisticPageModel::showSceneMenu(QQuickItem *anchor) { showSceneMenuAfterRead(anchor); }
+
+QCoro::Task<> StatisticPageModel::showSceneMenuAfterRead(QPointer<QQuickItem> anchor) {
+    QPointer<StatisticPageModel> self(this);
     QList<BoxData> scenes;
     try {
-        scenes = BoxDataTool::getType(BoxDataType::scene);
+        scenes = co_await BoxDataTool::readType(BoxDataType::scene);
     } catch (const std::exception &e) {
         qCWarning(statisticLog) << "reading the scenes failed:" << e.what();
     }
+    if (!self)
+        co_return;
+    QList<PopupMenuEntry> entries;
+    entries.append({PopupMenuEntry::Item, i18n(QStringLiteral("所有")), QString(), true, [this] { chooseScene({}); }});
+    entries.append({PopupMenuEntry::Divider, {}, {}, true, {}});
     for (const BoxData &scene : scenes) {
         const QString uuid = scene.uuid;
         PopupMenuEntry entry{PopupMenuEntry::Item, sceneNameOf(scene), QStringLiteral("\ue574"), true,

@@ -13,6 +13,7 @@
 
 class BoxDataWatch;
 class ClockTimer;
+class RefreshGate;
 class QQuickItem;
 
 // What the statistics page shows: the record set every card receives, the
@@ -45,8 +46,11 @@ public:
     int loadCount() const { return _loadCount; }
 
     // Subscribes to the item store and arms the day-change timer; each
-    // event asks for a refresh (refreshRequested).
+    // event asks for a refresh (refreshRequested). Commits of focus records,
+    // todos and focus modes ask through a RefreshGate: at most once per
+    // 250 ms, the last commit always asked for.
     void start();
+    RefreshGate *storeGate() const { return _storeGate; }
     // Reads the records for the scene filter and stores them as a new set.
     // A load that finishes after a later one has been stored is dropped.
     QCoro::Task<> load();
@@ -74,6 +78,7 @@ Q_SIGNALS:
 
 private:
     void armDayChange();
+    QCoro::Task<> showSceneMenuAfterRead(QPointer<QQuickItem> anchor);
 
     QPointer<StatisticRecordSet> _records;
     // The body is built at the first refresh while the page is current, so
@@ -81,6 +86,8 @@ private:
     bool _isVisible = false;
     std::optional<BoxData> _scene;
     BoxDataWatch *_watch = nullptr;
+    RefreshGate *_storeGate = nullptr;
+    bool _firstReportDue = true;
     ClockTimer *_dayTimer = nullptr;
     quint64 _loadSerial = 0;
     quint64 _storedSerial = 0;

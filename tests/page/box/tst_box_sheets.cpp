@@ -172,7 +172,8 @@ private Q_SLOTS:
     void reorderSheet() {
         _store->put({ofType("scene", "a"), ofType("scene", "b"), ofType("scene", "c")});
         BoxDataHelper::showReorderSheet(BoxDataType::scene);
-        QCOMPARE(sheetOptions().value("title").toString(), QStringLiteral("移动场景顺序"));
+        // The scenes are read on the store's worker, then the sheet opens.
+        QTRY_COMPARE(sheetOptions().value("title").toString(), QStringLiteral("移动场景顺序"));
         auto *model = sheetState<QAbstractListModel>();
         QVERIFY(model);
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -718,10 +719,40 @@ private Q_SLOTS:
         _store->put({a, b, c, d, countdownItem("cd", at(2025, 5, 9))});
         BoxDataListModel model({BoxDataType::todo});
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Read on the store's worker.
+        QTRY_VERIFY(!model.loading());
         QCOMPARE(uuidsOf(model.items()), (QStringList{"d", "b", "a", "c"}));
+        QTRY_COMPARE(model.reloadCount(), 1);
+        const auto deliver = [] {
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+        };
+        deliver();
+        QCOMPARE(model.reloadCount(), 1); // the watch's first report read nothing more
+
+        // A burst of commits of the list's kind: one read when the 250 ms
+        // window closes, showing the last of them.
         QVERIFY(BoxDataTool::del(b));
-        QTRY_COMPARE(uuidsOf(model.items()), (QStringList{"d", "a", "c"}));
-        QCOMPARE(model.data(model.index(0), BoxDataListModel::TitleRole).toString(), QStringLiteral("d"));
+        deliver();
+        _clock->advance(100);
+        BoxData e = todoItem("e", "e", at(2025, 5, 4), std::nullopt, {}, Json::object(), false, 40);
+        _store->put(e);
+        deliver();
+        _clock->advance(149);
+        deliver();
+        QCOMPARE(model.reloadCount(), 1);
+        QCOMPARE(uuidsOf(model.items()), (QStringList{"d", "b", "a", "c"}));
+        _clock->advance(1);
+        QTRY_COMPARE(model.reloadCount(), 2);
+        QCOMPARE(uuidsOf(model.items()), (QStringList{"e", "d", "a", "c"}));
+        QCOMPARE(model.data(model.index(1), BoxDataListModel::TitleRole).toString(), QStringLiteral("d"));
+
+        // A commit of another kind reads nothing.
+        _store->put(countdownItem("cd2", at(2025, 5, 10)));
+        deliver();
+        _clock->advance(1000);
+        deliver();
+        QCOMPARE(model.reloadCount(), 2);
     }
 
     void listPicker() {
@@ -733,6 +764,7 @@ private Q_SLOTS:
         QVERIFY(Tests::waitFor(std::move(dismissed)).isEmpty());
 
         auto picked = BoxDialog::showBoxDataList({BoxDataType::focusMode});
+        QTRY_VERIFY(!sheetState<BoxDataListModel>()->loading());
         sheetState<BoxDataListModel>()->choose(0);
         QCOMPARE(uuidsOf(Tests::waitFor(std::move(picked))), QStringList{"m"});
 

@@ -148,8 +148,9 @@ private Q_SLOTS:
         b.data.replace(QStringLiteral("\"B\""), QStringLiteral("\"B2\""));
         Tests::waitFor(BoxDataTool::set(b));
         settle();
+        _clock->advance(250); // the store gate's window
+        QTRY_COMPARE(changes.size(), 1);
         QCOMPARE(resets.size(), 0);
-        QCOMPARE(changes.size(), 1);
         QCOMPARE(changes[0][0].toModelIndex().row(), 1);
         QVERIFY(page->data(page->index(1), page->roleNames().key("modelData")).toMap().value("data").toString().contains("B2"));
 
@@ -255,6 +256,58 @@ private Q_SLOTS:
         QCOMPARE(ScenePageModel::countdownDayText(ms(at(2025, 5, 1))), QStringLiteral("今天"));
         QCOMPARE(ScenePageModel::countdownDayText(ms(at(2025, 5, 2, 23))), QStringLiteral("1 天"));
         QCOMPARE(ScenePageModel::countdownDayText(ms(at(2025, 5, 9, 0, 1))), QStringLiteral("8 天"));
+    }
+
+    // Store commits refresh the page through its gate: a burst once at the
+    // window's end (the last commit shown), read on the worker; commits of
+    // other kinds not at all; while another home page is current only noted,
+    // and once when the focus home is shown again.
+    void storeCommitsCoalesce() {
+        _store->put(mode("a", Json{{"position", 0}}));
+        auto model = startedModel();
+        QCOMPARE(model->refreshCount(), 1);
+        _store->put(mode("b", Json{{"position", 1}}));
+        settle();
+        _clock->advance(120);
+        _store->put(mode("c", Json{{"position", 2}}));
+        _store->put(countdown("cd", at(2025, 5, 9)));
+        settle();
+        _clock->advance(129);
+        settle();
+        QCOMPARE(model->refreshCount(), 1);
+        QCOMPARE(model->focusModeGroups()[0].normal.size(), 1);
+        _clock->advance(1);
+        QTRY_COMPARE(model->refreshCount(), 2);
+        QCOMPARE(uuids(model->focusModeGroups()[0].normal), (QStringList{"a", "b", "c"}));
+        QCOMPARE(uuids(model->countdownList()), QStringList{"cd"});
+
+        // A todo or a focus record is none of the page's kinds.
+        _store->put(BoxData(QStringLiteral("t"), QStringLiteral("todo"), 1000, QStringLiteral("{}"), QStringLiteral("{}")));
+        _store->put(BoxData(QStringLiteral("r"), QStringLiteral("focusRecord"), 1000, QStringLiteral("{}"), QStringLiteral("{}")));
+        settle();
+        _clock->advance(1000);
+        settle();
+        QCOMPARE(model->refreshCount(), 2);
+
+        // Hidden: nothing read however many commits come.
+        Global::instance()->setPage(QStringLiteral("schedule"));
+        settle();
+        for (const char *uuid : {"d", "e", "f"}) {
+            _store->put(mode(QString::fromLatin1(uuid), Json{{"position", 9}}));
+            settle();
+            _clock->advance(300);
+            settle();
+        }
+        QCOMPARE(model->refreshCount(), 2);
+        QVERIFY(!model->isCurrentPage());
+        // Shown again: one refresh with all of them.
+        Global::instance()->setPage(QStringLiteral("scene"));
+        settle();
+        QCOMPARE(model->refreshCount(), 3);
+        QCOMPARE(model->focusModeGroups()[0].normal.size(), 6);
+        _clock->advance(1000);
+        settle();
+        QCOMPARE(model->refreshCount(), 3);
     }
 
     void otherPageKeepsLists() {
@@ -396,7 +449,8 @@ private Q_SLOTS:
         QCOMPARE(metadataOf("already")["scene"], (Json{"A", "B"}));
         QVERIFY(!BoxData::decodeMetadata(BoxDataTool::get("cd")->metadata).contains("scene"));
         settle();
-        QCOMPARE(uuids(model->focusModeGroups()[1].normal), (QStringList{"none", "already"}));
+        _clock->advance(250); // the store gate's window
+        QTRY_COMPARE(uuids(model->focusModeGroups()[1].normal), (QStringList{"none", "already"}));
     }
 
     void searchDebounce() {

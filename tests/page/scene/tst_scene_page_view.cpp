@@ -173,6 +173,8 @@ private Q_SLOTS:
         // The restore button writes the defaults; the grid shows them.
         click(&v.window, defaults);
         settle(f);
+        f.clock.advance(250); // the page follows the store after the gate's window
+        settle(f);
         QTRY_COMPARE(model->focusModeGroups().value(0).normal.size(), 3);
         QTRY_COMPARE(model->sceneList().size(), 3);
         settle(f);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "fake_clock.h"
+#include "page/scene/focus_page/focus_today_todo_state.h"
 #include "global.h"
 #include "page/home/pages/schedule_page_state.h"
 #include "page/scene/focus/focus_json.h"
@@ -412,6 +413,38 @@ private Q_SLOTS:
         settle();
         QCOMPARE(card.day(), QDate(2025, 3, 14));
         QVERIFY(card.itemList().isEmpty());
+    }
+
+    // The today card and the focus page's today list follow the store through
+    // their gates: a burst of todo commits gives one list, at the window's
+    // end, with the last of them; a focus record's commit gives none.
+    void todayListsCoalesce() {
+        _store->put(todoItem("a", "A", std::nullopt, at(2025, 3, 12, 9)));
+        TodayTodoCardState card;
+        FocusTodayTodoState focus;
+        settle();
+        QCOMPARE(card.rebuildCount(), 1);
+        QCOMPARE(focus.reloadCount(), 1);
+        QCOMPARE(card.itemList().size(), 1);
+
+        _store->put(todoItem("b", "B", std::nullopt, at(2025, 3, 12, 10)));
+        settle(100);
+        _store->put(todoItem("c", "C", std::nullopt, at(2025, 3, 12, 11)));
+        settle(149);
+        QCOMPARE(card.rebuildCount(), 1);
+        QCOMPARE(focus.reloadCount(), 1);
+        settle(1);
+        QTRY_COMPARE(card.rebuildCount(), 2);
+        QTRY_COMPARE(focus.reloadCount(), 2);
+        QCOMPARE(card.itemList().size(), 3);
+        QCOMPARE(focus.items().size(), 3);
+
+        _store->put(BoxData(QStringLiteral("r"), QStringLiteral("focusRecord"), ms(at(2025, 3, 12, 9)),
+                            QStringLiteral("{}"), QStringLiteral("{}"), ms(at(2025, 3, 12, 9)), ms(at(2025, 3, 12, 10))));
+        settle();
+        settle(1000);
+        QCOMPARE(card.rebuildCount(), 2);
+        QCOMPARE(focus.reloadCount(), 2);
     }
 
     // The search field reports once, 500 ms after the last of quick edits;

@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "box_dialog.h"
 #include "box_sheet.h"
@@ -14,14 +15,21 @@
 #include "page/schedule/store/box_data_watch.h"
 #include "page/schedule/store/query_condition.h"
 #include "utils/qml_component.h"
+#include "utils/refresh_gate.h"
 #include "utils/ui_bridge.h"
 
 BoxDataListModel::BoxDataListModel(const QList<BoxDataType> &types, QObject *parent) : QAbstractListModel(parent) {
     for (BoxDataType type : types)
         _typeNames << boxDataTypeName(type);
+    _gate = new RefreshGate([this] { reload(); }, this);
     try {
         _watch = BoxDataTool::watch(BoxData_::type.oneOf(_typeNames), this);
-        connect(_watch, &BoxDataWatch::changed, this, &BoxDataListModel::reload);
+        _watch->setKinds(_typeNames);
+        connect(_watch, &BoxDataWatch::changed, this, [this] {
+            // The first report: the first read below covers it.
+            if (!std::exchange(_firstReportDue, false))
+                _gate->request();
+        });
     } catch (const std::exception &e) {
         qCWarning(lcBox, "item list: the store cannot be watched: %s", e.what());
     }
@@ -42,19 +50,22 @@ QList<BoxData> BoxDataListModel::sorted(QList<BoxData> items) {
     return items;
 }
 
-void BoxDataListModel::reload() {
+QCoro::Task<> BoxDataListModel::reload() {
+    const quint64 serial = ++_serial;
+    QPointer<BoxDataListModel> self(this);
     QList<BoxData> items;
     try {
         if (_watch)
-            for (BoxData &item : _watch->find())
-                if (!item.hasDeletedMark())
-                    items << std::move(item);
+            items = co_await BoxDataTool::readMany(_watch->condition());
     } catch (const std::exception &e) {
         qCWarning(lcBox, "item list: the store cannot be read: %s", e.what());
     }
+    if (!self || serial != _serial)
+        co_return; // gone, or a later read is on its way
     beginResetModel();
     _items = sorted(std::move(items));
     endResetModel();
+    ++_reloads;
     Q_EMIT countChanged();
     if (_loading) {
         _loading = false;

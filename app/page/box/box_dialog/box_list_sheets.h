@@ -5,15 +5,20 @@
 #include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
 
 #include "page/schedule/store/box_data.h"
 
 class BoxDataWatch;
+class RefreshGate;
 
 // The rows of the item list sheets: either the live list of the stored
 // items of some types (soft-deleted ones left out; latest start first,
 // items without a start last, equal starts by latest change), following
-// the item store, or a fixed list of items.
+// the item store, or a fixed list of items. The live list is read on the
+// item store's worker (`loading` until the first list is in); commits of
+// its types read it again at most once per 250 ms (RefreshGate, the last
+// commit always shown).
 class BoxDataListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -35,6 +40,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
     const QList<BoxData> &items() const { return _items; }
+    // How many lists were read and shown.
+    int reloadCount() const { return _reloads; }
 
     // A tap on a row: the picker takes it.
     Q_INVOKABLE void choose(int row);
@@ -47,9 +54,13 @@ Q_SIGNALS:
     void chosen(int row);
 
 private:
-    void reload();
+    QCoro::Task<> reload();
     QStringList _typeNames;
     QPointer<BoxDataWatch> _watch;
+    RefreshGate *_gate = nullptr;
+    bool _firstReportDue = true;
+    quint64 _serial = 0;
+    int _reloads = 0;
     QList<BoxData> _items;
     bool _loading = true;
 };

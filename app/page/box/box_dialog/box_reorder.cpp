@@ -62,13 +62,15 @@ void BoxReorderModel::storeOrder() {
     }
 }
 
-void BoxDataHelper::showReorderSheet(BoxDataType type) {
+void BoxDataHelper::showReorderSheet(BoxDataType type) { openReorderSheet(type); }
+
+QCoro::Task<> BoxDataHelper::openReorderSheet(BoxDataType type) {
     QList<BoxData> items;
     try {
-        items = sortForReorder(type, BoxDataTool::getType(type));
+        items = sortForReorder(type, co_await BoxDataTool::readType(type));
     } catch (const std::exception &e) {
         qCWarning(lcBox, "reorder sheet: the store cannot be read: %s", e.what());
-        return;
+        co_return;
     }
     auto *model = new BoxReorderModel(type, std::move(items));
     BottomDialogOptions options;

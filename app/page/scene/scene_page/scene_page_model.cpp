@@ -19,6 +19,7 @@
 #include "utils/clock.h"
 #include "utils/dialog_helper.h"
 #include "utils/popup_menu_helper.h"
+#include "utils/refresh_gate.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 
@@ -69,7 +70,9 @@ QVariantList mapsOf(const QList<BoxData> &items) {
 
 } // namespace
 
-ScenePageModel::ScenePageModel(QObject *parent) : QObject(parent), _selectedSceneData(new ObservableMap(this)) {
+ScenePageModel::ScenePageModel(QObject *parent)
+    : QObject(parent), _selectedSceneData(new ObservableMap(this)),
+      _storeGate(new RefreshGate([this] { refreshOnWorker(); }, this)) {
     _isStrictMode = settings()->get(QStringLiteral("strictMode")) == QLatin1String("true");
     _groups = {Group{}};
     publish();
@@ -135,26 +138,105 @@ void ScenePageModel::start() {
         {QStringLiteral("focusMode"), QStringLiteral("countdown"), QStringLiteral("scene")});
     try {
         _watch = BoxDataTool::watch(kinds, this);
+        _watch->setKinds({QStringLiteral("focusMode"), QStringLiteral("countdown"), QStringLiteral("scene")});
     } catch (const std::exception &e) {
         qCWarning(lcScenePage, "the focus home cannot watch the item store: %s", e.what());
         return;
     }
-    connect(_watch, &BoxDataWatch::changed, this, [this] {
-        if (!_isAssigningPositions)
-            refresh();
-    });
+    _firstReportDue = true;
+    connect(_watch, &BoxDataWatch::changed, this, &ScenePageModel::onStoreChanged);
 }
 
 void ScenePageModel::refresh() {
     // 1. Only while the focus home is the current home page.
     if (Global::instance()->page() != QLatin1String("scene")) {
         setIsCurrentPage(false);
+        _storeGate->setShown(false);
         return;
     }
     setIsCurrentPage(true);
+    // This read covers every commit so far: a coalesced refresh still owed
+    // or reading on the worker has nothing to add.
+    _storeGate->cancel();
+    _storeGate->setShown(true);
+    ++_refreshSerial;
+    QList<BoxData> scenes, modes, countdowns;
+    try {
+        scenes = BoxDataTool::getType(BoxDataType::scene);
+        modes = BoxDataTool::getType(BoxDataType::focusMode);
+        countdowns = BoxDataTool::getType(BoxDataType::countdown);
+    } catch (const std::exception &e) {
+        qCWarning(lcScenePage, "the focus home could not read the item store: %s", e.what());
+        publishUnread();
+        return;
+    }
+    rebuild(std::move(scenes), std::move(modes), std::move(countdowns));
+}
+
+// A failed read keeps the lists as they were.
+void ScenePageModel::publishUnread() {
+    ++_refreshes;
+    _isAssigningPositions = false;
+    _pagesLoaded = true;
+    publish();
+}
+
+void ScenePageModel::onStoreChanged() {
+    if (_isAssigningPositions)
+        return;
+    if (_firstReportDue) {
+        // The watch's first report fills the page at once.
+        _firstReportDue = false;
+        refresh();
+        return;
+    }
+    if (Global::instance()->page() != QLatin1String("scene")) {
+        // Hidden: owed until the page is shown, when refresh() reads it all.
+        setIsCurrentPage(false);
+        _storeGate->setShown(false);
+    }
+    _storeGate->request();
+}
+
+QCoro::Task<> ScenePageModel::refreshOnWorker() {
+    if (Global::instance()->page() != QLatin1String("scene")) {
+        setIsCurrentPage(false);
+        _storeGate->setShown(false);
+        _storeGate->request();
+        co_return;
+    }
+    const quint64 serial = ++_refreshSerial;
+    QPointer<ScenePageModel> self(this);
+    QList<BoxData> scenes, modes, countdowns;
+    bool read = true;
+    try {
+        // One after the other on the worker, each seeing the commits before it.
+        scenes = co_await BoxDataTool::readType(BoxDataType::scene);
+        modes = co_await BoxDataTool::readType(BoxDataType::focusMode);
+        countdowns = co_await BoxDataTool::readType(BoxDataType::countdown);
+    } catch (const std::exception &e) {
+        qCWarning(lcScenePage, "the focus home could not read the item store: %s", e.what());
+        read = false;
+    }
+    if (!self || serial != _refreshSerial)
+        co_return; // gone, or a later read is on its way or shown
+    if (Global::instance()->page() != QLatin1String("scene")) {
+        // Hidden while reading: shown again, the page reads afresh.
+        setIsCurrentPage(false);
+        _storeGate->setShown(false);
+        _storeGate->request();
+        co_return;
+    }
+    if (!read) {
+        publishUnread();
+        co_return;
+    }
+    rebuild(std::move(scenes), std::move(modes), std::move(countdowns));
+}
+
+void ScenePageModel::rebuild(QList<BoxData> scenes, QList<BoxData> modes, QList<BoxData> countdownItems) {
     try {
         // 2. Scenes by position (stable).
-        QList<BoxData> scenes = BoxDataTool::getType(BoxDataType::scene);
         QList<double> scenePositions;
         for (const BoxData &scene : scenes)
             scenePositions << numberOr0(decodedMetadata(scene), "position");
@@ -167,7 +249,6 @@ void ScenePageModel::refresh() {
             _sceneList << scenes[i];
 
         // 3, 4. Focus modes; renumber all when one lacks a position.
-        QList<BoxData> modes = BoxDataTool::getType(BoxDataType::focusMode);
         bool missingPosition = false;
         for (const BoxData &mode : modes)
             if (!decodedMetadata(mode).contains("position"))
@@ -250,7 +331,7 @@ void ScenePageModel::refresh() {
             qint64 endSecond;
         };
         QList<Countdown> countdowns;
-        for (const BoxData &countdown : BoxDataTool::getType(BoxDataType::countdown)) {
+        for (const BoxData &countdown : std::as_const(countdownItems)) {
             if (!countdown.endTime || BoxData::toLocalDateTime(*countdown.endTime).date() < today)
                 continue;
             countdowns.append(Countdown{countdown, isPinned(decodedMetadata(countdown)), *countdown.endTime / 1000});
@@ -267,6 +348,7 @@ void ScenePageModel::refresh() {
         qCWarning(lcScenePage, "the focus home could not read the item store: %s", e.what());
     }
     // 12.
+    ++_refreshes;
     _isAssigningPositions = false;
     _pagesLoaded = true;
     publish();

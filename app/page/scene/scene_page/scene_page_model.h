@@ -18,6 +18,7 @@
 #include "page/scene/scene_page/scene_page_group_model.h"
 Q_MOC_INCLUDE(<QQuickItem>)
 class QQuickItem;
+class RefreshGate;
 
 // The focus home's state: the user's scenes and focus modes grouped by
 // scene, the countdowns still ahead, the selected scene page, search, the
@@ -77,7 +78,15 @@ public:
     // Rebuilds the scene list, the groups and the countdowns from the item
     // store while Global::page is "scene"; otherwise only notes that the
     // page is not current.
+    //
+    // Store commits of the three kinds refresh the page through a
+    // RefreshGate: at most once per 250 ms, the last commit always shown,
+    // read on the item store's worker. While the page is not current they
+    // are only noted; the refresh when it is shown again covers them.
     Q_INVOKABLE void refresh();
+    RefreshGate *storeGate() const { return _storeGate; }
+    // How many times the lists were rebuilt from the store.
+    int refreshCount() const { return _refreshes; }
 
     int viewIndex() const { return _viewIndex; }
     void setViewIndex(int index);
@@ -214,6 +223,11 @@ private:
     void selectScene(const BoxData &scene);
     void assignPositions(QList<BoxData> &modes);
     void publish();
+    void onStoreChanged();
+    QCoro::Task<> refreshOnWorker();
+    // Steps 2 to 12 of a refresh over what was read.
+    void rebuild(QList<BoxData> scenes, QList<BoxData> modes, QList<BoxData> countdownItems);
+    void publishUnread();
 
     int _viewIndex = 0;
     bool _isJumpingToScene = false;
@@ -238,4 +252,8 @@ private:
     bool _isAssigningPositions = false;
     bool _lastButtonsVisible = true;
     QPointer<BoxDataWatch> _watch;
+    RefreshGate *_storeGate;
+    bool _firstReportDue = false;
+    quint64 _refreshSerial = 0;
+    int _refreshes = 0;
 };

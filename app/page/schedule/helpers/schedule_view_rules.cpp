@@ -60,6 +60,12 @@ QList<BoxData> build(const QDate &day) {
     return order(BoxDataTool::getMany(condition(day)), day, loop);
 }
 
+QCoro::Task<QList<BoxData>> load(QDate day) {
+    const bool loop = Global::settingsStore()->get(QStringLiteral("showCalendarLoop")) == QLatin1String("true");
+    QList<BoxData> todos = co_await BoxDataTool::readMany(condition(day));
+    co_return order(std::move(todos), day, loop);
+}
+
 } // namespace TodayTodo
 
 // ---- Calendar strip ---------------------------------------------------------------

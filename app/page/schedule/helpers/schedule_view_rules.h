@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -32,6 +34,9 @@ QList<BoxData> order(QList<BoxData> todos, const QDate &day, bool showCalendarLo
 // The card's list read now: the watch's query, then order() with the
 // setting `showCalendarLoop`.
 QList<BoxData> build(const QDate &day);
+// build() with the query run on the item store's worker thread (the
+// setting is read at the call); the ordering runs on the caller's thread.
+QCoro::Task<QList<BoxData>> load(QDate day);
 
 } // namespace TodayTodo
 

@@ -348,6 +348,10 @@ QCoro::Task<QList<BoxData>> BoxDataTool::readType(BoxDataType type) {
     return readOnWorker(BoxData_::type.equals(boxDataTypeName(type)) & unmarked());
 }
 
+QCoro::Task<QList<BoxData>> BoxDataTool::readMany(QueryCondition condition) {
+    return readOnWorker(std::move(condition) & unmarked());
+}
+
 QCoro::Task<YjsSyncManager::ItemMap> BoxDataTool::readAllTexts() {
     auto job = [](ObjectStore &connection) {
         return jsonMap(ObjectQuery<BoxData>(&connection, BoxData_::type.notEquals(QString())).find());

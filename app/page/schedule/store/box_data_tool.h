@@ -41,6 +41,8 @@ public:
     // Fails with DatabaseError while the store is closed.
     static QCoro::Task<QList<BoxData>> readAll(bool includeDeleted = false);
     static QCoro::Task<QList<BoxData>> readType(BoxDataType type);
+    // getMany read on the store's worker thread, as readAll.
+    static QCoro::Task<QList<BoxData>> readMany(QueryCondition condition);
     // jsonMap(getAll(true)), read and encoded on the store's worker thread.
     static QCoro::Task<YjsSyncManager::ItemMap> readAllTexts();
 

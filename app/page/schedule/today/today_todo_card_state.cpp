@@ -8,8 +8,10 @@
 #include "page/schedule/helpers/schedule_data_helper.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_data_watch.h"
+#include "utils/refresh_gate.h"
 
-TodayTodoCardState::TodayTodoCardState(QObject *parent) : QObject(parent), _day(ScheduleDates::today()) {
+TodayTodoCardState::TodayTodoCardState(QObject *parent)
+    : QObject(parent), _day(ScheduleDates::today()), _gate(new RefreshGate([this] { reload(); }, this)) {
     watchDay();
     scheduleMidnight();
 }
@@ -27,20 +29,51 @@ void TodayTodoCardState::watchDay() {
         _watch = BoxDataTool::watch(TodayTodo::condition(_day), this);
         // Commits of focus records and themes' data change nothing in the list.
         _watch->setKinds(ScheduleDataHelper::todayListKinds());
-        connect(_watch, &BoxDataWatch::changed, this, &TodayTodoCardState::rebuild);
+        _firstReportDue = true;
+        connect(_watch, &BoxDataWatch::changed, this, &TodayTodoCardState::onStoreChanged);
     } catch (const std::exception &error) {
         qCWarning(lcSchedule) << "today's todos are not watched:" << error.what();
         rebuild();
     }
 }
 
+void TodayTodoCardState::onStoreChanged() {
+    if (_firstReportDue) {
+        _firstReportDue = false;
+        rebuild();
+        return;
+    }
+    _gate->request();
+}
+
+// The first list of a day: read now, so the card never shows a stale day.
 void TodayTodoCardState::rebuild() {
+    _gate->cancel();
+    ++_serial; // a reload still reading is older than this list
     QList<BoxData> list;
     try {
         list = TodayTodo::build(_day);
     } catch (const std::exception &error) {
         qCWarning(lcSchedule) << "today's todos are not read:" << error.what();
     }
+    show(std::move(list));
+}
+
+QCoro::Task<> TodayTodoCardState::reload() {
+    const quint64 serial = ++_serial;
+    QPointer<TodayTodoCardState> self(this);
+    QList<BoxData> list;
+    try {
+        list = co_await TodayTodo::load(_day);
+    } catch (const std::exception &error) {
+        qCWarning(lcSchedule) << "today's todos are not read:" << error.what();
+    }
+    if (!self || serial != _serial)
+        co_return; // gone, or a later list is on its way
+    show(std::move(list));
+}
+
+void TodayTodoCardState::show(QList<BoxData> list) {
     QVariantList rows;
     rows.reserve(list.size());
     for (const BoxData &item : list)
@@ -48,6 +81,7 @@ void TodayTodoCardState::rebuild() {
     _list = std::move(list);
     _items = std::move(rows);
     _loaded = true;
+    ++_rebuilds;
     Q_EMIT itemsChanged();
 }
 

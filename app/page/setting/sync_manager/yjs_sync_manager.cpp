@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QQmlEngine>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <coroutine>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -46,7 +48,112 @@ std::optional<Json> parseObject(const QString &text) {
     return json;
 }
 
+// Runs `job` on the global thread pool and resumes the awaiting coroutine
+// on the owner's thread with its result. When the owner is destroyed first
+// the coroutine stays suspended, as the page's script calls do. `job` must
+// not throw.
+template <typename T>
+struct PoolAwaiter {
+    QObject *owner;
+    std::function<T()> job;
+    QFuture<T> future;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        future = QtConcurrent::run(std::move(job));
+        auto *watcher = new QFutureWatcher<T>(owner);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, owner, [watcher, handle] {
+            watcher->deleteLater();
+            handle.resume();
+        });
+        watcher->setFuture(future);
+    }
+    T await_resume() { return future.result(); }
+};
+
+// Uploads of at least this many texts are encoded off the UI thread.
+constexpr qsizetype kEncodeOffThreadFrom = 64;
+
+// The page's batch answer to getMany: each value gzip-decoded; none when
+// the answer is not an array of one value per key.
+std::optional<YjsSyncManager::ReceivedMap> decodeMany(const QString &text, const QStringList &keys) {
+    const Json json = Json::parse(text.toStdString(), nullptr, false);
+    if (json.is_discarded() || !json.is_array() || json.size() != size_t(keys.size()))
+        return std::nullopt;
+    YjsSyncManager::ReceivedMap values;
+    values.reserve(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const Json &value = json[size_t(i)];
+        if (value.is_null()) {
+            values.append({keys.at(i), std::nullopt});
+            continue;
+        }
+        if (!value.is_string()) {
+            qCWarning(lcSync, "sync bridge: skipped an item value that is not text");
+            continue;
+        }
+        try {
+            values.append({keys.at(i), DatabaseHelper::gzipDecode(QString::fromStdString(value.get<std::string>()))});
+        } catch (const std::exception &e) {
+            qCWarning(lcSync, "sync bridge: skipped a received item: %s", e.what());
+        }
+    }
+    return values;
+}
+
+// The whole item map of the document (its first load): key -> gzip text or
+// none; none when the text is not a JSON object.
+std::optional<YjsSyncManager::ReceivedMap> splitItemMap(const QString &text) {
+    const std::optional<Json> json = parseObject(text);
+    if (!json)
+        return std::nullopt;
+    YjsSyncManager::ReceivedMap values;
+    values.reserve(qsizetype(json->size()));
+    for (const auto &[key, value] : json->items()) {
+        if (value.is_string())
+            values.append({QString::fromStdString(key), QString::fromStdString(value.get<std::string>())});
+        else if (value.is_null())
+            values.append({QString::fromStdString(key), std::nullopt});
+        else
+            qCWarning(lcSync, "sync bridge: skipped an item value that is not text");
+    }
+    return values;
+}
+
+// The script that hands `values` (uuid -> JSON text) to the page, each text
+// gzip-encoded; empty when encoding failed.
+QString setManyScript(const QList<QPair<QString, QString>> &values) {
+    QString script;
+    try {
+        script.reserve(values.size() * 400 + 64);
+        script += QStringLiteral("window.syncInterface.boxDataMap.setMany({");
+        bool first = true;
+        for (const auto &[uuid, json] : values) {
+            if (!first)
+                script += QLatin1Char(',');
+            first = false;
+            script += ScriptLiteral::of(uuid);
+            script += QLatin1Char(':');
+            script += ScriptLiteral::of(DatabaseHelper::gzipEncode(json));
+        }
+        script += QStringLiteral("});");
+    } catch (const std::exception &e) {
+        qCWarning(lcSync, "sync bridge: encoding items for the sync page failed: %s", e.what());
+        script.clear();
+    }
+    return script;
+}
+
 } // namespace
+
+// Waits until the manager's turn counter reaches a ticket; resumed from the
+// event loop (never, once the manager is gone).
+struct YjsSyncManager::TurnAwaiter {
+    YjsSyncManager *manager;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) { manager->_turnWaiters.append(handle); }
+    void await_resume() const noexcept {}
+};
 
 // One script evaluation in flight: the page's callback (or dispose) finishes
 // it and resumes the coroutine that waits for it.
@@ -236,13 +343,32 @@ QCoro::Task<> YjsSyncManager::initialisePage(quint64 generation) {
 QCoro::Task<QVariant> YjsSyncManager::evaluate(const QString &script) {
     if (!_page)
         co_return QVariant();
+    // Named, not a temporary inside the co_await expression (see below).
+    std::optional<QString> text(script);
+    QVariant result = co_await evaluateInTurn(takeTicket(), std::move(text));
+    co_return result;
+}
+
+void YjsSyncManager::advanceTurn() {
+    ++_turn;
+    for (std::coroutine_handle<> waiter : std::exchange(_turnWaiters, {}))
+        QMetaObject::invokeMethod(this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<QVariant> YjsSyncManager::evaluateInTurn(quint64 ticket, std::optional<QString> script) {
+    while (_turn != ticket)
+        co_await TurnAwaiter{this};
+    if (!_page || !script) {
+        advanceTurn();
+        co_return QVariant();
+    }
     auto pending = std::make_shared<PendingScript>();
     _pendingScripts.append(pending);
     std::weak_ptr<PendingScript> weak = pending;
     // The waiting coroutine resumes from the event loop, not inside the web
     // engine's callback: a script started from within that callback waits
     // for the engine's next round, which made each call in a loop slow.
-    _page->runJavaScript(script, [weak](const QVariant &result) {
+    _page->runJavaScript(*script, [weak](const QVariant &result) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [weak, result] {
@@ -251,6 +377,7 @@ QCoro::Task<QVariant> YjsSyncManager::evaluate(const QString &script) {
             },
             Qt::QueuedConnection);
     });
+    advanceTurn();
     QVariant result = co_await ScriptAwaiter{pending};
     _pendingScripts.removeOne(pending);
     co_return result;
@@ -259,6 +386,9 @@ QCoro::Task<QVariant> YjsSyncManager::evaluate(const QString &script) {
 QCoro::Task<> YjsSyncManager::syncSetMany(ItemMap items) {
     if (!_page || items.isEmpty())
         co_return;
+    // The scripts' order is taken now; the texts may be encoded off the UI
+    // thread, and the page gets this batch after every earlier script.
+    const quint64 ticket = takeTicket();
     // One value per uuid, a later text replacing an earlier one in place.
     QHash<QString, qsizetype> position;
     QList<QPair<QString, QString>> values; // uuid -> JSON text
@@ -273,24 +403,19 @@ QCoro::Task<> YjsSyncManager::syncSetMany(ItemMap items) {
         }
     }
     QString script;
-    try {
-        script.reserve(values.size() * 400 + 64);
-        script += QStringLiteral("window.syncInterface.boxDataMap.setMany({");
-        bool first = true;
-        for (const auto &[uuid, json] : std::as_const(values)) {
-            if (!first)
-                script += QLatin1Char(',');
-            first = false;
-            script += ScriptLiteral::of(uuid);
-            script += QLatin1Char(':');
-            script += ScriptLiteral::of(DatabaseHelper::gzipEncode(json));
-        }
-        script += QStringLiteral("});");
-    } catch (const std::exception &e) {
-        qCWarning(lcSync, "sync bridge: encoding items for the sync page failed: %s", e.what());
-        script.clear();
+    if (values.size() < kEncodeOffThreadFrom)
+        script = setManyScript(values);
+    else {
+        // A named awaiter: a temporary one with a lambda inside the co_await
+        // expression is destroyed twice by this compiler.
+        PoolAwaiter<QString> encoding{this, [values] { return setManyScript(values); }, {}};
+        script = co_await encoding;
     }
-    const QVariant result = script.isEmpty() ? QVariant() : co_await evaluate(script);
+    // An empty script: encoding failed, nothing goes to the page.
+    std::optional<QString> toRun;
+    if (!script.isEmpty())
+        toRun = std::move(script);
+    const QVariant result = co_await evaluateInTurn(ticket, std::move(toRun));
     if (!isTrue(result)) {
         // The page did not take them, so no echo will come: forget them.
         for (const auto &[uuid, json] : std::as_const(values)) {
@@ -503,22 +628,16 @@ QCoro::Task<> YjsSyncManager::handle(Message message) {
         const std::optional<QString> text = co_await syncToJson(SyncTable::boxDataMap);
         if (!text || generation != _generation)
             co_return;
-        const std::optional<Json> json = parseObject(*text);
-        if (!json) {
+        // The whole document: parsed off the UI thread.
+        PoolAwaiter<std::optional<ReceivedMap>> splitting{this, [document = *text] { return splitItemMap(document); }, {}};
+        std::optional<ReceivedMap> values = co_await splitting;
+        if (generation != _generation)
+            co_return;
+        if (!values) {
             qCWarning(lcSync, "sync bridge: the item map is not a JSON object");
             co_return;
         }
-        ReceivedMap values;
-        values.reserve(qsizetype(json->size()));
-        for (const auto &[key, value] : json->items()) {
-            if (value.is_string())
-                values.append({QString::fromStdString(key), QString::fromStdString(value.get<std::string>())});
-            else if (value.is_null())
-                values.append({QString::fromStdString(key), std::nullopt});
-            else
-                qCWarning(lcSync, "sync bridge: skipped an item value that is not text");
-        }
-        co_await saveToLocal(std::move(values), true);
+        co_await saveToLocal(std::move(*values), true);
         if (generation != _generation)
             co_return;
         _firstLoadMerged = true;
@@ -561,27 +680,9 @@ QCoro::Task<std::optional<YjsSyncManager::ReceivedMap>> YjsSyncManager::readMany
     const std::optional<QString> text = textOrNone(result);
     if (!text)
         co_return std::nullopt;
-    const Json json = Json::parse(text->toStdString(), nullptr, false);
-    if (json.is_discarded() || !json.is_array() || json.size() != size_t(keys.size()))
-        co_return std::nullopt;
-    ReceivedMap values;
-    values.reserve(keys.size());
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        const Json &value = json[size_t(i)];
-        if (value.is_null()) {
-            values.append({keys.at(i), std::nullopt});
-            continue;
-        }
-        if (!value.is_string()) {
-            qCWarning(lcSync, "sync bridge: skipped an item value that is not text");
-            continue;
-        }
-        try {
-            values.append({keys.at(i), DatabaseHelper::gzipDecode(QString::fromStdString(value.get<std::string>()))});
-        } catch (const std::exception &e) {
-            qCWarning(lcSync, "sync bridge: skipped a received item: %s", e.what());
-        }
-    }
+    // Parsing and gzip-decoding the values run off the UI thread.
+    PoolAwaiter<std::optional<ReceivedMap>> decoding{this, [answer = *text, keys] { return decodeMany(answer, keys); }, {}};
+    std::optional<ReceivedMap> values = co_await decoding;
     co_return values;
 }
 

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -132,6 +133,7 @@ public:
     QCoro::Task<QVariant> evaluate(const QString &script);
 
     struct PendingScript;
+    struct TurnAwaiter;
 
 Q_SIGNALS:
     void runningChanged();
@@ -160,6 +162,13 @@ private:
     QCoro::Task<> initialisePage(quint64 generation);
     // Decoded values of many keys in one page call; none when the call fails.
     QCoro::Task<std::optional<ReceivedMap>> readMany(QStringList keys);
+    // Scripts reach the page in the order evaluate() (or syncSetMany) was
+    // called, also when an upload's texts are still being encoded off the
+    // UI thread: each call takes a ticket and runs its script in its turn.
+    quint64 takeTicket() { return _nextTicket++; }
+    // No script (none): the turn passes with nothing run.
+    QCoro::Task<QVariant> evaluateInTurn(quint64 ticket, std::optional<QString> script);
+    void advanceTurn();
     // Keys read per page call when a change names many of them.
     static constexpr qsizetype kReadChunk = 500;
     void onLoadFinished(bool ok);
@@ -169,6 +178,9 @@ private:
     WebSyncPage *_page = nullptr;
     quint64 _generation = 0;
     QList<std::shared_ptr<PendingScript>> _pendingScripts;
+    quint64 _nextTicket = 0;
+    quint64 _turn = 0;
+    QList<std::coroutine_handle<>> _turnWaiters;
 
     ObservableMap *_statusValues;
     ObservableMap *_boxDataSynced;
