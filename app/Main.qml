@@ -42,21 +42,23 @@ Control {
         // and stay afterwards.
         Loader {
             id: receivedItemCard
-            property bool used: false
+            readonly property bool wanted: ReceivedItemCards.showing
             anchors.fill: parent
             z: 900
-            active: used || ReceivedItemCards.showing
+            active: false
             source: "qrc:/qt/qml/Tarvo/Focus/ReceivedItemCard.qml"
-            onLoaded: used = true
+            onWantedChanged: if (wanted) active = true
+            Component.onCompleted: if (wanted) active = true
         }
         Loader {
             id: focusCelebration
-            property bool used: false
+            readonly property bool wanted: FocusCelebration.visible
             anchors.fill: parent
             z: 1000
-            active: used || FocusCelebration.visible
+            active: false
             source: "qrc:/qt/qml/Tarvo/Focus/FocusCelebrationLayer.qml"
-            onLoaded: used = true
+            onWantedChanged: if (wanted) active = true
+            Component.onCompleted: if (wanted) active = true
         }
         ToastOverlay {
             anchors.fill: parent

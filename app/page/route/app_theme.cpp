@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFont>
+#include <QDebug>
 #include <QFontDatabase>
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -111,9 +112,14 @@ void AppTheme::installFonts() {
     QFont::insertSubstitution(QStringLiteral("JiangXiZhuoKai"), QStringLiteral("LXGW WenKai"));
     QFont::insertSubstitution(QStringLiteral("QIJIC"), QStringLiteral("LXGW WenKai"));
     QFont::insertSubstitution(QStringLiteral("MaterialIcons"), QStringLiteral("Material Icons"));
-    // The same family from its plain file, which Qt then takes.
-    if (const QString file = plainIconFontFile(); !file.isEmpty())
-        QFontDatabase::addApplicationFont(file);
+    // The same family from its plain file. Of faces with the same family and
+    // style Qt takes the one registered last, so the system's fonts are
+    // listed first (the first text would list them anyway).
+    if (const QString file = plainIconFontFile(); !file.isEmpty()) {
+        QFontDatabase::families();
+        if (QFontDatabase::addApplicationFont(file) < 0)
+            qWarning() << "icon font not loaded:" << file;
+    }
 }
 
 void AppTheme::start(const QString &darkModeSetting) {
