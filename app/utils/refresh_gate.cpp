@@ -12,10 +12,18 @@ void RefreshGate::request() {
     _pending = true;
     if (!_shown || _window)
         return;
+    // Nothing ran lately: at once, so a single change shows without delay.
+    run();
+    openWindow();
+}
+
+void RefreshGate::openWindow() {
     _window = Clock::singleShot(_windowMs, this, [this] {
         _window = 0;
-        if (_pending && _shown)
+        if (_pending && _shown) {
             run();
+            openWindow();
+        }
     });
 }
 
@@ -48,8 +56,10 @@ void RefreshGate::setShown(bool shown) {
         }
         return;
     }
-    if (_pending)
+    if (_pending) {
         run();
+        openWindow();
+    }
 }
 
 void RefreshGate::run() {

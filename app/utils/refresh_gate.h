@@ -6,10 +6,11 @@
 #include "utils/clock.h"
 
 // Coalesces requests for a refresh that reads the store (or anything else
-// that changes in bursts). Trailing edge on the process clock: the first
-// request opens a window of `windowMs`; further requests inside it add
-// nothing; when the window closes the refresh runs once, so the last change
-// is always applied and refreshes are at least `windowMs` apart.
+// that changes in bursts), on the process clock. A request when nothing ran
+// lately refreshes at once and opens a window of `windowMs`; requests inside
+// the window add nothing but one refresh when it closes (which opens the next
+// window), so the last change is always applied and refreshes are at least
+// `windowMs` apart.
 //
 // While the gate is hidden (setShown(false)) requests only note that a
 // refresh is owed (and an open window closes without one); showing it again
@@ -22,7 +23,8 @@ public:
     explicit RefreshGate(std::function<void()> refresh, QObject *parent = nullptr, qint64 windowMs = kDefaultWindowMs);
     ~RefreshGate() override;
 
-    // Asks for a refresh at the end of the window (or when shown again).
+    // Asks for a refresh: now, or at the end of the open window (or when
+    // shown again).
     void request();
     // Runs an owed refresh now (closing the window), if one is owed.
     void flush();
@@ -39,6 +41,7 @@ public:
 
 private:
     void run();
+    void openWindow();
 
     std::function<void()> _refresh;
     qint64 _windowMs;

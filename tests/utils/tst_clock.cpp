@@ -14,24 +14,24 @@ private Q_SLOTS:
     void refreshGate_data() {
         QTest::addColumn<GateSteps>("steps");
         QTest::addColumn<QList<qint64>>("runs");
-        QTest::newRow("one request, at the window's end") << GateSteps{{0, 'r'}} << QList<qint64>{250};
-        QTest::newRow("a burst, once at the window's end")
-            << GateSteps{{0, 'r'}, {10, 'r'}, {120, 'r'}, {249, 'r'}} << QList<qint64>{250};
-        QTest::newRow("a request after the window, another window")
-            << GateSteps{{0, 'r'}, {250, 'r'}, {260, 'r'}} << QList<qint64>{250, 500};
+        QTest::newRow("one request, at once") << GateSteps{{0, 'r'}} << QList<qint64>{0};
+        QTest::newRow("a burst, at once and once at the window's end")
+            << GateSteps{{0, 'r'}, {10, 'r'}, {120, 'r'}, {249, 'r'}} << QList<qint64>{0, 250};
+        QTest::newRow("a request after the window, at once again")
+            << GateSteps{{0, 'r'}, {250, 'r'}, {260, 'r'}} << QList<qint64>{0, 250, 500};
         QTest::newRow("a steady stream, one per window")
             << GateSteps{{0, 'r'}, {100, 'r'}, {200, 'r'}, {300, 'r'}, {400, 'r'}, {500, 'r'}}
-            << QList<qint64>{250, 550};
+            << QList<qint64>{0, 250, 500, 750};
         QTest::newRow("no request, no refresh") << GateSteps{{0, 'h'}, {100, 's'}} << QList<qint64>{};
         QTest::newRow("hidden: owed, once when shown")
             << GateSteps{{0, 'h'}, {10, 'r'}, {500, 'r'}, {900, 'r'}, {1000, 's'}} << QList<qint64>{1000};
         QTest::newRow("hidden inside the window")
-            << GateSteps{{0, 'r'}, {100, 'h'}, {600, 's'}} << QList<qint64>{600};
+            << GateSteps{{0, 'r'}, {50, 'r'}, {100, 'h'}, {600, 's'}} << QList<qint64>{0, 600};
         QTest::newRow("shown again, then a new window")
-            << GateSteps{{0, 'h'}, {10, 'r'}, {100, 's'}, {150, 'r'}} << QList<qint64>{100, 400};
+            << GateSteps{{0, 'h'}, {10, 'r'}, {100, 's'}, {150, 'r'}} << QList<qint64>{100, 350};
         QTest::newRow("flush runs the owed refresh now, once")
-            << GateSteps{{0, 'r'}, {100, 'f'}, {120, 'f'}} << QList<qint64>{100};
-        QTest::newRow("cancel forgets it") << GateSteps{{0, 'r'}, {100, 'c'}} << QList<qint64>{};
+            << GateSteps{{0, 'r'}, {50, 'r'}, {100, 'f'}, {120, 'f'}} << QList<qint64>{0, 100};
+        QTest::newRow("cancel forgets it") << GateSteps{{0, 'r'}, {50, 'r'}, {100, 'c'}} << QList<qint64>{0};
     }
     void refreshGate() {
         QFETCH(GateSteps, steps);

@@ -730,29 +730,34 @@ private Q_SLOTS:
         deliver();
         QCOMPARE(model.reloadCount(), 1); // the watch's first report read nothing more
 
-        // A burst of commits of the list's kind: one read when the 250 ms
-        // window closes, showing the last of them.
+        // A burst of commits of the list's kind: the first read at once, the
+        // rest in one read when the 250 ms window closes, showing the last.
         QVERIFY(BoxDataTool::del(b));
         deliver();
+        QTRY_COMPARE(model.reloadCount(), 2);
+        QCOMPARE(uuidsOf(model.items()), (QStringList{"d", "a", "c"}));
         _clock->advance(100);
         BoxData e = todoItem("e", "e", at(2025, 5, 4), std::nullopt, {}, Json::object(), false, 40);
         _store->put(e);
         deliver();
+        BoxData f = todoItem("f", "f", at(2025, 5, 5), std::nullopt, {}, Json::object(), false, 50);
+        _store->put(f);
+        deliver();
         _clock->advance(149);
         deliver();
-        QCOMPARE(model.reloadCount(), 1);
-        QCOMPARE(uuidsOf(model.items()), (QStringList{"d", "b", "a", "c"}));
+        QCOMPARE(model.reloadCount(), 2);
+        QCOMPARE(uuidsOf(model.items()), (QStringList{"d", "a", "c"}));
         _clock->advance(1);
-        QTRY_COMPARE(model.reloadCount(), 2);
-        QCOMPARE(uuidsOf(model.items()), (QStringList{"e", "d", "a", "c"}));
-        QCOMPARE(model.data(model.index(1), BoxDataListModel::TitleRole).toString(), QStringLiteral("d"));
+        QTRY_COMPARE(model.reloadCount(), 3);
+        QCOMPARE(uuidsOf(model.items()), (QStringList{"f", "e", "d", "a", "c"}));
+        QCOMPARE(model.data(model.index(2), BoxDataListModel::TitleRole).toString(), QStringLiteral("d"));
 
         // A commit of another kind reads nothing.
         _store->put(countdownItem("cd2", at(2025, 5, 10)));
         deliver();
         _clock->advance(1000);
         deliver();
-        QCOMPARE(model.reloadCount(), 2);
+        QCOMPARE(model.reloadCount(), 3);
     }
 
     void listPicker() {

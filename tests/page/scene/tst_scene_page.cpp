@@ -258,26 +258,32 @@ private Q_SLOTS:
         QCOMPARE(ScenePageModel::countdownDayText(ms(at(2025, 5, 9, 0, 1))), QStringLiteral("8 天"));
     }
 
-    // Store commits refresh the page through its gate: a burst once at the
-    // window's end (the last commit shown), read on the worker; commits of
-    // other kinds not at all; while another home page is current only noted,
-    // and once when the focus home is shown again.
+    // Store commits refresh the page through its gate: the first at once, the
+    // rest of a burst once at the window's end (the last commit shown), read
+    // on the worker; commits of other kinds not at all; while another home
+    // page is current only noted, and once when the focus home is shown again.
     void storeCommitsCoalesce() {
         _store->put(mode("a", Json{{"position", 0}}));
         auto model = startedModel();
-        QCOMPARE(model->refreshCount(), 1);
+        const int started = model->refreshCount();
+        QVERIFY(started >= 1);
+        _clock->advance(1000); // past any window the start opened
+        settle();
+        QCOMPARE(model->refreshCount(), started);
         _store->put(mode("b", Json{{"position", 1}}));
         settle();
+        QTRY_COMPARE(model->refreshCount(), started + 1);
+        QCOMPARE(uuids(model->focusModeGroups()[0].normal), (QStringList{"a", "b"}));
         _clock->advance(120);
         _store->put(mode("c", Json{{"position", 2}}));
         _store->put(countdown("cd", at(2025, 5, 9)));
         settle();
         _clock->advance(129);
         settle();
-        QCOMPARE(model->refreshCount(), 1);
-        QCOMPARE(model->focusModeGroups()[0].normal.size(), 1);
+        QCOMPARE(model->refreshCount(), started + 1);
+        QCOMPARE(model->focusModeGroups()[0].normal.size(), 2);
         _clock->advance(1);
-        QTRY_COMPARE(model->refreshCount(), 2);
+        QTRY_COMPARE(model->refreshCount(), started + 2);
         QCOMPARE(uuids(model->focusModeGroups()[0].normal), (QStringList{"a", "b", "c"}));
         QCOMPARE(uuids(model->countdownList()), QStringList{"cd"});
 
@@ -287,7 +293,7 @@ private Q_SLOTS:
         settle();
         _clock->advance(1000);
         settle();
-        QCOMPARE(model->refreshCount(), 2);
+        QCOMPARE(model->refreshCount(), started + 2);
 
         // Hidden: nothing read however many commits come.
         Global::instance()->setPage(QStringLiteral("schedule"));
@@ -298,16 +304,16 @@ private Q_SLOTS:
             _clock->advance(300);
             settle();
         }
-        QCOMPARE(model->refreshCount(), 2);
+        QCOMPARE(model->refreshCount(), started + 2);
         QVERIFY(!model->isCurrentPage());
         // Shown again: one refresh with all of them.
         Global::instance()->setPage(QStringLiteral("scene"));
         settle();
-        QCOMPARE(model->refreshCount(), 3);
+        QCOMPARE(model->refreshCount(), started + 3);
         QCOMPARE(model->focusModeGroups()[0].normal.size(), 6);
         _clock->advance(1000);
         settle();
-        QCOMPARE(model->refreshCount(), 3);
+        QCOMPARE(model->refreshCount(), started + 3);
     }
 
     void otherPageKeepsLists() {

@@ -416,35 +416,43 @@ private Q_SLOTS:
     }
 
     // The today card and the focus page's today list follow the store through
-    // their gates: a burst of todo commits gives one list, at the window's
-    // end, with the last of them; a focus record's commit gives none.
+    // their gates: the first todo commit gives a list at once, the rest of a
+    // burst one list at the window's end, with the last of them; a focus
+    // record's commit gives none.
     void todayListsCoalesce() {
         _store->put(todoItem("a", "A", std::nullopt, at(2025, 3, 12, 9)));
         TodayTodoCardState card;
         FocusTodayTodoState focus;
         settle();
-        QCOMPARE(card.rebuildCount(), 1);
-        QCOMPARE(focus.reloadCount(), 1);
+        settle(1000); // past any window the start opened
+        const int cardStart = card.rebuildCount();
+        const int focusStart = focus.reloadCount();
+        QVERIFY(cardStart >= 1 && focusStart >= 1);
         QCOMPARE(card.itemList().size(), 1);
 
         _store->put(todoItem("b", "B", std::nullopt, at(2025, 3, 12, 10)));
+        settle();
+        QTRY_COMPARE(card.rebuildCount(), cardStart + 1);
+        QTRY_COMPARE(focus.reloadCount(), focusStart + 1);
+        QCOMPARE(card.itemList().size(), 2);
         settle(100);
         _store->put(todoItem("c", "C", std::nullopt, at(2025, 3, 12, 11)));
+        _store->put(todoItem("d", "D", std::nullopt, at(2025, 3, 12, 12)));
         settle(149);
-        QCOMPARE(card.rebuildCount(), 1);
-        QCOMPARE(focus.reloadCount(), 1);
+        QCOMPARE(card.rebuildCount(), cardStart + 1);
+        QCOMPARE(focus.reloadCount(), focusStart + 1);
         settle(1);
-        QTRY_COMPARE(card.rebuildCount(), 2);
-        QTRY_COMPARE(focus.reloadCount(), 2);
-        QCOMPARE(card.itemList().size(), 3);
-        QCOMPARE(focus.items().size(), 3);
+        QTRY_COMPARE(card.rebuildCount(), cardStart + 2);
+        QTRY_COMPARE(focus.reloadCount(), focusStart + 2);
+        QCOMPARE(card.itemList().size(), 4);
+        QCOMPARE(focus.items().size(), 4);
 
         _store->put(BoxData(QStringLiteral("r"), QStringLiteral("focusRecord"), ms(at(2025, 3, 12, 9)),
                             QStringLiteral("{}"), QStringLiteral("{}"), ms(at(2025, 3, 12, 9)), ms(at(2025, 3, 12, 10))));
         settle();
         settle(1000);
-        QCOMPARE(card.rebuildCount(), 2);
-        QCOMPARE(focus.reloadCount(), 2);
+        QCOMPARE(card.rebuildCount(), cardStart + 2);
+        QCOMPARE(focus.reloadCount(), focusStart + 2);
     }
 
     // The search field reports once, 500 ms after the last of quick edits;
