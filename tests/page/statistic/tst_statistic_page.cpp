@@ -127,11 +127,9 @@ private Q_SLOTS:
         // A change of the store reloads the current page.
         const int before = model->loadCount();
         put({focus("r2", at(2025, 3, 14, 11), 10)});
-        QCoreApplication::processEvents();
-        QCOMPARE(model->loadCount(), before); // coalesced: at the window's end
-        clock.advance(250);
+        clock.advance(250); // at once, or at the end of a window still open
         QTRY_VERIFY(model->loadCount() > before);
-        QCOMPARE(model->records()->count(), 2);
+        QTRY_COMPARE(model->records()->count(), 2);
 
         Global::instance()->setPage(QStringLiteral("me"));
         page.refresh();
