@@ -1,5 +1,6 @@
 // Benchmark of the layout theme engine, outside the ctest run:
 //   build/tests/layout_theme/bench_layout_theme [seconds of the live run] [flip|ring]
+// (0 seconds: only the renders, no ticks and no live run)
 // run with the test environment (tests/support/run_isolated.sh and the
 // variables of tests/CMakeLists.txt), offscreen with the software renderer
 // or under a virtual X server with OpenGL.
@@ -114,6 +115,14 @@ void bench(const QString &id, const char *name, int liveSeconds) {
         QTest::qWait(400);
     }
 
+    std::printf("%-5s first render %.1f ms (cold), %.1f ms median of 20 later renders; "
+                "%.1f ms from making the engine to loaded (files read, fonts registered, first render), "
+                "%.1f ms process CPU in that time\n",
+                name, cold, median(warm), loadMs, loadCpuMs);
+    std::fflush(stdout);
+    if (liveSeconds == 0)
+        return;
+
     // Ticks one after another, each drawn before the next.
     QTest::qWait(1000);
     qint64 remain = 1500000, past = 0;
@@ -153,10 +162,6 @@ void bench(const QString &id, const char *name, int liveSeconds) {
     const double livePerSecond = (cpuMs() - liveStart) / (wall.elapsed() / 1000.0);
     ticker.stop();
 
-    std::printf("%-5s first render %.1f ms (cold), %.1f ms median of 20 later renders; "
-                "%.1f ms from making the engine to loaded (files read, fonts registered, first render), "
-                "%.1f ms process CPU in that time\n",
-                name, cold, median(warm), loadMs, loadCpuMs);
     std::printf("%-5s tick: engine work %.3f ms median; to the drawn frame %.2f ms CPU median, %.2f ms worst (60 ticks)\n",
                 name, median(tickWork), median(tickCpu), *std::max_element(tickCpu.begin(), tickCpu.end()));
     std::printf("%-5s live: %.2f ms CPU per second over %d s with the page shown\n", name, livePerSecond, liveSeconds);
@@ -167,7 +172,7 @@ void bench(const QString &id, const char *name, int liveSeconds) {
 
 int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
-    const int liveSeconds = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+    const int liveSeconds = argc > 1 ? std::max(0, atoi(argv[1])) : 20;
     if (!Tests::waitFor(DatabaseHelper::initDatabase()))
         return 1;
     TemporaryItemStore items;

@@ -88,30 +88,38 @@ Item {
             }
         }
 
-        // Standby: the hint and the clock, inside the same burn-in insets.
-        Item {
+        // Standby: the hint and the clock, inside the same burn-in insets;
+        // made when standby first shows (their texts would otherwise open
+        // fonts at every theme's first render).
+        Loader {
             anchors.fill: padded
             visible: screen.aod
-            Text {
-                objectName: "aodHint"
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 32
-                text: qsTr("双击退出待机模式")
-                color: Qt.rgba(1, 1, 1, 0.3)
-                font.pixelSize: 14
-                font.letterSpacing: 3
-            }
-            Text {
-                objectName: "aodClock"
-                anchors.right: parent.right
-                anchors.rightMargin: 32
-                anchors.top: parent.top
-                anchors.topMargin: 16
-                text: screen.engine.aodClock
-                color: Qt.rgba(1, 1, 1, 0.6)
-                font.pixelSize: 16
-                font.letterSpacing: 3
+            active: false
+            readonly property bool wanted: screen.aod
+            onWantedChanged: if (wanted) active = true
+            Component.onCompleted: if (wanted) active = true
+            sourceComponent: Item {
+                Text {
+                    objectName: "aodHint"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 32
+                    text: qsTr("双击退出待机模式")
+                    color: Qt.rgba(1, 1, 1, 0.3)
+                    font.pixelSize: 14
+                    font.letterSpacing: 3
+                }
+                Text {
+                    objectName: "aodClock"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 32
+                    anchors.top: parent.top
+                    anchors.topMargin: 16
+                    text: screen.engine.aodClock
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                    font.pixelSize: 16
+                    font.letterSpacing: 3
+                }
             }
         }
     }

@@ -2,9 +2,11 @@
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
+#include <QRawFont>
 #include <QStringList>
+#include <QTextLayout>
 
 #include "page/scene/scene_render_engine/themes_log.h"
 
@@ -18,14 +20,18 @@ QHash<QByteArray, QString> &registered() {
     static QHash<QByteArray, QString> table;
     return table;
 }
-// One font of each registered family with its glyphs loaded, kept for the
-// life of the process: while one size of a family is in use, Qt keeps the
-// font file open and every further size (each text of a theme has its own)
-// is made from it, instead of the file being opened and parsed again for
-// each new size at a theme's first render. Never destroyed: fonts must not
-// be released after the application object at exit.
-QHash<QString, QFont> &kept() {
-    static auto *table = new QHash<QString, QFont>;
+// The fonts of each kept family with their glyphs loaded (the family's own
+// and the fallbacks its sample text took glyphs from), held for the life
+// of the process: while one size of a font is in use, Qt keeps its file
+// open and every further size (each text of a theme has its own) is made
+// from it, instead of the file being opened and parsed again for each new
+// size at a theme's first render. Held as raw fonts, which keep their font
+// loaded when Qt empties its font cache (it does whenever a font is
+// registered, as a theme's own fonts are after the shared ones were kept).
+// Never destroyed: fonts must not be released after the application
+// object at exit.
+QHash<QString, QList<QRawFont>> &kept() {
+    static auto *table = new QHash<QString, QList<QRawFont>>;
     return *table;
 }
 } // namespace
@@ -55,8 +61,14 @@ void LayoutFonts::keep(const QString &family) {
     // Layout themes show digits, Latin and Chinese texts (the period names)
     // in their fonts; shaping a sample of each loads the font and the
     // fallbacks of its family for both scripts.
-    QFontMetricsF(font).horizontalAdvance(QStringLiteral("0123456789:. Focus 专注中休息"));
-    kept().insert(family, font);
+    QTextLayout sample(QStringLiteral("0123456789:. Focus 专注中休息"), font);
+    sample.beginLayout();
+    sample.createLine();
+    sample.endLayout();
+    QList<QRawFont> fonts;
+    for (const QGlyphRun &run : sample.glyphRuns())
+        fonts.append(run.rawFont());
+    kept().insert(family, fonts);
 }
 
 QString LayoutFonts::familyOf(const QString &key) { return families().value(key); }

@@ -483,19 +483,8 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
         _defaults = LayoutValue(LayoutValue::Map{});
     }
 
-    _loading = true;
-    const bool fonts = co_await loadInfo();
-    if (!self)
-        co_return false;
-    _loading = false;
-    if (!fonts) {
-        Q_EMIT loaded(false);
-        co_return false;
-    }
-    // The shared font is opened now rather than by the render's first
-    // text in it.
-    if (files.usesSongFont)
-        LayoutFonts::keep(AppTheme::instance()->songFontFamily());
+    // The count of todos left is read while the theme's fonts load.
+    std::optional<QCoro::Task<>> counting;
     if (files.usesRemainTask) {
         _watchingTodos = true;
         if (ThemeItemStore *store = ThemeItemStore::instance()) {
@@ -506,12 +495,35 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
                     detach(refreshTodoCount(), "todo count");
             });
         }
-        co_await refreshTodoCount();
-        if (!self)
-            co_return false;
+        counting.emplace(refreshTodoCount());
+    }
+
+    _loading = true;
+    const bool fonts = co_await loadInfo();
+    if (counting)
+        co_await std::move(*counting);
+    if (!self)
+        co_return false;
+    _loading = false;
+    if (!fonts) {
+        Q_EMIT loaded(false);
+        co_return false;
     }
     _loaded = true;
     renderLayoutTree();
+    // The shared serif font is opened once the first frame is shown: a
+    // render that shows a text in it opens it there, and a text that shows
+    // later (the motto once it arrives) finds it open.
+    if (files.usesSongFont && _screen && _screen->window()) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(
+            _screen->window(), &QQuickWindow::frameSwapped, this,
+            [once] {
+                QObject::disconnect(*once);
+                LayoutFonts::keep(AppTheme::instance()->songFontFamily());
+            },
+            Qt::QueuedConnection);
+    }
     Q_EMIT loaded(true);
     co_return true;
 }
