@@ -16,6 +16,9 @@ class TodayTodoRows : public BoxRowModel {
     Q_OBJECT
     QML_ANONYMOUS
 public:
+    // Moves and inserted runs a change may take before the rows reset.
+    static constexpr int kTodayMaxSteps = 256;
+
     explicit TodayTodoRows(QObject *parent = nullptr);
 
     void readNow(const QDate &day);
