@@ -72,6 +72,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tarvo.Route
 import Tarvo.Schedule
+import Tarvo.FocusPage
 Control {
     id: root
     property var calculator
@@ -83,15 +84,20 @@ Control {
     background: Rectangle { color: AppTheme.scaffoldBackground }
     contentItem: Row {
         spacing: 24
-        TodayTodoCard { width: 360; height: 328 }
+        Column {
+            spacing: 24
+            TodayTodoCard { width: 360; height: 328 }
+            FocusTodayTodoList { width: 360; height: 240 }
+        }
         DateCalculatorBody { width: 360; sheetState: root.calculator }
     }
 })";
 
 } // namespace
 
-// The lite, countdown and search views and the today-todo card with the
-// date calculator's sheet body, with items and empty, light and dark.
+// The lite, countdown and search views and the today-todo card and the
+// focus page's today list with the date calculator's sheet body, with items
+// and empty, light and dark.
 class TestScheduleLiteView : public QObject {
     Q_OBJECT
 
@@ -175,7 +181,8 @@ private Q_SLOTS:
         state->chooseView(QStringLiteral("lite"));
         runs();
 
-        // The today card and the date calculator's sheet body.
+        // The today card, the focus page's today list and the date
+        // calculator's sheet body.
         DateCalculatorSheet calculator(QStringLiteral("add"));
         QQmlComponent cards(&page.engine);
         cards.setData(kCards, QUrl(QStringLiteral("qrc:/test/TestTodayCard.qml")));

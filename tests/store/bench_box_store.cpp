@@ -351,13 +351,13 @@ int main(int argc, char **argv) {
             QTimer::singleShot(1000, &settle, &QEventLoop::quit);
             settle.exec();
             std::printf("pages built: focus home with %d pages, today card %lld rows\n", focusHome->pageCount(),
-                        static_cast<long long>(card->items().size()));
+                        static_cast<long long>(card->itemList().size()));
             cardLists = todayLists = homeLists = 0;
         }
         measureSyncArrival();
         if (g_pages)
             std::printf("lists shown during the arrivals: today card %d, today list %d, focus home %d; today card %lld rows\n",
-                        cardLists, todayLists, homeLists, static_cast<long long>(card->items().size()));
+                        cardLists, todayLists, homeLists, static_cast<long long>(card->itemList().size()));
         focusHome.reset();
         todayList.reset();
         card.reset();

@@ -66,7 +66,7 @@ Column {
                 spacing: 16
                 Text {
                     objectName: "localCount"
-                    text: root.sheet ? root.sheet.localCountText : ""
+                    text: !root.sheet ? "" : root.sheet.localLoading ? qsTr("加载中...") : root.sheet.localCountText
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 22 * AppTheme.textScale
                     font.bold: true

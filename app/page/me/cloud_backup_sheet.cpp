@@ -1,6 +1,8 @@
 #include "cloud_backup_sheet.h"
 
 #include <QColor>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 #include "global_error_hook.h"
 #include "localization/better_localization.h"
@@ -22,6 +24,7 @@ QPointer<CloudBackupSheetState> &openSheet() {
 
 CloudBackupSheetState::CloudBackupSheetState(QObject *parent) : QObject(parent) {
     _cloud.count = CloudBackup::Metadata::kLoading;
+    _local.count = CloudBackup::Metadata::kLoading;
 }
 
 CloudBackupSheetState *CloudBackupSheetState::current() { return openSheet(); }
@@ -41,8 +44,32 @@ void CloudBackupSheetState::open() {
 }
 
 void CloudBackupSheetState::load() {
-    _local = CloudBackup::getMetadata(BoxDataTool::getAll(true));
+    startRewardFlow(countLocal(), "cloud backup local count");
     startRewardFlow(fetch(), "cloud backup download");
+}
+
+QCoro::Task<> CloudBackupSheetState::countLocal() {
+    QPointer<CloudBackupSheetState> self(this);
+    QList<BoxData> items = co_await BoxDataTool::readAll(true);
+    // Counted (and let go of) on the thread pool: a store of many items
+    // takes a while.
+    QFuture<CloudBackup::Metadata> counting =
+        QtConcurrent::run([items = std::move(items)] { return CloudBackup::getMetadata(items); });
+    CloudBackup::Metadata local = co_await counting;
+    if (!self)
+        co_return;
+    _local = std::move(local);
+    Q_EMIT localChanged();
+    Q_EMIT rowsChanged();
+    if (_backupPending) {
+        _backupPending = false;
+        backup();
+    }
+    if (_restorePending && _cloud.count != CloudBackup::Metadata::kLoading) {
+        _restorePending = false;
+        Q_EMIT restorePendingChanged();
+        restore();
+    }
 }
 
 QCoro::Task<> CloudBackupSheetState::fetch() {
@@ -70,6 +97,7 @@ QCoro::Task<> CloudBackupSheetState::fetch() {
         break;
     }
     Q_EMIT cloudChanged();
+    Q_EMIT rowsChanged();
     if (_restorePending) {
         _restorePending = false;
         Q_EMIT restorePendingChanged();
@@ -125,6 +153,10 @@ void CloudBackupSheetState::close() {
 }
 
 void CloudBackupSheetState::backup() {
+    if (localLoading()) {
+        _backupPending = true; // goes on once the local items are counted
+        return;
+    }
     auto run = [this] {
         close();
         startRewardFlow(uploadAll(), "cloud backup upload");
@@ -140,7 +172,7 @@ void CloudBackupSheetState::backup() {
 }
 
 void CloudBackupSheetState::restore() {
-    if (_cloud.count == CloudBackup::Metadata::kLoading) {
+    if (_cloud.count == CloudBackup::Metadata::kLoading || localLoading()) {
         // Nothing to compare yet: the restore goes on once the backup is in.
         if (!_restorePending) {
             _restorePending = true;

@@ -11,18 +11,21 @@
 // The "云备份" sheet: this device's items against the account's cloud
 // backup, with "备份数据" (local to cloud) and "恢复数据" (cloud to local).
 // Built when the sheet opens and dropped when it closes; requests still
-// running then change nothing.
+// running then change nothing. The local items are counted off the UI
+// thread (read on the item store's worker): `localLoading` until they are;
+// a backup or restore tapped before waits for them.
 class CloudBackupSheetState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("opened by CloudBackupSheetState::open")
-    Q_PROPERTY(int localCount READ localCount CONSTANT)
+    Q_PROPERTY(int localCount READ localCount NOTIFY localChanged)
+    Q_PROPERTY(bool localLoading READ localLoading NOTIFY localChanged)
     Q_PROPERTY(int cloudCount READ cloudCount NOTIFY cloudChanged)
-    Q_PROPERTY(QString localCountText READ localCountText CONSTANT)
+    Q_PROPERTY(QString localCountText READ localCountText NOTIFY localChanged)
     Q_PROPERTY(QString cloudCountText READ cloudCountText NOTIFY cloudChanged)
     // One map per item type: {type, name, icon, color, localLine, cloudLine}
     // ("" for a side without items of the type); local types first.
-    Q_PROPERTY(QVariantList typeRows READ typeRows NOTIFY cloudChanged)
+    Q_PROPERTY(QVariantList typeRows READ typeRows NOTIFY rowsChanged)
     Q_PROPERTY(bool restorePending READ restorePending NOTIFY restorePendingChanged)
 public:
     explicit CloudBackupSheetState(QObject *parent = nullptr);
@@ -32,10 +35,12 @@ public:
     // The state of the open sheet, for tests; none while it is closed.
     static CloudBackupSheetState *current();
 
-    // Reads the local items and starts the download.
+    // Starts counting the local items and the download.
     void load();
 
+    // CloudBackup::Metadata::kLoading while the local items are counted.
     int localCount() const { return _local.count; }
+    bool localLoading() const { return _local.count == CloudBackup::Metadata::kLoading; }
     int cloudCount() const { return _cloud.count; }
     QString localCountText() const;
     QString cloudCountText() const;
@@ -55,9 +60,13 @@ public:
 
 Q_SIGNALS:
     void cloudChanged();
+    void localChanged();
+    // Either side changed.
+    void rowsChanged();
     void restorePendingChanged();
 
 private:
+    QCoro::Task<> countLocal();
     QCoro::Task<> fetch();
     void close();
     void confirmRestore();
@@ -67,5 +76,6 @@ private:
     CloudBackup::Metadata _cloud;
     QList<BoxData> _cloudItems;
     bool _restorePending = false;
+    bool _backupPending = false;
     int _requestId = 0;
 };

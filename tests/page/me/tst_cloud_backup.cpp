@@ -142,8 +142,11 @@ private Q_SLOTS:
         store({item("a", "todo", kNow - kDay), item("gone", "todo", kNow - kDay, true)});
         CloudBackupSheetState *sheet = openSheet();
         QVERIFY(sheet);
-        QCOMPARE(sheet->localCount(), 2);
         QCOMPARE(sheet->cloudCountText(), i18n(QStringLiteral("云端数据加载中...")));
+        // The local items are counted off the UI thread.
+        QVERIFY(sheet->localLoading());
+        QTRY_COMPARE(sheet->localCount(), 2);
+        QCOMPARE(sheet->localCountText(), QStringLiteral("2") + i18n(QStringLiteral("条")));
         QTRY_COMPARE(sheet->cloudCount(), CloudBackup::Metadata::kNoBackup);
         QCOMPARE(sheet->cloudCountText(), i18n(QStringLiteral("未进行过云备份")));
         QCOMPARE(f.query("/sync/pull", "changes"), QStringLiteral("1"));
@@ -170,6 +173,7 @@ private Q_SLOTS:
         store({item("a", "todo", kNow), item("b", "focusRecord", kNow - 3 * kDay), item("d", "todo", kNow)});
         CloudBackupSheetState *sheet = openSheet();
         QTRY_COMPARE(sheet->cloudCount(), 2);
+        QTRY_VERIFY(!sheet->localLoading());
         const QVariantList rows = sheet->typeRows();
         QCOMPARE(rows.size(), 3);
         QStringList types;
@@ -207,6 +211,7 @@ private Q_SLOTS:
         store({item("a", "todo", 1)});
         CloudBackupSheetState *sheet = openSheet();
         QTRY_COMPARE(sheet->cloudCount(), 2);
+        QTRY_VERIFY(!sheet->localLoading());
         sheet->backup();
         QCOMPARE(f.open(QStringLiteral("alert"))->content,
                  i18n(QStringLiteral("本地数据少于云端数据，确认要将云端数据替换为本地数据吗？")));
@@ -230,6 +235,21 @@ private Q_SLOTS:
         QVERIFY(!f.open(QStringLiteral("alert")));
         QTRY_COMPARE(f.lastToast(), i18n(QStringLiteral("已恢复")));
         QVERIFY(BoxDataTool::get("x"));
+    }
+
+    // A backup tapped while the local items are still being counted goes
+    // on once they are.
+    void backupWaitsForTheLocalCount() {
+        signIn();
+        store({item("a", "todo", 1)});
+        QPointer<CloudBackupSheetState> sheet = openSheet();
+        QVERIFY(sheet->localLoading());
+        sheet->backup();
+        QCOMPARE(pushes(), 0);
+        // Backing up closes the sheet.
+        QTRY_VERIFY(!sheet);
+        QTRY_COMPARE(pushes(), 1);
+        QCOMPARE(int(pushed().size()), 1);
     }
 
     // A refused download: the toast, and the cloud side stays loading.

@@ -253,6 +253,15 @@ private Q_SLOTS:
                      countdown("pinned", at(2025, 6, 1), true)});
         auto model = startedModel();
         QCOMPARE(uuids(model->countdownList()), (QStringList{"pinned", "todayMidnight", "later"}));
+        // A commit's refresh reads on the worker only the countdowns ending
+        // today or later: the same list, with the new one.
+        _clock->advance(1000); // past any window the start opened
+        settle();
+        const int refreshed = model->refreshCount();
+        _store->put(countdown("tomorrow", at(2025, 5, 2)));
+        settle();
+        QTRY_COMPARE(model->refreshCount(), refreshed + 1);
+        QCOMPARE(uuids(model->countdownList()), (QStringList{"pinned", "todayMidnight", "tomorrow", "later"}));
         QCOMPARE(ScenePageModel::countdownDayText(ms(at(2025, 5, 1))), QStringLiteral("今天"));
         QCOMPARE(ScenePageModel::countdownDayText(ms(at(2025, 5, 2, 23))), QStringLiteral("1 天"));
         QCOMPARE(ScenePageModel::countdownDayText(ms(at(2025, 5, 9, 0, 1))), QStringLiteral("8 天"));

@@ -1,12 +1,15 @@
 #include <QAbstractItemModelTester>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "fake_clock.h"
 #include "page/scene/focus_page/focus_today_todo_state.h"
 #include "global.h"
 #include "page/home/pages/schedule_page_state.h"
+#include "page/box/box_records.h"
 #include "page/scene/focus/focus_json.h"
+#include "page/schedule/helpers/schedule_view_rules.h"
 #include "page/scene/scene_page/search_card_state.h"
 #include "page/schedule/countdown/countdown_view_state.h"
 #include "page/schedule/date_calculator/date_calculator_sheet.h"
@@ -445,7 +448,7 @@ private Q_SLOTS:
         QTRY_COMPARE(card.rebuildCount(), cardStart + 2);
         QTRY_COMPARE(focus.reloadCount(), focusStart + 2);
         QCOMPARE(card.itemList().size(), 4);
-        QCOMPARE(focus.items().size(), 4);
+        QCOMPARE(focus.rows()->count(), 4);
 
         _store->put(BoxData(QStringLiteral("r"), QStringLiteral("focusRecord"), ms(at(2025, 3, 12, 9)),
                             QStringLiteral("{}"), QStringLiteral("{}"), ms(at(2025, 3, 12, 9)), ms(at(2025, 3, 12, 10))));
@@ -453,6 +456,189 @@ private Q_SLOTS:
         settle(1000);
         QCOMPARE(card.rebuildCount(), cardStart + 2);
         QCOMPARE(focus.reloadCount(), focusStart + 2);
+    }
+
+    // The today lists' rows follow each change of the store in place: after
+    // every change they equal a fresh read of the day's list (order, items,
+    // flags, the focus list's texts), and the rows the change left alone keep
+    // their identity (their persistent indexes follow them, no reset, no
+    // change reported for them). Only a change of many rows may reset.
+    void todayRowsFollowTheStore_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("loop");
+        QTest::addColumn<bool>("mayReset");
+        QTest::newRow("insert one") << "insert" << false << false;
+        QTest::newRow("insert a run") << "insertRun" << false << false;
+        QTest::newRow("move to tomorrow") << "leave" << false << false;
+        QTest::newRow("delete one") << "delete" << false << false;
+        QTest::newRow("reorder one") << "reorder" << false << false;
+        QTest::newRow("content edited") << "content" << false << false;
+        QTest::newRow("ticked done") << "done" << false << false;
+        QTest::newRow("pinned") << "pin" << false << false;
+        QTest::newRow("edit beside a repeat copy") << "content" << true << false;
+        QTest::newRow("many rows") << "many" << false << true;
+        QTest::newRow("all gone") << "clear" << false << false;
+    }
+    void todayRowsFollowTheStore() {
+        QFETCH(QString, change);
+        QFETCH(bool, loop);
+        QFETCH(bool, mayReset);
+        setSetting("showCalendarLoop", loop ? QStringLiteral("true") : QStringLiteral("false"));
+        QList<BoxData> stored;
+        for (int i = 0; i < 30; ++i)
+            stored << todoItem(QStringLiteral("t%1").arg(i), QStringLiteral("Todo %1").arg(i), at(2025, 3, 12, 8, i),
+                               at(2025, 3, 12, 20, i), {}, Json::object(), i % 7 == 3);
+        if (loop)
+            stored << todoItem("daily", "Daily", std::nullopt, at(2025, 3, 11, 9), {"daily"});
+        _store->put(stored);
+        TodayTodoCardState card;
+        FocusTodayTodoState focus;
+        settle();
+        settle(1000);
+        const QDate day(2025, 3, 12);
+        // A repeat copy gets a new uuid on each read: it is known by its text.
+        const auto keyOf = [](const BoxData &item) {
+            return item.metadata.contains(QLatin1String("virtual_boxdata")) ? QStringLiteral("copy:") + item.data : item.uuid;
+        };
+        const auto keysOf = [&](const QList<BoxData> &items) {
+            QStringList keys;
+            for (const BoxData &item : items)
+                keys << keyOf(item);
+            return keys;
+        };
+        const auto checkRows = [&](TodayTodoRows *rows) {
+            const QList<BoxData> fresh = TodayTodo::build(day);
+            QCOMPARE(keysOf(rows->rowItems()), keysOf(fresh));
+            for (int row = 0; row < fresh.size(); ++row) {
+                const BoxData &item = fresh[row];
+                const QModelIndex index = rows->index(row);
+                QCOMPARE(rows->data(index, BoxRowModel::ItemRole).toMap().value("data").toString(), item.data);
+                QCOMPARE(rows->data(index, BoxRowModel::ItemRole).toMap().value("metadata").toString(), item.metadata);
+                const bool done = BoxRecords::isTodoDone(item);
+                QCOMPARE(rows->data(index, BoxRowModel::DoneRole).toBool(), done);
+                QCOMPARE(rows->data(index, BoxRowModel::FirstDoneRole).toBool(),
+                         done && (row == 0 || !BoxRecords::isTodoDone(fresh[row - 1])));
+                const auto data = BoxRecords::tryDecodeObject(item.data);
+                QCOMPARE(rows->data(index, BoxRowModel::ContentRole).toString(),
+                         BoxRecords::textOf(*data, BoxRecords::kContent));
+            }
+        };
+        checkRows(card.rows());
+        checkRows(focus.rows());
+        QCOMPARE(card.rows()->count(), loop ? 31 : 30);
+
+        // What each row showed before the change, and a persistent index on it.
+        struct Kept {
+            TodayTodoRows *rows;
+            QList<QPersistentModelIndex> indexes;
+            QList<BoxData> items;
+            QList<bool> firstDone;
+            int resets;
+            std::unique_ptr<QSignalSpy> changed;
+            std::unique_ptr<QAbstractItemModelTester> tester;
+        };
+        std::vector<Kept> kept;
+        for (TodayTodoRows *rows : {card.rows(), focus.rows()}) {
+            Kept k{rows, {}, rows->rowItems(), {}, rows->resetCount(),
+                   std::make_unique<QSignalSpy>(rows, &QAbstractItemModel::dataChanged),
+                   std::make_unique<QAbstractItemModelTester>(rows, QAbstractItemModelTester::FailureReportingMode::QtTest)};
+            for (int row = 0; row < rows->count(); ++row) {
+                k.indexes << QPersistentModelIndex(rows->index(row));
+                k.firstDone << rows->data(rows->index(row), BoxRowModel::FirstDoneRole).toBool();
+            }
+            kept.push_back(std::move(k));
+        }
+
+        QList<BoxData> items = BoxDataTool::getType(BoxDataType::todo);
+        const auto item = [&](const QString &uuid) {
+            for (const BoxData &i : items)
+                if (i.uuid == uuid)
+                    return i;
+            return BoxData();
+        };
+        QSet<QString> touched;
+        const auto edit = [&](BoxData i, const std::function<void(Json &data, Json &metadata)> &change) {
+            Json data = Json::parse(i.data.toStdString()), metadata = Json::parse(i.metadata.toStdString());
+            change(data, metadata);
+            i.data = QString::fromStdString(data.dump());
+            i.metadata = QString::fromStdString(metadata.dump());
+            ++i.changeTime;
+            touched << i.uuid;
+            _store->put(i);
+        };
+        if (change == "insert") {
+            _store->put(todoItem("new", "New", at(2025, 3, 12, 8, 15, 30), at(2025, 3, 12, 21)));
+        } else if (change == "insertRun") {
+            QList<BoxData> run;
+            for (int i = 0; i < 5; ++i)
+                run << todoItem(QStringLiteral("run%1").arg(i), "Run", at(2025, 3, 12, 8, 10, i), at(2025, 3, 12, 21));
+            _store->put(run);
+        } else if (change == "leave") {
+            BoxData i = item("t5");
+            i.endTime = ms(at(2025, 3, 13, 9));
+            _store->put(i);
+        } else if (change == "delete") {
+            QList<BoxData> gone{item("t8")};
+            Tests::waitFor(BoxDataTool::delMany(gone));
+        } else if (change == "reorder") {
+            BoxData i = item("t2");
+            i.startTime = ms(at(2025, 3, 12, 9, 30));
+            touched << i.uuid;
+            _store->put(i);
+        } else if (change == "content") {
+            edit(item("t11"), [](Json &data, Json &) { data["content"] = "Edited"; });
+        } else if (change == "done") {
+            edit(item("t12"), [](Json &data, Json &) { data["status"] = "done"; });
+        } else if (change == "pin") {
+            edit(item("t20"), [](Json &, Json &metadata) { metadata["sticky_on_top"] = "true"; });
+        } else if (change == "many") {
+            QList<BoxData> many;
+            for (int i = 0; i < 300; ++i)
+                many << todoItem(QStringLiteral("m%1").arg(i), QStringLiteral("Many %1").arg(i),
+                                 at(2025, 3, 12, 7).addSecs(i * 97 % 7200), at(2025, 3, 12, 22));
+            _store->put(many);
+        } else if (change == "clear") {
+            Tests::waitFor(BoxDataTool::delMany(items));
+        }
+        settle();
+        QTRY_COMPARE(card.rebuildCount(), 2);
+        QTRY_COMPARE(focus.reloadCount(), 2);
+        checkRows(card.rows());
+        checkRows(focus.rows());
+
+        for (Kept &k : kept) {
+            if (!mayReset)
+                QCOMPARE(k.rows->resetCount(), k.resets);
+            if (k.rows->resetCount() != k.resets)
+                continue;
+            const QList<BoxData> now = k.rows->rowItems();
+            for (qsizetype row = 0; row < k.items.size(); ++row) {
+                const BoxData &was = k.items[row];
+                if (touched.contains(was.uuid) || !k.indexes[row].isValid())
+                    continue; // changed, or gone
+                const int at = k.indexes[row].row();
+                if (k.rows->data(k.indexes[row], BoxRowModel::FirstDoneRole).toBool() != k.firstDone[row])
+                    continue; // now (or no longer) the first done row
+                // Unchanged: followed by its index, and not reported.
+                QCOMPARE(keyOf(now[at]), keyOf(was));
+                QCOMPARE(now[at].uuid, was.uuid);
+                for (const QList<QVariant> &signal : std::as_const(*k.changed)) {
+                    const int first = signal.at(0).toModelIndex().row(), last = signal.at(1).toModelIndex().row();
+                    QVERIFY2(at < first || at > last, qPrintable(was.uuid));
+                }
+            }
+            // Every row still shown that was there before has kept its index.
+            QSet<QString> before;
+            for (const BoxData &was : k.items)
+                before << keyOf(was);
+            int followed = 0;
+            for (const QPersistentModelIndex &index : k.indexes)
+                followed += index.isValid();
+            int stayed = 0;
+            for (const BoxData &i : now)
+                stayed += before.contains(keyOf(i));
+            QCOMPARE(followed, stayed);
+        }
     }
 
     // The search field reports once, 500 ms after the last of quick edits;

@@ -21,7 +21,7 @@ Rectangle {
     }
     Text {
         anchors.centerIn: parent
-        visible: todos.items.length === 0
+        visible: todos.rows.count === 0
         text: qsTr("今天没有待办")
         color: AppTheme.smallTextColor
         font.pixelSize: 13 * AppTheme.textScale
@@ -35,22 +35,23 @@ Rectangle {
         anchors.margins: 16
         clip: true
         spacing: 6
-        model: todos.items
+        model: todos.rows
         delegate: Row {
-            required property var modelData
+            required property string content
+            required property bool done
             spacing: 8
             Rectangle {
                 width: 14; height: 14; radius: 7
                 anchors.verticalCenter: parent.verticalCenter
-                color: modelData.done ? "#4CAF50" : "transparent"
+                color: done ? "#4CAF50" : "transparent"
                 border.width: 1.5
-                border.color: modelData.done ? "#4CAF50" : AppTheme.smallTextColor
+                border.color: done ? "#4CAF50" : AppTheme.smallTextColor
             }
             Text {
-                text: modelData.content
+                text: content
                 font.pixelSize: 14 * AppTheme.textScale
-                font.strikeout: modelData.done
-                color: modelData.done ? AppTheme.smallTextColor : AppTheme.bodyTextColor
+                font.strikeout: done
+                color: done ? AppTheme.smallTextColor : AppTheme.bodyTextColor
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

@@ -2,11 +2,9 @@
 
 #include <QDate>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-#include <qcoro/qcorotask.h>
 
-#include "page/schedule/store/box_data.h"
+#include "page/schedule/today/today_todo_rows.h"
 
 class BoxDataWatch;
 class RefreshGate;
@@ -17,35 +15,30 @@ class RefreshGate;
 // the schedule's own today-todo card is not part of the build. The list is
 // read when the state is made; commits of the kinds it can show reload it at
 // most once per 250 ms (RefreshGate, the last commit always shown), reading
-// on the item store's worker.
+// on the item store's worker; the rows change in place (TodayTodoRows, whose
+// roles "uuid", "content" and "done" the list shows).
 class FocusTodayTodoState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // [{uuid, content, done}]
-    Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
+    Q_PROPERTY(TodayTodoRows *rows READ rows CONSTANT)
 public:
     explicit FocusTodayTodoState(QObject *parent = nullptr);
 
-    QVariantList items() const { return _items; }
+    TodayTodoRows *rows() const { return _rows; }
     // Reads the list now.
     void reload();
     // How many lists were shown.
-    int reloadCount() const { return _reloads; }
+    int reloadCount() const { return _rows->shownCount(); }
     RefreshGate *refreshGate() const { return _gate; }
 
 Q_SIGNALS:
     void itemsChanged();
 
 private:
-    QCoro::Task<> reloadOnWorker();
-    void show(const QList<BoxData> &todos);
-
     QDate _day;
     BoxDataWatch *_watch = nullptr;
+    TodayTodoRows *_rows;
     RefreshGate *_gate;
     // The watch's first report is still due (the list was read when made).
     bool _firstReportDue = true;
-    quint64 _serial = 0;
-    int _reloads = 0;
-    QVariantList _items;
 };

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <algorithm>
+#include <limits>
 
 #include "focus_mode_defaults.h"
 #include "global.h"
@@ -213,7 +214,13 @@ QCoro::Task<> ScenePageModel::refreshOnWorker() {
         // One after the other on the worker, each seeing the commits before it.
         scenes = co_await BoxDataTool::readType(BoxDataType::scene);
         modes = co_await BoxDataTool::readType(BoxDataType::focusMode);
-        countdowns = co_await BoxDataTool::readType(BoxDataType::countdown);
+        // Only countdowns ending today or later (what rebuild() keeps): a
+        // store of thousands of past ones is neither sent back nor checked
+        // date by date on the UI thread.
+        const qint64 todayStart = Clock::instance()->now().date().startOfDay().toMSecsSinceEpoch();
+        QueryCondition current = BoxData_::type.equals(QStringLiteral("countdown")) &
+                                 BoxData_::endTime.between(todayStart, std::numeric_limits<qint64>::max());
+        countdowns = co_await BoxDataTool::readMany(std::move(current));
     } catch (const std::exception &e) {
         qCWarning(lcScenePage, "the focus home could not read the item store: %s", e.what());
         read = false;

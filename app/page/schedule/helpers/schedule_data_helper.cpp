@@ -357,11 +357,13 @@ QList<BoxData> ScheduleDataHelper::expandRepeats(const QList<BoxData> &sources, 
     return expand(sources, range, known, nowMs, localDays);
 }
 
-QList<BoxData> ScheduleDataHelper::getRepeatSources() {
+QueryCondition ScheduleDataHelper::repeatSourceCondition() {
     // Stored copies match this text too (through event_repeat_original_uuid);
     // the expansion keeps only items whose decoded rules are present.
-    return BoxDataTool::getMany(BoxData_::metadata.contains(QStringLiteral("event_repeat")));
+    return BoxData_::metadata.contains(QStringLiteral("event_repeat"));
 }
+
+QList<BoxData> ScheduleDataHelper::getRepeatSources() { return BoxDataTool::getMany(repeatSourceCondition()); }
 
 QList<BoxData> ScheduleDataHelper::getVirtualBoxDataList(const ScheduleDayRange &range,
                                                          const QList<BoxData> &knownItems) {

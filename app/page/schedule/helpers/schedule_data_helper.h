@@ -9,6 +9,7 @@
 
 #include "page/schedule/helpers/schedule_enums.h"
 #include "page/schedule/store/box_data.h"
+#include "page/schedule/store/query_condition.h"
 
 class ScheduleItemCache;
 
@@ -144,6 +145,8 @@ public:
     // holds "event_repeat" (stored copies too; they have no rules and are
     // skipped by the expansion). One store query.
     static QList<BoxData> getRepeatSources();
+    // The query getRepeatSources() runs.
+    static QueryCondition repeatSourceCondition();
     // The same expansion over sources the caller has read (items without
     // rules are skipped), at `nowMs`; stores nothing and reads nothing. For
     // callers that expand several ranges in one go.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 #include "global.h"
 #include "localization/better_localization.h"
@@ -12,6 +14,7 @@
 #include "page/schedule/helpers/schedule_dates.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/chainable_sort.h"
+#include "utils/clock.h"
 #include "utils/settings.h"
 
 using Json = BoxRecords::Json;
@@ -38,13 +41,14 @@ QList<BoxData> liftPinned(const QList<BoxData> &group) {
 
 } // namespace
 
-QList<BoxData> order(QList<BoxData> todos, const QDate &day, bool showCalendarLoop) {
+QList<BoxData> order(QList<BoxData> todos, const QDate &day, const std::optional<QList<BoxData>> &repeatSources,
+                     qint64 nowMs) {
     todos.removeIf([](const BoxData &item) { return item.hasDeletedMark(); });
     ChainableSort::order(todos, [](const BoxData &item) { return std::optional<qint64>(item.changeTime); });
     ChainableSort::order(todos, [](const BoxData &item) { return item.startTime; });
     todos.removeIf([](const BoxData &item) { return BoxRecords::isSubTodo(item); });
-    if (showCalendarLoop)
-        todos += ScheduleDataHelper::getVirtualBoxDataList({.firstDay = day, .lastDay = day}, todos);
+    if (repeatSources)
+        todos += ScheduleDataHelper::expandRepeats(*repeatSources, {.firstDay = day, .lastDay = day}, todos, nowMs);
     QList<BoxData> undone, other, done;
     for (const BoxData &item : todos) {
         if (item.type != QLatin1String("todo"))
@@ -55,15 +59,36 @@ QList<BoxData> order(QList<BoxData> todos, const QDate &day, bool showCalendarLo
     return liftPinned(undone) + other + liftPinned(done);
 }
 
-QList<BoxData> build(const QDate &day) {
-    const bool loop = Global::settingsStore()->get(QStringLiteral("showCalendarLoop")) == QLatin1String("true");
-    return order(BoxDataTool::getMany(condition(day)), day, loop);
+QList<BoxData> order(QList<BoxData> todos, const QDate &day, bool showCalendarLoop) {
+    std::optional<QList<BoxData>> sources;
+    if (showCalendarLoop)
+        sources = ScheduleDataHelper::getRepeatSources();
+    return order(std::move(todos), day, sources, Clock::instance()->nowMs());
 }
 
+namespace {
+
+bool showCalendarLoop() {
+    return Global::settingsStore()->get(QStringLiteral("showCalendarLoop")) == QLatin1String("true");
+}
+
+} // namespace
+
+QList<BoxData> build(const QDate &day) { return order(BoxDataTool::getMany(condition(day)), day, showCalendarLoop()); }
+
 QCoro::Task<QList<BoxData>> load(QDate day) {
-    const bool loop = Global::settingsStore()->get(QStringLiteral("showCalendarLoop")) == QLatin1String("true");
+    const bool loop = showCalendarLoop();
+    const qint64 nowMs = Clock::instance()->nowMs();
     QList<BoxData> todos = co_await BoxDataTool::readMany(condition(day));
-    co_return order(std::move(todos), day, loop);
+    std::optional<QList<BoxData>> sources;
+    if (loop)
+        sources = co_await BoxDataTool::readMany(ScheduleDataHelper::repeatSourceCondition());
+    // The items are this call's own: nothing else decodes their metadata.
+    QFuture<QList<BoxData>> ordering = QtConcurrent::run(
+        [todos = std::move(todos), day, sources = std::move(sources), nowMs]() mutable {
+            return order(std::move(todos), day, sources, nowMs);
+        });
+    co_return co_await ordering;
 }
 
 } // namespace TodayTodo

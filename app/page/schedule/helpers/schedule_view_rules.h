@@ -30,12 +30,17 @@ QueryCondition condition(const QDate &day);
 // undone todos, items of other kinds, done todos, each group with its
 // pinned (`sticky_on_top`) todos lifted to the front in reverse order.
 QList<BoxData> order(QList<BoxData> todos, const QDate &day, bool showCalendarLoop);
+// order() with the repeat copies made from `repeatSources` (none without
+// them) as of `nowMs`: reads nothing, so it runs on any thread.
+QList<BoxData> order(QList<BoxData> todos, const QDate &day, const std::optional<QList<BoxData>> &repeatSources,
+                     qint64 nowMs);
 
 // The card's list read now: the watch's query, then order() with the
 // setting `showCalendarLoop`.
 QList<BoxData> build(const QDate &day);
-// build() with the query run on the item store's worker thread (the
-// setting is read at the call); the ordering runs on the caller's thread.
+// build() off the caller's thread: the watch's query and the repeat sources
+// are read on the item store's worker thread, the list is ordered on the
+// thread pool (the setting and the time are taken at the call).
 QCoro::Task<QList<BoxData>> load(QDate day);
 
 } // namespace TodayTodo

@@ -22,18 +22,19 @@ BetterCard {
         running: visible
     }
 
-    Flickable {
+    // One delegate per row in sight; the rows change in place.
+    ListView {
         id: flick
         anchors.fill: parent
         anchors.margins: 16
-        contentHeight: content.implicitHeight
         clip: true
+        spacing: 4
         boundsBehavior: Flickable.DragAndOvershootBounds
         visible: todos.loaded
-        Column {
-            id: content
+        model: todos.rows
+        header: Item {
             width: flick.width
-            spacing: 4
+            height: 36 // the title row and the gap below it
             Item {
                 width: parent.width
                 height: 32
@@ -63,35 +64,32 @@ BetterCard {
                     MaterialIcon { anchors.centerIn: parent; glyph: BetterIcons.add; color: Global.dynamicColor }
                 }
             }
-            Repeater {
-                model: todos.items
-                BoxItemListWidget {
-                    required property var modelData
-                    width: content.width
-                    boxData: modelData
-                    showBorder: true
-                    shownKinds: ["todo"]
-                }
-            }
-            Interact {
-                objectName: "todayTodoEmpty"
-                visible: todos.items.length === 0
-                width: parent.width
-                height: Math.max(160, flick.height - 36)
-                focusable: visible
-                onTap: todos.addTodo()
-                Column {
-                    anchors.centerIn: parent
-                    opacity: 0.2
-                    spacing: 8
-                    MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; glyph: "\ue156"; size: 64; color: AppTheme.onSurface }
-                    Text {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: qsTr("今天没有待完成的待办了～")
-                        color: AppTheme.onSurface
-                        font.pixelSize: 14 * AppTheme.textScale
-                        font.family: AppTheme.fontFamily
-                    }
+        }
+        delegate: BoxItemListWidget {
+            required property var modelData
+            width: flick.width
+            boxData: modelData
+            showBorder: true
+            shownKinds: ["todo"]
+        }
+        footer: Interact {
+            objectName: "todayTodoEmpty"
+            visible: flick.count === 0
+            width: flick.width
+            height: visible ? Math.max(160, flick.height - 36) : 0
+            focusable: visible
+            onTap: todos.addTodo()
+            Column {
+                anchors.centerIn: parent
+                opacity: 0.2
+                spacing: 8
+                MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; glyph: "\ue156"; size: 64; color: AppTheme.onSurface }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("今天没有待完成的待办了～")
+                    color: AppTheme.onSurface
+                    font.pixelSize: 14 * AppTheme.textScale
+                    font.family: AppTheme.fontFamily
                 }
             }
         }

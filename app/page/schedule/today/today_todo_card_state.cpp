@@ -1,7 +1,6 @@
 #include "today_todo_card_state.h"
 
 #include "page/box/box_dialog/box_dialog.h"
-#include "page/scene/focus/focus_json.h"
 #include "page/schedule/helpers/schedule_dates.h"
 #include "page/schedule/helpers/schedule_view_rules.h"
 #include "page/schedule/schedule_log.h"
@@ -11,7 +10,12 @@
 #include "utils/refresh_gate.h"
 
 TodayTodoCardState::TodayTodoCardState(QObject *parent)
-    : QObject(parent), _day(ScheduleDates::today()), _gate(new RefreshGate([this] { reload(); }, this)) {
+    : QObject(parent), _day(ScheduleDates::today()),
+      _gate(new RefreshGate([this] { _rows->readOnWorker(_day); }, this)), _rows(new TodayTodoRows(this)) {
+    connect(_rows, &TodayTodoRows::shown, this, [this] {
+        _loaded = true;
+        Q_EMIT itemsChanged();
+    });
     watchDay();
     scheduleMidnight();
 }
@@ -49,40 +53,7 @@ void TodayTodoCardState::onStoreChanged() {
 // The first list of a day: read now, so the card never shows a stale day.
 void TodayTodoCardState::rebuild() {
     _gate->cancel();
-    ++_serial; // a reload still reading is older than this list
-    QList<BoxData> list;
-    try {
-        list = TodayTodo::build(_day);
-    } catch (const std::exception &error) {
-        qCWarning(lcSchedule) << "today's todos are not read:" << error.what();
-    }
-    show(std::move(list));
-}
-
-QCoro::Task<> TodayTodoCardState::reload() {
-    const quint64 serial = ++_serial;
-    QPointer<TodayTodoCardState> self(this);
-    QList<BoxData> list;
-    try {
-        list = co_await TodayTodo::load(_day);
-    } catch (const std::exception &error) {
-        qCWarning(lcSchedule) << "today's todos are not read:" << error.what();
-    }
-    if (!self || serial != _serial)
-        co_return; // gone, or a later list is on its way
-    show(std::move(list));
-}
-
-void TodayTodoCardState::show(QList<BoxData> list) {
-    QVariantList rows;
-    rows.reserve(list.size());
-    for (const BoxData &item : list)
-        rows.append(FocusJson::toVariant(item.toJson()).toMap());
-    _list = std::move(list);
-    _items = std::move(rows);
-    _loaded = true;
-    ++_rebuilds;
-    Q_EMIT itemsChanged();
+    _rows->readNow(_day);
 }
 
 void TodayTodoCardState::scheduleMidnight() {

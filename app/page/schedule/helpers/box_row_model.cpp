@@ -1,0 +1,271 @@
+#include "box_row_model.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <utility>
+
+#include "page/box/box_records.h"
+#include "page/schedule/helpers/schedule_envelope.h"
+
+namespace {
+
+bool sameItem(const BoxData &a, const BoxData &b) {
+    return a.uuid == b.uuid && a.changeTime == b.changeTime && a.data == b.data && a.metadata == b.metadata &&
+           a.type == b.type && a.startTime == b.startTime && a.endTime == b.endTime;
+}
+
+// The same content, whoever the item is.
+bool sameContent(const BoxData &a, const BoxData &b) {
+    return a.data == b.data && a.metadata == b.metadata && a.type == b.type && a.startTime == b.startTime &&
+           a.endTime == b.endTime;
+}
+
+// What tells rows apart: the uuid, or for a repeat copy made on the fly
+// (which gets a new uuid on every refresh) its source and day.
+QString rowKey(const BoxData &item) {
+    if (!item.metadata.contains(QLatin1String(BoxRecords::kVirtualBoxData)))
+        return item.uuid;
+    const auto isVirtual = item.metadataMap.find(BoxRecords::kVirtualBoxData);
+    const auto source = item.metadataMap.find(BoxRecords::kRepeatOriginalUuid);
+    if (isVirtual == item.metadataMap.end() || *isVirtual != "true" || source == item.metadataMap.end()
+        || !source->is_string() || !item.endTime)
+        return item.uuid;
+    return QStringLiteral("copy:%1@%2").arg(QString::fromStdString(source->get<std::string>())).arg(*item.endTime);
+}
+
+bool isDone(const BoxData &item) {
+    // A status "done" needs the quoted word in the text; most items lack it
+    // and need no decoding.
+    static const QString quotedDone = QStringLiteral("\"done\"");
+    return item.data.contains(quotedDone) && BoxRecords::isTodoDone(item);
+}
+
+// The positions (into `values`) of one longest strictly increasing run of
+// `values`, as flags.
+QList<bool> longestIncreasing(const QList<qsizetype> &values) {
+    QList<qsizetype> tails; // tails[len - 1]: position ending the best run of length len
+    QList<qsizetype> previous(values.size(), -1);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const auto at = std::lower_bound(tails.begin(), tails.end(), values[i],
+                                         [&](qsizetype position, qsizetype value) { return values[position] < value; });
+        if (at != tails.begin())
+            previous[i] = *(at - 1);
+        if (at == tails.end())
+            tails.append(i);
+        else
+            *at = i;
+    }
+    QList<bool> kept(values.size(), false);
+    for (qsizetype i = tails.isEmpty() ? -1 : tails.back(); i >= 0; i = previous[i])
+        kept[i] = true;
+    return kept;
+}
+
+} // namespace
+
+QList<BoxRowModel::Row> BoxRowModel::rowsOf(const QList<BoxData> &items) {
+    QList<Row> rows(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        Row &row = rows[i];
+        row.item = items[i];
+        row.key = rowKey(row.item);
+        row.done = isDone(row.item);
+        row.firstDone = row.done && (i == 0 || !rows[i - 1].done);
+    }
+    return rows;
+}
+
+BoxRowModel::BoxRowModel(QObject *parent) : QAbstractListModel(parent) {}
+
+QList<BoxData> BoxRowModel::rowItems() const {
+    QList<BoxData> items;
+    items.reserve(_rows.size());
+    for (const Row &row : _rows)
+        items.append(row.item);
+    return items;
+}
+
+void BoxRowModel::setRows(QList<Row> target) {
+    const int before = count();
+    if (_rows.isEmpty() && !target.isEmpty()) {
+        beginInsertRows({}, 0, int(target.size()) - 1);
+        _rows = std::move(target);
+        endInsertRows();
+    } else if (!_rows.isEmpty() && target.isEmpty()) {
+        beginRemoveRows({}, 0, count() - 1);
+        _rows.clear();
+        endRemoveRows();
+    } else if (!arrange(target)) {
+        reset(std::move(target));
+    } else {
+        // The rows follow the target's order: tell about the ones whose item
+        // or flags changed, a run of neighbours at a time.
+        QList<std::pair<int, int>> changed;
+        for (qsizetype i = 0; i < target.size(); ++i) {
+            const Row &was = _rows[i];
+            Row &now = target[i];
+            if (was.done == now.done && was.firstDone == now.firstDone) {
+                if (sameItem(was.item, now.item))
+                    continue;
+                // A repeat copy made again as it was keeps the uuid its
+                // row was shown with: its card stays as it is.
+                if (was.item.uuid != now.item.uuid && sameContent(was.item, now.item)) {
+                    now.item = was.item;
+                    continue;
+                }
+            }
+            if (!changed.isEmpty() && changed.back().second == int(i) - 1)
+                changed.back().second = int(i);
+            else
+                changed.append({int(i), int(i)});
+        }
+        _rows = std::move(target);
+        for (const auto &[first, last] : changed)
+            Q_EMIT dataChanged(index(first), index(last), {ItemRole, DoneRole, FirstDoneRole, UuidRole, ContentRole});
+    }
+    if (before != count())
+        Q_EMIT countChanged();
+}
+
+void BoxRowModel::reset(QList<Row> target) {
+    ++_resets;
+    beginResetModel();
+    _rows = std::move(target);
+    endResetModel();
+}
+
+bool BoxRowModel::arrange(const QList<Row> &target) {
+    // Leading and trailing rows already in place stay out of the work: a
+    // tick or an edit touches a few rows in the middle of a long list.
+    qsizetype lo = 0;
+    const qsizetype common = std::min(_rows.size(), target.size());
+    while (lo < common && _rows[lo].key == target[lo].key)
+        ++lo;
+    qsizetype end = _rows.size();
+    qsizetype targetEnd = target.size();
+    while (end > lo && targetEnd > lo && _rows[end - 1].key == target[targetEnd - 1].key) {
+        --end;
+        --targetEnd;
+    }
+    if (end == lo && targetEnd == lo)
+        return true;
+
+    QHash<QString, qsizetype> targetIndex;
+    targetIndex.reserve(targetEnd - lo);
+    for (qsizetype i = lo; i < targetEnd; ++i)
+        targetIndex.insert(target[i].key, i);
+    if (targetIndex.size() != targetEnd - lo)
+        return false; // one key twice: rows cannot be told apart
+
+    // Rows that left, a run at a time from the end.
+    for (qsizetype k = end - 1; k >= lo;) {
+        if (targetIndex.contains(_rows[k].key)) {
+            --k;
+            continue;
+        }
+        const qsizetype last = k;
+        while (k >= lo && !targetIndex.contains(_rows[k].key))
+            --k;
+        beginRemoveRows({}, int(k + 1), int(last));
+        _rows.remove(k + 1, last - k);
+        endRemoveRows();
+        end -= last - k;
+    }
+
+    // The rows that stay put: the longest run already in the new order.
+    QList<qsizetype> order;
+    order.reserve(end - lo);
+    QSet<QString> present;
+    present.reserve(end - lo);
+    for (qsizetype k = lo; k < end; ++k) {
+        if (present.contains(_rows[k].key))
+            return false;
+        present.insert(_rows[k].key);
+        order.append(targetIndex.value(_rows[k].key));
+    }
+    const QList<bool> keptFlags = longestIncreasing(order);
+    QSet<QString> kept;
+    for (qsizetype k = 0; k < keptFlags.size(); ++k)
+        if (keptFlags[k])
+            kept.insert(_rows[lo + k].key);
+    qsizetype steps = present.size() - kept.size();
+    for (qsizetype i = lo; i < targetEnd; ++i)
+        if (!present.contains(target[i].key) && (i == lo || present.contains(target[i - 1].key)))
+            ++steps;
+    if (steps > _maxSteps)
+        return false;
+
+    // From the last target row back: every row that moved goes, and every
+    // run of new rows is inserted, just before the row placed after it.
+    qsizetype anchor = end;
+    for (qsizetype i = targetEnd - 1; i >= lo;) {
+        const QString &key = target[i].key;
+        if (!present.contains(key)) {
+            qsizetype first = i;
+            while (first > lo && !present.contains(target[first - 1].key))
+                --first;
+            beginInsertRows({}, int(anchor), int(anchor + i - first));
+            _rows.insert(anchor, i - first + 1, Row());
+            for (qsizetype j = first; j <= i; ++j)
+                _rows[anchor + j - first] = target[j];
+            endInsertRows();
+            i = first - 1;
+            continue;
+        }
+        qsizetype position = anchor - 1;
+        if (kept.contains(key)) {
+            // Everything before the anchor is still unplaced, and this is
+            // the last kept row among it.
+            while (!kept.contains(_rows[position].key))
+                --position;
+        } else {
+            // A row that moved may sit anywhere among the rows in play.
+            position = lo;
+            while (_rows[position].key != key)
+                ++position;
+            if (position != anchor - 1) {
+                const qsizetype to = position < anchor ? anchor - 1 : anchor;
+                beginMoveRows({}, int(position), int(position), {}, int(anchor));
+                _rows.move(position, to);
+                endMoveRows();
+                position = to;
+            }
+        }
+        anchor = position;
+        --i;
+    }
+    return true;
+}
+
+int BoxRowModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant BoxRowModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = _rows[index.row()];
+    switch (role) {
+    case ItemRole:
+        return ScheduleEnvelope::toMap(row.item);
+    case DoneRole:
+        return row.done;
+    case FirstDoneRole:
+        return row.firstDone;
+    case UuidRole:
+        return row.item.uuid;
+    case ContentRole: {
+        const auto data = BoxRecords::tryDecodeObject(row.item.data);
+        return data ? BoxRecords::textOf(*data, BoxRecords::kContent) : QString();
+    }
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> BoxRowModel::roleNames() const {
+    return {{ItemRole, QByteArrayLiteral("modelData")},
+            {DoneRole, QByteArrayLiteral("done")},
+            {FirstDoneRole, QByteArrayLiteral("firstDone")},
+            {UuidRole, QByteArrayLiteral("uuid")},
+            {ContentRole, QByteArrayLiteral("content")}};
+}
