@@ -24,6 +24,7 @@
 #include "utils/desktop/dynamic_color.h"
 #include "utils/desktop/init_window.h"
 #include "utils/desktop/system_tray.h"
+#include "utils/first_frame_gate.h"
 #include "utils/qml_component.h"
 #include "utils/redaction.h"
 #include "utils/database_helper.h"
@@ -103,6 +104,7 @@ QCoro::Task<bool> showStartupError(QPointer<QQmlEngine> engine, QPointer<QQuickI
 }
 
 QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
+    FirstFrameGate::instance()->close();
     try {
         co_await BetterLocalizationExtension::load();
         GlobalErrorHook::install();
@@ -121,14 +123,21 @@ QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
         initSystemTray();
         initDynamicColorUpdater();
         global->setThemeMode(Global::themeModeFromSetting(global->settings()->get(QStringLiteral("darkMode"))));
-        if (!engine || !view)
+        if (!engine || !view) {
+            FirstFrameGate::instance()->open();
             co_return;
+        }
         QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Main.qml")));
         if (!createItem(engine, view, component))
             throw std::runtime_error(redactSecrets(component.errorString()).toStdString());
         if (qEnvironmentVariableIsSet("TARVO_TRACE_STARTUP") && view->window())
             traceRootPageFrame(view->window());
+        // What waits for the first frame (the network work of start-up)
+        // starts right after it.
+        FirstFrameGate::instance()->openOnFirstFrame(view->window());
     } catch (const std::exception &e) {
+        // Start-up work queued for the first frame still runs.
+        FirstFrameGate::instance()->open();
         GlobalErrorHook::reportException(e, QStringLiteral("start-up"));
         StartupFailure failure;
         failure.step = i18n(QStringLiteral("启动时发生错误"));

@@ -27,6 +27,7 @@
 #include "page/setting/task_manager.h"
 #include "utils/desktop/desktop_integration.h"
 #include "utils/desktop/desktop_notifications.h"
+#include "utils/first_frame_gate.h"
 #include "utils/online_config.h"
 
 namespace {
@@ -134,5 +135,10 @@ void AppServices::install() {
     steps.initOnlineConfig = [] { OnlineConfig::load(); };
     // 12. The background-audio service (page/scene/focus).
     steps.initAudio = []() -> QCoro::Task<QObject *> { co_return MyAudioHandler::instance(); };
+    // The network work of step 11 starts once the root page has drawn its
+    // first frame (the app entry opens the gate).
+    steps.afterFirstFrame = [](std::function<void()> work) {
+        FirstFrameGate::instance()->runAfterFirstFrame(std::move(work));
+    };
     global->setStartupSteps(std::move(steps));
 }

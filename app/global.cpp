@@ -232,11 +232,20 @@ void Global::subscribeAppLinks() {
 }
 
 // 11. Sign the stored token in and load the online configuration, neither
-//     awaited.
+//     awaited; the first frame shows neither, so they start after it.
 void Global::startLoginAndOnlineConfig() {
-    _accountManager->login(_settings->get(QStringLiteral("token")));
-    if (_steps.initOnlineConfig)
-        _steps.initOnlineConfig();
+    afterFirstFrame([this, token = _settings->get(QStringLiteral("token")), config = _steps.initOnlineConfig] {
+        _accountManager->login(token);
+        if (config)
+            config();
+    });
+}
+
+void Global::afterFirstFrame(std::function<void()> work) {
+    if (_steps.afterFirstFrame)
+        _steps.afterFirstFrame(std::move(work));
+    else
+        work();
 }
 
 // 12. The background-audio service; the app runs without sound if it fails.

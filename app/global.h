@@ -121,6 +121,11 @@ public:
         std::function<void()> initHttpClient;                                 // step 9
         std::function<void()> initOnlineConfig;                               // step 11, not awaited
         std::function<QCoro::Task<QObject *>()> initAudio;                    // step 12, awaited
+        // Runs the network work of step 11 (the sign-in, then the online
+        // configuration, with the TLS set-up of their first request) once
+        // the root page has drawn its first frame; left empty, that work
+        // runs in its step.
+        std::function<void(std::function<void()>)> afterFirstFrame;
     };
     void setStartupSteps(StartupSteps steps) { _steps = std::move(steps); }
 
@@ -298,6 +303,7 @@ private:
     void initHttpClient();
     void subscribeAppLinks();
     void startLoginAndOnlineConfig();
+    void afterFirstFrame(std::function<void()> work);
     QCoro::Task<> initAudio();
     void readConnectivity();
     void listenConnectivity();

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -23,6 +25,17 @@ void prepareWebEngine() {
     if (api != QSGRendererInterface::OpenGL && api != QSGRendererInterface::Vulkan &&
         api != QSGRendererInterface::Metal && api != QSGRendererInterface::Direct3D11)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+}
+
+// The window icon, decoded by Qt's own PNG reader. A reader that guesses
+// the format first loads every image-format plug-in on the system (and the
+// libraries behind them) to ask each whether it can read the file: some
+// 40 ms before the first frame, for an icon whose format is known.
+QIcon pngIcon(const QString &path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 QString joinedLink(const std::vector<std::string> &arguments) {
@@ -56,8 +69,7 @@ int main(int argc, char **argv) {
 
     // The data folder sits beside the program.
     const QString dataFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
-    QGuiApplication::setWindowIcon(
-        QIcon(QDir(dataFolder).filePath(QStringLiteral("assets/image/logo/Logo-Round-256.png"))));
+    QGuiApplication::setWindowIcon(pngIcon(QDir(dataFolder).filePath(QStringLiteral("assets/image/logo/Logo-Round-256.png"))));
     EngineProject project = EngineProject::fromDataFolder(dataFolder);
     project.entrypointArguments = arguments;
 

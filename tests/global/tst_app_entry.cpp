@@ -9,8 +9,13 @@
 #include <QTest>
 
 #include "engine_entry.h"
+#include "fake_api.h"
 #include "fake_clock.h"
+#include "fake_server.h"
 #include "global.h"
+#include "utils/first_frame_gate.h"
+#include "page/me/account_manager.h"
+#include "page/setting/api_provider/http_api.h"
 #include "startup_error_state.h"
 #include "utils/database_helper.h"
 #include "utils/secret_store.h"
@@ -97,6 +102,49 @@ private Q_SLOTS:
         QCOMPARE(probe->property("page").toString(), Global::instance()->page());
         QCOMPARE(probe->property("theme").toString(), QStringLiteral("zzz66d35-8048-46c8-8627-ac8d89a80ce9"));
         QCOMPARE(probe->property("safeArea").toInt(), 8);
+    }
+
+    // The sign-in and the online configuration are not in the way of the
+    // root page: their requests go out once each, after its first frame.
+    void networkRequestsGoOutAfterTheFirstFrame() {
+        const QByteArray apiBase = qgetenv("TARVO_API_BASE"), configBase = qgetenv("TARVO_CONFIG_BASE"),
+                         poetryBase = qgetenv("TARVO_POETRY_BASE");
+        // What an earlier launch of this process left waiting runs now,
+        // against the usual dead address.
+        FirstFrameGate::instance()->open();
+        FakeServer server;
+        FakeApi api(&server);
+        QVERIFY(server.start());
+        api.pointAppHere();
+        // A later start (the first one ends an older login), signed in.
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        DatabaseHelper::insert("Config", {{"key", "hasImportV3"}, {"value", "true"}});
+        DatabaseHelper::close();
+        Tests::waitFor(SecretStore::write("token", "token-unknown"));
+        int rootFrames = 0;
+        int rootFramesAtLogin = -1;
+        connect(&_window, &QQuickWindow::frameSwapped, this, [&] {
+            if (rootItem() && QString::fromLatin1(rootItem()->metaObject()->className()).contains("Main"))
+                ++rootFrames;
+        });
+        connect(Global::instance()->accountManager(), &AccountManager::loginRequested, this,
+                [&] { rootFramesAtLogin = rootFrames; });
+
+        QCOMPARE(launch(), 0);
+        QTRY_VERIFY(rootFramesAtLogin >= 0);
+        QVERIFY2(rootFramesAtLogin >= 1, "the sign-in started before the root page's first frame");
+        QTRY_COMPARE(server.requestsTo(QStringLiteral("/config/version.json")).size(), 1);
+        QTRY_COMPARE(server.requestsTo(QStringLiteral("/account/profile/get")).size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(server.requestsTo(QStringLiteral("/config/version.json")).size(), 1);
+        QCOMPARE(server.requestsTo(QStringLiteral("/account/profile/get")).size(), 1);
+
+        disconnect(&_window, nullptr, this, nullptr);
+        disconnect(Global::instance()->accountManager(), nullptr, this, nullptr);
+        qputenv("TARVO_API_BASE", apiBase);
+        qputenv("TARVO_CONFIG_BASE", configBase);
+        qputenv("TARVO_POETRY_BASE", poetryBase);
+        HttpApi::reloadBaseUrl();
     }
 
     // A damaged settings file stops start-up on the error page, which names

@@ -14,6 +14,7 @@
 #include "page/setting/auto_backup_check.h"
 #include "plugin_registry.h"
 #include "utils/database_helper.h"
+#include "utils/first_frame_gate.h"
 #include "utils/online_config.h"
 #include "utils/secret_store.h"
 #include "utils/settings.h"
@@ -111,6 +112,33 @@ private Q_SLOTS:
         QCOMPARE(global->settings()->get(lastRun), QStringLiteral("0"));
         clock.advance(1);
         QCOMPARE(global->settings()->get(lastRun), QString::number(clock.nowMs()));
+        disconnect(global->accountManager(), nullptr, this, nullptr);
+    }
+
+    // With a first-frame hook, the sign-in and the online configuration
+    // start when it runs the work, in their order, once; nothing before.
+    void networkStepsWaitForTheFirstFrame() {
+        Tests::waitFor(SecretStore::write("token", "stored-token"));
+        Global *global = Global::instance();
+        FirstFrameGate gate;
+        QStringList steps;
+        Global::StartupSteps hooks;
+        hooks.initOnlineConfig = [&] { steps << "onlineConfig"; };
+        hooks.initAudio = [&]() -> QCoro::Task<QObject *> {
+            steps << "audio";
+            co_return nullptr;
+        };
+        hooks.afterFirstFrame = [&](std::function<void()> work) { gate.runAfterFirstFrame(std::move(work)); };
+        connect(global->accountManager(), &AccountManager::loginRequested, this,
+                [&](const QString &token, bool) { steps << "login:" + token; });
+        global->setStartupSteps(std::move(hooks));
+
+        QVERIFY(Tests::waitFor(global->init()));
+        QCOMPARE(steps, QStringList{"audio"});
+        gate.open();
+        QCOMPARE(steps, (QStringList{"audio", "login:stored-token", "onlineConfig"}));
+        gate.open();
+        QCOMPARE(steps.size(), 3);
         disconnect(global->accountManager(), nullptr, this, nullptr);
     }
 
