@@ -18,6 +18,24 @@ Item {
     Component.onCompleted: if (model) model.start()
     onModelChanged: if (model) model.start()
 
+    // The page's first frame with its pages built has been shown (or, in a
+    // window that does not draw, a second went by): what it does not show
+    // (the neighbouring scene pages, the sections below the fold, the rows
+    // past the window) is built after it.
+    readonly property bool settled: firstFrame.drawn || settleTimer.fired
+    FrameMark {
+        id: firstFrame
+        parent: body
+        visible: pager.count > 0
+    }
+    Timer {
+        id: settleTimer
+        property bool fired: false
+        interval: 1000
+        running: pager.count > 0 && !firstFrame.drawn && !fired
+        onTriggered: fired = true
+    }
+
     Item {
         id: body
         anchors.fill: parent
@@ -104,17 +122,19 @@ Item {
                     function onPageJumpRequested(page) { pager.positionViewAtIndex(page, ListView.Beginning); pager.currentIndex = page }
                 }
                 // The page in view is built at once, its neighbours in the
-                // frames after.
+                // frames after the page's first.
                 delegate: Loader {
                     id: pageSlot
                     required property int index
                     width: pager.width
                     height: pager.height
+                    active: index === pager.currentIndex || root.settled || item !== null
                     asynchronous: index !== pager.currentIndex
                     sourceComponent: ScenePageList {
                         page: pageSlot.index
                         pageModel: root.model
                         topInset: root.headerHeight + 24
+                        settled: root.settled
                     }
                 }
             }
