@@ -147,15 +147,15 @@ Item {
             width: parent.width
             height: root.headerHeight
             clip: true
-            // The blur of what scrolls under the band. Built after the
-            // page's first frame: it takes seven render passes and their
-            // shaders, while that frame has only the plain backdrop under the
-            // band (the grid starts below it) and the page is fading in
-            // from transparent.
+            // The blur of what scrolls under the band. Built once the
+            // page's first frame has been shown: it takes seven render
+            // passes and their shaders, while that frame has only the plain
+            // backdrop under the band (the grid starts below it) and the page
+            // is fading in from transparent.
             Loader {
                 objectName: "headerBlur"
                 anchors.fill: parent
-                active: AppTheme.effects
+                active: AppTheme.effects && root.settled
                 asynchronous: true
                 source: "SceneHeaderBlur.qml"
                 onLoaded: item.backdrop = backdrop
