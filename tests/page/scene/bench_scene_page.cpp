@@ -4,7 +4,7 @@
 // 2. Start to the first complete frame of the focus home holding 300 focus
 //    modes in 10 scenes (engine, page, first store read, first frame with
 //    the grid built), with the part before the window shows and when the
-//    header band's blur, built after that frame, is drawn.
+//    header band's blur, built after that frame has been shown, is drawn.
 // 3. After one mode is edited: the store write to the next frame showing it.
 // Each is the median of `runs` (default 5), in milliseconds. The first
 // frames are also given in processor time of the whole process (every
@@ -82,7 +82,11 @@ double firstFrame(const QByteArray &source, ScenePageModel *model, const std::fu
     const double ms = timer.nsecsElapsed() / 1e6;
     lastCpuMs = processCpuMs() - cpuStart;
     lastBlurMs = -1;
-    if (auto *blur = item->findChild<QObject *>(QStringLiteral("headerBlur")); blur && blur->property("active").toBool()) {
+    auto *blur = item->findChild<QObject *>(QStringLiteral("headerBlur"));
+    // The blur is built once the page's first frame has been shown.
+    if (blur && AppTheme::instance()->effects())
+        (void)QTest::qWaitFor([&] { return blur->property("active").toBool(); }, 2000);
+    if (blur && blur->property("active").toBool()) {
         // Loader.Ready, then the frame that draws it.
         QTest::qWaitFor([&] { return blur->property("status").toInt() == 1; }, 2000);
         bool drawn = false;

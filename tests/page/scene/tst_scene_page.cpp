@@ -315,14 +315,59 @@ private Q_SLOTS:
         }
         QCOMPARE(model->refreshCount(), started + 2);
         QVERIFY(!model->isCurrentPage());
-        // Shown again: one refresh with all of them.
+        // Shown again: one refresh with all of them, read on the worker.
         Global::instance()->setPage(QStringLiteral("scene"));
-        settle();
-        QCOMPARE(model->refreshCount(), started + 3);
+        QTRY_COMPARE(model->refreshCount(), started + 3);
         QCOMPARE(model->focusModeGroups()[0].normal.size(), 6);
         _clock->advance(1000);
         settle();
         QCOMPARE(model->refreshCount(), started + 3);
+    }
+
+    // Shown again, the page keeps the lists of its last visit at once and
+    // reads the store on the worker; what lands equals a fresh read.
+    void shownAgainReadsOnWorker() {
+        _store->put({sceneItem("A", "学习", Json{{"position", 0}}), sceneItem("B", "工作", Json{{"position", 1}})});
+        _store->put({mode("a", Json{{"position", 0}, {"scene", {"A"}}}), mode("b", Json{{"position", 1}, {"scene", {"B"}}})});
+        auto model = startedModel();
+        Global::instance()->setPage(QStringLiteral("schedule"));
+        settle();
+        _store->put({mode("c", Json{{"position", 2}, {"scene", {"A", "B"}}, {"sticky_on_top", "true"}}),
+                     mode("a", Json{{"position", 0}, {"scene", {"A"}}, {"archive", true}}),
+                     countdown("cd", at(2025, 5, 9))});
+        settle();
+        const int before = model->refreshCount();
+        Global::instance()->setPage(QStringLiteral("scene"));
+        model->refreshShown();
+        QVERIFY(model->isCurrentPage());
+        QCOMPARE(model->refreshCount(), before);
+        QCOMPARE(uuids(model->focusModeGroups()[0].normal), (QStringList{"a", "b"}));
+        QTRY_COMPARE(model->refreshCount(), before + 1);
+
+        auto fresh = std::make_unique<ScenePageModel>();
+        fresh->refresh();
+        QCOMPARE(uuids(model->sceneList()), uuids(fresh->sceneList()));
+        QCOMPARE(model->focusModeGroups().size(), fresh->focusModeGroups().size());
+        for (qsizetype i = 0; i < fresh->focusModeGroups().size(); ++i) {
+            QCOMPARE(uuids(model->focusModeGroups()[i].normal), uuids(fresh->focusModeGroups()[i].normal));
+            QCOMPARE(uuids(model->focusModeGroups()[i].archive), uuids(fresh->focusModeGroups()[i].archive));
+        }
+        QCOMPARE(uuids(model->countdownList()), uuids(fresh->countdownList()));
+        QCOMPARE(uuids(model->focusModeGroups()[0].normal), (QStringList{"c", "b"}));
+        QCOMPARE(model->groupModel(0)->rowCount(), 2);
+
+        // A read on the worker that a later refresh overtook is dropped.
+        Global::instance()->setPage(QStringLiteral("schedule"));
+        settle();
+        Global::instance()->setPage(QStringLiteral("scene"));
+        model->refreshShown();
+        model->setSearchText(QStringLiteral("sticky"));
+        QCOMPARE(model->refreshCount(), before + 2);
+        // The worker answers in order: this read lands after the first.
+        Tests::waitFor(BoxDataTool::readType(BoxDataType::scene));
+        settle();
+        QCOMPARE(model->refreshCount(), before + 2);
+        QCOMPARE(uuids(model->focusModeGroups()[0].normal), QStringList{"c"});
     }
 
     void otherPageKeepsLists() {

@@ -11,6 +11,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
+#include <QThread>
+#include <memory>
 
 #include "../../shell/shell_fixture.h"
 #include "../schedule/schedule_test_support.h"
@@ -96,6 +98,20 @@ Rectangle {
         color: AppTheme.cardColor
         FocusModeEditorBody { id: body; x: 24; y: 24; width: 392 }
     }
+})";
+
+// The page alone over a model of the test's, under the app root's font.
+const char *kPageRoot = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tarvo.Route
+import Tarvo.ScenePage
+Control {
+    property var pageModel
+    padding: 0
+    font: AppTheme.font
+    contentItem: ScenePageView { model: pageModel }
 })";
 
 } // namespace
@@ -291,6 +307,66 @@ private Q_SLOTS:
         QVERIFY(!model->isSearching());
         QCOMPARE(findItem(page, QStringLiteral("searchField")), field);
         QCOMPARE(field->property("text").toString(), QString());
+    }
+
+    // The page's first frame holds what it shows: under a grid longer than
+    // the window the sections below it and the next scene page are built
+    // only after that frame has been shown; a short page builds its sections
+    // with the grid.
+    void belowTheFoldAfterFirstFrame_data() {
+        QTest::addColumn<int>("modeCount");
+        QTest::addColumn<bool>("sectionsInFirstFrame");
+        QTest::newRow("longer than the window") << 60 << false;
+        QTest::newRow("short") << 3 << true;
+    }
+    void belowTheFoldAfterFirstFrame() {
+        QFETCH(int, modeCount);
+        QFETCH(bool, sectionsInFirstFrame);
+        ScheduleStore store;
+        ShellFixture f(localMs(2025, 3, 14, 10, 30), false);
+        QList<BoxData> items{BoxData(QStringLiteral("scene-a"), QStringLiteral("scene"), 1000,
+                                     QStringLiteral(R"({"name":"学习","type":"local"})"), QStringLiteral(R"({"position":0})"))};
+        for (int m = 0; m < modeCount; ++m)
+            items << BoxData(QStringLiteral("mode-%1").arg(m), QStringLiteral("focusMode"), 1000,
+                             QStringLiteral(R"({"name":"模式%1","actionName":"番茄计时","style":"{}","data":"{}"})").arg(m),
+                             QStringLiteral(R"({"position":%1,"scene":["scene-a"]})").arg(m));
+        store.put(items);
+        AppTheme::installFonts();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(kPageRoot, QUrl(QStringLiteral("qrc:/test/TestPageRoot.qml")));
+        ScenePageModel model;
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{QStringLiteral("pageModel"), QVariant::fromValue<QObject *>(&model)}})));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(820, 720);
+        root->setParentItem(window.contentItem());
+        root->setSize(QSizeF(820, 720));
+        // The first frame swapped with the page in it (the software renderer
+        // draws on this thread: the items seen here are those of the frame).
+        bool seen = false, sectionsSeen = false, nextPageSeen = false;
+        connect(
+            &window, &QQuickWindow::frameSwapped, &window,
+            [&] {
+                QQuickItem *page = findItem(root.get(), QStringLiteral("scenePageList_0"));
+                if (seen || !page || QThread::currentThread() != thread())
+                    return;
+                seen = true;
+                sectionsSeen = findItem(page, QStringLiteral("marketRow")) != nullptr;
+                nextPageSeen = findItem(root.get(), QStringLiteral("scenePageList_1")) != nullptr;
+            },
+            Qt::DirectConnection);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(seen);
+        QCOMPARE(model.focusModeGroups().value(0).normal.size(), modeCount);
+        QCOMPARE(sectionsSeen, sectionsInFirstFrame);
+        QVERIFY(!nextPageSeen);
+        // Then both come.
+        QTRY_VERIFY(findItem(root.get(), QStringLiteral("marketRow")));
+        QTRY_VERIFY(findItem(root.get(), QStringLiteral("scenePageList_1")));
     }
 
     // The two floating buttons are reached with Tab, in order (the toggle,

@@ -15,7 +15,7 @@ ScenePageState::ScenePageState(QObject *parent)
 
 void ScenePageState::refresh() {
     HomePageState::refresh();
-    _model->refresh();
+    _model->refreshShown();
 }
 
 void ScenePageState::joinFocusTogether(const QString &code) {

@@ -20,6 +20,9 @@ GridView {
     property ScenePageModel pageModel
     property int page: 0
     property real topInset: 0
+    // The page's first frame has been shown: the rows past the window and
+    // the sections below the fold are built from then on.
+    property bool settled: true
     readonly property var group: pageModel ? pageModel.groupModel(page) : null
     readonly property bool empty: !group || (group.count === 0 && group.archivedCount === 0)
     readonly property real innerWidth: width - 64
@@ -34,6 +37,9 @@ GridView {
     cellHeight: (twoColumns ? tileWidth : 120) + 16
     boundsBehavior: Flickable.DragAndOvershootBounds
     clip: true
+    // Rows past the window, kept built for scrolling (the views' usual 320
+    // pixels), once the first frame has been shown.
+    cacheBuffer: settled ? 320 : 0
     model: root.group
     delegate: Item {
         required property var modelData
@@ -101,12 +107,14 @@ GridView {
     }
 
     // The sections under the grid. A page whose grid reaches past the
-    // window builds them in the frames after its first (they start below the
-    // fold); a short page builds them with the grid.
+    // window builds them in the frames after the page's first has been shown
+    // (they start below the fold); a short page builds them with the grid.
+    readonly property bool footerBelowFold: !!group && topInset + Math.ceil(group.count / columnCount) * cellHeight >= height
     footer: Loader {
         objectName: "footerSlot"
         width: root.innerWidth
-        asynchronous: !!root.group && root.topInset + Math.ceil(root.group.count / root.columnCount) * root.cellHeight >= root.height
+        active: !root.footerBelowFold || root.settled || item !== null
+        asynchronous: root.footerBelowFold
         sourceComponent: footerSections
     }
     Component {

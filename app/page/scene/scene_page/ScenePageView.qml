@@ -18,6 +18,24 @@ Item {
     Component.onCompleted: if (model) model.start()
     onModelChanged: if (model) model.start()
 
+    // The page's first frame with its pages built has been shown (or, in a
+    // window that does not draw, a second went by): what it does not show
+    // (the neighbouring scene pages, the sections below the fold, the rows
+    // past the window) is built after it.
+    readonly property bool settled: firstFrame.drawn || settleTimer.fired
+    FrameMark {
+        id: firstFrame
+        parent: body
+        visible: pager.count > 0
+    }
+    Timer {
+        id: settleTimer
+        property bool fired: false
+        interval: 1000
+        running: pager.count > 0 && !firstFrame.drawn && !fired
+        onTriggered: fired = true
+    }
+
     Item {
         id: body
         anchors.fill: parent
@@ -104,17 +122,19 @@ Item {
                     function onPageJumpRequested(page) { pager.positionViewAtIndex(page, ListView.Beginning); pager.currentIndex = page }
                 }
                 // The page in view is built at once, its neighbours in the
-                // frames after.
+                // frames after the page's first.
                 delegate: Loader {
                     id: pageSlot
                     required property int index
                     width: pager.width
                     height: pager.height
+                    active: index === pager.currentIndex || root.settled || item !== null
                     asynchronous: index !== pager.currentIndex
                     sourceComponent: ScenePageList {
                         page: pageSlot.index
                         pageModel: root.model
                         topInset: root.headerHeight + 24
+                        settled: root.settled
                     }
                 }
             }
@@ -127,15 +147,15 @@ Item {
             width: parent.width
             height: root.headerHeight
             clip: true
-            // The blur of what scrolls under the band. Built after the
-            // page's first frame: it takes seven render passes and their
-            // shaders, while that frame has only the plain backdrop under the
-            // band (the grid starts below it) and the page is fading in
-            // from transparent.
+            // The blur of what scrolls under the band. Built once the
+            // page's first frame has been shown: it takes seven render
+            // passes and their shaders, while that frame has only the plain
+            // backdrop under the band (the grid starts below it) and the page
+            // is fading in from transparent.
             Loader {
                 objectName: "headerBlur"
                 anchors.fill: parent
-                active: AppTheme.effects
+                active: AppTheme.effects && root.settled
                 asynchronous: true
                 source: "SceneHeaderBlur.qml"
                 onLoaded: item.backdrop = backdrop

@@ -61,6 +61,11 @@ void storeDetached(BoxData item) {
     }(std::move(item));
 }
 
+// The kinds the page shows, read and watched together.
+QueryCondition pageKinds() {
+    return BoxData_::type.oneOf({QStringLiteral("focusMode"), QStringLiteral("countdown"), QStringLiteral("scene")});
+}
+
 QVariantList mapsOf(const QList<BoxData> &items) {
     QVariantList out;
     out.reserve(items.size());
@@ -100,7 +105,7 @@ ScenePageModel::ScenePageModel(QObject *parent)
             this,
             [this] {
                 if (!_isCurrentPage)
-                    refresh();
+                    refreshShown();
             },
             Qt::QueuedConnection);
     });
@@ -135,10 +140,8 @@ void ScenePageModel::start() {
                 _recentQuickFocus << int(value.get<double>());
     Q_EMIT recentQuickFocusListChanged();
     // One watch on the three kinds; its first event fills the page.
-    const QueryCondition kinds = BoxData_::type.oneOf(
-        {QStringLiteral("focusMode"), QStringLiteral("countdown"), QStringLiteral("scene")});
     try {
-        _watch = BoxDataTool::watch(kinds, this);
+        _watch = BoxDataTool::watch(pageKinds(), this);
         _watch->setKinds({QStringLiteral("focusMode"), QStringLiteral("countdown"), QStringLiteral("scene")});
     } catch (const std::exception &e) {
         qCWarning(lcScenePage, "the focus home cannot watch the item store: %s", e.what());
@@ -161,17 +164,29 @@ void ScenePageModel::refresh() {
     _storeGate->cancel();
     _storeGate->setShown(true);
     ++_refreshSerial;
-    QList<BoxData> scenes, modes, countdowns;
+    QList<BoxData> items;
     try {
-        scenes = BoxDataTool::getType(BoxDataType::scene);
-        modes = BoxDataTool::getType(BoxDataType::focusMode);
-        countdowns = BoxDataTool::getType(BoxDataType::countdown);
+        items = BoxDataTool::getMany(pageKinds());
     } catch (const std::exception &e) {
         qCWarning(lcScenePage, "the focus home could not read the item store: %s", e.what());
         publishUnread();
         return;
     }
-    rebuild(std::move(scenes), std::move(modes), std::move(countdowns));
+    rebuild(items);
+}
+
+void ScenePageModel::refreshShown() {
+    if (!_pagesLoaded || Global::instance()->page() != QLatin1String("scene")) {
+        // The first read fills the page before its first frame; a hidden
+        // page only notes it.
+        refresh();
+        return;
+    }
+    setIsCurrentPage(true);
+    // The worker's read covers every commit so far.
+    _storeGate->cancel();
+    _storeGate->setShown(true);
+    refreshOnWorker();
 }
 
 // A failed read keeps the lists as they were.
@@ -208,19 +223,18 @@ QCoro::Task<> ScenePageModel::refreshOnWorker() {
     }
     const quint64 serial = ++_refreshSerial;
     QPointer<ScenePageModel> self(this);
-    QList<BoxData> scenes, modes, countdowns;
+    QList<BoxData> items;
     bool read = true;
     try {
-        // One after the other on the worker, each seeing the commits before it.
-        scenes = co_await BoxDataTool::readType(BoxDataType::scene);
-        modes = co_await BoxDataTool::readType(BoxDataType::focusMode);
-        // Only countdowns ending today or later (what rebuild() keeps): a
-        // store of thousands of past ones is neither sent back nor checked
-        // date by date on the UI thread.
+        // Scenes and focus modes, and only the countdowns ending today or
+        // later (what rebuild() keeps): a store of thousands of past ones is
+        // neither sent back nor checked date by date on the UI thread.
         const qint64 todayStart = Clock::instance()->now().date().startOfDay().toMSecsSinceEpoch();
-        QueryCondition current = BoxData_::type.equals(QStringLiteral("countdown")) &
-                                 BoxData_::endTime.between(todayStart, std::numeric_limits<qint64>::max());
-        countdowns = co_await BoxDataTool::readMany(std::move(current));
+        QueryCondition wanted =
+            BoxData_::type.oneOf({QStringLiteral("focusMode"), QStringLiteral("scene")}) |
+            (BoxData_::type.equals(QStringLiteral("countdown")) &
+             BoxData_::endTime.between(todayStart, std::numeric_limits<qint64>::max()));
+        items = co_await BoxDataTool::readMany(std::move(wanted));
     } catch (const std::exception &e) {
         qCWarning(lcScenePage, "the focus home could not read the item store: %s", e.what());
         read = false;
@@ -238,10 +252,20 @@ QCoro::Task<> ScenePageModel::refreshOnWorker() {
         publishUnread();
         co_return;
     }
-    rebuild(std::move(scenes), std::move(modes), std::move(countdowns));
+    rebuild(items);
 }
 
-void ScenePageModel::rebuild(QList<BoxData> scenes, QList<BoxData> modes, QList<BoxData> countdownItems) {
+void ScenePageModel::rebuild(const QList<BoxData> &items) {
+    // One query in id order, split by kind (each kind stays in id order).
+    QList<BoxData> scenes, modes, countdownItems;
+    for (const BoxData &item : items) {
+        if (item.type == QLatin1String("scene"))
+            scenes << item;
+        else if (item.type == QLatin1String("focusMode"))
+            modes << item;
+        else if (item.type == QLatin1String("countdown"))
+            countdownItems << item;
+    }
     try {
         // 2. Scenes by position (stable).
         QList<double> scenePositions;

@@ -84,6 +84,11 @@ public:
     // read on the item store's worker. While the page is not current they
     // are only noted; the refresh when it is shown again covers them.
     Q_INVOKABLE void refresh();
+    // The focus home became the current home page (a switch to it): the
+    // first time, refresh(); after that the page shows the lists of its last
+    // visit at once while the store is read on the worker, and the read
+    // replaces them unless a later refresh got there first.
+    void refreshShown();
     RefreshGate *storeGate() const { return _storeGate; }
     // How many times the lists were rebuilt from the store.
     int refreshCount() const { return _refreshes; }
@@ -225,8 +230,8 @@ private:
     void publish();
     void onStoreChanged();
     QCoro::Task<> refreshOnWorker();
-    // Steps 2 to 12 of a refresh over what was read.
-    void rebuild(QList<BoxData> scenes, QList<BoxData> modes, QList<BoxData> countdownItems);
+    // Steps 2 to 12 of a refresh over one read of the page's three kinds.
+    void rebuild(const QList<BoxData> &items);
     void publishUnread();
 
     int _viewIndex = 0;
