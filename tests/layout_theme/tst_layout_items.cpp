@@ -1,9 +1,15 @@
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <QtTest>
+#include <cmath>
 
 #include "fake_clock.h"
 #include "layout_test_support.h"
 #include "page/scene/scene_render_engine/v1/layout_builder.h"
 #include "page/scene/scene_render_engine/v1/layout_components.h"
+#include "page/scene/scene_render_engine/v1/layout_tiled_ring.h"
 
 // Layout items as the engine builds them: numbers as text, the defaults,
 // the common properties and their order, the box layout, the components,
@@ -22,6 +28,19 @@ QStringList chainOf(LayoutNode *node) {
     for (; node; node = node->layoutChildren().size() == 1 ? node->firstChild() : nullptr)
         kinds << node->kindName();
     return kinds;
+}
+
+// The largest difference of one colour channel between two pictures of the
+// same size.
+int largestDifference(const QImage &a, const QImage &b) {
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return most;
 }
 
 QString shownText(LayoutNode *node) {
@@ -316,6 +335,145 @@ private Q_SLOTS:
         auto *escaping = qobject_cast<LayoutImageNode *>(
             f->build(Json{{"type", "image"}, {"image", Json{"res", "../../../../../../etc/hostname"}}}));
         QCOMPARE(escaping->shownPath(), QString());
+    }
+
+    // The tiled ring of the software renderer draws what a stroked arc
+    // draws (a QtQuick.Shapes shape with the track and the arc, drawn beside
+    // it as the reference): the arc from the top, clockwise, with a round
+    // end, over a flat track. A one-second step of a 25-minute focus paints
+    // only some tiles again, and the picture is then the one the whole ring
+    // painted afresh gives.
+    void tiledRing() {
+        const QSize side(226, 226);
+        const QColor background(0x20, 0x30, 0x40), stroke(0xE0, 0x60, 0x30), track(255, 255, 255, 26);
+        const qreal thickness = 12;
+        QQuickWindow window;
+        window.resize(2 * side.width() + 16, side.height() + 8);
+        window.setColor(background);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(R"(import QtQuick
+import QtQuick.Shapes
+Shape {
+    id: shape
+    property real shown: 0
+    property real thickness: 12
+    property color strokeColor
+    property color trackColor
+    readonly property real radius: (Math.min(width, height) - thickness) / 2
+    ShapePath {
+        strokeColor: shape.trackColor; strokeWidth: shape.thickness
+        fillColor: "transparent"; capStyle: ShapePath.FlatCap
+        PathAngleArc { centerX: shape.width / 2; centerY: shape.height / 2; radiusX: shape.radius
+                       radiusY: shape.radius; startAngle: -90; sweepAngle: 360 }
+    }
+    ShapePath {
+        strokeColor: shape.shown === 0 ? "transparent" : shape.strokeColor; strokeWidth: shape.thickness
+        fillColor: "transparent"; capStyle: ShapePath.RoundCap
+        PathAngleArc { centerX: shape.width / 2; centerY: shape.height / 2; radiusX: shape.radius
+                       radiusY: shape.radius; startAngle: -90; sweepAngle: 360 * shape.shown }
+    }
+})",
+                          QUrl());
+        std::unique_ptr<QQuickItem> shape(qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{QStringLiteral("strokeColor"), stroke},
+                                                   {QStringLiteral("trackColor"), track},
+                                                   {QStringLiteral("thickness"), thickness}})));
+        QVERIFY2(shape, qPrintable(component.errorString()));
+        shape->setParentItem(window.contentItem());
+        shape->setPosition(QPointF(4, 4));
+        shape->setSize(side);
+        LayoutTiledRing ring(window.contentItem());
+        ring.setPosition(QPointF(side.width() + 12, 4));
+        ring.setSize(side);
+        ring.setThickness(thickness);
+        ring.setStrokeColor(stroke);
+        ring.setTrackColor(track);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QPointF centre(side.width() / 2.0, side.height() / 2.0);
+        const qreal radius = (side.width() - thickness) / 2;
+        // The pixel at `turns` clockwise from the top, `out` from the
+        // middle of the stroke, in the ring's picture.
+        auto at = [&](const QImage &picture, qreal turns, qreal out = 0) {
+            const qreal a = turns * 2 * M_PI;
+            return picture.pixelColor(QPoint(int(std::floor(centre.x() + (radius + out) * std::sin(a))),
+                                             int(std::floor(centre.y() - (radius + out) * std::cos(a)))));
+        };
+        auto near = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+                   std::abs(a.blue() - b.blue()) <= 3;
+        };
+        const QColor onTrack = QColor::fromRgbF(
+            background.redF() + (track.redF() - background.redF()) * track.alphaF(),
+            background.greenF() + (track.greenF() - background.greenF()) * track.alphaF(),
+            background.blueF() + (track.blueF() - background.blueF()) * track.alphaF());
+        // A turn that is the end's distance along the middle of the stroke.
+        const qreal capTurns = thickness / 2 / (2 * M_PI * radius);
+
+        auto show = [&](qreal sweep) -> std::pair<QImage, QImage> {
+            shape->setProperty("shown", sweep);
+            ring.setSweep(sweep);
+            const QImage grabbed = window.grabWindow().convertToFormat(QImage::Format_ARGB32);
+            return {grabbed.copy(QRect(QPoint(4, 4), side)), grabbed.copy(QRect(QPoint(side.width() + 12, 4), side))};
+        };
+        for (const qreal sweep : {0.0, 0.0007, 0.25, 0.5183, 0.75, 0.9993, 1.0}) {
+            const auto [reference, tiled] = show(sweep);
+            const QByteArray what = QByteArray::number(sweep);
+            QVERIFY2(largestDifference(reference, tiled) <= 2, what);
+            // Inside the hole and outside the ring: the background.
+            QVERIFY2(near(tiled.pixelColor(QPoint(int(centre.x()), int(centre.y()))), background), what);
+            QVERIFY2(near(tiled.pixelColor(QPoint(1, 1)), background), what);
+            QVERIFY2(near(at(tiled, 0.625, thickness / 2 + 3), background), what);
+            QVERIFY2(near(at(tiled, 0.625, -thickness / 2 - 3), background), what);
+            if (sweep > 0.01) {
+                // Within the arc, across its width.
+                for (const qreal out : {-thickness / 2 + 1.5, 0.0, thickness / 2 - 1.5})
+                    QVERIFY2(near(at(tiled, sweep / 2, out), stroke), what);
+                // The end's cap reaches past the arc's end...
+                QVERIFY2(near(at(tiled, sweep + capTurns * 0.6), stroke), what);
+                // ...and is round: the corner a square cap would fill is not.
+                if (sweep < 0.99)
+                    QVERIFY2(!near(at(tiled, sweep + capTurns * 0.87, thickness / 2 - 1), stroke), what);
+            }
+            if (sweep < 0.99)
+                QVERIFY2(near(at(tiled, sweep + capTurns * 1.4), onTrack), what);
+        }
+
+        // One-second steps: a tile or two painted again, the picture the
+        // same as a freshly stroked arc.
+        show(0.4);
+        QVERIFY(ring.tileCount() > 20);
+        QVERIFY(ring.tileCount() < (side.width() / LayoutTiledRing::kTile + 1) * (side.height() / LayoutTiledRing::kTile + 1));
+        auto painted = [&](qreal sweep) {
+            QImage picture(side, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(background);
+            QPainter painter(&picture);
+            LayoutTiledRing::paint(&painter, side, thickness, sweep, ring.strokeColor(), track);
+            painter.end();
+            return picture.convertToFormat(QImage::Format_ARGB32);
+        };
+        for (int i = 1; i <= 30; ++i) {
+            const qreal sweep = 0.4 + i / 1500.0;
+            const auto [reference, tiled] = show(sweep);
+            QVERIFY2(ring.repaintedTiles() >= 1 && ring.repaintedTiles() < ring.tileCount() / 2,
+                     QByteArray::number(ring.repaintedTiles()));
+            QVERIFY2(largestDifference(painted(sweep), tiled) <= 2, QByteArray::number(i));
+            QVERIFY2(largestDifference(reference, tiled) <= 2, QByteArray::number(i));
+        }
+        // Back to the start, and new colours: the whole ring again.
+        {
+            const auto [reference, tiled] = show(0.0);
+            QVERIFY(largestDifference(painted(0), tiled) <= 2);
+        }
+        shape->setProperty("strokeColor", QColor(Qt::green));
+        ring.setStrokeColor(Qt::green);
+        const auto [reference, tiled] = show(0.3);
+        QCOMPARE(ring.repaintedTiles(), ring.tileCount());
+        QVERIFY(largestDifference(painted(0.3), tiled) <= 2);
+        QVERIFY(largestDifference(reference, tiled) <= 2);
+        QVERIFY(near(at(tiled, 0.15), Qt::green));
     }
 
     // Reactive views follow exactly the variables they read: a tick that

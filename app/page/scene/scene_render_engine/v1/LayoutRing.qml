@@ -6,7 +6,7 @@ import QtQuick
 // Drawn by the engine's own shader (compiled with the app): a new progress
 // sets two numbers of the one drawing, which builds no geometry and renders
 // nothing offscreen. Where the scene graph draws no shaders (the software
-// renderer) the node makes LayoutRingShape instead.
+// renderer) the node makes LayoutRingTiled instead.
 ShaderEffect {
     id: ring
     property real progress: 0

@@ -517,9 +517,10 @@ QSizeF LayoutProgressBarNode::performLayout(const LayoutConstraints &constraints
 
 LayoutRingNode::LayoutRingNode(LayoutHost *host, LayoutValue item)
     : _host(host), _item(std::move(item)), _duration(host->isFirstRender() ? 500 : 0) {
-    // The shader ring where the scene graph draws shaders, else a shape.
+    // The shader ring where the scene graph draws shaders, else the tiled
+    // ring of the software renderer.
     _view = host->views()->create(LayoutViews::effectsAvailable() ? QStringLiteral("LayoutRing")
-                                                                  : QStringLiteral("LayoutRingShape"),
+                                                                  : QStringLiteral("LayoutRingTiled"),
                                   this, {{QStringLiteral("duration"), _duration}});
 }
 

@@ -20,13 +20,13 @@ namespace {
 // pulls in the focus page's cards, the largest compile, and only card
 // layouts show it.
 const char *const kViews[] = {"LayoutScreen", "LayoutText", "LayoutImage", "LayoutRect", "LayoutGradient",
-                              "LayoutBar", "LayoutRing", "LayoutRingShape", "LayoutButton", "LayoutTapArea",
+                              "LayoutBar", "LayoutRing", "LayoutRingTiled", "LayoutButton", "LayoutTapArea",
                               "LayoutEffect", "LayoutBackdrop", "LayoutErrorBox", "BetterFlipWidget",
                               "MaterialIcon", "LayoutCardWall"};
-// The ring is drawn by a shader, or as a shape where no shaders are drawn:
+// The ring is drawn by a shader, or in tiles where no shaders are drawn:
 // only one of the two is made in a process.
 bool unused(const char *name) {
-    return qstrcmp(name, LayoutViews::effectsAvailable() ? "LayoutRingShape" : "LayoutRing") == 0;
+    return qstrcmp(name, LayoutViews::effectsAvailable() ? "LayoutRingTiled" : "LayoutRing") == 0;
 }
 const QLatin1String kCardWall("LayoutCardWall");
 } // namespace
