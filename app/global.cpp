@@ -122,10 +122,8 @@ QCoro::Task<bool> Global::init() {
         registerUrlScheme();                // 8, area: app links
         initHttpClient();                   // 9, area: HTTP client
         subscribeAppLinks();                // 10
-        readConnectivity();                 // before 11: an offline start fetches nothing
-        startLoginAndOnlineConfig();        // 11, area: online configuration
+        startLoginAndOnlineConfig();        // 11 (with 13), area: online configuration
         co_await initAudio();               // 12, area: background audio
-        listenConnectivity();               // 13
         scheduleAutoBackupCheck();          // 14
     } catch (const std::exception &e) {
         const auto *onFile = dynamic_cast<const StartupError *>(&e);
@@ -232,9 +230,14 @@ void Global::subscribeAppLinks() {
 }
 
 // 11. Sign the stored token in and load the online configuration, neither
-//     awaited; the first frame shows neither, so they start after it.
+//     awaited; the first frame shows neither, so they start after it. The
+//     connectivity is read first, so an offline start fetches nothing, and
+//     followed from then on (13); the first frame does not show it either,
+//     and reading it loads the system's network back end.
 void Global::startLoginAndOnlineConfig() {
     afterFirstFrame([this, token = _settings->get(QStringLiteral("token")), config = _steps.initOnlineConfig] {
+        readConnectivity();
+        listenConnectivity();
         _accountManager->login(token);
         if (config)
             config();
@@ -259,7 +262,7 @@ QCoro::Task<> Global::initAudio() {
     }
 }
 
-// Before 11: isInternetConnected starts from the machine's connectivity now,
+// In 11, before the requests: isInternetConnected starts from the machine's connectivity now,
 // so an offline start does not try the network.
 void Global::readConnectivity() {
     if (auto *service = PluginRegistry::instance()->find<ConnectivityService>()) {
@@ -272,7 +275,7 @@ void Global::readConnectivity() {
         setIsInternetConnected(isOnlineReport(kinds));
 }
 
-// 13. isInternetConnected follows the connectivity reports: the platform's
+// 13 (in 11's work). isInternetConnected follows the connectivity reports: the platform's
 //     connectivity service when there is one, else Qt's network information.
 void Global::listenConnectivity() {
     disconnect(internetSubscription);

@@ -1,5 +1,6 @@
 #include "connectivity_plugin.h"
 
+#include <QMetaMethod>
 #include <QNetworkInformation>
 
 #include "connectivity_service.h"
@@ -7,18 +8,24 @@
 
 namespace {
 
-// The connection kinds as QNetworkInformation reports them.
+// The connection kinds as QNetworkInformation reports them. Its back end (a
+// plug-in that asks the system's network manager over D-Bus) loads when the
+// service is first asked or first listened to, not when the host registers
+// the plug-ins: nothing the window shows first needs it, and loading it
+// costs some 20 ms on the UI thread. Until then, and on a machine without a
+// back end, the service answers as the null form does (unavailable,
+// "other").
 class ConnectivityPluginService : public ConnectivityService {
 public:
-    explicit ConnectivityPluginService(QNetworkInformation *info) : _info(info) {
-        connect(info, &QNetworkInformation::reachabilityChanged, this, [this] { report(); });
-        connect(info, &QNetworkInformation::transportMediumChanged, this, [this] { report(); });
-        _last = connectionKinds();
-        setAvailable(true);
+    bool available() const override {
+        backend();
+        return ConnectivityService::available();
     }
 
     QStringList connectionKinds() const override {
-        return kindsFor(_info->reachability(), _info->transportMedium());
+        if (QNetworkInformation *info = backend())
+            return kindsFor(info->reachability(), info->transportMedium());
+        return ConnectivityService::connectionKinds();
     }
 
     static QStringList kindsFor(QNetworkInformation::Reachability reachability,
@@ -34,7 +41,31 @@ public:
         }
     }
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override {
+        if (signal == QMetaMethod::fromSignal(&ConnectivityService::connectivityChanged))
+            backend();
+    }
+
 private:
+    // Loads the back end on the first call (once, whether it loads or not).
+    QNetworkInformation *backend() const {
+        if (!_tried)
+            const_cast<ConnectivityPluginService *>(this)->loadBackend();
+        return _info;
+    }
+
+    void loadBackend() {
+        _tried = true;
+        if (!QNetworkInformation::loadDefaultBackend() || !QNetworkInformation::instance())
+            return;
+        _info = QNetworkInformation::instance();
+        connect(_info, &QNetworkInformation::reachabilityChanged, this, [this] { report(); });
+        connect(_info, &QNetworkInformation::transportMediumChanged, this, [this] { report(); });
+        _last = kindsFor(_info->reachability(), _info->transportMedium());
+        setAvailable(true);
+    }
+
     void report() {
         const QStringList kinds = connectionKinds();
         if (kinds == _last)
@@ -43,15 +74,11 @@ private:
         Q_EMIT connectivityChanged(kinds);
     }
 
-    QNetworkInformation *_info;
+    bool _tried = false;
+    QNetworkInformation *_info = nullptr;
     QStringList _last;
 };
 
 } // namespace
 
-void RegisterConnectivityPlugin(PluginRegistrar *registrar) {
-    if (QNetworkInformation::loadDefaultBackend() && QNetworkInformation::instance())
-        registrar->addService(new ConnectivityPluginService(QNetworkInformation::instance()));
-    else
-        registrar->addService(new ConnectivityService());
-}
+void RegisterConnectivityPlugin(PluginRegistrar *registrar) { registrar->addService(new ConnectivityPluginService); }

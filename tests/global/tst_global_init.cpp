@@ -142,6 +142,40 @@ private Q_SLOTS:
         disconnect(global->accountManager(), nullptr, this, nullptr);
     }
 
+    // With a first-frame hook, the connectivity is neither read nor followed
+    // before the work runs (reading it loads the network back end); then it
+    // is read before the sign-in, and later reports keep it current.
+    void connectivityIsReadWithTheWorkAfterTheFirstFrame() {
+        auto *net = new FakeConnectivity;
+        net->kinds = {QStringLiteral("none")};
+        PluginRegistry::instance()->replaceService(net);
+        Global *global = Global::instance();
+        global->setIsInternetConnected(true);
+        FirstFrameGate gate;
+        bool onlineAtLogin = true;
+        Global::StartupSteps hooks;
+        hooks.afterFirstFrame = [&](std::function<void()> work) { gate.runAfterFirstFrame(std::move(work)); };
+        connect(global->accountManager(), &AccountManager::loginRequested, this,
+                [&] { onlineAtLogin = global->isInternetConnected(); });
+        global->setStartupSteps(std::move(hooks));
+        Tests::waitFor(SecretStore::write("token", "stored-token"));
+
+        QVERIFY(Tests::waitFor(global->init()));
+        QVERIFY(global->isInternetConnected());
+        net->report({QStringLiteral("none")});
+        QVERIFY(global->isInternetConnected());
+
+        gate.open();
+        QVERIFY(!global->isInternetConnected());
+        QVERIFY(!onlineAtLogin);
+        net->report({QStringLiteral("wifi")});
+        QVERIFY(global->isInternetConnected());
+
+        disconnect(global->accountManager(), nullptr, this, nullptr);
+        PluginRegistry::instance()->clear();
+        global->setIsInternetConnected(true);
+    }
+
     void emptyTokenSignsNothingIn() {
         Global *global = Global::instance();
         QSignalSpy login(global->accountManager(), &AccountManager::loginRequested);
