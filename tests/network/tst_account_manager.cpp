@@ -292,7 +292,11 @@ private Q_SLOTS:
         QCOMPARE(settings()->get(QStringLiteral("token")), QString());
         server.clearLog();
         Tests::waitFor(HttpApi::get(QStringLiteral("/device/list")));
-        QCOMPARE(server.log().last().header("Authorization"), QByteArray());
+        // Requests the sign-in started may still arrive after the log was
+        // cleared: look at the one this test sent.
+        const auto sent = server.requestsTo(QStringLiteral("/device/list"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.last().header("Authorization"), QByteArray());
     }
 
     void signedInUsersTokenWinsOverAGivenOne() {
@@ -300,7 +304,9 @@ private Q_SLOTS:
         server.clearLog();
         Tests::waitFor(HttpApi::request(QStringLiteral("/account/profile/get"),
                                         HttpApiOptions().withToken(QStringLiteral("token-dev-2"))));
-        QCOMPARE(server.log().last().header("Authorization"), QByteArray("Bearer token-user-1"));
+        const auto sent = server.requestsTo(QStringLiteral("/account/profile/get"));
+        QVERIFY(!sent.isEmpty());
+        QCOMPARE(sent.last().header("Authorization"), QByteArray("Bearer token-user-1"));
         // Signed in, the backpack item count asks the server.
         const ApiReply item = Tests::waitFor(BackpackProvider::backpackGetBackpackItem(17));
         QCOMPARE(count("/backpack/get_backpack_item"), 1);
