@@ -8,6 +8,7 @@
 #include <QSGTexture>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,61 @@ QPainterPath arcBetween(const QSizeF &size, qreal thickness, qreal from, qreal t
     return path;
 }
 
+QPointF pointAt(const QSizeF &size, qreal thickness, qreal turns) {
+    const qreal r = radiusOf(size, thickness);
+    const qreal a = turns * 2 * M_PI;
+    return QPointF(size.width() / 2 + r * std::sin(a), size.height() / 2 - r * std::cos(a));
+}
+
+// Strokes, with `painter`, the part of the arc from the top to `sweep` that
+// lies in `areas` (item units; the painter clips to them): the arc split at
+// the quarter turns whose points are far from every area, and only the
+// pieces that reach an area stroked. Each piece is made of the same quarter
+// turn curves as the whole arc and is cut only where its end, cap and
+// smoothing stay outside the areas, so the pixels in them are those the
+// whole arc gives; the rasteriser walks only the pieces.
+void strokeArcIn(QPainter *painter, const QSizeF &size, qreal thickness, qreal sweep, const QColor &stroke,
+                 const std::vector<QRectF> &areas) {
+    if (sweep <= 0 || stroke.alpha() == 0 || areas.empty())
+        return;
+    const qreal reach = thickness / 2 + kSmoothing + 1;
+    auto nearAnArea = [&](const QRectF &box) {
+        return std::any_of(areas.begin(), areas.end(), [&](const QRectF &area) {
+            return area.adjusted(-reach, -reach, reach, reach).intersects(box);
+        });
+    };
+    // A full turn is a closed path, stroked with no ends: it is not cut.
+    std::vector<qreal> cuts{0};
+    for (const qreal quarter : sweep < 1 ? std::initializer_list<qreal>{0.25, 0.5, 0.75} : std::initializer_list<qreal>{}) {
+        const QPointF point = pointAt(size, thickness, quarter);
+        if (quarter < sweep && !nearAnArea(QRectF(point, QSizeF(0, 0)).adjusted(-0.5, -0.5, 0.5, 0.5)))
+            cuts.push_back(quarter);
+    }
+    cuts.push_back(sweep);
+    QPainterPath pieces;
+    qreal from = -1;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const QRectF box = arcBetween(size, thickness, cuts[i], cuts[i + 1]).controlPointRect();
+        const bool needed = nearAnArea(box);
+        if (needed && from < 0)
+            from = cuts[i];
+        // A run of needed pieces is stroked as one, so it joins as the whole arc does.
+        const bool last = i + 2 == cuts.size();
+        if (from >= 0 && (!needed || last)) {
+            pieces.addPath(arcBetween(size, thickness, from, needed ? cuts[i + 1] : cuts[i]));
+            from = -1;
+        }
+    }
+    if (pieces.isEmpty())
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setBrush(Qt::NoBrush);
+    QPen pen(stroke, thickness, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin);
+    pen.setMiterLimit(2);
+    painter->setPen(pen);
+    painter->drawPath(pieces);
+}
+
 // The ring's tiles: one picture each, cut from the painted ring.
 class RingNode : public QSGNode {
 public:
@@ -71,6 +127,9 @@ public:
     QColor track;
     // The whole ring, painted again only where it changes.
     QImage canvas;
+    // The track alone (null when it is not drawn): a changed tile starts
+    // from its pixels, and only the arc is stroked over them.
+    QImage trackLayer;
     std::vector<Tile> tiles;
 };
 
@@ -230,17 +289,44 @@ QSGNode *LayoutTiledRing::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
                 changed.push_back(&tile);
     }
 
+    if (all) {
+        node->trackLayer = QImage();
+        if (_trackColor.alpha() > 0) {
+            node->trackLayer = QImage(node->canvas.size(), QImage::Format_ARGB32_Premultiplied);
+            node->trackLayer.fill(Qt::transparent);
+            QPainter painter(&node->trackLayer);
+            painter.scale(ratio, ratio);
+            paint(&painter, size, _thickness, 0, Qt::transparent, _trackColor);
+        }
+    }
+
     if (!changed.empty()) {
         QRegion region;
         for (const RingNode::Tile *tile : changed)
             region += tile->pixels;
-        QPainter painter(&node->canvas);
-        painter.setClipRegion(region);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(region.boundingRect(), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // The track's pixels, then the arc over them, painted on the part
+        // of the canvas the changed tiles span (so the rasteriser works in
+        // that part only).
+        std::vector<QRectF> areas;
+        const qsizetype line = node->canvas.bytesPerLine();
+        for (const QRect &rect : region) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                uchar *to = node->canvas.scanLine(y) + rect.x() * 4;
+                if (node->trackLayer.isNull())
+                    std::memset(to, 0, rect.width() * 4);
+                else
+                    std::memcpy(to, node->trackLayer.constScanLine(y) + rect.x() * 4, rect.width() * 4);
+            }
+            areas.emplace_back(rect.x() / ratio, rect.y() / ratio, rect.width() / ratio, rect.height() / ratio);
+        }
+        const QRect span = region.boundingRect();
+        QImage part(node->canvas.bits() + span.y() * line + span.x() * 4, span.width(), span.height(), line,
+                    node->canvas.format());
+        QPainter painter(&part);
+        painter.setClipRegion(region.translated(-span.topLeft()));
+        painter.translate(-span.x(), -span.y());
         painter.scale(ratio, ratio);
-        paint(&painter, size, _thickness, _sweep, _strokeColor, _trackColor);
+        strokeArcIn(&painter, size, _thickness, _sweep, _strokeColor, areas);
         painter.end();
         for (RingNode::Tile *tile : changed) {
             std::unique_ptr<QSGTexture> texture(
