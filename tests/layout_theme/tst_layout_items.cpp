@@ -1,4 +1,5 @@
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -9,6 +10,7 @@
 #include "layout_test_support.h"
 #include "page/scene/scene_render_engine/v1/layout_builder.h"
 #include "page/scene/scene_render_engine/v1/layout_components.h"
+#include "page/scene/scene_render_engine/v1/layout_picture.h"
 #include "page/scene/scene_render_engine/v1/layout_tiled_ring.h"
 
 // Layout items as the engine builds them: numbers as text, the defaults,
@@ -474,6 +476,73 @@ Shape {
         QVERIFY(largestDifference(painted(0.3), tiled) <= 2);
         QVERIFY(largestDifference(reference, tiled) <= 2);
         QVERIFY(near(at(tiled, 0.15), Qt::green));
+    }
+
+    // An image item's picture covers its box as a cropped Image draws it
+    // (drawn beside it as the reference): scaled by the renderer at first
+    // and right after a resize, then from a copy scaled ahead to the box,
+    // which a resize makes again for the new size. Its size for the layout
+    // stays the picture's own.
+    void pictureCoversItsBox() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        // Fine stripes and a gradient, so a picture scaled another way
+        // shows it.
+        QImage source(27, 48, QImage::Format_RGB32);
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x)
+                source.setPixel(x, y, qRgb((x * 9) % 256, y * 5, (x + y) % 2 ? 240 : 20));
+        const QString path = folder.filePath(QStringLiteral("stripes.png"));
+        QVERIFY(source.save(path));
+
+        QQuickWindow window;
+        window.resize(420, 260);
+        window.setColor(Qt::black);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nImage { asynchronous: true; cache: false; smooth: true; clip: true; "
+                          "fillMode: Image.PreserveAspectCrop }",
+                          QUrl());
+        std::unique_ptr<QQuickItem> reference(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(reference, qPrintable(component.errorString()));
+        reference->setParentItem(window.contentItem());
+        reference->setPosition(QPointF(4, 4));
+        LayoutPicture picture(window.contentItem());
+        picture.setClip(true);
+        picture.setPosition(QPointF(212, 4));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        reference->setProperty("source", QUrl::fromLocalFile(path));
+        picture.setSource(QUrl::fromLocalFile(path));
+        QTRY_VERIFY(picture.isReady());
+        QTRY_COMPARE(reference->property("status").toInt(), 1);
+        QCOMPARE(QSizeF(picture.implicitWidth(), picture.implicitHeight()), QSizeF(27, 48));
+
+        auto same = [&](const QSize &box) {
+            const QImage grabbed = window.grabWindow().convertToFormat(QImage::Format_ARGB32);
+            return largestDifference(grabbed.copy(QRect(QPoint(4, 4), box)), grabbed.copy(QRect(QPoint(212, 4), box)));
+        };
+        // A box taller than the picture and one wider than it.
+        for (const QSize &box : {QSize(150, 250), QSize(200, 120)}) {
+            const QByteArray what = QByteArray::number(box.width()) + 'x' + QByteArray::number(box.height());
+            reference->setSize(box);
+            picture.setSize(box);
+            const int scaled = same(box);
+            QVERIFY2(!picture.showsFitted(), what);
+            QVERIFY2(scaled <= 2, what + ": " + QByteArray::number(scaled));
+            QTRY_VERIFY2((window.grabWindow(), picture.showsFitted()), what);
+            const int fitted = same(box);
+            QVERIFY2(fitted <= 2, what + ": " + QByteArray::number(fitted));
+            QCOMPARE(QSizeF(picture.implicitWidth(), picture.implicitHeight()), QSizeF(27, 48));
+        }
+
+        // No picture: nothing drawn, no size.
+        picture.setSource(QUrl());
+        QVERIFY(!picture.isReady());
+        QCOMPARE(picture.implicitWidth(), 0.0);
+        const QImage empty = window.grabWindow().convertToFormat(QImage::Format_ARGB32).copy(QRect(212, 4, 200, 120));
+        QCOMPARE(empty.pixel(100, 60), qRgb(0, 0, 0));
     }
 
     // Reactive views follow exactly the variables they read: a tick that
