@@ -478,6 +478,48 @@ Shape {
         QVERIFY(near(at(tiled, 0.15), Qt::green));
     }
 
+    // A step repaints only the arc's pieces near the changed tiles (the arc
+    // cut at quarter turns far from them): in every quarter, and with the
+    // arc's end near its start, each one-second step gives the picture the
+    // whole ring painted afresh gives, over a thick and a thin stroke.
+    void tiledRingStepsInEveryQuarter_data() {
+        QTest::addColumn<qreal>("from");
+        QTest::addColumn<qreal>("thickness");
+        for (const qreal from : {0.1, 0.3, 0.55, 0.8, 0.985})
+            for (const qreal thickness : {20.0, 3.0})
+                QTest::addRow("%.3f at %.0f", from, thickness) << from << thickness;
+    }
+    void tiledRingStepsInEveryQuarter() {
+        QFETCH(qreal, from);
+        QFETCH(qreal, thickness);
+        const QSize side(200, 200);
+        const QColor background(0x20, 0x30, 0x40), stroke(0xE0, 0x60, 0x30), track(255, 255, 255, 60);
+        QQuickWindow window;
+        window.resize(side);
+        window.setColor(background);
+        LayoutTiledRing ring(window.contentItem());
+        ring.setSize(side);
+        ring.setThickness(thickness);
+        ring.setStrokeColor(stroke);
+        ring.setTrackColor(track);
+        ring.setSweep(from);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int i = 1; i <= 24; ++i) {
+            const qreal sweep = std::min(1.0, from + i / 1500.0);
+            ring.setSweep(sweep);
+            const QImage tiled = window.grabWindow().convertToFormat(QImage::Format_ARGB32);
+            QVERIFY(ring.repaintedTiles() < ring.tileCount());
+            QImage painted(side, QImage::Format_ARGB32_Premultiplied);
+            painted.fill(background);
+            QPainter painter(&painted);
+            LayoutTiledRing::paint(&painter, side, thickness, sweep, stroke, track);
+            painter.end();
+            const int difference = largestDifference(painted.convertToFormat(QImage::Format_ARGB32), tiled);
+            QVERIFY2(difference <= 2, qPrintable(QStringLiteral("%1: %2").arg(sweep).arg(difference)));
+        }
+    }
+
     // An image item's picture covers its box as a cropped Image draws it
     // (drawn beside it as the reference): scaled by the renderer at first
     // and right after a resize, then from a copy scaled ahead to the box,
