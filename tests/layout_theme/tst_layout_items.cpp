@@ -1,8 +1,8 @@
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 

@@ -168,11 +168,13 @@ QSGNode *LayoutPicture::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
         node->image->setOwnsTexture(true);
         node->appendChildNode(node->image);
     }
-    const bool useFitted = !_fitted.isNull() && _fittedBox == box && _fittedRatio == window->effectiveDevicePixelRatio();
+    const bool useFitted =
+        !_fitted.isNull() && _fittedBox == box && _fittedRatio == window->effectiveDevicePixelRatio();
     const QImage &shown = useFitted ? _fitted : _picture;
     if (node->key != shown.cacheKey() || !node->image->texture()) {
-        node->image->setTexture(window->createTextureFromImage(
-            shown, shown.hasAlphaChannel() ? QQuickWindow::TextureHasAlphaChannel : QQuickWindow::CreateTextureOptions()));
+        const QQuickWindow::CreateTextureOptions options =
+            shown.hasAlphaChannel() ? QQuickWindow::TextureHasAlphaChannel : QQuickWindow::CreateTextureOptions();
+        node->image->setTexture(window->createTextureFromImage(shown, options));
         node->key = shown.cacheKey();
     }
     const Crop crop = cropOf(_picture.size(), box);

@@ -67,9 +67,9 @@ void strokeArcIn(QPainter *painter, const QSizeF &size, qreal thickness, qreal s
     };
     // A full turn is a closed path, stroked with no ends: it is not cut.
     std::vector<qreal> cuts{0};
-    for (const qreal quarter : sweep < 1 ? std::initializer_list<qreal>{0.25, 0.5, 0.75} : std::initializer_list<qreal>{}) {
+    for (const qreal quarter : {0.25, 0.5, 0.75}) {
         const QPointF point = pointAt(size, thickness, quarter);
-        if (quarter < sweep && !nearAnArea(QRectF(point, QSizeF(0, 0)).adjusted(-0.5, -0.5, 0.5, 0.5)))
+        if (sweep < 1 && quarter < sweep && !nearAnArea(QRectF(point, QSizeF(0, 0)).adjusted(-0.5, -0.5, 0.5, 0.5)))
             cuts.push_back(quarter);
     }
     cuts.push_back(sweep);
