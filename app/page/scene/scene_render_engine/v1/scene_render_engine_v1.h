@@ -193,6 +193,11 @@ private:
         }
     };
 
+    // The list of items of the current mode (for the screen's orientation),
+    // or nullptr.
+    const Json *currentItemList() const;
+    // Loads the fonts the first screen's texts and icons are shown in.
+    void prepareFonts();
     void initVariables();
     void initActions();
     void initBattery();
