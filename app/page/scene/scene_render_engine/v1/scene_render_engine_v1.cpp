@@ -511,7 +511,12 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
         co_return false;
     }
     _loaded = true;
-    prepareFonts();
+    {
+        QElapsedTimer fontsTook;
+        fontsTook.start();
+        prepareFonts();
+        _firstFontsMs = fontsTook.nsecsElapsed() / 1e6;
+    }
     renderLayoutTree();
     // The shared serif font is opened once the first frame is shown: a
     // render that shows a text in it opens it there, and a text that shows
