@@ -7,9 +7,11 @@
 //
 // For each built-in layout theme (flip clock, ring; one of them when named)
 // it reports:
-//   - the first render after the theme's files are read, in a process whose
-//     app QML module is loaded (as the app's is when a focus starts), and
-//     the median of 20 later renders; the wall and process CPU time from
+//   - the first render after the theme's files are read (with the loading
+//     of the fonts its screen shows, just before it), in a process whose
+//     app QML module is loaded (as the app's is when a focus starts), the
+//     processor time from it to the frame that shows it, and the median of
+//     20 later renders; the wall and process CPU time from
 //     making the engine to its loaded signal;
 //   - one tick with the page shown: the process CPU time from onTick() to
 //     the frame it causes being drawn, median and worst of 60 ticks;
@@ -100,13 +102,29 @@ void bench(const QString &id, const char *name, int liveSeconds) {
     const double loadingCpu = cpuMs();
     SceneRenderEngineV1 engine(&page, &focus, id, std::nullopt);
     QSignalSpy loaded(&engine, &SceneRenderEngineV1::loaded);
+    // Processor time from the end of the first render to the frame that
+    // shows it (the scene graph's first look at the new items).
+    double renderedCpu = -1, shownCpu = -1;
+    QObject::connect(&engine, &SceneRenderEngineV1::rendered, &engine, [&] {
+        if (renderedCpu < 0)
+            renderedCpu = cpuMs();
+    }, Qt::DirectConnection);
+    QObject::connect(page.window(), &QQuickWindow::frameSwapped, &engine, [&] {
+        if (renderedCpu >= 0 && shownCpu < 0)
+            shownCpu = cpuMs();
+    }, Qt::DirectConnection);
     if (!loaded.wait(10000) || !loaded.first().first().toBool()) {
         std::printf("%s: not loaded\n", name);
         return;
     }
     const double loadMs = loading.nsecsElapsed() / 1e6;
     const double loadCpuMs = cpuMs() - loadingCpu;
-    const double cold = engine.lastRenderMs();
+    // The first render includes loading the fonts its screen shows, done
+    // just before it.
+    const double cold = engine.firstFontsMs() + engine.lastRenderMs();
+    if (shownCpu < 0)
+        nextFrame(page.window());
+    const double toFrameCpu = shownCpu >= 0 ? shownCpu - renderedCpu : -1;
     QTest::qWait(1500);
     QList<double> warm;
     for (int i = 0; i < 20; ++i) {
@@ -115,10 +133,11 @@ void bench(const QString &id, const char *name, int liveSeconds) {
         QTest::qWait(400);
     }
 
-    std::printf("%-5s first render %.1f ms (cold), %.1f ms median of 20 later renders; "
+    std::printf("%-5s first render %.1f ms (cold; %.1f ms of it loading the screen's fonts), "
+                "then %.1f ms CPU to its drawn frame; %.1f ms median of 20 later renders; "
                 "%.1f ms from making the engine to loaded (files read, fonts registered, first render), "
                 "%.1f ms process CPU in that time\n",
-                name, cold, median(warm), loadMs, loadCpuMs);
+                name, cold, engine.firstFontsMs(), toFrameCpu, median(warm), loadMs, loadCpuMs);
     std::fflush(stdout);
     if (liveSeconds == 0)
         return;

@@ -113,6 +113,36 @@ private Q_SLOTS:
         }
     }
 
+    // A theme's own font is registered without the font database's change
+    // signal: Qt Quick would take it to drop every loaded font and lay out
+    // every text of the window again at the next frame, those of the
+    // theme's first render included. The theme's texts show in the font.
+    void themeFontRegisteredQuietly() {
+        // A font file no other test registers (the same content is
+        // registered once per process).
+        const QString source = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerifCondensed-Italic.ttf");
+        if (!QFile::exists(source))
+            QSKIP("the font file of this test is not installed");
+        const Json text{{"type", "text"},
+                        {"text", "12:30"},
+                        {"textStyle", Json{{"fontFamily", "face"}, {"fontSize", 30}}}};
+        const QString folder = writeLayoutTheme(kTheme, Json{{"normal", modeWith(Json::array({text}))}},
+                                                Json{{"font", Json{Json{{"path", "fonts/face.ttf"}, {"name", "face"}}}}});
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("fonts")));
+        QVERIFY(QFile::copy(source, folder + QStringLiteral("fonts/face.ttf")));
+        QSignalSpy changes(qGuiApp, &QGuiApplication::fontDatabaseChanged);
+        LayoutFixture f(kTheme, 440, 600, true);
+        QVERIFY(f.load());
+        const QString family = f.engine->themeFontFamily(QStringLiteral("face"));
+        QVERIFY(QFontDatabase::families().contains(family));
+        QCOMPARE(changes.count(), 0);
+        auto *shown = qobject_cast<LayoutTextNode *>(findNode(f.engine->itemsRoot(), QStringLiteral("text")));
+        QVERIFY(shown);
+        QCOMPARE(shown->shownFont().family(), family);
+        QCOMPARE(shown->shownFont().pixelSize(), 30);
+        QVERIFY(shown->width() > 0);
+    }
+
     // Which values file a focus uses, and what loading does without one
     // of its files.
     void valuesFileAndBrokenThemes() {

@@ -205,28 +205,10 @@ void LayoutTextNode::rebuild(LayoutReads &reads) {
         shown = value.displayText(&reads);
     }
 
-    AppTheme *theme = AppTheme::instance();
-    QFont font(theme->fontFamily());
-    double size = 14;
-    QColor colour = theme->bodyTextColor();
-    const LayoutValue style = _item.value(u"textStyle");
-    if (!style.isNull() && !style.isMap())
-        fail(QStringLiteral("textStyle must be an object"));
-    if (style.isMap()) {
-        size = numberOr(style, "fontSize", 14, &reads);
-        if (const LayoutValue *family = style.find(u"fontFamily")) {
-            const QString name = family->current(&reads).displayText();
-            if (name == QLatin1String("song"))
-                font.setFamily(theme->songFontFamily());
-            else if (const QString real = _host->themeFontFamily(name); !real.isEmpty())
-                font.setFamily(real);
-        }
-        if (style.contains(u"letterSpacing"))
-            font.setLetterSpacing(QFont::AbsoluteSpacing,
-                                  std::clamp(numberOr(style, "letterSpacing", 0, &reads), -100.0, 1000.0));
+    QColor colour = AppTheme::instance()->bodyTextColor();
+    const QFont font = fontOf(_host, _item, &reads);
+    if (const LayoutValue style = _item.value(u"textStyle"); style.isMap())
         colour = colourOr(style, "color", colour);
-    }
-    font.setPixelSize(int(std::lround(fontPixels(size))));
 
     const QString align = _item.value(u"textAlign").current(&reads).displayText();
     const int alignment = align == QLatin1String("right")     ? Qt::AlignRight
@@ -260,6 +242,30 @@ void LayoutTextNode::rebuild(LayoutReads &reads) {
     }
     setIfChanged(_view, "horizontalAlignment", alignment);
     applyColour();
+}
+
+QFont LayoutTextNode::fontOf(const LayoutHost *host, const LayoutValue &item, LayoutReads *reads) {
+    AppTheme *theme = AppTheme::instance();
+    QFont font(theme->fontFamily());
+    double size = 14;
+    const LayoutValue style = item.value(u"textStyle");
+    if (!style.isNull() && !style.isMap())
+        fail(QStringLiteral("textStyle must be an object"));
+    if (style.isMap()) {
+        size = numberOr(style, "fontSize", 14, reads);
+        if (const LayoutValue *family = style.find(u"fontFamily")) {
+            const QString name = family->current(reads).displayText();
+            if (name == QLatin1String("song"))
+                font.setFamily(theme->songFontFamily());
+            else if (const QString real = host->themeFontFamily(name); !real.isEmpty())
+                font.setFamily(real);
+        }
+        if (style.contains(u"letterSpacing"))
+            font.setLetterSpacing(QFont::AbsoluteSpacing,
+                                  std::clamp(numberOr(style, "letterSpacing", 0, reads), -100.0, 1000.0));
+    }
+    font.setPixelSize(int(std::lround(fontPixels(size))));
+    return font;
 }
 
 void LayoutTextNode::applyColour() { setIfChanged(_view, "color", tinted(_colour.value_or(Qt::black), _tint)); }
@@ -330,7 +336,12 @@ void LayoutFlipNode::rebuild(LayoutReads &reads) {
     setIfChanged(_view, "duration", 500);
     if (shown != _shown) {
         _shown = shown;
-        _view->setProperty("text", shown);
+        // The cards are made for the text at the size they are laid out
+        // in: before the first layout the text waits, so that no card is
+        // made (and its characters shaped, in a font size of its own) at
+        // the zero size of a view not yet placed.
+        if (_laidOut)
+            _view->setProperty("text", shown);
         const int cards = int(FlipCounterModel::splitValue(shown).size());
         if (cards != _cards) {
             _cards = cards;
@@ -339,10 +350,17 @@ void LayoutFlipNode::rebuild(LayoutReads &reads) {
     }
 }
 
+void LayoutFlipNode::showText() {
+    _laidOut = true;
+    if (_view && _view->property("text").toString() != _shown)
+        _view->setProperty("text", _shown);
+}
+
 QSizeF LayoutFlipNode::performLayout(const LayoutConstraints &constraints) {
     if (!constraints.hasBoundedWidth()) {
         if (LayoutRootNode *r = root())
             r->reportLayoutError(QStringLiteral("a flip text needs a limited width"));
+        showText();
         return constraints.constrain(QSizeF(0, 0));
     }
     const double w = constraints.maxWidth;
@@ -352,6 +370,7 @@ QSizeF LayoutFlipNode::performLayout(const LayoutConstraints &constraints) {
         _view->setPosition(QPointF(0, 0));
         _view->setSize(size);
     }
+    showText();
     return size;
 }
 

@@ -60,6 +60,9 @@ public:
     QColor shownColour() const;
     bool applyTint(const QColor &colour) override;
     QQuickItem *view() const { return _view; }
+    // The font a text item (its references resolved) is shown in; throws
+    // LayoutError for a style of the wrong form.
+    static QFont fontOf(const LayoutHost *host, const LayoutValue &item, LayoutReads *reads);
 
 protected:
     void rebuild(LayoutReads &reads) override;
@@ -95,11 +98,15 @@ protected:
     QSizeF performLayout(const LayoutConstraints &constraints) override;
 
 private:
+    // Hands the text to the view once it has its size.
+    void showText();
+
     LayoutHost *_host;
     LayoutValue _item;
     QPointer<QQuickItem> _view;
     QString _shown;
     int _cards = 0;
+    bool _laidOut = false;
 };
 
 // `image`: a picture file covering its box.
@@ -132,6 +139,9 @@ public:
     QString kindName() const override { return QStringLiteral("icon"); }
     bool applyTint(const QColor &colour) override;
     QQuickItem *view() const { return _view; }
+    // The font a text item (its references resolved) is shown in; throws
+    // LayoutError for a style of the wrong form.
+    static QFont fontOf(const LayoutHost *host, const LayoutValue &item, LayoutReads *reads);
 
 protected:
     void rebuild(LayoutReads &reads) override;

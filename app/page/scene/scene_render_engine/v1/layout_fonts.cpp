@@ -2,7 +2,10 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QGuiApplication>
+#include <QSignalBlocker>
 #include <QHash>
 #include <QRawFont>
 #include <QStringList>
@@ -39,6 +42,13 @@ QHash<QString, QList<QRawFont>> &kept() {
 QString LayoutFonts::registerFont(const QString &key, const QByteArray &bytes, const QByteArray &contentHash) {
     QString family = registered().value(contentHash);
     if (family.isEmpty()) {
+        // Qt Quick takes the font database's change signal as a sign that
+        // the fonts of texts already shown may have changed: at the next
+        // frame it drops every loaded font and lays out every text of the
+        // window again, those the theme's first render just made included.
+        // A theme's own font is new to the process and no text shown yet
+        // names it, so the signal is held back.
+        const QSignalBlocker quiet(qGuiApp);
         const int id = QFontDatabase::addApplicationFontFromData(bytes);
         const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         if (names.isEmpty()) {
@@ -69,6 +79,18 @@ void LayoutFonts::keep(const QString &family) {
     for (const QGlyphRun &run : sample.glyphRuns())
         fonts.append(run.rawFont());
     kept().insert(family, fonts);
+}
+
+void LayoutFonts::prepare(const QFont &font, const QString &text) {
+    // The height of a line (every text view's, also an empty one's) loads
+    // the font itself; laying out the text loads the fallbacks it needs.
+    QFontMetricsF(font).height();
+    if (text.isEmpty())
+        return;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
 }
 
 QString LayoutFonts::familyOf(const QString &key) { return families().value(key); }

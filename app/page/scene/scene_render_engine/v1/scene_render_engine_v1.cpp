@@ -26,6 +26,7 @@
 #include "global.h"
 #include "global_error_hook.h"
 #include "layout_builder.h"
+#include "layout_components.h"
 #include "layout_fonts.h"
 #include "page/scene/scene_render_engine/themes_log.h"
 #include "layout_node.h"
@@ -510,6 +511,12 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
         co_return false;
     }
     _loaded = true;
+    {
+        QElapsedTimer fontsTook;
+        fontsTook.start();
+        prepareFonts();
+        _firstFontsMs = fontsTook.nsecsElapsed() / 1e6;
+    }
     renderLayoutTree();
     // The shared serif font is opened once the first frame is shown: a
     // render that shows a text in it opens it there, and a text that shows
@@ -830,6 +837,97 @@ void SceneRenderEngineV1::reloadDevelop() {
 }
 
 // ---- rendering -----------------------------------------------------------------------------------------------
+
+const Json *SceneRenderEngineV1::currentItemList() const {
+    const auto entry = _layout.find(_layoutMode.name.toStdString());
+    if (entry == _layout.end() || !entry->is_object())
+        return nullptr;
+    const QSizeF screenArea = screenSize();
+    const bool portrait = screenArea.width() <= screenArea.height();
+    const char *listKey = portrait || !entry->contains("<landscape>layout") ? "layout" : "<landscape>layout";
+    const auto list = entry->find(listKey);
+    return list != entry->end() && list->is_array() ? &*list : nullptr;
+}
+
+void SceneRenderEngineV1::prepareFonts() {
+    // The fonts (family and size) the texts and icons of the first screen
+    // are shown in, each with the texts shown in it: registering the
+    // theme's fonts emptied the font cache, and a font loaded for the first
+    // time costs far more than the view that shows it.
+    const Json *list = _layoutMode == FocusLayoutMode::floating ? nullptr : currentItemList();
+    if (!list)
+        return;
+    AppTheme *theme = AppTheme::instance();
+    if (!theme)
+        return;
+    QHash<QFont, QString> fonts;
+    int budget = LayoutBuilder::kMaxItems;
+    auto resolved = [this](const Json &item, const char *type) {
+        LayoutValue merged = LayoutBuilder::mergeDefaults(_defaults.value(QString::fromLatin1(type)), LayoutValue::fromJson(item));
+        _references.processDynamicVar(merged);
+        return merged;
+    };
+    std::function<void(const Json &, int)> walk = [&](const Json &item, int depth) {
+        if (!item.is_object() || depth > LayoutBuilder::kMaxNesting || --budget < 0)
+            return;
+        const auto typeIt = item.find("type");
+        const std::string type = typeIt != item.end() && typeIt->is_string() ? typeIt->get<std::string>() : std::string();
+        try {
+            if (type == "text") {
+                const LayoutValue merged = resolved(item, "text");
+                QString &texts = fonts[LayoutTextNode::fontOf(this, merged, nullptr)];
+                texts += merged.value(u"text").current().displayText();
+                return;
+            }
+            if (type == "icon") {
+                const LayoutValue merged = resolved(item, "icon");
+                const LayoutValue *size = merged.find(u"size");
+                const LayoutValue pixels = size ? size->current() : LayoutValue(24.0);
+                if (!pixels.isNumber())
+                    return;
+                QFont font(theme->iconFontFamily());
+                font.setPixelSize(int(std::clamp(pixels.number(), 0.0, 2000.0)));
+                const LayoutValue icon = merged.value(u"icon").current();
+                const char32_t point = icon.isIcon() ? char32_t(icon.icon().codePoint) : 0;
+                fonts[font] += point ? QString::fromUcs4(&point, 1) : QString();
+                return;
+            }
+            if (type == "showcase") {
+                // Only the branch shown at first.
+                Json own = item;
+                own.erase("then");
+                own.erase("else");
+                const LayoutValue statement = resolved(own, "showcase").value(u"statement");
+                if (!statement.isList() || statement.size() < 3 || !statement.at(1).isText())
+                    return;
+                const QString op = statement.at(1).text();
+                if (op != QLatin1String("==") && op != QLatin1String("!="))
+                    return;
+                const bool equal = LayoutReferences::layoutEquals(statement.at(0), statement.at(2));
+                const auto branch = item.find(equal == (op == QLatin1String("==")) ? "then" : "else");
+                if (branch != item.end())
+                    walk(*branch, depth + 1);
+                return;
+            }
+        } catch (const std::exception &) {
+            // The render meets the same fault and reports it.
+            return;
+        }
+        for (const char *key : {"child", "then", "else"})
+            if (const auto child = item.find(key); child != item.end())
+                walk(*child, depth + 1);
+        if (const auto children = item.find("children"); children != item.end() && children->is_array())
+            for (const Json &child : *children)
+                walk(child, depth + 1);
+        if (const auto cases = item.find("case"); cases != item.end() && cases->is_object())
+            for (const Json &child : *cases)
+                walk(child, depth + 1);
+    };
+    for (const Json &item : *list)
+        walk(item, 0);
+    for (auto it = fonts.cbegin(); it != fonts.cend(); ++it)
+        LayoutFonts::prepare(it.key(), it.value());
+}
 
 void SceneRenderEngineV1::renderLayout() { renderLayoutTree(); }
 

@@ -130,6 +130,9 @@ public:
     bool isLoaded() const { return _loaded; }
     // How long the last render took to build and lay out its screen (ms).
     double lastRenderMs() const { return _lastRenderMs; }
+    // How long loading the first screen's fonts took before the first
+    // render (ms).
+    double firstFontsMs() const { return _firstFontsMs; }
 
     bool showStartNext() const { return _chips.startNext; }
     bool startNextIsWork() const { return _chips.startNextIsWork; }
@@ -193,6 +196,11 @@ private:
         }
     };
 
+    // The list of items of the current mode (for the screen's orientation),
+    // or nullptr.
+    const Json *currentItemList() const;
+    // Loads the fonts the first screen's texts and icons are shown in.
+    void prepareFonts();
     void initVariables();
     void initActions();
     void initBattery();
@@ -227,6 +235,7 @@ private:
     Chips _chips;
     qint64 _lastTickMs = 0;
     double _lastRenderMs = 0;
+    double _firstFontsMs = 0;
 
     QHash<QString, QHash<QString, LayoutVariable *>> _variables;
     QHash<QString, QHash<QString, Action>> _actions;
