@@ -147,7 +147,8 @@ private Q_SLOTS:
     // preparation leaves no warning behind. Qt Multimedia comes with the
     // first track (the media library), libzip with the first archive (the
     // archive library, which a first start loads on a worker to unpack the
-    // built-in themes): neither program nor app library links them.
+    // built-in themes), libqrencode with the first QR code: neither program
+    // nor app library links them.
     void webEngineIsNotLoadedAtStart() {
         QTemporaryDir runtime;
         QProcess run;
@@ -177,6 +178,7 @@ private Q_SLOTS:
         QVERIFY(!mapped.contains("/web.so"));
         QVERIFY2(!mapped.contains("libQt6Multimedia"), "Qt Multimedia is mapped at start");
         QVERIFY(!mapped.contains("/media.so"));
+        QVERIFY(!mapped.contains("libqrencode"));
         QVERIFY2(!mapped.contains("/libzip.so") || mapped.contains("/archive.so"), "libzip is linked, not loaded");
         QVERIFY2(!err.contains("initialized from a plugin"), err.constData());
     }
