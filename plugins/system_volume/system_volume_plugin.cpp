@@ -1,16 +1,13 @@
 #include "system_volume_plugin.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
-
+#include "media_runtime.h"
 #include "pactl_system_mute.h"
 #include "plugin_registry.h"
 
 namespace {
 
-bool SystemVolumeAvailable() {
-    return !QMediaDevices::defaultAudioOutput().isNull();
-}
+// Through the media library: asking loads Qt Multimedia.
+bool SystemVolumeAvailable() { return MediaRuntime::hasAudioOutput(); }
 
 // Asks the audio system for an output device on the first question, not when
 // the plug-in registers: connecting to the sound server is start-up work the

@@ -1,17 +1,24 @@
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "app_host.h"
 #include "focus_test_env.h"
+#include "media_runtime.h"
 #include "page/scene/focus/qt_audio_player.h"
 
 namespace {
 constexpr qint64 kWork = 1500000;
 
 QString assetPath(const QString &relative) { return QDir(AppHost::dataDir()).absoluteFilePath(relative); }
+
+bool isMapped(const char *library) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
 } // namespace
 
 class TestFocusAudio : public QObject {
@@ -184,15 +191,23 @@ private Q_SLOTS:
     }
 
     // The real player on a machine without a sound card: it must load and
-    // play the shipped track without failing the caller.
+    // play the shipped track without failing the caller. Qt Multimedia (the
+    // media library) is loaded with the first track, not with the player.
     void realPlayerWithoutAudioDevice() {
         QtAudioPlayer player;
         player.setLooping(true);
         player.setVolume(0.3);
+        QVERIFY(!MediaRuntime::isLoaded());
+        QVERIFY(!isMapped("libQt6Multimedia"));
+        QVERIFY(qAbs(player.volume() - 0.3) < 0.01);
         player.setSource(QUrl::fromLocalFile(assetPath(QStringLiteral("assets/audio/white_noise/air.mp3"))));
         player.play();
         QCoreApplication::processEvents();
         player.stop();
+        QVERIFY(MediaRuntime::isLoaded());
+        QVERIFY(isMapped("libQt6Multimedia"));
+        QVERIFY(player.source().isLocalFile());
+        QVERIFY(!player.isPlaying());
         QVERIFY(player.isLooping());
         QVERIFY(qAbs(player.volume() - 0.3) < 0.01);
         QCOMPARE(qgetenv("QT_MEDIA_BACKEND"), QByteArray("gstreamer"));

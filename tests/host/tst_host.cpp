@@ -144,7 +144,11 @@ private Q_SLOTS:
     // The web engine is loaded only when a theme page or the sync page
     // needs it: at the home page's first frame neither the engine's
     // libraries nor the app's web library are mapped, and the engine's
-    // preparation leaves no warning behind.
+    // preparation leaves no warning behind. Qt Multimedia comes with the
+    // first track (the media library), libzip with the first archive (the
+    // archive library, which a first start loads on a worker to unpack the
+    // built-in themes), libqrencode with the first QR code: neither program
+    // nor app library links them.
     void webEngineIsNotLoadedAtStart() {
         QTemporaryDir runtime;
         QProcess run;
@@ -172,6 +176,10 @@ private Q_SLOTS:
         QVERIFY2(!mapped.contains("libQt6WebEngine"), "the web engine is mapped at start");
         QVERIFY(!mapped.contains("libQt6WebChannel"));
         QVERIFY(!mapped.contains("/web.so"));
+        QVERIFY2(!mapped.contains("libQt6Multimedia"), "Qt Multimedia is mapped at start");
+        QVERIFY(!mapped.contains("/media.so"));
+        QVERIFY(!mapped.contains("libqrencode"));
+        QVERIFY2(!mapped.contains("/libzip.so") || mapped.contains("/archive.so"), "libzip is linked, not loaded");
         QVERIFY2(!err.contains("initialized from a plugin"), err.constData());
     }
 

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "theme_test_support.h"
+#include "utils/archive_runtime.h"
 #include "utils/safe_extractor.h"
 
 class TestSafeExtractor : public QObject {
@@ -44,6 +45,25 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, safe);
         QCOMPARE(SafeExtractor::isSafeEntryName(name), safe);
+    }
+
+    // The archive library (and libzip with it, for the app) loads with the
+    // first archive: the name checks above did not need it.
+    void archiveLibraryLoadsWithTheFirstArchive() {
+        QVERIFY(!ArchiveRuntime::isLoaded());
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("/archive.so"));
+        maps.close();
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("one.zip"));
+        QVERIFY(writeZip(archive, {{QStringLiteral("a.txt"), "a"}}));
+        const auto result = SafeExtractor::extractToNewFolder(archive, dir.path(), QStringLiteral(".s-"));
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QCOMPARE(result.fileCount, 1);
+        QVERIFY(ArchiveRuntime::isLoaded());
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(maps.readAll().contains("/archive.so"));
     }
 
     void extractsIntoANewFolder() {

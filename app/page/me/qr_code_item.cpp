@@ -1,20 +1,53 @@
 #include "qr_code_item.h"
 
 #include <QPainter>
+#include <dlfcn.h>
 #include <qrencode.h>
+
+#include "page/me/me_log.h"
+
+namespace {
+
+// libqrencode, opened the first time a QR code is drawn (the QR-code sign-in
+// only) rather than linked: the app's start does not map it.
+struct QrEncodeLibrary {
+    decltype(&QRcode_encodeData) encodeData = nullptr;
+    decltype(&QRcode_free) free = nullptr;
+
+    QrEncodeLibrary() {
+        void *handle = dlopen("libqrencode.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (handle) {
+            encodeData = reinterpret_cast<decltype(&QRcode_encodeData)>(dlsym(handle, "QRcode_encodeData"));
+            free = reinterpret_cast<decltype(&QRcode_free)>(dlsym(handle, "QRcode_free"));
+        }
+        if (!encodeData || !free) {
+            encodeData = nullptr;
+            qCWarning(lcMe) << "QR codes: libqrencode.so.4 cannot be loaded:" << dlerror();
+        }
+    }
+    static const QrEncodeLibrary &instance() {
+        static const QrEncodeLibrary library;
+        return library;
+    }
+};
+
+} // namespace
 
 QrCodeMatrix QrCodeMatrix::encode(const QString &text) {
     QrCodeMatrix matrix;
+    const QrEncodeLibrary &qrencode = QrEncodeLibrary::instance();
+    if (!qrencode.encodeData)
+        return matrix;
     const QByteArray bytes = text.toUtf8();
-    QRcode *code = QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.constData()), 0,
-                                     QR_ECLEVEL_M);
+    QRcode *code = qrencode.encodeData(int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.constData()), 0,
+                                       QR_ECLEVEL_M);
     if (!code)
         return matrix;
     matrix.size = code->width;
     matrix.modules.resize(code->width * code->width);
     for (int i = 0; i < code->width * code->width; ++i)
         matrix.modules[i] = (code->data[i] & 1) != 0;
-    QRcode_free(code);
+    qrencode.free(code);
     return matrix;
 }
 

@@ -1,9 +1,8 @@
 #include "page/scene/focus/qt_audio_player.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
-#include <QMediaDevices>
-#include <QMediaPlayer>
+#include <QPointer>
+
+#include "media_runtime.h"
 
 void QtAudioPlayer::preferGStreamerBackend() {
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
@@ -14,44 +13,50 @@ QtAudioPlayer::QtAudioPlayer(QObject *parent) : AudioPlayer(parent) { preferGStr
 
 QtAudioPlayer::~QtAudioPlayer() = default;
 
-// The media backend (its plug-ins, the sound server connection, the device
-// list) loads with the first track, not with the player: the app makes its
-// player at start-up and most sessions play nothing.
-QMediaPlayer *QtAudioPlayer::ensurePlayer() {
+// The media library and backend (its plug-ins, the sound server connection,
+// the device list) load with the first track, not with the player: the app
+// makes its player at start-up and most sessions play nothing.
+MediaPlayerBackend *QtAudioPlayer::ensurePlayer() {
     if (_player)
-        return _player;
-    _player = new QMediaPlayer(this);
-    _output = new QAudioOutput(QMediaDevices::defaultAudioOutput(), this);
-    _output->setVolume(float(_volume));
-    _player->setAudioOutput(_output);
-    _player->setLoops(_looping ? QMediaPlayer::Infinite : QMediaPlayer::Once);
-    connect(_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString &message) { Q_EMIT failed(message); });
-    return _player;
+        return _player.get();
+    QPointer<QtAudioPlayer> self(this);
+    _player = MediaRuntime::createPlayer(_looping, _volume, [self](const QString &message) {
+        if (self)
+            Q_EMIT self->failed(message);
+    });
+    if (!_player && !_reportedUnavailable) {
+        _reportedUnavailable = true;
+        Q_EMIT failed(QStringLiteral("the media library is not available"));
+    }
+    return _player.get();
 }
 
 void QtAudioPlayer::setSource(const QUrl &source) {
     if (!_player && source.isEmpty())
         return;
-    ensurePlayer()->setSource(source);
+    if (MediaPlayerBackend *player = ensurePlayer())
+        player->setSource(source);
 }
 QUrl QtAudioPlayer::source() const { return _player ? _player->source() : QUrl(); }
-void QtAudioPlayer::play() { ensurePlayer()->play(); }
+void QtAudioPlayer::play() {
+    if (MediaPlayerBackend *player = ensurePlayer())
+        player->play();
+}
 void QtAudioPlayer::stop() {
     if (_player)
         _player->stop();
 }
-bool QtAudioPlayer::isPlaying() const { return _player && _player->playbackState() == QMediaPlayer::PlayingState; }
+bool QtAudioPlayer::isPlaying() const { return _player && _player->isPlaying(); }
 
 void QtAudioPlayer::setLooping(bool looping) {
     _looping = looping;
     if (_player)
-        _player->setLoops(looping ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+        _player->setLooping(looping);
 }
 
 void QtAudioPlayer::setVolume(double volume) {
     _volume = qBound(0.0, volume, 1.0);
-    if (_output)
-        _output->setVolume(float(volume));
+    if (_player)
+        _player->setVolume(_volume);
 }
-double QtAudioPlayer::volume() const { return _output ? double(_output->volume()) : _volume; }
+double QtAudioPlayer::volume() const { return _player ? _player->volume() : _volume; }

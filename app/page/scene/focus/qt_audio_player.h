@@ -1,14 +1,16 @@
 #pragma once
 
+#include <memory>
+
 #include "page/scene/focus/audio_player.h"
 
-class QAudioOutput;
-class QMediaPlayer;
+class MediaPlayerBackend;
 
-// AudioPlayer over Qt Multimedia (QMediaPlayer with a QAudioOutput on the
-// default device, both made when the first track is set or played). With no
-// audio device the player reports an error and stays silent; nothing else
-// fails.
+// AudioPlayer over Qt Multimedia (a media player with an audio output on the
+// default device, made by the media library when the first track is set or
+// played: the library and Qt Multimedia load only then). With no audio
+// device, or without the media library, the player reports an error and
+// stays silent; nothing else fails.
 class QtAudioPlayer : public AudioPlayer {
     Q_OBJECT
 public:
@@ -30,10 +32,11 @@ public:
     static void preferGStreamerBackend();
 
 private:
-    QMediaPlayer *ensurePlayer();
+    // nullptr when the media library cannot be loaded.
+    MediaPlayerBackend *ensurePlayer();
 
-    QMediaPlayer *_player = nullptr;
-    QAudioOutput *_output = nullptr;
+    std::unique_ptr<MediaPlayerBackend> _player;
     bool _looping = false;
     double _volume = 1.0;
+    bool _reportedUnavailable = false;
 };
