@@ -117,6 +117,20 @@ private Q_SLOTS:
         QStringList reversed = many;
         std::reverse(reversed.begin(), reversed.end());
         QTest::newRow("reversed: reset") << many << reversed << -1 << true;
+        // Rows moved both ways past inserted runs and removals in a long list.
+        QStringList scattered = many;
+        scattered.remove(5, 3);
+        scattered.move(scattered.indexOf("r50"), 0);
+        scattered.move(scattered.indexOf("r10"), scattered.indexOf("r80"));
+        scattered.move(scattered.indexOf("r90"), scattered.indexOf("r11"));
+        scattered.insert(scattered.indexOf("r20") + 1, "x2");
+        scattered.insert(scattered.indexOf("r20") + 1, "x1");
+        scattered.insert(scattered.indexOf("r12"), "x3");
+        scattered[scattered.indexOf("r30")] = "r30'";
+        scattered.removeOne("r60");
+        scattered << "y" << "r60*";
+        QTest::newRow("long list: moves both ways, inserted runs, removals, edits")
+            << many << scattered << -1 << false;
         QTest::newRow("one uuid twice among the changed rows: reset")
             << QStringList{"a", "b", "c"} << QStringList{"b", "a", "b"} << -1 << true;
     }

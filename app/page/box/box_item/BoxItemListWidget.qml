@@ -75,43 +75,46 @@ Item {
         }
     }
 
-    Rectangle {
-        id: startAction
-        objectName: "swipeStartAction"
-        visible: root.offset > 0
-        x: 0
+    // The actions behind the card exist only while the card is swiped
+    // aside: a list builds its entries closed, so it does not pay for them.
+    Loader {
+        active: root.offset > 0
         y: cardItem.y
-        width: Math.max(root.startActionWidth, root.offset)
-        height: cardItem.height
-        radius: 16
-        color: cardItem.card.swipeStartDone ? "#9E9E9E" : "#2196F3"
-        Text {
-            anchors.centerIn: parent
-            text: cardItem.card.swipeStartTitle
-            color: "white"
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 16 * AppTheme.textScale
+        sourceComponent: Rectangle {
+            objectName: "swipeStartAction"
+            width: Math.max(root.startActionWidth, root.offset)
+            height: cardItem.height
+            radius: 16
+            color: cardItem.card.swipeStartDone ? "#9E9E9E" : "#2196F3"
+            Text {
+                anchors.centerIn: parent
+                text: cardItem.card.swipeStartTitle
+                color: "white"
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 16 * AppTheme.textScale
+            }
+            MouseArea { anchors.fill: parent; onClicked: root.performStart() }
         }
-        MouseArea { anchors.fill: parent; onClicked: root.performStart() }
     }
-    Rectangle {
-        id: endAction
-        objectName: "swipeEndAction"
-        visible: root.offset < 0
+    Loader {
+        active: root.offset < 0
         anchors.right: parent.right
         y: cardItem.y
-        width: Math.max(root.endActionWidth, -root.offset)
-        height: cardItem.height
-        radius: 16
-        color: "#F44336"
-        Text {
-            anchors.centerIn: parent
-            text: qsTr("删除")
-            color: "white"
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 16 * AppTheme.textScale
+        sourceComponent: Rectangle {
+            objectName: "swipeEndAction"
+            width: Math.max(root.endActionWidth, -root.offset)
+            height: cardItem.height
+            radius: 16
+            color: "#F44336"
+            Text {
+                anchors.centerIn: parent
+                text: qsTr("删除")
+                color: "white"
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 16 * AppTheme.textScale
+            }
+            MouseArea { anchors.fill: parent; onClicked: root.performEnd() }
         }
-        MouseArea { anchors.fill: parent; onClicked: root.performEnd() }
     }
 
     BoxItemWidget {

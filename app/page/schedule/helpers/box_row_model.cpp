@@ -1,9 +1,10 @@
 #include "box_row_model.h"
 
 #include <QHash>
-#include <QSet>
+#include <QThreadPool>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "page/box/box_records.h"
 #include "page/schedule/helpers/schedule_envelope.h"
@@ -11,7 +12,7 @@
 namespace {
 
 bool sameItem(const BoxData &a, const BoxData &b) {
-    return a.uuid == b.uuid && a.changeTime == b.changeTime && a.data == b.data && a.metadata == b.metadata &&
+    return a.changeTime == b.changeTime && a.uuid == b.uuid && a.data == b.data && a.metadata == b.metadata &&
            a.type == b.type && a.startTime == b.startTime && a.endTime == b.endTime;
 }
 
@@ -65,15 +66,27 @@ QList<bool> longestIncreasing(const QList<qsizetype> &values) {
 } // namespace
 
 QList<BoxRowModel::Row> BoxRowModel::rowsOf(const QList<BoxData> &items) {
-    QList<Row> rows(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        Row &row = rows[i];
-        row.item = items[i];
-        row.key = rowKey(row.item);
-        row.done = isDone(row.item);
-        row.firstDone = row.done && (i == 0 || !rows[i - 1].done);
+    QList<Row> rows;
+    rows.reserve(items.size());
+    bool doneBefore = false;
+    for (const BoxData &item : items) {
+        auto *row = new RowValue;
+        row->item = item;
+        row->key = rowKey(row->item);
+        row->done = isDone(row->item);
+        row->firstDone = row->done && !doneBefore;
+        doneBefore = row->done;
+        rows.append(Row(row));
     }
     return rows;
+}
+
+void BoxRowModel::release(QList<Row> rows) {
+    if (rows.isEmpty())
+        return;
+    // The rows still shown are only dereferenced there; the others are
+    // freed, and no other thread looks at them any more.
+    QThreadPool::globalInstance()->start([rows = std::move(rows)]() mutable { rows.clear(); });
 }
 
 BoxRowModel::BoxRowModel(QObject *parent) : QAbstractListModel(parent) {}
@@ -82,7 +95,7 @@ QList<BoxData> BoxRowModel::rowItems() const {
     QList<BoxData> items;
     items.reserve(_rows.size());
     for (const Row &row : _rows)
-        items.append(row.item);
+        items.append(row->item);
     return items;
 }
 
@@ -94,7 +107,7 @@ void BoxRowModel::setRows(QList<Row> target) {
         endInsertRows();
     } else if (!_rows.isEmpty() && target.isEmpty()) {
         beginRemoveRows({}, 0, count() - 1);
-        _rows.clear();
+        release(std::exchange(_rows, {}));
         endRemoveRows();
     } else if (!arrange(target)) {
         reset(std::move(target));
@@ -103,15 +116,17 @@ void BoxRowModel::setRows(QList<Row> target) {
         // or flags changed, a run of neighbours at a time.
         QList<std::pair<int, int>> changed;
         for (qsizetype i = 0; i < target.size(); ++i) {
-            const Row &was = _rows[i];
-            Row &now = target[i];
+            const RowValue &was = *_rows[i];
+            const RowValue &now = *target[i];
+            if (&was == &now)
+                continue; // inserted just now
             if (was.done == now.done && was.firstDone == now.firstDone) {
                 if (sameItem(was.item, now.item))
                     continue;
                 // A repeat copy made again as it was keeps the uuid its
                 // row was shown with: its card stays as it is.
                 if (was.item.uuid != now.item.uuid && sameContent(was.item, now.item)) {
-                    now.item = was.item;
+                    target[i].swap(_rows[i]);
                     continue;
                 }
             }
@@ -120,7 +135,7 @@ void BoxRowModel::setRows(QList<Row> target) {
             else
                 changed.append({int(i), int(i)});
         }
-        _rows = std::move(target);
+        release(std::exchange(_rows, std::move(target)));
         for (const auto &[first, last] : changed)
             Q_EMIT dataChanged(index(first), index(last), {ItemRole, DoneRole, FirstDoneRole, UuidRole, ContentRole});
     }
@@ -131,7 +146,7 @@ void BoxRowModel::setRows(QList<Row> target) {
 void BoxRowModel::reset(QList<Row> target) {
     ++_resets;
     beginResetModel();
-    _rows = std::move(target);
+    release(std::exchange(_rows, std::move(target)));
     endResetModel();
 }
 
@@ -140,11 +155,11 @@ bool BoxRowModel::arrange(const QList<Row> &target) {
     // tick or an edit touches a few rows in the middle of a long list.
     qsizetype lo = 0;
     const qsizetype common = std::min(_rows.size(), target.size());
-    while (lo < common && _rows[lo].key == target[lo].key)
+    while (lo < common && _rows[lo]->key == target[lo]->key)
         ++lo;
     qsizetype end = _rows.size();
     qsizetype targetEnd = target.size();
-    while (end > lo && targetEnd > lo && _rows[end - 1].key == target[targetEnd - 1].key) {
+    while (end > lo && targetEnd > lo && _rows[end - 1]->key == target[targetEnd - 1]->key) {
         --end;
         --targetEnd;
     }
@@ -154,80 +169,102 @@ bool BoxRowModel::arrange(const QList<Row> &target) {
     QHash<QString, qsizetype> targetIndex;
     targetIndex.reserve(targetEnd - lo);
     for (qsizetype i = lo; i < targetEnd; ++i)
-        targetIndex.insert(target[i].key, i);
+        targetIndex.insert(target[i]->key, i);
     if (targetIndex.size() != targetEnd - lo)
         return false; // one key twice: rows cannot be told apart
 
+    // Where each row in play goes: its target position, -1 for a row that
+    // left. `slot` follows every change made to the rows from `lo` on, so
+    // the rest of the work compares positions instead of keys.
+    constexpr qsizetype gone = -1;
+    std::vector<qsizetype> slot(end - lo);
+    std::vector<bool> present(targetEnd, false); // by target position: the row is shown already
+    for (qsizetype k = lo; k < end; ++k) {
+        const auto found = targetIndex.constFind(_rows[k]->key);
+        if (found == targetIndex.cend()) {
+            slot[k - lo] = gone;
+            continue;
+        }
+        if (present[*found])
+            return false; // one key twice among the rows shown
+        present[*found] = true;
+        slot[k - lo] = *found;
+    }
+
     // Rows that left, a run at a time from the end.
     for (qsizetype k = end - 1; k >= lo;) {
-        if (targetIndex.contains(_rows[k].key)) {
+        if (slot[k - lo] != gone) {
             --k;
             continue;
         }
         const qsizetype last = k;
-        while (k >= lo && !targetIndex.contains(_rows[k].key))
+        while (k >= lo && slot[k - lo] == gone)
             --k;
         beginRemoveRows({}, int(k + 1), int(last));
         _rows.remove(k + 1, last - k);
+        slot.erase(slot.begin() + (k + 1 - lo), slot.begin() + (last + 1 - lo));
         endRemoveRows();
         end -= last - k;
     }
 
     // The rows that stay put: the longest run already in the new order.
-    QList<qsizetype> order;
-    order.reserve(end - lo);
-    QSet<QString> present;
-    present.reserve(end - lo);
-    for (qsizetype k = lo; k < end; ++k) {
-        if (present.contains(_rows[k].key))
-            return false;
-        present.insert(_rows[k].key);
-        order.append(targetIndex.value(_rows[k].key));
-    }
+    const QList<qsizetype> order(slot.begin(), slot.end());
     const QList<bool> keptFlags = longestIncreasing(order);
-    QSet<QString> kept;
-    for (qsizetype k = 0; k < keptFlags.size(); ++k)
+    std::vector<bool> kept(targetEnd, false); // by target position
+    qsizetype steps = 0;
+    for (qsizetype k = 0; k < keptFlags.size(); ++k) {
         if (keptFlags[k])
-            kept.insert(_rows[lo + k].key);
-    qsizetype steps = present.size() - kept.size();
+            kept[order[k]] = true;
+        else
+            ++steps; // a move
+    }
     for (qsizetype i = lo; i < targetEnd; ++i)
-        if (!present.contains(target[i].key) && (i == lo || present.contains(target[i - 1].key)))
-            ++steps;
+        if (!present[i] && (i == lo || present[i - 1]))
+            ++steps; // an inserted run
     if (steps > _maxSteps)
         return false;
 
     // From the last target row back: every row that moved goes, and every
     // run of new rows is inserted, just before the row placed after it.
     qsizetype anchor = end;
+    const auto slotAt = [&](qsizetype position) -> qsizetype & { return slot[position - lo]; };
     for (qsizetype i = targetEnd - 1; i >= lo;) {
-        const QString &key = target[i].key;
-        if (!present.contains(key)) {
+        if (!present[i]) {
             qsizetype first = i;
-            while (first > lo && !present.contains(target[first - 1].key))
+            while (first > lo && !present[first - 1])
                 --first;
-            beginInsertRows({}, int(anchor), int(anchor + i - first));
-            _rows.insert(anchor, i - first + 1, Row());
-            for (qsizetype j = first; j <= i; ++j)
-                _rows[anchor + j - first] = target[j];
+            const qsizetype n = i - first + 1;
+            beginInsertRows({}, int(anchor), int(anchor + n - 1));
+            _rows.insert(anchor, n, Row());
+            slot.insert(slot.begin() + (anchor - lo), n, gone);
+            for (qsizetype j = 0; j < n; ++j) {
+                _rows[anchor + j] = target[first + j];
+                slotAt(anchor + j) = first + j;
+            }
             endInsertRows();
             i = first - 1;
             continue;
         }
         qsizetype position = anchor - 1;
-        if (kept.contains(key)) {
+        if (kept[i]) {
             // Everything before the anchor is still unplaced, and this is
             // the last kept row among it.
-            while (!kept.contains(_rows[position].key))
+            while (slotAt(position) < 0 || !kept[slotAt(position)])
                 --position;
         } else {
             // A row that moved may sit anywhere among the rows in play.
             position = lo;
-            while (_rows[position].key != key)
+            while (slotAt(position) != i)
                 ++position;
             if (position != anchor - 1) {
                 const qsizetype to = position < anchor ? anchor - 1 : anchor;
                 beginMoveRows({}, int(position), int(position), {}, int(anchor));
                 _rows.move(position, to);
+                const auto from = slot.begin() + (position - lo), into = slot.begin() + (to - lo);
+                if (from < into)
+                    std::rotate(from, from + 1, into + 1);
+                else
+                    std::rotate(into, from, from + 1);
                 endMoveRows();
                 position = to;
             }
@@ -243,7 +280,7 @@ int BoxRowModel::rowCount(const QModelIndex &parent) const { return parent.isVal
 QVariant BoxRowModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Row &row = _rows[index.row()];
+    const RowValue &row = *_rows[index.row()];
     switch (role) {
     case ItemRole:
         return ScheduleEnvelope::toMap(row.item);

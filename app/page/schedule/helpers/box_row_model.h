@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QSharedData>
 #include <QtQml/qqmlregistration.h>
 
 #include "page/schedule/store/box_data.h"
@@ -32,12 +33,16 @@ public:
     // default: rebuilding the shown rows is then cheaper than shuffling them.
     static constexpr int kMaxSteps = 32;
 
-    struct Row {
+    // One row's values. Rows are held by a shared pointer that is never
+    // changed through it, so bringing a list of thousands of rows to a new
+    // order (inserting, removing or moving rows) moves pointers, not items.
+    struct RowValue : QSharedData {
         BoxData item;
         QString key; // what tells rows apart (see rowKey)
         bool done = false;
         bool firstDone = false;
     };
+    using Row = QExplicitlySharedDataPointer<const RowValue>;
     // The rows of `items` in their order, keys and flags worked out. It
     // touches no model, so it may run on any thread given items no other
     // thread uses (their metadata is decoded on demand).
@@ -70,6 +75,9 @@ private:
     // but the removals).
     bool arrange(const QList<Row> &target);
     void reset(QList<Row> target);
+    // Lets go of rows no longer shown on the thread pool: freeing thousands
+    // of items is work the UI thread need not wait for.
+    static void release(QList<Row> rows);
 
     QList<Row> _rows;
     int _maxSteps = kMaxSteps;

@@ -5,6 +5,9 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 
 #include "box_item_fixture.h"
 #include "fake_platform.h"
@@ -197,6 +200,32 @@ private Q_SLOTS:
         QCOMPARE(launcher->opened, QList<QUrl>{QUrl(QStringLiteral("https://shop.example.com/list"))});
         QCOMPARE(_sheets->calls.size(), 3);
         PluginRegistry::instance()->clear();
+    }
+
+    // An entry makes the action behind its card only while swiped to that
+    // side, sized to the swipe, and drops it when closed again.
+    void swipeActionsOnDemand() {
+        for (const auto &[name, side, other, open] :
+             {std::tuple{"entry15", "swipeStartAction", "swipeEndAction", 40.0},
+              std::tuple{"entry16", "swipeEndAction", "swipeStartAction", -100.0}}) {
+            QQuickItem *entry = find(QLatin1String(name));
+            QVERIFY(entry);
+            const QVariant was = entry->property("offset");
+            entry->setProperty("offset", 0.0);
+            QVERIFY(!findIn(entry, QLatin1String(side)));
+            QVERIFY(!findIn(entry, QLatin1String(other)));
+            entry->setProperty("offset", open);
+            QQuickItem *action = findIn(entry, QLatin1String(side));
+            QVERIFY2(action && action->isVisible(), name);
+            QVERIFY(!findIn(entry, QLatin1String(other)));
+            const qreal minimum = entry->property(open > 0 ? "startActionWidth" : "endActionWidth").toReal();
+            QCOMPARE(action->width(), std::max(minimum, std::abs(open)));
+            // The start action sits at the entry's left edge, the end one at its right.
+            const qreal left = action->mapToItem(entry, QPointF(0, 0)).x();
+            QCOMPARE(left, open > 0 ? 0.0 : entry->width() - action->width());
+            QVERIFY(action->height() > 20);
+            entry->setProperty("offset", was);
+        }
     }
 };
 
