@@ -88,10 +88,13 @@ void InteractFeedback::reset() {
 bool InteractFeedback::hasHandler(QObject *object, const QString &name) {
     if (!object)
         return false;
+    // Compared as bytes: an item's meta-object has hundreds of methods and
+    // every tap wrapper asks this for five signals while it is made.
+    const QByteArray wanted = name.toUtf8();
     const QMetaObject *mo = object->metaObject();
     for (int i = 0; i < mo->methodCount(); ++i) {
         const QMetaMethod m = mo->method(i);
-        if (m.methodType() != QMetaMethod::Signal || QString::fromLatin1(m.name()) != name)
+        if (m.methodType() != QMetaMethod::Signal || m.name() != wanted)
             continue;
         // QObject::isSignalConnected is protected; its private form also
         // counts QML handlers (onTap: ...) on the object.

@@ -38,6 +38,13 @@ ReferenceTextDocument::ReferenceTextDocument(QObject *parent) : QObject(parent) 
     });
 }
 
+void ReferenceTextDocument::classBegin() { _constructing = true; }
+
+void ReferenceTextDocument::componentComplete() {
+    _constructing = false;
+    rebuild();
+}
+
 QTextDocument *ReferenceTextDocument::doc() const {
     return _quickDocument ? _quickDocument->textDocument() : nullptr;
 }
@@ -133,8 +140,10 @@ void ReferenceTextDocument::setElideWidth(qreal width) {
         return;
     _elideWidth = width;
     // Only a line limit depends on the width; without one the layout wraps
-    // by itself.
-    if (_mode == Display && _maxLines > 0)
+    // by itself. A document that holds the whole text (nothing was cut)
+    // and still fits at the new width stays as it is: only a cut text, or
+    // one that no longer fits, is built again.
+    if (_mode == Display && _maxLines > 0 && !fitsUncut())
         rebuild();
     Q_EMIT elideWidthChanged();
 }
@@ -156,6 +165,16 @@ int ReferenceTextDocument::overflowPosition() const {
         }
     }
     return -1;
+}
+
+bool ReferenceTextDocument::fitsUncut() const {
+    QTextDocument *d = doc();
+    if (!d || _constructing || _truncated)
+        return false;
+    if (_elideWidth <= 0)
+        return true; // no cut without a width
+    d->setTextWidth(_elideWidth);
+    return overflowPosition() < 0;
 }
 
 void ReferenceTextDocument::elide() {
@@ -234,7 +253,7 @@ QString ReferenceTextDocument::serialize(QList<QPair<int, int>> *objects) const 
 
 void ReferenceTextDocument::rebuild(int textCursor, int *docCursor) {
     QTextDocument *d = doc();
-    if (!d)
+    if (!d || _constructing)
         return;
     _updating = true;
     QTextCursor cursor(d);
@@ -310,7 +329,7 @@ void ReferenceTextDocument::rebuild(int textCursor, int *docCursor) {
 }
 
 int ReferenceTextDocument::normalize(int cursorPosition) {
-    if (_updating || _mode != Edit || !doc())
+    if (_updating || _constructing || _mode != Edit || !doc())
         return cursorPosition;
     QList<QPair<int, int>> objects;
     const QString text = serialize(&objects);
@@ -419,7 +438,7 @@ bool ReferenceTextDocument::openLink(const QString &url) const { return TextLink
 
 void ReferenceTextDocument::refreshObjects() {
     QTextDocument *d = doc();
-    if (!d || _updating)
+    if (!d || _updating || _constructing)
         return;
     QList<QPair<int, int>> objects;
     serialize(&objects);

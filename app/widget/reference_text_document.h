@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QQuickTextDocument>
 #include <QTextObjectInterface>
 #include <QtQml/qqmlregistration.h>
@@ -32,9 +33,12 @@ class QTextDocument;
 // line and ends that line with "…" (`truncated` then is true).
 //
 // Each repaint looks the items up again, so a chip shows the item as it is.
-class ReferenceTextDocument : public QObject, public QTextObjectInterface {
+//
+// Made from QML, the document is built once its properties are all set
+// (componentComplete), not again for each of them.
+class ReferenceTextDocument : public QObject, public QTextObjectInterface, public QQmlParserStatus {
     Q_OBJECT
-    Q_INTERFACES(QTextObjectInterface)
+    Q_INTERFACES(QTextObjectInterface QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QQuickTextDocument *document READ document WRITE setDocument NOTIFY documentChanged)
     Q_PROPERTY(Mode mode READ mode WRITE setMode NOTIFY modeChanged)
@@ -104,6 +108,10 @@ public:
     void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int posInDocument,
                     const QTextFormat &format) override;
 
+    // QQmlParserStatus
+    void classBegin() override;
+    void componentComplete() override;
+
     // The pieces an object shows for its characters (edit mode) or its item.
     static QList<TextPiece> objectPieces(const QString &reference);
 
@@ -130,6 +138,9 @@ private:
     // The document position where line `maxLines` ends when the document
     // takes more lines at `elideWidth`; -1 when it fits.
     int overflowPosition() const;
+    // Display mode: whether the document holds the whole text uncut and it
+    // takes at most `maxLines` lines at `elideWidth` (lays it out there).
+    bool fitsUncut() const;
 
     QPointer<QQuickTextDocument> _quickDocument;
     Mode _mode = Edit;
@@ -140,6 +151,9 @@ private:
     QColor _color = Qt::black;
     QColor _accent = QColor(0xFF2196F3);
     bool _updating = false;
+    // Between classBegin and componentComplete: the properties are still
+    // being set, the document is built once they are.
+    bool _constructing = false;
     int _maxLines = 0;
     qreal _elideWidth = 0;
     bool _truncated = false;

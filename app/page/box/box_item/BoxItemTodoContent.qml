@@ -7,6 +7,9 @@ import Tarvo.Box
 // The todo's content in the full or the compact (mini) layout: check box,
 // text, note, date tag, postpone chip, sticky mark and star, and the steps
 // with their counter. Every control works whatever the card's allowInteract.
+// The parts most todos do not show (note, repeat mark, postpone chip, sticky
+// mark, steps) are made only while shown: a list that builds many entries
+// at once does not pay for them.
 Item {
     id: root
     property BoxItemCard card
@@ -93,14 +96,18 @@ Item {
                         color: root.strikeColor
                     }
                 }
-                BetterText {
-                    visible: (root.content.note ?? "") !== ""
+                Loader {
+                    active: (root.content.note ?? "") !== ""
+                    visible: active
                     width: parent.width
-                    text: root.content.note ?? ""
-                    maxLines: 3
-                    color: ColorHelper.withAlpha(AppTheme.onSurface, root.content.noteOpacity ?? 0.4)
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 14 * AppTheme.textScale
+                    sourceComponent: BetterText {
+                        objectName: "todoNote"
+                        text: root.content.note ?? ""
+                        maxLines: 3
+                        color: ColorHelper.withAlpha(AppTheme.onSurface, root.content.noteOpacity ?? 0.4)
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14 * AppTheme.textScale
+                    }
                 }
                 Row {
                     id: tagLine
@@ -133,35 +140,42 @@ Item {
                             }
                         }
                     }
-                    MaterialIcon {
-                        visible: root.content.showRepeatMark ?? false
-                        glyph: BetterIcons.repeat
-                        size: 10
-                        opacity: 0.3
-                        color: AppTheme.onSurface
+                    Loader {
+                        active: root.content.showRepeatMark ?? false
+                        visible: active
                         anchors.verticalCenter: parent.verticalCenter
+                        sourceComponent: MaterialIcon {
+                            objectName: "todoRepeatMark"
+                            glyph: BetterIcons.repeat
+                            size: 10
+                            opacity: 0.3
+                            color: AppTheme.onSurface
+                        }
                     }
                 }
                 // Postpones an overdue todo to today.
-                Rectangle {
-                    objectName: "postponeChip"
-                    visible: root.content.showPostpone ?? false
-                    radius: height / 2
-                    color: ColorHelper.withAlpha("#F44336", 0.1)
-                    implicitWidth: postponeText.implicitWidth + 16
-                    implicitHeight: postponeText.implicitHeight + 4
-                    Text {
-                        id: postponeText
-                        anchors.centerIn: parent
-                        text: qsTr("顺延")
-                        color: "#F44336"
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 12 * AppTheme.textScale
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: root.card.postpone()
+                Loader {
+                    active: root.content.showPostpone ?? false
+                    visible: active
+                    sourceComponent: Rectangle {
+                        objectName: "postponeChip"
+                        radius: height / 2
+                        color: ColorHelper.withAlpha("#F44336", 0.1)
+                        implicitWidth: postponeText.implicitWidth + 16
+                        implicitHeight: postponeText.implicitHeight + 4
+                        Text {
+                            id: postponeText
+                            anchors.centerIn: parent
+                            text: qsTr("顺延")
+                            color: "#F44336"
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12 * AppTheme.textScale
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: root.card.postpone()
+                        }
                     }
                 }
             }
@@ -172,13 +186,16 @@ Item {
                 anchors.rightMargin: 12
                 y: root.mini ? (parent.height - height) / 2 : 4
                 spacing: 4
-                MaterialIcon {
-                    objectName: "todoSticky"
-                    visible: root.content.sticky ?? false
-                    glyph: "\ue25a"
-                    size: 22
-                    color: ColorHelper.withAlpha("#607D8B", 0.4)
-                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.card.toggleSticky() }
+                Loader {
+                    active: root.content.sticky ?? false
+                    visible: active
+                    sourceComponent: MaterialIcon {
+                        objectName: "todoSticky"
+                        glyph: "\ue25a"
+                        size: 22
+                        color: ColorHelper.withAlpha("#607D8B", 0.4)
+                        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.card.toggleSticky() }
+                    }
                 }
                 MaterialIcon {
                     objectName: "todoStar"
@@ -193,82 +210,86 @@ Item {
         }
 
         // Steps with their counter and progress bar.
-        Column {
-            visible: (root.content.stepsTotal ?? 0) > 0
+        Loader {
+            active: (root.content.stepsTotal ?? 0) > 0
+            visible: active
             x: root.mini ? 12 : 44
             width: parent.width - x - 12
-            spacing: 2
-            MaterialIcon {
-                visible: !root.mini
-                glyph: "\ue5da"
-                size: 14
-                rotation: 180
-                opacity: 0.4
-                color: AppTheme.onSurface
-            }
-            Rectangle {
-                visible: root.mini
-                width: parent.width
-                height: 1
-                color: ColorHelper.withAlpha(AppTheme.onSurface, 0.05)
-            }
-            Repeater {
-                model: root.content.steps ?? []
-                delegate: MouseArea {
-                    required property var modelData
-                    required property int index
-                    objectName: "todoStep"
-                    width: parent ? parent.width : 0
-                    height: stepRow.implicitHeight + 4
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.card.toggleStep(index)
-                    Row {
-                        id: stepRow
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 8
-                        BoxCheckMark {
+            sourceComponent: Column {
+                objectName: "todoSteps"
+                spacing: 2
+                MaterialIcon {
+                    visible: !root.mini
+                    glyph: "\ue5da"
+                    size: 14
+                    rotation: 180
+                    opacity: 0.4
+                    color: AppTheme.onSurface
+                }
+                Rectangle {
+                    visible: root.mini
+                    width: parent.width
+                    height: 1
+                    color: ColorHelper.withAlpha(AppTheme.onSurface, 0.05)
+                }
+                Repeater {
+                    model: root.content.steps ?? []
+                    delegate: MouseArea {
+                        required property var modelData
+                        required property int index
+                        objectName: "todoStep"
+                        width: parent ? parent.width : 0
+                        height: stepRow.implicitHeight + 4
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: root.card.toggleStep(index)
+                        Row {
+                            id: stepRow
                             anchors.verticalCenter: parent.verticalCenter
-                            size: 16
-                            tickSize: 10
-                            checked: modelData.done
-                            borderWidth: 1
-                            borderColor: ColorHelper.withAlpha("#607D8B", 0.2)
-                        }
-                        Text {
-                            width: stepRow.parent.width - 24
-                            text: modelData.content
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            color: modelData.done ? ColorHelper.withAlpha(AppTheme.onSurface, 0.4) : AppTheme.onSurface
-                            font.strikeout: modelData.done
-                            font.family: AppTheme.fontFamily
-                            font.pixelSize: 14 * AppTheme.textScale
+                            spacing: 8
+                            BoxCheckMark {
+                                anchors.verticalCenter: parent.verticalCenter
+                                size: 16
+                                tickSize: 10
+                                checked: modelData.done
+                                borderWidth: 1
+                                borderColor: ColorHelper.withAlpha("#607D8B", 0.2)
+                            }
+                            Text {
+                                width: stepRow.parent.width - 24
+                                text: modelData.content
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: modelData.done ? ColorHelper.withAlpha(AppTheme.onSurface, 0.4) : AppTheme.onSurface
+                                font.strikeout: modelData.done
+                                font.family: AppTheme.fontFamily
+                                font.pixelSize: 14 * AppTheme.textScale
+                            }
                         }
                     }
                 }
-            }
-            Row {
-                anchors.right: parent.right
-                spacing: 6
-                Text {
-                    objectName: "stepCounter"
-                    text: (root.content.stepsDone ?? 0) + " / " + (root.content.stepsTotal ?? 0)
-                    opacity: 0.4
-                    color: AppTheme.onSurface
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 10 * AppTheme.textScale
-                }
-                Rectangle {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 24
-                    height: 4
-                    radius: 2
-                    color: ColorHelper.withAlpha(AppTheme.onSurface, 0.05)
+                Row {
+                    anchors.right: parent.right
+                    spacing: 6
+                    Text {
+                        objectName: "stepCounter"
+                        text: (root.content.stepsDone ?? 0) + " / " + (root.content.stepsTotal ?? 0)
+                        opacity: 0.4
+                        color: AppTheme.onSurface
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 10 * AppTheme.textScale
+                    }
                     Rectangle {
-                        height: parent.height
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 24
+                        height: 4
                         radius: 2
-                        width: parent.width * ((root.content.stepsTotal ?? 0) > 0 ? root.content.stepsDone / root.content.stepsTotal : 0)
-                        color: root.accent
+                        color: ColorHelper.withAlpha(AppTheme.onSurface, 0.05)
+                        Rectangle {
+                            height: parent.height
+                            radius: 2
+                            width: parent.width * ((root.content.stepsTotal ?? 0) > 0 ? root.content.stepsDone / root.content.stepsTotal : 0)
+                            color: root.accent
+                        }
                     }
                 }
             }

@@ -156,37 +156,42 @@ FocusScope {
                 }
             }
 
-            // Starred and sticky marks, and the mark of a repeat copy.
-            Item {
+            // Starred and sticky marks, and the mark of a repeat copy; made
+            // only while shown (most kinds, todos among them, show none).
+            Loader {
                 id: statusBar
                 objectName: "statusBar"
-                visible: cardModel.statusBarVisible
+                active: cardModel.statusBarVisible
+                visible: active
                 width: parent.width
-                height: visible ? statusRow.implicitHeight : 0
+                height: visible ? implicitHeight : 0
                 opacity: 0.6
-                Row {
-                    id: statusRow
-                    spacing: 4
-                    MaterialIcon { visible: cardModel.statusStar; glyph: BetterIcons.starFill; size: 12; color: "#FF9800" }
-                }
-                Row {
-                    anchors.right: parent.right
-                    spacing: 4
-                    MaterialIcon { visible: cardModel.statusSticky; glyph: "\ue25a"; size: 12; color: "#607D8B" }
-                    MaterialIcon { visible: cardModel.statusRepeatCopy; glyph: "\ue88e"; size: 12; color: "#2196F3" }
-                    Text {
-                        visible: cardModel.statusRepeatCopy
-                        text: qsTr("循环预期")
-                        color: "#2196F3"
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 12 * AppTheme.textScale
+                sourceComponent: Item {
+                    implicitHeight: statusRow.implicitHeight
+                    Row {
+                        id: statusRow
+                        spacing: 4
+                        MaterialIcon { visible: cardModel.statusStar; glyph: BetterIcons.starFill; size: 12; color: "#FF9800" }
                     }
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    enabled: root.allowInteract
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: cardModel.statusBarTap()
+                    Row {
+                        anchors.right: parent.right
+                        spacing: 4
+                        MaterialIcon { visible: cardModel.statusSticky; glyph: "\ue25a"; size: 12; color: "#607D8B" }
+                        MaterialIcon { visible: cardModel.statusRepeatCopy; glyph: "\ue88e"; size: 12; color: "#2196F3" }
+                        Text {
+                            visible: cardModel.statusRepeatCopy
+                            text: qsTr("循环预期")
+                            color: "#2196F3"
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12 * AppTheme.textScale
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: root.allowInteract
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: cardModel.statusBarTap()
+                    }
                 }
             }
         }

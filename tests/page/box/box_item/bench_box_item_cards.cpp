@@ -6,7 +6,10 @@
 // per scroll step, the view asking for the next frame at once) and of the
 // GUI thread's work per frame, then the mean time to build a card's model
 // and a whole card (QML instance, first layout), and the time to build a
-// focus-mode tile of the focus home as the item card and as its light tile.
+// focus-mode tile of the focus home as the item card and as its light tile,
+// and the processor time and object count of one todo entry of the home
+// page's today card (with the argument "entry [pages]", only that figure).
+#include <QDate>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -15,6 +18,7 @@
 #include <QQuickView>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "box_item_fixture.h"
@@ -78,6 +82,68 @@ int main(int argc, char **argv) {
     QVariantList maps;
     for (const BoxData &item : items)
         maps << FocusJson::toVariant(item.toJson()).toMap();
+
+    // A list entry of the home page's today card (a todo due today, as
+    // BoxItemListWidget with the card's settings): what one new row costs
+    // when todos arrive among the visible ones. Processor time of the GUI
+    // thread per entry for pages of 8 entries (as many as the card shows),
+    // built in a shown window, and the objects one entry holds.
+    {
+        const qint64 dayStart = QDate::currentDate().startOfDay().toMSecsSinceEpoch();
+        QVariantList todos;
+        for (int i = 0; i < 8; ++i) {
+            BoxData todo(QStringLiteral("today-%1").arg(i), QStringLiteral("todo"), 1'700'000'000'000 + i,
+                         QStringLiteral("{\"status\":\"%1\",\"content\":\"待办 %2\"}").arg(i % 5 ? "undone" : "done").arg(i),
+                         i % 2 ? QStringLiteral("{}") : QStringLiteral("{\"color\":\"#4CAF50\",\"sticky_on_top\":\"false\"}"));
+            todo.endTime = dayStart + 60'000 + qint64(i) * 10'000'000;
+            todo.startTime = *todo.endTime - 3'600'000;
+            todos << FocusJson::toVariant(todo.toJson()).toMap();
+        }
+        QQuickView shown;
+        shown.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        shown.resize(360, 400);
+        shown.show();
+        QQmlComponent entryComponent(shown.engine());
+        entryComponent.setData("import QtQuick\nimport Tarvo.Box\nBoxItemListWidget { width: 328; showBorder: true;"
+                               " shownKinds: ['todo'] }", QUrl());
+        auto threadMs = [] {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+        };
+        int objects = 0;
+        auto page = [&] {
+            const double start = threadMs();
+            QList<QObject *> made;
+            for (const QVariant &todo : todos) {
+                QObject *object = entryComponent.createWithInitialProperties({{"boxData", todo}});
+                auto *item = qobject_cast<QQuickItem *>(object);
+                if (!item) {
+                    std::fprintf(stderr, "%s\n", qPrintable(entryComponent.errorString()));
+                    std::exit(1);
+                }
+                item->setParentItem(shown.contentItem());
+                (void)item->implicitHeight();
+                made << object;
+            }
+            const double ms = threadMs() - start;
+            objects = made.first()->findChildren<QObject *>().size() + 1;
+            qDeleteAll(made);
+            return ms / todos.size();
+        };
+        page();
+        // "entry <pages>" builds more pages (for a profiler).
+        const QStringList arguments = app.arguments();
+        const qsizetype at = arguments.indexOf(QStringLiteral("entry"));
+        const int pages = at >= 0 && at + 1 < arguments.size() ? std::max(1, arguments[at + 1].toInt()) : 25;
+        QList<double> entryMs;
+        for (int round = 0; round < pages; ++round)
+            entryMs << page();
+        std::printf("today-card todo entry build (GUI thread CPU, median of %d pages of 8): %.3f ms, p90 %.3f ms; "
+                    "%d objects in one entry\n", pages, percentile(entryMs, 0.5), percentile(entryMs, 0.9), objects);
+    }
+    if (app.arguments().contains(QStringLiteral("entry")))
+        return 0;
 
     // Card model build time.
     {
