@@ -134,37 +134,46 @@ Item {
 
     HoverHandler { id: hover }
 
-    // The swipe actions for the mouse and the keyboard.
-    Interact {
-        id: moreButton
-        objectName: "entryMenuButton"
-        readonly property bool hasActions: cardItem.card.hasSwipeStart || cardItem.card.hasSwipeEnd
-        visible: hasActions && root.offset === 0 && !root.removed
-                 && (hover.hovered || activeFocus || cardItem.activeFocus)
+    // The swipe actions for the mouse and the keyboard: a "more" button
+    // shown while the entry is hovered or focused. It is made the first
+    // time that happens and kept from then on (a list builds its entries
+    // without it; the keyboard reaches it from the focused card as before).
+    readonly property bool _wantsMenuButton: hover.hovered || cardItem.activeFocus
+    on_WantsMenuButtonChanged: if (_wantsMenuButton) menuButtonHolder.active = true
+    Loader {
+        id: menuButtonHolder
+        active: false
         anchors.right: parent.right
         anchors.rightMargin: 4
         y: cardItem.y + 4
         width: 28
         height: 28
-        focusable: hasActions
-        focusRingRadius: 14
-        onTap: {
-            const entries = []
-            if (cardItem.card.hasSwipeStart)
-                entries.push({ title: cardItem.card.swipeStartTitle, icon: "\ue5ca", onTap: () => root.performStart() })
-            if (cardItem.card.hasSwipeEnd)
-                entries.push({ title: qsTr("删除"), icon: BetterIcons.deleteIcon, onTap: () => root.performEnd() })
-            PopupMenuHelper.show(moreButton, entries)
+        sourceComponent: Interact {
+            id: moreButton
+            objectName: "entryMenuButton"
+            readonly property bool hasActions: cardItem.card.hasSwipeStart || cardItem.card.hasSwipeEnd
+            visible: hasActions && root.offset === 0 && !root.removed
+                     && (hover.hovered || activeFocus || cardItem.activeFocus)
+            focusable: hasActions
+            focusRingRadius: 14
+            onTap: {
+                const entries = []
+                if (cardItem.card.hasSwipeStart)
+                    entries.push({ title: cardItem.card.swipeStartTitle, icon: "\ue5ca", onTap: () => root.performStart() })
+                if (cardItem.card.hasSwipeEnd)
+                    entries.push({ title: qsTr("删除"), icon: BetterIcons.deleteIcon, onTap: () => root.performEnd() })
+                PopupMenuHelper.show(moreButton, entries)
+            }
+            MaterialIcon {
+                anchors.centerIn: parent
+                glyph: BetterIcons.more
+                size: 18
+                opacity: 0.6
+                color: AppTheme.onSurface
+            }
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("更多操作")
         }
-        MaterialIcon {
-            anchors.centerIn: parent
-            glyph: BetterIcons.more
-            size: 18
-            opacity: 0.6
-            color: AppTheme.onSurface
-        }
-        ToolTip.visible: hovered
-        ToolTip.text: qsTr("更多操作")
     }
 
     DragHandler {

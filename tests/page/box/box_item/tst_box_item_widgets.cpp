@@ -140,6 +140,67 @@ private Q_SLOTS:
         QVERIFY(!saveWindowPng(_view, QStringLiteral("box_items_") + mode).isEmpty());
     }
 
+    // The parts a card shows only for some items are made for those items
+    // alone: a todo's note, steps, postpone chip, sticky and repeat marks,
+    // and the status bar of the other kinds.
+    void partsOnDemand_data() {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("note") << "card0" << "todoNote" << true;
+        QTest::newRow("steps") << "card0" << "todoSteps" << true;
+        QTest::newRow("sticky") << "card0" << "todoSticky" << true;
+        QTest::newRow("no postpone when not overdue") << "card0" << "postponeChip" << false;
+        QTest::newRow("no repeat mark") << "card0" << "todoRepeatMark" << false;
+        QTest::newRow("postpone when overdue") << "card1" << "postponeChip" << true;
+        QTest::newRow("no note") << "card1" << "todoNote" << false;
+        QTest::newRow("no steps") << "card1" << "todoSteps" << false;
+        QTest::newRow("no sticky") << "card1" << "todoSticky" << false;
+        QTest::newRow("repeat mark") << "card2" << "todoRepeatMark" << true;
+        QTest::newRow("status bar of a starred scene") << "card8" << "statusBar" << true;
+        QTest::newRow("no status bar on a plain countdown") << "card6" << "statusBar" << false;
+        QTest::newRow("no status bar on a todo") << "card0" << "statusBar" << false;
+    }
+    void partsOnDemand() {
+        QFETCH(QString, card);
+        QFETCH(QString, part);
+        QFETCH(bool, made);
+        QQuickItem *found = findIn(find(card), part);
+        // The status bar's holder is always there; its content is made on demand.
+        if (part == QLatin1String("statusBar")) {
+            QVERIFY(found);
+            found = found->property("item").value<QQuickItem *>();
+        }
+        QCOMPARE(found != nullptr, made);
+        if (made) {
+            QVERIFY(found->isVisible());
+            QVERIFY(found->width() > 0 && found->height() > 0);
+        }
+    }
+
+    // An entry's "more" button is made once the entry is focused (or
+    // hovered); Tab from the focused card reaches it, and it stays made,
+    // hidden, after the focus moved on.
+    void menuButtonOnDemand() {
+        QQuickItem *entry = find(QStringLiteral("entry15"));
+        QVERIFY(entry);
+        const QVariant was = entry->property("offset");
+        entry->setProperty("offset", 0.0);
+        QVERIFY(!findIn(entry, QStringLiteral("entryMenuButton")));
+        QQuickItem *cardWidget = findIn(entry, QStringLiteral("cardFrame"))->parentItem();
+        cardWidget->forceActiveFocus();
+        QVERIFY(cardWidget->hasActiveFocus());
+        QQuickItem *button = findIn(entry, QStringLiteral("entryMenuButton"));
+        QVERIFY(button);
+        QVERIFY(button->isVisible());
+        QTest::keyClick(_view, Qt::Key_Tab);
+        QVERIFY(button->hasActiveFocus());
+        find(QStringLiteral("card6"))->forceActiveFocus();
+        QCOMPARE(findIn(entry, QStringLiteral("entryMenuButton")), button);
+        QVERIFY(!button->isVisible());
+        entry->setProperty("offset", was);
+    }
+
     // Enter taps, the context-menu key and Shift+F10 open the menu.
     void keyboard() {
         QQuickItem *card = find(QStringLiteral("card6"));
