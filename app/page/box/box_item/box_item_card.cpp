@@ -163,6 +163,11 @@ void BoxItemCard::setAnchor(QQuickItem *anchor) {
 
 // ---- Build ---------------------------------------------------------------------
 
+void BoxItemCard::finishBuild() {
+    Q_EMIT paddingChanged();
+    Q_EMIT built();
+}
+
 void BoxItemCard::build() {
     ++_buildSerial;
     _isBuilt = true;
@@ -174,14 +179,14 @@ void BoxItemCard::build() {
     _item.reset();
     if (_boxData.isEmpty()) {
         // No item handed yet.
-        Q_EMIT built();
+        finishBuild();
         return;
     }
     try {
         _item = BoxData::fromJson(FocusJson::fromVariant(_boxData));
     } catch (const std::exception &e) {
         qCWarning(lcBox) << "10" << e.what();
-        Q_EMIT built();
+        finishBuild();
         return;
     }
     const BoxData &item = *_item;
@@ -189,7 +194,7 @@ void BoxItemCard::build() {
     if (BoxRecords::isHiddenCopy(item) || (!_shownKinds.isEmpty() && !_shownKinds.contains(item.type))) {
         _kind = QStringLiteral("hidden");
         _content.clear();
-        Q_EMIT built();
+        finishBuild();
         return;
     }
     const auto type = boxDataTypeFromName(item.type);
@@ -214,7 +219,7 @@ void BoxItemCard::build() {
         _kind = QStringLiteral("error");
         _content = {{QStringLiteral("text"), i18n(QStringLiteral("数据加载失败"))}};
     }
-    Q_EMIT built();
+    finishBuild();
 }
 
 // Keys: text, done, mini, showExtraData, dueState, tagText, tagTone

@@ -60,8 +60,10 @@ class BoxItemCard : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool useBorder READ useBorder NOTIFY built)
     // The 1-pixel frame border is drawn.
     Q_PROPERTY(bool borderVisible READ borderVisible NOTIFY built)
-    Q_PROPERTY(qreal paddingVertical READ paddingVertical NOTIFY built)
-    Q_PROPERTY(qreal paddingHorizontal READ paddingHorizontal NOTIFY built)
+    // Notified just before `built`, so that the frame has its final size
+    // when the content for the new build is made.
+    Q_PROPERTY(qreal paddingVertical READ paddingVertical NOTIFY paddingChanged)
+    Q_PROPERTY(qreal paddingHorizontal READ paddingHorizontal NOTIFY paddingChanged)
     Q_PROPERTY(bool statusBarVisible READ statusBarVisible NOTIFY built)
     Q_PROPERTY(bool statusStar READ statusStar NOTIFY built)
     Q_PROPERTY(bool statusSticky READ statusSticky NOTIFY built)
@@ -183,6 +185,7 @@ Q_SIGNALS:
     void boxDataChanged();
     void inputsChanged();
     void built();
+    void paddingChanged();
     void isDraggingChanged();
     void tapRequested();
     void swipeFinished(bool removed);
@@ -190,6 +193,8 @@ Q_SIGNALS:
 private:
     void rebuild();
     void build();
+    // Announces a finished build: the padding first, then `built`.
+    void finishBuild();
     void buildTodo(const BoxData &item);
     void buildCountdown(const BoxData &item);
     void buildScene(const BoxData &item);
