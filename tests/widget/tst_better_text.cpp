@@ -8,6 +8,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
+#include <memory>
 
 #include "fake_reference_source.h"
 #include "page/route/app_theme.h"
@@ -133,6 +134,55 @@ private Q_SLOTS:
         root->setProperty("textWidth", 4000);
         QVERIFY(!probe->property("truncated").toBool());
         QCOMPARE(shownText(probe), kLong);
+    }
+
+    // A text made with its text, limit and width all given at once shows
+    // the finished document as soon as it exists (the document is built
+    // when the last of them is set, not per property).
+    void finishedWhenMade_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<bool>("truncated");
+        QTest::addColumn<int>("links");
+        QTest::newRow("cut") << kLong << 2 << true << 0;
+        QTest::newRow("fits") << QStringLiteral("Short note") << 2 << false << 0;
+        QTest::newRow("link, fits") << QStringLiteral("See https://example.com/a") << 2 << false << 1;
+        QTest::newRow("no limit") << kLong << 0 << false << 0;
+    }
+    void finishedWhenMade() {
+        QFETCH(QString, text);
+        QFETCH(int, maxLines);
+        QFETCH(bool, truncated);
+        QFETCH(int, links);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Tarvo.Widget\nBetterText { width: 200 }", QUrl());
+        std::unique_ptr<QObject> made(
+            component.createWithInitialProperties({{"text", text}, {"maxLines", maxLines}}));
+        auto *item = qobject_cast<QQuickItem *>(made.get());
+        QVERIFY2(item, qPrintable(component.errorString()));
+        QCOMPARE(item->property("truncated").toBool(), truncated);
+        QCOMPARE(item->property("linkCount").toInt(), links);
+        const QString shown = shownText(item);
+        QCOMPARE(shown.endsWith(QStringLiteral("…")), truncated);
+        if (!truncated)
+            QCOMPARE(shown, text);
+        if (maxLines > 0)
+            QVERIFY(item->property("lineCount").toInt() <= maxLines);
+    }
+
+    // Narrowing a whole text that still fits keeps it whole; narrowing it
+    // past its limit cuts it.
+    void narrowsWhileItFits() {
+        root->setProperty("maxLines", 2);
+        root->setProperty("textWidth", 4000);
+        root->setProperty("text", kLong);
+        root->setProperty("textWidth", 700);
+        QVERIFY(!probe->property("truncated").toBool());
+        QCOMPARE(shownText(probe), kLong);
+        QCOMPARE(probe->property("lineCount").toInt(), 2);
+        root->setProperty("textWidth", 300);
+        QVERIFY(probe->property("truncated").toBool());
+        QCOMPARE(probe->property("lineCount").toInt(), 2);
     }
 
     void screenshots_data() {
