@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickWindow>
+#include <dlfcn.h>
+#include <thread>
 
 #include "app_links_plugin.h"
 #include "engine_window.h"
@@ -38,6 +40,22 @@ QIcon pngIcon(const QString &path) {
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
+// Fontconfig reads its configuration files and font caches (some 10 ms)
+// the first time Qt's font database asks for fonts, on the UI thread (the
+// plug-ins the window registers read the font families). A worker started
+// at the top of main does it meanwhile, while the application object and
+// its platform plug-in are made; Qt's own FcInit then finds it done
+// (fontconfig sets its configuration up once, thread-safely). Fontconfig
+// comes with Qt's GUI library; the host does not link it itself, so it is
+// looked up, and skipped when absent.
+std::jthread startFontconfigSetUp() {
+    return std::jthread([] {
+        using FcInitFunction = int (*)();
+        if (auto init = reinterpret_cast<FcInitFunction>(dlsym(RTLD_DEFAULT, "FcInit")))
+            init();
+    });
+}
+
 QString joinedLink(const std::vector<std::string> &arguments) {
     QStringList parts;
     for (const std::string &a : arguments)
@@ -57,6 +75,7 @@ int main(int argc, char **argv) {
     }
 
     CreateAndAttachConsole();
+    std::jthread fontconfigSetUp = startFontconfigSetUp();
 
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrin"));
     QCoreApplication::setApplicationName(QStringLiteral("Tarvo"));
@@ -72,6 +91,9 @@ int main(int argc, char **argv) {
     QGuiApplication::setWindowIcon(pngIcon(QDir(dataFolder).filePath(QStringLiteral("assets/image/logo/Logo-Round-256.png"))));
     EngineProject project = EngineProject::fromDataFolder(dataFolder);
     project.entrypointArguments = arguments;
+
+    // Done before the window, whose plug-ins read the font families.
+    fontconfigSetUp.join();
 
     int exitCode = 1;
     {
