@@ -20,6 +20,7 @@
 #include "global.h"
 #include "global_error_hook.h"
 #include "localization/better_localization.h"
+#include "page/route/app_theme.h"
 #include "page/route/self_test.h"
 #include "utils/desktop/dynamic_color.h"
 #include "utils/desktop/init_window.h"
@@ -154,6 +155,9 @@ extern "C" TARVO_APP_EXPORT int tarvo_app_main(TarvoAppLaunch *launch) {
     AppHost::set(*launch);
     QmlComponent::addImportPath(launch->engine);
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The app's font families before any of its pages lays out text, so
+    // that no text is laid out against the families as they were before.
+    AppTheme::installFonts();
 
     if (AppHost::arguments().contains(QStringLiteral("--self-test")))
         return SelfTest::start(launch->engine, launch->view) ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "app_theme.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFont>
 #include <QDebug>
@@ -7,6 +8,7 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSignalBlocker>
 #include <QSettings>
 
 #include "global.h"
@@ -115,8 +117,16 @@ void AppTheme::installFonts() {
     // The same family from its plain file. Of faces with the same family and
     // style Qt takes the one registered last, so the system's fonts are
     // listed first (the first text would list them anyway).
+    //
+    // Adding a font announces a font database change, on which every window
+    // re-lays out all of its text and reloads the font engines at its next
+    // frame: at start-up that is the root page's first frame, and the whole
+    // page would be laid out twice. The added file only backs a family the
+    // system already has with the same glyphs, so text laid out before it
+    // stays right and the announcement is held back.
     if (const QString file = plainIconFontFile(); !file.isEmpty()) {
         QFontDatabase::families();
+        const QSignalBlocker quiet(QCoreApplication::instance());
         if (QFontDatabase::addApplicationFont(file) < 0)
             qWarning() << "icon font not loaded:" << file;
     }
