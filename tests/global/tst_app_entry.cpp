@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -74,15 +75,20 @@ private Q_SLOTS:
         QCOMPARE(tarvo_app_main(&empty), 1);
     }
 
+    // The start adds the app's fonts without announcing a font database
+    // change: on one the window would lay out all of the root page's text
+    // again at its first frame and reload every font engine.
     void startsIntoTheRootPageWithTheThemeModeOfTheSetting() {
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
         DatabaseHelper::insert("Config", {{"key", "darkMode"}, {"value", "sepia"}});
         DatabaseHelper::close();
+        QSignalSpy fontChanges(qGuiApp, &QGuiApplication::fontDatabaseChanged);
         QCOMPARE(launch(), 0);
         QTRY_VERIFY(rootItem());
         QCOMPARE(QString::fromLatin1(rootItem()->metaObject()->className()).contains("Main"), true);
         QCOMPARE(Global::instance()->themeMode(), QStringLiteral("dark"));
         QVERIFY(DatabaseHelper::isInitialized());
+        QCOMPARE(fontChanges.count(), 0);
     }
 
     void qmlReachesTheSharedState() {
