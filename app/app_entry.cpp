@@ -128,6 +128,10 @@ QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
             FirstFrameGate::instance()->open();
             co_return;
         }
+        // The app's font families before the root page lays out text, so that
+        // none of it is laid out against the families as they were before
+        // (after the settings read, which it would otherwise hold up).
+        AppTheme::installFonts();
         QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Main.qml")));
         if (!createItem(engine, view, component))
             throw std::runtime_error(redactSecrets(component.errorString()).toStdString());
@@ -155,9 +159,6 @@ extern "C" TARVO_APP_EXPORT int tarvo_app_main(TarvoAppLaunch *launch) {
     AppHost::set(*launch);
     QmlComponent::addImportPath(launch->engine);
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    // The app's font families before any of its pages lays out text, so
-    // that no text is laid out against the families as they were before.
-    AppTheme::installFonts();
 
     if (AppHost::arguments().contains(QStringLiteral("--self-test")))
         return SelfTest::start(launch->engine, launch->view) ? 0 : 1;
