@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -111,8 +112,14 @@ QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
         GlobalErrorHook::install();
         AppServices::install();
         Global *global = Global::instance();
+        // The root page's files load while the settings are read on their
+        // worker (the component is only made after the read).
+        std::optional<QQmlComponent> component;
         for (;;) {
-            const bool started = co_await global->init();
+            QCoro::Task<bool> init = global->init();
+            if (!component && engine)
+                component.emplace(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Main.qml")));
+            const bool started = co_await std::move(init);
             if (started)
                 break;
             const bool again = co_await showStartupError(engine, view, global->startupFailure());
@@ -132,9 +139,8 @@ QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
         // none of it is laid out against the families as they were before
         // (after the settings read, which it would otherwise hold up).
         AppTheme::installFonts();
-        QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Main.qml")));
-        if (!createItem(engine, view, component))
-            throw std::runtime_error(redactSecrets(component.errorString()).toStdString());
+        if (!createItem(engine, view, *component))
+            throw std::runtime_error(redactSecrets(component->errorString()).toStdString());
         if (qEnvironmentVariableIsSet("TARVO_TRACE_STARTUP") && view->window())
             traceRootPageFrame(view->window());
         // What waits for the first frame (the network work of start-up)
