@@ -62,30 +62,35 @@ Item {
                 source: "HomeBubbleShadow.qml"
                 onLoaded: item.source = tileBackground
             }
-            Column {
+            // The title and time, made while the bubble shows: fitted texts
+            // try font sizes down to their minimum, each a font to load.
+            Loader {
                 anchors.centerIn: parent
                 width: parent.width - 4
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: model.title
-                    elide: Text.ElideRight
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 8
-                    font.pixelSize: 12 * AppTheme.textScale
-                    color: area.focusColor
-                }
-                Text {
-                    objectName: "bubbleTime"
-                    // The time keeps all its digits and shrinks to the tile.
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: model.subtitle
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 5
-                    font.pixelSize: 12 * AppTheme.textScale
-                    opacity: 0.6
-                    color: area.focusColor
+                active: bubble.visible
+                sourceComponent: Column {
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: model.title
+                        elide: Text.ElideRight
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 8
+                        font.pixelSize: 12 * AppTheme.textScale
+                        color: area.focusColor
+                    }
+                    Text {
+                        objectName: "bubbleTime"
+                        // The time keeps all its digits and shrinks to the tile.
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: model.subtitle
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 5
+                        font.pixelSize: 12 * AppTheme.textScale
+                        opacity: 0.6
+                        color: area.focusColor
+                    }
                 }
             }
         }
