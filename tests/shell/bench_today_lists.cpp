@@ -2,13 +2,14 @@
 // todos due today keep arriving: the store holds [rows] todos due today
 // (default 1,500) among 20,000 other items, then 20 chunks of 500 items
 // (30 of them due today) are stored on the worker 150 ms apart, as a sync
-// arrival does. Prints the longest UI-thread stall a 10 ms heartbeat saw and
+// arrival does. Prints the longest UI-thread stall a heartbeat saw (10 ms,
+// or [beat] ms: a wait can be up to one beat longer than the stall in it) and
 // the most processor time the UI thread spent between two beats, per round
 // (median and worst of the rounds), and how the lists' rows changed (lists
 // shown, resets). Run it under a display, through the isolating wrapper (it
 // opens the settings database in the home folder):
 //   xvfb-run -a -s "-screen 0 1920x1080x24" tests/support/run_isolated.sh \
-//       build/tests/shell/bench_today_lists [rows] [rounds]
+//       build/tests/shell/bench_today_lists [rows] [rounds] [beat]
 #include <QDate>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -96,6 +97,7 @@ int main(int argc, char **argv) {
     const QStringList arguments = app.arguments();
     const int rows = arguments.size() > 1 ? arguments[1].toInt() : 1500;
     const int rounds = arguments.size() > 2 ? arguments[2].toInt() : 3;
+    const int beatMs = arguments.size() > 3 ? std::max(1, arguments[3].toInt()) : 10;
     QTemporaryDir dir;
     BoxDataTool::setSyncHandOver([](const YjsSyncManager::ItemMap &) {});
     BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(dir.path()));
@@ -157,7 +159,7 @@ int main(int argc, char **argv) {
         }
         const int cardShown = card->rebuildCount(), listShown = list->reloadCount();
         const int cardResets = card->rows()->resetCount(), listResets = list->rows()->resetCount();
-        Heartbeat heartbeat;
+        Heartbeat heartbeat(beatMs);
         Tests::waitFor(arrive(chunks));
         settle(1000);
         stalls.push_back(heartbeat.longestWaitMs());
@@ -168,9 +170,9 @@ int main(int argc, char **argv) {
                     list->reloadCount() - listShown, card->rows()->resetCount() - cardResets,
                     list->rows()->resetCount() - listResets, static_cast<long long>(card->rows()->count()));
     }
-    std::printf("today lists in a window, %d rounds of 20 chunks: longest UI-thread stall median %.0f ms, worst %.0f ms; "
-                "processor time median %.0f ms, worst %.0f ms\n",
-                rounds, median(stalls), *std::max_element(stalls.begin(), stalls.end()), median(busy),
+    std::printf("today lists in a window, %d rounds of 20 chunks, %d ms heartbeat: longest UI-thread stall median %.0f ms, "
+                "worst %.0f ms; processor time median %.0f ms, worst %.0f ms\n",
+                rounds, beatMs, median(stalls), *std::max_element(stalls.begin(), stalls.end()), median(busy),
                 *std::max_element(busy.begin(), busy.end()));
     frame.reset();
     BoxDatabaseHelper::instance()->close();

@@ -5,16 +5,20 @@
 #include <QTimer>
 #include <time.h>
 
-// Measures whether the UI thread keeps answering: a 10 ms timer on the
-// thread's event loop that remembers the longest wait between two of its
-// ticks, and how much of the thread's own processor time went by in the
+// Measures whether the UI thread keeps answering: a timer (10 ms unless
+// told) on the thread's event loop that remembers the longest wait between
+// two of its ticks, and how much of the thread's own processor time went by in the
 // busiest of those waits. A busy stretch much longer than the interval means
 // the thread itself held the loop (parsing, a busy loop); unlike the wait,
 // it does not grow when a loaded machine simply gives the process no turn.
 class Heartbeat : public QObject {
 public:
-    explicit Heartbeat(QObject *parent = nullptr) : QObject(parent) {
-        _timer.setInterval(10);
+    // A wait can be up to one interval longer than the stall in it (a stall
+    // that starts right before a tick is due); a 1 ms interval measures the
+    // stall itself to within a millisecond, at the cost of a busier loop.
+    explicit Heartbeat(QObject *parent = nullptr) : Heartbeat(10, parent) {}
+    explicit Heartbeat(int intervalMs, QObject *parent = nullptr) : QObject(parent) {
+        _timer.setInterval(intervalMs);
         _timer.setTimerType(Qt::PreciseTimer);
         connect(&_timer, &QTimer::timeout, this, [this] {
             _longestMs = qMax(_longestMs, _sinceLast.restart());
