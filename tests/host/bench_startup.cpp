@@ -80,6 +80,9 @@ Run runOnce(const QString &program, const QStringList &arguments, const QString 
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardOutputFile(QProcess::nullDevice());
+    // Waits wake on what the process writes to standard error (on the
+    // default channel, standard output, each wait would run to its timeout).
+    process.setReadChannel(QProcess::StandardError);
     Run run;
     QElapsedTimer wall;
     wall.start();
