@@ -7,7 +7,6 @@
 #include <QQuickWindow>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -113,12 +112,13 @@ QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
         AppServices::install();
         Global *global = Global::instance();
         // The root page's files load while the settings are read on their
-        // worker (the component is only made after the read).
-        std::optional<QQmlComponent> component;
+        // worker (the component is only made after the read). It goes with
+        // the engine should the engine end while start-up waits.
+        QPointer<QQmlComponent> component;
         for (;;) {
             QCoro::Task<bool> init = global->init();
             if (!component && engine)
-                component.emplace(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Main.qml")));
+                component = new QQmlComponent(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Main.qml")), engine);
             const bool started = co_await std::move(init);
             if (started)
                 break;
@@ -131,7 +131,7 @@ QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
         initSystemTray();
         initDynamicColorUpdater();
         global->setThemeMode(Global::themeModeFromSetting(global->settings()->get(QStringLiteral("darkMode"))));
-        if (!engine || !view) {
+        if (!engine || !view || !component) {
             FirstFrameGate::instance()->open();
             co_return;
         }
@@ -139,8 +139,9 @@ QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
         // none of it is laid out against the families as they were before
         // (after the settings read, which it would otherwise hold up).
         AppTheme::installFonts();
-        if (!createItem(engine, view, *component))
-            throw std::runtime_error(redactSecrets(component->errorString()).toStdString());
+        const std::unique_ptr<QQmlComponent> rootComponent(component.data());
+        if (!createItem(engine, view, *rootComponent))
+            throw std::runtime_error(redactSecrets(rootComponent->errorString()).toStdString());
         if (qEnvironmentVariableIsSet("TARVO_TRACE_STARTUP") && view->window())
             traceRootPageFrame(view->window());
         // What waits for the first frame (the network work of start-up)

@@ -91,6 +91,24 @@ private Q_SLOTS:
         QCOMPARE(fontChanges.count(), 0);
     }
 
+    // The root page's component loads while start-up reads the settings.
+    // An engine that ends meanwhile takes it along; start-up then ends
+    // without a root page and opens the first-frame gate.
+    void engineEndingDuringStartUp() {
+        auto engine = std::make_unique<QQmlEngine>();
+        QQuickWindow window;
+        TarvoAppLaunch launch;
+        launch.engine = engine.get();
+        launch.window = &window;
+        launch.view = window.contentItem();
+        launch.dataDir = qEnvironmentVariable("TARVO_DATA_DIR");
+        QCOMPARE(tarvo_app_main(&launch), 0);
+        QVERIFY(!FirstFrameGate::instance()->isOpen());
+        engine.reset();
+        QTRY_VERIFY(FirstFrameGate::instance()->isOpen());
+        QVERIFY(window.contentItem()->childItems().isEmpty());
+    }
+
     void qmlReachesTheSharedState() {
         QQmlComponent component(&_engine);
         component.setData("import QtQuick\nimport Tarvo.Core\nimport Tarvo.Extensions\nQtObject {\n"
