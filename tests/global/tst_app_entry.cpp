@@ -34,11 +34,12 @@ private:
     QQmlEngine _engine;
     QQuickWindow _window;
 
-    int launch() {
+    int launch() { return launch(&_engine, &_window); }
+    static int launch(QQmlEngine *engine, QQuickWindow *window) {
         TarvoAppLaunch launch;
-        launch.engine = &_engine;
-        launch.window = &_window;
-        launch.view = _window.contentItem();
+        launch.engine = engine;
+        launch.window = window;
+        launch.view = window->contentItem();
         launch.dataDir = qEnvironmentVariable("TARVO_DATA_DIR");
         return tarvo_app_main(&launch);
     }
@@ -97,12 +98,7 @@ private Q_SLOTS:
     void engineEndingDuringStartUp() {
         auto engine = std::make_unique<QQmlEngine>();
         QQuickWindow window;
-        TarvoAppLaunch launch;
-        launch.engine = engine.get();
-        launch.window = &window;
-        launch.view = window.contentItem();
-        launch.dataDir = qEnvironmentVariable("TARVO_DATA_DIR");
-        QCOMPARE(tarvo_app_main(&launch), 0);
+        QCOMPARE(launch(engine.get(), &window), 0);
         QVERIFY(!FirstFrameGate::instance()->isOpen());
         engine.reset();
         QTRY_VERIFY(FirstFrameGate::instance()->isOpen());
