@@ -30,6 +30,13 @@ using namespace BoxItemFixture;
 
 namespace {
 
+// Processor time of the calling thread, in ms.
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 QList<BoxData> mixedItems(int count) {
     const QDateTime today = QDate::currentDate().startOfDay();
     const Json pomodoro{{"work", "1500000"}, {"rest", "300000"}, {"repeat", "4"}};
@@ -106,11 +113,6 @@ int main(int argc, char **argv) {
         QQmlComponent entryComponent(shown.engine());
         entryComponent.setData("import QtQuick\nimport Tarvo.Box\nBoxItemListWidget { width: 328; showBorder: true;"
                                " shownKinds: ['todo'] }", QUrl());
-        auto threadMs = [] {
-            timespec t{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-            return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-        };
         int objects = 0;
         auto page = [&] {
             const double start = threadMs();
@@ -209,11 +211,6 @@ int main(int argc, char **argv) {
                        " useScale: true; shownKinds: ['focusMode'] }", QUrl());
         QQmlComponent light(shown.engine());
         light.setData("import QtQuick\nimport Tarvo.Box\nFocusModeCard { width: 250; height: 120 }", QUrl());
-        auto threadMs = [] {
-            timespec t{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-            return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-        };
         // One page of tiles (28, as many as a 1280×800 window shows).
         auto page = [&](QQmlComponent &component) {
             const double start = threadMs();
