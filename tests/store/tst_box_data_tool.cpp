@@ -532,6 +532,20 @@ private Q_SLOTS:
         BoxData retyped = makeItem("record", "countdown");
         QCOMPARE(commit([&] { Tests::waitFor(BoxDataTool::set(retyped)); }), (QStringList{"countdown", "focusRecord"}));
         QCOMPARE(changed.size(), 1);
+        // So does a bulk write of one, on the store's worker or on this
+        // thread, and a sync arrival: the lists of its old kind let it go.
+        QList<BoxData> toTodo{makeItem("record", "todo")};
+        QCOMPARE(commit([&] { Tests::waitFor(BoxDataTool::setMany(toTodo)); }), (QStringList{"countdown", "todo"}));
+        QList<BoxData> toData{makeItem("record", "appData")};
+        QCOMPARE(commit([&] { BoxDataTool::setManyNow(toData, false); }), (QStringList{"appData", "todo"}));
+        QCOMPARE(changed.size(), 1);
+        BoxData arriving = makeItem("record", "focusRecord");
+        arriving.changeTime = BoxDataTool::get("record")->changeTime + 1;
+        const QStringList arrival{QString::fromStdString(arriving.toJsonText())};
+        QCOMPARE(commit([&] { QCOMPARE(Tests::waitFor(BoxDataTool::storeArrival(arrival, false)).stored, 1); }),
+                 (QStringList{"appData", "focusRecord"}));
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(BoxDataTool::get("record")->type, QStringLiteral("focusRecord"));
         // A removal that does not say what it removed: kinds unknown, so
         // every watch fires.
         QCOMPARE(commit([&] { Tests::waitFor(BoxDataTool::clear()); }), QStringList());

@@ -209,16 +209,15 @@ QCoro::Task<> BoxDataTool::writeMany(QList<BoxData> &items, bool needSync, bool 
         // The ids are looked up (again, for items still without one: a row
         // of their uuid may have come meanwhile) in the transaction that
         // stores them, on the store's worker.
-        auto job = [rows = items, onlyNew = handOverFirst || keepIds](ObjectStore &connection) mutable {
+        auto job = [rows = items, onlyNew = handOverFirst || keepIds, owner = &helper()](ObjectStore &connection) mutable {
             connection.write([&] {
                 assignStoredIds(connection, rows, onlyNew);
+                owner->noteKindsFromWorker(BoxDatabaseHelper::writtenKinds(connection, rows));
                 BoxDatabaseHelper::putMany(connection, rows);
             });
             BoxDatabaseHelper::analyzeAfterBulkLoad(connection, rows.size());
             return std::move(rows);
         };
-        // The kinds go with the worker's commit, announced on this thread.
-        helper().noteKinds(items);
         QList<BoxData> stored = co_await helper().store().onWorker(job);
         items = std::move(stored);
     } catch (...) {
@@ -269,7 +268,7 @@ QCoro::Task<BoxDataTool::Arrival> BoxDataTool::storeArrival(QStringList texts, b
                 }
                 if (kept.isEmpty())
                     return;
-                owner->noteKindsFromWorker(kept);
+                owner->noteKindsFromWorker(BoxDatabaseHelper::writtenKinds(connection, kept));
                 BoxDatabaseHelper::putMany(connection, kept);
                 arrival.stored = int(kept.size());
             });

@@ -304,23 +304,41 @@ void BoxDatabaseHelper::_put(BoxData &item) {
     }
 }
 
+QSet<QString> BoxDatabaseHelper::writtenKinds(ObjectStore &store, const QList<BoxData> &items) {
+    QSet<QString> kinds;
+    nlohmann::json ids = nlohmann::json::array();
+    for (const BoxData &item : items) {
+        kinds.insert(item.type);
+        if (item.id != 0)
+            ids.push_back(item.id);
+    }
+    if (ids.empty())
+        return kinds;
+    ObjectStore::Lease select =
+        store.statement(QStringLiteral("SELECT DISTINCT \"type\" FROM %1 WHERE \"id\" IN (SELECT value FROM json_each(?))")
+                            .arg(store.entitySql(BoxModel::boxDataEntity).table));
+    select->bindUtf8(1, QByteArray::fromStdString(ids.dump()));
+    while (select->step())
+        kinds.insert(select->isNull(0) ? QString() : select->text(0));
+    return kinds;
+}
+
 void BoxDatabaseHelper::noteKinds(const QList<BoxData> &items) {
     for (const BoxData &item : items)
         _writtenKinds.insert(item.type);
 }
 
-void BoxDatabaseHelper::noteKindsFromWorker(const QList<BoxData> &items) {
-    QSet<QString> kinds;
-    for (const BoxData &item : items)
-        kinds.insert(item.type);
+void BoxDatabaseHelper::noteKinds(const QSet<QString> &kinds) { _writtenKinds.unite(kinds); }
+
+void BoxDatabaseHelper::noteKindsFromWorker(QSet<QString> kinds) {
     // Posted events reach a thread in the order they were posted, so these
     // kinds are noted before the commit's signal, which is posted after.
     QMetaObject::invokeMethod(
-        this, [this, kinds] { _writtenKinds.unite(kinds); }, Qt::QueuedConnection);
+        this, [this, kinds = std::move(kinds)] { _writtenKinds.unite(kinds); }, Qt::QueuedConnection);
 }
 
 void BoxDatabaseHelper::_putMany(QList<BoxData> &items) {
-    noteKinds(items);
+    noteKinds(writtenKinds(store(), items));
     putMany(store(), items);
     analyzeAfterBulkLoad(store(), items.size());
 }

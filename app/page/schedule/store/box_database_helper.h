@@ -69,13 +69,18 @@ public:
     // After a write of `count` items: a bulk load changes the table's shape,
     // so the planner's statistics are refreshed.
     static void analyzeAfterBulkLoad(ObjectStore &store, qsizetype count);
+    // The kinds a bulk write of `items` changes: theirs, and the ones their
+    // stored rows have before it (an item that changes kind leaves the
+    // lists of its old one).
+    static QSet<QString> writtenKinds(ObjectStore &store, const QList<BoxData> &items);
     // Names the kinds of a write that commits next (the worker's included),
     // for `boxDataCommitted`.
     void noteKinds(const QList<BoxData> &items);
+    void noteKinds(const QSet<QString> &kinds);
     // noteKinds from a job on the store's worker, called inside its write
     // before it commits: the kinds reach this thread ahead of the commit's
     // signal.
-    void noteKindsFromWorker(const QList<BoxData> &items);
+    void noteKindsFromWorker(QSet<QString> kinds);
     // Removes the rows with these items' ids on the store's worker.
     QCoro::Task<> _removeMany(const QList<BoxData> &items);
 
