@@ -1,10 +1,14 @@
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <sqlite3.h>
+#include <vector>
 
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
@@ -116,6 +120,22 @@ int writeUntilKilled(int argc, char **argv) {
             std::printf("ack %s %lld\n", qPrintable(done.uuid), static_cast<long long>(done.id));
         std::fflush(stdout);
     }
+    return 0;
+}
+
+// Queues bulk writes on the store's worker and ends the application at
+// once, before any of them is acknowledged.
+int quitWithQueuedWrites(int argc, char **argv) {
+    std::vector<QCoro::Task<>> writes;  // outlives the application object
+    QList<QList<BoxData>> batches(8);
+    QCoreApplication app(argc, argv);
+    BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(QString::fromLocal8Bit(argv[2])));
+    for (int i = 0; i < batches.size(); ++i) {
+        for (int j = 0; j < 500; ++j)
+            batches[i] << BoxData(QStringLiteral("queued-%1-%2").arg(i).arg(j), QStringLiteral("todo"), i, QStringLiteral("{}"));
+        writes.push_back(BoxDataTool::setMany(batches[i], false));
+    }
+    std::printf("%d queued\n", int(std::count_if(writes.begin(), writes.end(), [](const auto &w) { return !w.isReady(); })));
     return 0;
 }
 
@@ -577,11 +597,29 @@ private Q_SLOTS:
         }
         QCOMPARE(diskRows(dir.path(), QStringLiteral("PRAGMA integrity_check")), (QList<QStringList>{{"ok"}}));
     }
+
+    // Quitting while bulk writes still wait on the worker: they are stored
+    // before the process ends, and the log is folded into the file.
+    void queuedWritesReachTheFileAtQuit() {
+        QTemporaryDir dir;
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--quit-with-queued-writes"), dir.path()});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QByteArray output = child.readAllStandardOutput();
+        QVERIFY2(output.startsWith("8 queued"), output.constData());
+
+        QCOMPARE(QFileInfo(QDir(dir.path()).filePath(QLatin1String(ObjectStore::fileName) + QStringLiteral("-wal"))).size(), 0);
+        QCOMPARE(diskRows(dir.path(), QStringLiteral("SELECT count(*) FROM BoxData")), (QList<QStringList>{{"4000"}}));
+    }
 };
 
 int main(int argc, char **argv) {
     if (argc >= 3 && qstrcmp(argv[1], "--write-until-killed") == 0)
         return writeUntilKilled(argc, argv);
+    if (argc >= 3 && qstrcmp(argv[1], "--quit-with-queued-writes") == 0)
+        return quitWithQueuedWrites(argc, argv);
     QCoreApplication app(argc, argv);
     TestObjectStore test;
     return QTest::qExec(&test, argc, argv);

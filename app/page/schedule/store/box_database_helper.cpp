@@ -1,5 +1,6 @@
 #include "box_database_helper.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <cmath>
@@ -175,6 +176,13 @@ QCoro::Task<> BoxDatabaseHelper::importFocusMode(bool cleanFirst) {
 
 void BoxDatabaseHelper::bindStore(std::unique_ptr<ObjectStore> store) {
     close();
+    // Writes still queued on the worker when the application ends reach
+    // the file, and its log is folded in.
+    static const bool closedAtExit = [] {
+        qAddPostRoutine([] { BoxDatabaseHelper::instance()->close(); });
+        return true;
+    }();
+    Q_UNUSED(closedAtExit);
     _store = std::move(store);
     _boxDataBox = std::make_unique<ObjectCollection<BoxData>>(_store.get());
     _timelapseBox = std::make_unique<ObjectCollection<Timelapse>>(_store.get());
