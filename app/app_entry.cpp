@@ -2,10 +2,8 @@
 // app's start-up: translations, the error hook, the app's services
 // (app_services.cpp), Global::init, the window, tray and accent colour, then
 // the root page in the theme mode of the setting `darkMode`.
-#include <QFile>
 #include <QPointer>
 #include <QQuickWindow>
-#include <cstdio>
 #include <memory>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -31,27 +29,10 @@
 #include "utils/database_helper.h"
 #include "utils/settings.h"
 #include "startup_error_state.h"
+#include "startup_trace.h"
 #include <qcoro/qcorosignal.h>
 
 namespace {
-
-// Start-up measurements (TARVO_TRACE_STARTUP, read by bench_startup): the
-// first frame the window presents once the root page exists, with the
-// resident memory at that point, on standard error.
-void traceRootPageFrame(QQuickWindow *window) {
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection] {
-        QObject::disconnect(*connection);
-        qint64 rssKb = 0;
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : status.readAll().split('\n'))
-                if (line.startsWith("VmRSS:"))
-                    rssKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        std::fprintf(stderr, "startup: root page first frame, resident memory %lld KiB\n", static_cast<long long>(rssKb));
-        std::fflush(stderr);
-    });
-}
 
 QQuickItem *createItem(QQmlEngine *engine, QQuickItem *view, QQmlComponent &component) {
     QObject *root = component.create();
@@ -143,7 +124,7 @@ QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
         if (!createItem(engine, view, *rootComponent))
             throw std::runtime_error(redactSecrets(rootComponent->errorString()).toStdString());
         if (qEnvironmentVariableIsSet("TARVO_TRACE_STARTUP") && view->window())
-            traceRootPageFrame(view->window());
+            traceNextFrame(view->window(), [] { return QByteArray("root page first frame"); });
         // What waits for the first frame (the network work of start-up)
         // starts right after it.
         FirstFrameGate::instance()->openOnFirstFrame(view->window());

@@ -2,12 +2,11 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFile>
 #include <QQuickWindow>
-#include <cstdio>
 
 #include "plugin_registry.h"
 #include "register_plugins.h"
+#include "startup_trace.h"
 
 EngineWindow::EngineWindow(const EngineProject &project) : _project(project) {}
 
@@ -34,30 +33,13 @@ bool EngineWindow::OnCreate() {
     Show();
     _viewController->ForceRedraw();
     if (qEnvironmentVariableIsSet("TARVO_TRACE_STARTUP"))
-        TraceFirstFrame(GetHandle());
+        traceNextFrame(GetHandle(), [] { return "first frame after " + QByteArray::number(HostStartTimer().elapsed()) + " ms"; });
     return true;
 }
 
 QElapsedTimer &HostStartTimer() {
     static QElapsedTimer timer;
     return timer;
-}
-
-// Diagnostic output for start-up measurements: time from the start of main to
-// the first frame the window presents, and resident memory at that point.
-void TraceFirstFrame(QQuickWindow *window) {
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection] {
-        QObject::disconnect(*connection);
-        qint64 rssKb = 0;
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : status.readAll().split('\n'))
-                if (line.startsWith("VmRSS:"))
-                    rssKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        std::fprintf(stderr, "startup: first frame after %lld ms, resident memory %lld KiB\n",
-                     static_cast<long long>(HostStartTimer().elapsed()), static_cast<long long>(rssKb));
-    });
 }
 
 void EngineWindow::OnDestroy() {

@@ -26,4 +26,3 @@ private:
 
 // Started at the top of main; start-up traces measure from it.
 QElapsedTimer &HostStartTimer();
-void TraceFirstFrame(QQuickWindow *window);
