@@ -164,14 +164,14 @@ int main(int argc, char **argv) {
         settle(1000);
         stalls.push_back(heartbeat.longestWaitMs());
         busy.push_back(heartbeat.longestBusyMs());
-        std::printf("  round %d: longest UI-thread stall %lld ms (processor time %lld ms); lists shown card %d, list %d; "
+        std::printf("  round %d: longest UI-thread stall %.1f ms (processor time %.1f ms); lists shown card %d, list %d; "
                     "resets card %d, list %d; rows now %lld\n",
                     round + 1, heartbeat.longestWaitMs(), heartbeat.longestBusyMs(), card->rebuildCount() - cardShown,
                     list->reloadCount() - listShown, card->rows()->resetCount() - cardResets,
                     list->rows()->resetCount() - listResets, static_cast<long long>(card->rows()->count()));
     }
-    std::printf("today lists in a window, %d rounds of 20 chunks, %d ms heartbeat: longest UI-thread stall median %.0f ms, "
-                "worst %.0f ms; processor time median %.0f ms, worst %.0f ms\n",
+    std::printf("today lists in a window, %d rounds of 20 chunks, %d ms heartbeat: longest UI-thread stall median %.1f ms, "
+                "worst %.1f ms; processor time median %.1f ms, worst %.1f ms\n",
                 rounds, beatMs, median(stalls), *std::max_element(stalls.begin(), stalls.end()), median(busy),
                 *std::max_element(busy.begin(), busy.end()));
     frame.reset();

@@ -37,6 +37,7 @@
 #include "page/setting/sync_manager/box_data_sync_store.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "utils/database_helper.h"
+#include "heartbeat.h"
 #include "wait_for.h"
 
 namespace {
@@ -131,56 +132,6 @@ double bareInsertMs(const QString &file, const QList<BoxData> &rows) {
     return ms;
 }
 
-// A UI-thread heartbeat: a timer due every millisecond of the real clock.
-// The longest gap between two beats is the longest time the event loop was
-// held up; the most processor time the UI thread spent between two beats is
-// the same without the waits a loaded machine adds.
-class Heartbeat {
-public:
-    Heartbeat() {
-        _timer.setTimerType(Qt::PreciseTimer);
-        _timer.setInterval(1);
-        QObject::connect(&_timer, &QTimer::timeout, [this] { beat(); });
-    }
-    void start() {
-        _longest = 0;
-        _busiest = 0;
-        _clock.start();
-        _last = 0;
-        _cpuAtLast = threadCpuNs();
-        _timer.start();
-    }
-    // The longest gap, in milliseconds.
-    double stop() {
-        beat();
-        _timer.stop();
-        return _longest / 1e6;
-    }
-    // The most processor time between two beats of the last run, in milliseconds.
-    double busiest() const { return _busiest / 1e6; }
-
-private:
-    static qint64 threadCpuNs() {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-    }
-    void beat() {
-        const qint64 now = _clock.nsecsElapsed();
-        _longest = std::max(_longest, now - _last);
-        _last = now;
-        const qint64 cpu = threadCpuNs();
-        _busiest = std::max(_busiest, cpu - _cpuAtLast);
-        _cpuAtLast = cpu;
-    }
-    QTimer _timer;
-    QElapsedTimer _clock;
-    qint64 _last = 0;
-    qint64 _longest = 0;
-    qint64 _cpuAtLast = 0;
-    qint64 _busiest = 0;
-};
-
 // The ways a sync arrival can be handled, measured side by side.
 enum class Arrival {
     // Main's bridge before the store had its worker thread: each chunk is
@@ -249,7 +200,7 @@ QCoro::Task<> arrive(const QList<QStringList> &chunks, Arrival way) {
 // items are new, half update items stored by an earlier round (a quarter of
 // those with an older edit, which the stored item wins).
 void measureSyncArrival() {
-    Heartbeat heartbeat;
+    Heartbeat heartbeat(1);
     const QList<Arrival> ways = g_pages ? QList<Arrival>{Arrival::bridge}
                                         : QList<Arrival>{Arrival::allOnUiThread, Arrival::checkOnUiThread, Arrival::bridge};
     std::map<Arrival, std::vector<double>> stalls, busy;
@@ -275,7 +226,7 @@ void measureSyncArrival() {
         }
         QElapsedTimer timer;
         timer.start();
-        heartbeat.start();
+        heartbeat.restart();
         Tests::waitFor(arrive(chunks, way));
         const double arrivalMs = timer.nsecsElapsed() / 1e6;
         if (g_pages) {
@@ -284,11 +235,12 @@ void measureSyncArrival() {
             QTimer::singleShot(1000, &settle, &QEventLoop::quit);
             settle.exec();
         }
-        const double stall = heartbeat.stop();
+        heartbeat.stop();
+        const double stall = heartbeat.longestWaitMs();
         stalls[way].push_back(stall);
-        busy[way].push_back(heartbeat.busiest());
+        busy[way].push_back(heartbeat.longestBusyMs());
         std::printf("  round %d, %s: longest UI-thread stall %.1f ms (processor time %.1f ms), arrival took %.0f ms\n",
-                    round + 1, arrivalName(way), stall, heartbeat.busiest(), arrivalMs);
+                    round + 1, arrivalName(way), stall, heartbeat.longestBusyMs(), arrivalMs);
     }
     std::printf("sync arrival, 10000 gzip items in 20 chunks, longest UI-thread stall, median and worst of 3 "
                 "(processor time of the UI thread between two beats, median and worst):\n");

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <time.h>
 
 // Measures whether the UI thread keeps answering: a timer (10 ms unless
@@ -11,6 +12,7 @@
 // busiest of those waits. A busy stretch much longer than the interval means
 // the thread itself held the loop (parsing, a busy loop); unlike the wait,
 // it does not grow when a loaded machine simply gives the process no turn.
+// It beats from its construction; restart() forgets what it saw.
 class Heartbeat : public QObject {
 public:
     // A wait can be up to one interval longer than the stall in it (a stall
@@ -20,35 +22,55 @@ public:
     explicit Heartbeat(int intervalMs, QObject *parent = nullptr) : QObject(parent) {
         _timer.setInterval(intervalMs);
         _timer.setTimerType(Qt::PreciseTimer);
-        connect(&_timer, &QTimer::timeout, this, [this] {
-            _longestMs = qMax(_longestMs, _sinceLast.restart());
-            const qint64 cpu = threadCpuMs();
-            _busiestMs = qMax(_busiestMs, cpu - _cpuAtLast);
-            _cpuAtLast = cpu;
-            ++_ticks;
-        });
+        connect(&_timer, &QTimer::timeout, this, [this] { beat(); });
+        restart();
+    }
+    // Starts over from now, with nothing seen.
+    void restart() {
+        _longestNs = 0;
+        _busiestNs = 0;
+        _ticks = 0;
         _sinceLast.start();
-        _cpuAtLast = threadCpuMs();
+        _cpuAtLast = threadCpuNs();
         _timer.start();
     }
-    // The longest wait so far, counting the wait since the last tick.
-    qint64 longestWaitMs() const { return qMax(_longestMs, _sinceLast.elapsed()); }
-    // The most processor time the UI thread spent between two ticks (counting
-    // the time since the last tick; call it on the UI thread).
-    qint64 longestBusyMs() const { return qMax(_busiestMs, threadCpuMs() - _cpuAtLast); }
+    // Ends the measure here: the figures keep the wait up to now.
+    void stop() {
+        beat();
+        _timer.stop();
+    }
+    // The longest wait so far, in milliseconds, counting the wait since the
+    // last tick while it beats.
+    double longestWaitMs() const {
+        return double(std::max(_longestNs, _timer.isActive() ? _sinceLast.nsecsElapsed() : 0)) / 1e6;
+    }
+    // The most processor time the UI thread spent between two ticks, in
+    // milliseconds (counting the time since the last tick while it beats;
+    // call it on the UI thread).
+    double longestBusyMs() const {
+        return double(std::max(_busiestNs, _timer.isActive() ? threadCpuNs() - _cpuAtLast : 0)) / 1e6;
+    }
     int ticks() const { return _ticks; }
 
 private:
-    static qint64 threadCpuMs() {
+    static qint64 threadCpuNs() {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
+    void beat() {
+        _longestNs = std::max(_longestNs, _sinceLast.nsecsElapsed());
+        _sinceLast.restart();
+        const qint64 cpu = threadCpuNs();
+        _busiestNs = std::max(_busiestNs, cpu - _cpuAtLast);
+        _cpuAtLast = cpu;
+        ++_ticks;
     }
 
     QTimer _timer;
     QElapsedTimer _sinceLast;
-    qint64 _longestMs = 0;
+    qint64 _longestNs = 0;
     qint64 _cpuAtLast = 0;
-    qint64 _busiestMs = 0;
+    qint64 _busiestNs = 0;
     int _ticks = 0;
 };
