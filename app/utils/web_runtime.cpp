@@ -1,15 +1,12 @@
 #include "web_runtime.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QLibrary>
 #include <QQuickWindow>
 #include <QThread>
-#include <dlfcn.h>
 
 #include "core_log.h"
+#include "side_library.h"
 
 namespace {
 
@@ -21,16 +18,6 @@ struct RuntimeState {
 RuntimeState &runtimeState() {
     static RuntimeState state;
     return state;
-}
-
-// The web library sits beside the app library (data/web.so), wherever the
-// app library was loaded from: the host's data folder, or the build's data
-// folder for a program that links it.
-QString webLibraryPath() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&WebRuntime::instance), &info) && info.dli_fname && *info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteDir().filePath(QStringLiteral("web.so"));
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/web.so"));
 }
 
 // Loaded before the application object (linked into a program), the app
@@ -66,21 +53,14 @@ WebRuntime *WebRuntime::instance() {
         return nullptr;
     }
     state.tried = true;
-    const QString path = webLibraryPath();
     // Never unloaded: the engine cannot be started twice in one process.
-    QLibrary library(path);
-    if (!library.load()) {
-        qCWarning(lcCore).noquote() << "web engine: cannot load" << path << "-" << library.errorString();
+    const auto entry = reinterpret_cast<WebRuntimeEntry>(
+        loadSideLibrary(QStringLiteral("web.so"), TARVO_WEB_RUNTIME_ENTRY, lcCore(), "web engine"));
+    if (!entry)
         return nullptr;
-    }
-    const auto entry = reinterpret_cast<WebRuntimeEntry>(library.resolve(TARVO_WEB_RUNTIME_ENTRY));
-    if (!entry) {
-        qCWarning(lcCore).noquote() << "web engine:" << path << "has no entry point";
-        return nullptr;
-    }
     state.runtime = entry();
     if (state.runtime)
-        qCDebug(lcCore).noquote() << "web engine: loaded" << path;
+        qCDebug(lcCore, "web engine: loaded");
     return state.runtime;
 }
 

@@ -1,11 +1,8 @@
 #include "media_runtime.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QLoggingCategory>
-#include <dlfcn.h>
+
+#include "side_library.h"
 
 namespace {
 
@@ -21,31 +18,17 @@ LibraryState &libraryState() {
     return state;
 }
 
-// The media library sits beside this library (the data folder of the host,
-// or the build's data folder for a program that links it).
-QString mediaLibraryPath() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&MediaRuntime::isLoaded), &info) && info.dli_fname && *info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteDir().filePath(QStringLiteral("media.so"));
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/media.so"));
-}
-
 const MediaRuntime::Entry *entry() {
     LibraryState &state = libraryState();
     if (state.tried)
         return state.entry;
     state.tried = true;
-    const QString path = mediaLibraryPath();
-    QLibrary library(path);
-    if (!library.load()) {
-        qCWarning(lcMedia).noquote() << "audio: cannot load" << path << "-" << library.errorString();
-        return nullptr;
-    }
     using EntryFunction = const MediaRuntime::Entry *(*)();
-    const auto function = reinterpret_cast<EntryFunction>(library.resolve(MediaRuntime::kEntrySymbol));
+    const auto function = reinterpret_cast<EntryFunction>(
+        loadSideLibrary(QStringLiteral("media.so"), MediaRuntime::kEntrySymbol, lcMedia(), "audio"));
     const MediaRuntime::Entry *found = function ? function() : nullptr;
-    if (!found || found->version != 1) {
-        qCWarning(lcMedia).noquote() << "audio:" << path << "has no usable entry point";
+    if (function && (!found || found->version != 1)) {
+        qCWarning(lcMedia, "audio: media.so has no usable entry point");
         return nullptr;
     }
     state.entry = found;
