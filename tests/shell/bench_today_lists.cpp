@@ -8,8 +8,9 @@
 // (median and worst of the rounds), and how the lists' rows changed (lists
 // shown, resets). Run it under a display, through the isolating wrapper (it
 // opens the settings database in the home folder):
-//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/support/run_isolated.sh \
+//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/support/run_isolated.sh
 //       build/tests/shell/bench_today_lists [rows] [rounds] [beat]
+// (one command line).
 #include <QDate>
 #include <QElapsedTimer>
 #include <QEventLoop>
