@@ -99,3 +99,10 @@ QString FormatHelper::getFormatedTime(qint64 durationMs) {
         text += QLatin1Char(' ') + QString::number(m) + (en ? QStringLiteral(" m") : QStringLiteral(" 分钟"));
     return text;
 }
+
+QString FormatHelper::segmentLabel(const QString &text) {
+    QString label = text.trimmed();
+    if (!label.isEmpty())
+        label[0] = label.at(0).toUpper();
+    return label;
+}

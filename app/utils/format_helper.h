@@ -30,4 +30,9 @@ public:
     Q_INVOKABLE static QString clockMillisecondToHourMinuteSecond(qint64 milliseconds);
     // 65 min -> "1 小时 5 分钟" / "1 h 5 m"; 0 -> "0 分钟" / "0 minutes".
     Q_INVOKABLE static QString getFormatedTime(qint64 durationMs);
+    // A looked-up word shown on its own, as a segment of a switch: without
+    // surrounding blanks and with a capital first letter. The English file
+    // gives "日" and "月" as the date suffixes " day" and " month"; as
+    // segments they read "Day" and "Month".
+    Q_INVOKABLE static QString segmentLabel(const QString &text);
 };

@@ -43,12 +43,13 @@ Flow {
                     id: label
                     x: 8
                     y: 2
-                    text: typeof cell.modelData === "object" && cell.modelData !== null ? cell.modelData.text : String(cell.modelData)
+                    readonly property bool glyph: typeof cell.modelData === "object" && cell.modelData !== null && !!cell.modelData.icon
+                    readonly property string optionText: typeof cell.modelData === "object" && cell.modelData !== null ? cell.modelData.text : String(cell.modelData)
+                    text: glyph ? optionText : FormatHelper.segmentLabel(optionText)
                     color: root.textColor
                     font.pixelSize: 12 * AppTheme.textScale
                     // An option {text, icon: true} shows its text as an icon glyph.
-                    font.family: typeof cell.modelData === "object" && cell.modelData !== null && cell.modelData.icon
-                                 ? AppTheme.iconFontFamily : AppTheme.fontFamily
+                    font.family: glyph ? AppTheme.iconFontFamily : AppTheme.fontFamily
                 }
             }
         }

@@ -52,6 +52,19 @@ private Q_SLOTS:
         QCOMPARE(FormatHelper::getYear(now()), QStringLiteral("2024年"));
     }
 
+    // The switches' unit segments: the English date suffixes " day" and
+    // " month" read as words of their own; Chinese stays as it is.
+    void segmentLabels() {
+        useLanguage("en-US");
+        QCOMPARE(FormatHelper::segmentLabel(i18n(QStringLiteral("日"))), QStringLiteral("Day"));
+        QCOMPARE(FormatHelper::segmentLabel(i18n(QStringLiteral("月"))), QStringLiteral("Month"));
+        QCOMPARE(FormatHelper::segmentLabel(i18n(QStringLiteral("周"))), QStringLiteral("Week"));
+        QCOMPARE(FormatHelper::segmentLabel(QString()), QString());
+        useLanguage("zh-CN");
+        QCOMPARE(FormatHelper::segmentLabel(i18n(QStringLiteral("日"))), QStringLiteral("日"));
+        QCOMPARE(FormatHelper::segmentLabel(i18n(QStringLiteral("月"))), QStringLiteral("月"));
+    }
+
     void friendlyDateTime_data() {
         QTest::addColumn<QDateTime>("at");
         QTest::addColumn<bool>("withTime");

@@ -34,7 +34,7 @@ Row {
                 visible: !cell.modelData.glyph
                 x: 8
                 anchors.verticalCenter: parent.verticalCenter
-                text: cell.modelData.text || ""
+                text: FormatHelper.segmentLabel(cell.modelData.text || "")
                 color: root.textColor
                 font.pixelSize: 12 * AppTheme.textScale
             }

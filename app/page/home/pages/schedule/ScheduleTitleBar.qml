@@ -100,7 +100,7 @@ Item {
         value: bar.pageState ? bar.pageState.segmentValue : "more"
         options: [
             { value: "lite", text: qsTr("极简") },
-            { value: "day", text: qsTr("日").trim() },
+            { value: "day", text: qsTr("日") },
             { value: "week", text: qsTr("周") },
             { value: "month", text: qsTr("月") },
             { value: "more", text: BetterIcons.more, icon: true }
