@@ -260,13 +260,13 @@ Column {
             EditorRow {
                 objectName: "workRow"
                 title: qsTr("工作时长")
-                value: root.s ? root.s.workMinutes + " " + qsTr("分钟") : ""
+                value: root.s ? root.s.workMinutes + " " + qsTr("分钟").trim() : ""
                 onTap: root.s.editField(0)
             }
             EditorRow {
                 objectName: "restRow"
                 title: qsTr("休息时长")
-                value: root.s ? root.s.restMinutes + " " + qsTr("分钟") : ""
+                value: root.s ? root.s.restMinutes + " " + qsTr("分钟").trim() : ""
                 onTap: root.s.editField(1)
             }
             EditorRow {

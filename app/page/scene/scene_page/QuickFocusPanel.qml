@@ -65,7 +65,7 @@ Item {
                             Text {
                                 id: chipText
                                 anchors.centerIn: parent
-                                text: modelData + " " + qsTr("分钟")
+                                text: modelData + " " + qsTr("分钟").trim()
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 13 * AppTheme.textScale
                                 color: AppTheme.bodyTextColor
@@ -123,7 +123,7 @@ Item {
                         opacity: 1.0 - Math.abs(Tumbler.displacement) / 2
                     }
                 }
-                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("分钟"); font.pixelSize: 14 * AppTheme.textScale; color: AppTheme.smallTextColor }
+                Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("分钟").trim(); font.pixelSize: 14 * AppTheme.textScale; color: AppTheme.smallTextColor }
             }
 
             Text {
