@@ -139,8 +139,10 @@ void checkIntact(SqliteDatabase &db) {
     }
 }
 
-// One open: the file, its schema and version, and the TableSync rows.
-void openOnce() {
+// One open, on the worker thread: the file, its schema and version, and the
+// TableSync rows. Returns the open connection for the UI thread (serialized
+// mode, so it may change threads).
+SqliteDatabase openOnce() {
     const QString path = DatabaseHelper::getDatabasePath();
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
@@ -156,9 +158,23 @@ void openOnce() {
         if (version < DatabaseHelper::schemaVersion)
             db.setUserVersion(DatabaseHelper::schemaVersion);
     });
-    state().database = std::move(db);
-    state().initialized = true;
-    seedTableSync(state().database);
+    seedTableSync(db);
+    return db;
+}
+
+// The worker's thread, started by the first open; its connection is opened
+// by worker() once the file is open.
+DatabaseWorker &workerThread() {
+    HelperState &s = state();
+    if (!s.worker) {
+        s.worker = new DatabaseWorker(QStringLiteral("settings database"));
+        // Writes still queued when the application ends reach the file.
+        if (!s.closeAtExitRegistered) {
+            s.closeAtExitRegistered = true;
+            qAddPostRoutine([] { DatabaseHelper::close(); });
+        }
+    }
+    return *s.worker;
 }
 
 void loadTransparentImage() {
@@ -224,7 +240,12 @@ QCoro::Task<bool> DatabaseHelper::initDatabase() {
     const int attempts = int(std::size(kOpenRetryPausesMs)) + 1;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         try {
-            openOnce();
+            // The file is opened, checked and (on a first start) given its
+            // schema on the worker's thread; the UI thread goes on meanwhile.
+            auto open = [] { return openOnce(); };
+            SqliteDatabase db = co_await workerThread().run(open);
+            state().database = std::move(db);
+            state().initialized = true;
             state().lastOpenError.clear();
             state().lastOpenDamaged = false;
             break;
@@ -302,25 +323,20 @@ DatabaseWorker &DatabaseHelper::worker(std::shared_ptr<WorkerConnection> *connec
     HelperState &s = state();
     if (!s.initialized || !s.database.isOpen())
         throw DatabaseError("the settings database is not open");
-    if (!s.worker) {
-        s.worker = new DatabaseWorker(QStringLiteral("settings database"));
+    DatabaseWorker &thread = workerThread();
+    if (!s.workerConnection) {
         s.workerConnection = std::make_shared<WorkerConnection>();
         // The connection is opened on the worker thread and used only there.
-        s.worker->post([connection = s.workerConnection, path = getDatabasePath()] {
+        thread.post([connection = s.workerConnection, path = getDatabasePath()] {
             try {
                 connection->db = SqliteDatabase::open(path, SqliteDatabase::Threading::singleThread);
             } catch (const std::exception &e) {
                 connection->openError = e.what();
             }
         });
-        // Writes still queued when the application ends reach the file.
-        if (!s.closeAtExitRegistered) {
-            s.closeAtExitRegistered = true;
-            qAddPostRoutine([] { DatabaseHelper::close(); });
-        }
     }
     *connection = s.workerConnection;
-    return *s.worker;
+    return thread;
 }
 
 void DatabaseHelper::stopWorker() {
@@ -328,7 +344,8 @@ void DatabaseHelper::stopWorker() {
     if (!s.worker)
         return;
     // The connection is closed on its own thread, after the queued jobs.
-    s.worker->post([connection = s.workerConnection] { connection->db.close(); });
+    if (s.workerConnection)
+        s.worker->post([connection = s.workerConnection] { connection->db.close(); });
     s.worker->stop();
     delete s.worker;
     s.worker = nullptr;

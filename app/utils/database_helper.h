@@ -23,8 +23,10 @@
 //
 // The file keeps SQLite's rollback journal (files of every earlier build
 // open unchanged). Two connections use it: the UI thread's, which opens,
-// checks and upgrades the file at start-up, and the worker's (onWorker), on
-// a thread of its own, which does every read and write of the running app.
+// checks and upgrades the file at start-up (that work runs on the worker's
+// thread; the connection is then handed to the UI thread), and the worker's
+// (onWorker), on a thread of its own, which does every read and write of the
+// running app.
 // The worker runs its jobs one after another in the order they came, so a
 // read handed to it sees every write handed to it before.
 //
@@ -45,7 +47,8 @@ public:
     // the tables an existing file must have). A failed open is tried again a
     // few times with a growing pause (on the process Clock), unless the file
     // is damaged; completes with false when it failed (lastOpenError() says
-    // why), true when open.
+    // why), true when open. The file work runs on the worker's thread, so the
+    // task completes on a later turn of the event loop; one call at a time.
     static QCoro::Task<bool> initDatabase();
     static bool isInitialized();
     static QString lastOpenError();

@@ -11,6 +11,7 @@
 #include "page/scene/focus/focus_state_keys.h"
 #include "page/scene/focus/focus_state.h"
 #include "page/scene/focus/my_audio_handler.h"
+#include "wait_for.h"
 #include "recording_ui_bridge.h"
 #include "localization/better_localization.h"
 #include "utils/database_helper.h"
@@ -40,10 +41,8 @@ struct FocusTestEnv {
 
     FocusTestEnv() {
         rewards.loggedIn = false;
-        if (!DatabaseHelper::isInitialized()) {
-            auto open = DatabaseHelper::initDatabase();
-            Q_UNUSED(open)
-        }
+        if (!DatabaseHelper::isInitialized())
+            Tests::waitFor(DatabaseHelper::initDatabase());
         // The texts are checked in their Chinese source form.
         BetterLocalizationExtension::setSystemLocaleName(QStringLiteral("zh_CN"));
         settings()->setValue(QStringLiteral("locale"), QString());

@@ -265,8 +265,8 @@ private Q_SLOTS:
         blocker.close();
         FakeClock clock(0);
         QCOMPARE(launch(), 0);
-        clock.advance(5000); // past every retry
-        QTRY_VERIFY(rootItem());
+        // Past every retry (each attempt runs on the settings worker).
+        QVERIFY(clock.advanceUntil([this] { return rootItem() != nullptr; }));
         // The test machine's "C" locale reads as English.
         QCOMPARE(rootItem()->property("title").toString(), QStringLiteral("Tarvo cannot start"));
         QVERIFY(rootItem()->property("message").toString().contains("tarvo.db"));

@@ -202,8 +202,8 @@ private Q_SLOTS:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("opening the settings database failed"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("tarvo.db"));
         auto task = Global::instance()->init();
-        clock.advance(2000);
-        QVERIFY(task.isReady());
+        // Each attempt runs on the settings worker; past every retry.
+        QVERIFY(clock.advanceUntil([&task] { return task.isReady(); }));
         QVERIFY(!Tests::waitFor(task));
         QVERIFY(Global::instance()->startupError().contains(DatabaseHelper::getDatabasePath()));
         QVERIFY(!itemStoreOpened);

@@ -1,6 +1,8 @@
 #include "fake_clock.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 
 FakeClock::FakeClock(qint64 startMs) : _now(startMs) { Clock::setInstance(this); }
 
@@ -37,4 +39,16 @@ void FakeClock::advance(qint64 ms) {
         QCoreApplication::processEvents();
     }
     _now = target;
+}
+
+bool FakeClock::advanceUntil(const std::function<bool()> &done, qint64 stepMs, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(1);
+        QCoreApplication::processEvents();
+        advance(stepMs);
+    }
+    return true;
 }

@@ -19,6 +19,11 @@ public:
     // Moves time forward by ms, running every call that falls due, in order
     // of due time, with "now" set to each one's due time.
     void advance(qint64 ms);
+    // Moves time forward in steps of stepMs, letting the event loop run
+    // between steps (so that work finishing on other threads comes back),
+    // until done() holds; false when it still does not after timeoutMs of
+    // real time.
+    bool advanceUntil(const std::function<bool()> &done, qint64 stepMs = 100, int timeoutMs = 10'000);
     void setNow(qint64 ms) { _now = ms; }
     int pendingCount() const { return int(_pending.size()); }
 

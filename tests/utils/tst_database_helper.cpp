@@ -70,7 +70,12 @@ private Q_SLOTS:
 
     void freshFileGetsSchemaAndTableSync() {
         QVERIFY(!QFile::exists(DatabaseHelper::getDatabasePath()));
-        QVERIFY(openDatabase());
+        // The file is made on the worker's thread: the call returns before it
+        // is open, and the UI thread's connection is there once it completes.
+        auto task = DatabaseHelper::initDatabase();
+        QVERIFY(!task.isReady());
+        QVERIFY(!DatabaseHelper::isInitialized());
+        QVERIFY(Tests::waitFor(task));
         QVERIFY(DatabaseHelper::isInitialized());
         QCOMPARE(DatabaseHelper::getDatabasePath(), documents() + "/database/tarvo.db");
         SqliteDatabase &db = DatabaseHelper::openDatabase();
@@ -177,16 +182,16 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("opening the settings database failed"));
         auto task = DatabaseHelper::initDatabase();
-        // Waits 100, 200, 400 and 800 ms between the five attempts.
-        for (qint64 pause : {100, 200, 400}) {
+        // Waits 100, 200, 400 and 800 ms between the five attempts (each
+        // attempt runs on the worker; its pause starts when it failed).
+        for (qint64 pause : {100, 200, 400, 800}) {
+            QTRY_COMPARE(clock.pendingCount(), 1);
             clock.advance(pause - 1);
             QVERIFY(!task.isReady());
             clock.advance(1);
         }
-        clock.advance(799);
-        QVERIFY(!task.isReady());
-        clock.advance(1);
-        QVERIFY(task.isReady());
+        QTRY_VERIFY(task.isReady());
+        QCOMPARE(clock.pendingCount(), 0);
         QVERIFY(!Tests::waitFor(task));
         QVERIFY(!DatabaseHelper::isInitialized());
         QVERIFY(!DatabaseHelper::lastOpenError().isEmpty());
@@ -206,8 +211,8 @@ private Q_SLOTS:
         FakeClock clock(0);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("opening the settings database failed"));
         auto task = DatabaseHelper::initDatabase();
-        QVERIFY(task.isReady());
         QVERIFY(!Tests::waitFor(task));
+        QCOMPARE(clock.pendingCount(), 0);
         QVERIFY(DatabaseHelper::lastOpenDamaged());
         QVERIFY2(DatabaseHelper::lastOpenError().contains(QLatin1String("not a database")),
                  qPrintable(DatabaseHelper::lastOpenError()));
@@ -223,10 +228,10 @@ private Q_SLOTS:
         FakeClock clock(0);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("opening the settings database failed"));
         auto task = DatabaseHelper::initDatabase();
+        QTRY_COMPARE(clock.pendingCount(), 1);
         QVERIFY(!task.isReady());
         QVERIFY(QFile::remove(documents() + "/database"));
         clock.advance(100);
-        QVERIFY(task.isReady());
         QVERIFY(Tests::waitFor(task));
         QVERIFY(DatabaseHelper::isInitialized());
     }
