@@ -1,13 +1,14 @@
 #include "theme_url_scheme_handler.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+
+#include "utils/web_helper_protocol.h"
 
 ThemeUrlSchemeHandler::ThemeUrlSchemeHandler(QObject *parent) : QWebEngineUrlSchemeHandler(parent) {}
 
@@ -30,11 +31,12 @@ static void registerThemeUrlScheme() { ThemeUrlSchemeHandler::registerScheme(); 
 Q_COREAPP_STARTUP_FUNCTION(registerThemeUrlScheme)
 
 QUrl ThemeUrlSchemeHandler::addRoot(const QString &folder) {
+    // The same host the app names the folder by (it reaches the web engine
+    // in a process of its own), so the two always agree.
+    const QString host = WebHelperProtocol::themeHostFor(folder);
     const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty() || !QFileInfo(canonical).isDir())
+    if (host.isEmpty() || canonical.isEmpty())
         return {};
-    const QString host =
-        QString::fromLatin1(QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
     Root &root = _roots[host];
     root.folder = canonical;
     ++root.users;

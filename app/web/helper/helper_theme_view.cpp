@@ -1,0 +1,283 @@
+#include "helper_theme_view.h"
+
+#include <QCborArray>
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QFocusEvent>
+#include <QJSValue>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickRenderControl>
+#include <QQuickRenderTarget>
+#include <QQuickWebEngineProfile>
+#include <QQuickWindow>
+#include <QWheelEvent>
+
+#include "helper_output.h"
+#include "page/scene/scene_render_engine/tarvo_handler_endpoint.h"
+#include "theme_web_profile.h"
+#include "utils/web_helper_protocol.h"
+
+namespace {
+
+// One picture a frame at most: changes that come together are drawn once.
+constexpr int kFrameIntervalMs = 16;
+// Views are kept within the largest picture a message may carry.
+constexpr qint64 kMaxSide = 8192;
+
+int clampSide(qint64 side) { return int(qBound(qint64(1), side, kMaxSide)); }
+
+QPointF pointOf(const QCborMap &message) {
+    return {message.value(QStringLiteral("x")).toDouble(), message.value(QStringLiteral("y")).toDouble()};
+}
+
+Qt::KeyboardModifiers modifiersOf(const QCborMap &message) {
+    return Qt::KeyboardModifiers(int(message.value(QStringLiteral("modifiers")).toInteger()));
+}
+
+Qt::MouseButtons buttonsOf(const QCborMap &message) {
+    return Qt::MouseButtons(int(message.value(QStringLiteral("buttons")).toInteger()));
+}
+
+QCborValue resultValue(const QVariant &result) {
+    // The engine hands JavaScript values to QML; objects and arrays reach
+    // C++ as QJSValue.
+    const QVariant plain =
+        result.metaType() == QMetaType::fromType<QJSValue>() ? result.value<QJSValue>().toVariant() : result;
+    if (!plain.isValid())
+        return QCborValue(QCborSimpleType::Undefined);
+    return QCborValue::fromVariant(plain);
+}
+
+} // namespace
+
+HelperThemeView::HelperThemeView(qint64 id, const QCborMap &create, QQmlEngine *engine, HelperOutput *output,
+                                 QObject *parent)
+    : QObject(parent), _id(id), _host(create.value(QStringLiteral("host")).toString()), _output(output),
+      _control(std::make_unique<QQuickRenderControl>()), _window(std::make_unique<QQuickWindow>(_control.get())) {
+    _handler = new TarvoHandlerEndpoint(
+        [this](int callId, const QString &args) {
+            QCborMap call = message(QStringLiteral("view.call"));
+            call.insert(QStringLiteral("id"), callId);
+            call.insert(QStringLiteral("args"), args);
+            _output->send(call);
+        },
+        this);
+
+    // The render control's window is drawn by calls below, never by a render
+    // loop; with the software backend it needs no graphics set-up of its own.
+    _window->setColor(Qt::transparent);
+
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/tarvo-web/HelperThemeView.qml")));
+    QObject *object = component.createWithInitialProperties(
+        {{QStringLiteral("host"), QVariant::fromValue<QObject *>(this)},
+         {QStringLiteral("webProfile"), QVariant::fromValue<QObject *>(ThemeWebProfile::profile())},
+         {QStringLiteral("handler"), QVariant::fromValue<QObject *>(_handler)}});
+    _page = qobject_cast<QQuickItem *>(object);
+    if (!_page) {
+        qWarning().noquote() << "web helper: the theme view did not load:" << component.errorString();
+        delete object;
+        return;
+    }
+    _page->setParentItem(_window->contentItem());
+
+    _renderTimer.setSingleShot(true);
+    _renderTimer.setInterval(kFrameIntervalMs);
+    connect(&_renderTimer, &QTimer::timeout, this, &HelperThemeView::render);
+    connect(_control.get(), &QQuickRenderControl::renderRequested, this, &HelperThemeView::scheduleRender);
+    connect(_control.get(), &QQuickRenderControl::sceneChanged, this, &HelperThemeView::scheduleRender);
+
+    resize(create.value(QStringLiteral("width")).toInteger(), create.value(QStringLiteral("height")).toInteger());
+    setScripts(create.value(QStringLiteral("scripts")));
+    QMetaObject::invokeMethod(_page, "load", Q_ARG(QVariant, QUrl(create.value(QStringLiteral("url")).toString())));
+}
+
+HelperThemeView::~HelperThemeView() {
+    _renderTimer.stop();
+    // The page and its web view go before the scene they are drawn in.
+    delete _page;
+    _page = nullptr;
+    _control.reset();
+    _window.reset();
+}
+
+QCborMap HelperThemeView::message(const QString &op) const {
+    return QCborMap{{QStringLiteral("op"), op}, {QStringLiteral("view"), _id}};
+}
+
+void HelperThemeView::handle(const QString &op, const QCborMap &in) {
+    if (!_page)
+        return;
+    if (op == QLatin1String("view.scripts")) {
+        setScripts(in.value(QStringLiteral("scripts")));
+    } else if (op == QLatin1String("view.resize")) {
+        resize(in.value(QStringLiteral("width")).toInteger(), in.value(QStringLiteral("height")).toInteger());
+    } else if (op == QLatin1String("view.visible")) {
+        setVisible(in.value(QStringLiteral("visible")).toBool());
+    } else if (op == QLatin1String("view.focus")) {
+        setFocused(in.value(QStringLiteral("focused")).toBool());
+    } else if (op == QLatin1String("view.js")) {
+        QMetaObject::invokeMethod(_page, "runScript",
+                                  Q_ARG(QVariant, int(in.value(QStringLiteral("id")).toInteger())),
+                                  Q_ARG(QVariant, in.value(QStringLiteral("script")).toString()));
+    } else if (op == QLatin1String("view.answer")) {
+        Q_EMIT _handler->answer(int(in.value(QStringLiteral("id")).toInteger()),
+                                in.value(QStringLiteral("text")).toString());
+    } else if (op == QLatin1String("view.mouse")) {
+        sendMouse(in);
+    } else if (op == QLatin1String("view.wheel")) {
+        sendWheel(in);
+    } else if (op == QLatin1String("view.key")) {
+        sendKey(in);
+    } else if (op == QLatin1String("view.hover")) {
+        sendHover(in.value(QStringLiteral("inside")).toBool());
+    } else if (op == QLatin1String("view.devtools")) {
+        QMetaObject::invokeMethod(_page, "openDevTools");
+    }
+}
+
+bool HelperThemeView::allowNavigation(const QUrl &url, bool isMainFrame) const {
+    return WebHelperProtocol::themeNavigationAllowed(url, _host, isMainFrame);
+}
+
+void HelperThemeView::loadingChanged(int status) {
+    QCborMap out = message(QStringLiteral("view.loading"));
+    out.insert(QStringLiteral("status"), status);
+    _output->send(out);
+}
+
+void HelperThemeView::consoleMessage(const QString &text) {
+    QCborMap out = message(QStringLiteral("view.console"));
+    out.insert(QStringLiteral("message"), text);
+    _output->send(out);
+}
+
+void HelperThemeView::scriptResult(int id, const QVariant &result) {
+    QCborMap out = message(QStringLiteral("view.result"));
+    out.insert(QStringLiteral("id"), id);
+    out.insert(QStringLiteral("value"), resultValue(result));
+    _output->send(out);
+}
+
+void HelperThemeView::setScripts(const QCborValue &scripts) {
+    QVariantList list;
+    for (const QCborValue &entry : scripts.toArray()) {
+        const QCborMap script = entry.toMap();
+        list.append(QVariantMap{{QStringLiteral("name"), script.value(QStringLiteral("name")).toString()},
+                                {QStringLiteral("source"), script.value(QStringLiteral("source")).toString()}});
+    }
+    QMetaObject::invokeMethod(_page, "setScripts", Q_ARG(QVariant, list));
+}
+
+void HelperThemeView::resize(qint64 width, qint64 height) {
+    const QSize size(clampSide(width), clampSide(height));
+    _window->resize(size);
+    _window->contentItem()->setSize(size);
+    _page->setSize(size);
+    scheduleRender();
+}
+
+void HelperThemeView::setVisible(bool visible) {
+    if (_visible == visible)
+        return;
+    _visible = visible;
+    // A hidden web view stops the page's drawing and animations.
+    _page->setVisible(visible);
+    if (visible)
+        scheduleRender();
+    else
+        _renderTimer.stop();
+}
+
+void HelperThemeView::setFocused(bool focused) {
+    QFocusEvent event(focused ? QEvent::FocusIn : QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(_window.get(), &event);
+    if (focused) {
+        if (auto *web = qobject_cast<QQuickItem *>(_page->property("view").value<QObject *>()))
+            web->forceActiveFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
+void HelperThemeView::scheduleRender() {
+    if (_visible && !_renderTimer.isActive())
+        _renderTimer.start();
+}
+
+void HelperThemeView::render() {
+    if (!_visible || !_page)
+        return;
+    const qreal dpr = _window->devicePixelRatio();
+    const QSize pixels = (QSizeF(_window->size()) * dpr).toSize();
+    if (_canvas.size() != pixels || !qFuzzyCompare(_canvas.devicePixelRatio(), dpr)) {
+        _canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        _canvas.setDevicePixelRatio(dpr);
+        _window->setRenderTarget(QQuickRenderTarget::fromPaintDevice(&_canvas));
+    }
+    _canvas.fill(Qt::transparent);
+    _control->polishItems();
+    _control->beginFrame();
+    _control->sync();
+    _control->render();
+    _control->endFrame();
+    if (_canvas == _lastSent)
+        return;
+    // Shares the pixels until the next frame's fill makes its own copy.
+    _lastSent = _canvas;
+    QCborMap out = message(QStringLiteral("view.frame"));
+    out.insert(QStringLiteral("width"), _canvas.width());
+    out.insert(QStringLiteral("height"), _canvas.height());
+    out.insert(QStringLiteral("stride"), qint64(_canvas.bytesPerLine()));
+    out.insert(QStringLiteral("pixels"),
+               QByteArray(reinterpret_cast<const char *>(_canvas.constBits()), _canvas.sizeInBytes()));
+    _output->sendFrame(_id, out);
+}
+
+void HelperThemeView::sendMouse(const QCborMap &in) {
+    const auto type = QEvent::Type(in.value(QStringLiteral("type")).toInteger());
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove)
+        return;
+    const QPointF at = pointOf(in);
+    QMouseEvent event(type, at, at, at, Qt::MouseButton(in.value(QStringLiteral("button")).toInteger()),
+                      buttonsOf(in), modifiersOf(in));
+    QCoreApplication::sendEvent(_window.get(), &event);
+}
+
+void HelperThemeView::sendWheel(const QCborMap &in) {
+    const QPointF at = pointOf(in);
+    const QPoint pixelDelta(int(in.value(QStringLiteral("pixelX")).toInteger()),
+                            int(in.value(QStringLiteral("pixelY")).toInteger()));
+    const QPoint angleDelta(int(in.value(QStringLiteral("angleX")).toInteger()),
+                            int(in.value(QStringLiteral("angleY")).toInteger()));
+    QWheelEvent event(at, at, pixelDelta, angleDelta, buttonsOf(in), modifiersOf(in),
+                      Qt::ScrollPhase(in.value(QStringLiteral("phase")).toInteger()),
+                      in.value(QStringLiteral("inverted")).toBool());
+    QCoreApplication::sendEvent(_window.get(), &event);
+}
+
+void HelperThemeView::sendKey(const QCborMap &in) {
+    const auto type = QEvent::Type(in.value(QStringLiteral("type")).toInteger());
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return;
+    QKeyEvent event(type, int(in.value(QStringLiteral("key")).toInteger()), modifiersOf(in),
+                    quint32(in.value(QStringLiteral("scanCode")).toInteger()),
+                    quint32(in.value(QStringLiteral("virtualKey")).toInteger()),
+                    quint32(in.value(QStringLiteral("nativeModifiers")).toInteger()),
+                    in.value(QStringLiteral("text")).toString(), in.value(QStringLiteral("autoRepeat")).toBool(),
+                    quint16(qBound(qint64(1), in.value(QStringLiteral("count")).toInteger(1), qint64(0xffff))));
+    QCoreApplication::sendEvent(_window.get(), &event);
+}
+
+void HelperThemeView::sendHover(bool inside) {
+    if (inside) {
+        const QPointF outside(-1, -1);
+        QEnterEvent event(outside, outside, outside);
+        QCoreApplication::sendEvent(_window.get(), &event);
+    } else {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(_window.get(), &event);
+    }
+}

@@ -1,0 +1,348 @@
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWebChannel>
+#include <QtTest>
+#include <functional>
+
+#include "page/scene/scene_render_engine/bridge_script.h"
+#include "utils/web_helper_protocol.h"
+
+// The web helper program driven through its protocol, as the app drives it:
+// one helper for the whole run, started with QProcess, its standard output
+// read as framed messages (anything else there breaks the stream and fails
+// the test).
+namespace {
+
+// The engine's own start and page loads take real time.
+constexpr int kWaitMs = 60'000;
+
+const QRgb kPageColour = qRgb(10, 200, 30);
+const QRgb kSecondColour = qRgb(200, 20, 90);
+
+// A theme page: a known background, a button in the top left corner that
+// counts its clicks, and a call to the app through the bridge script.
+constexpr const char *kThemePage = R"HTML(<!doctype html>
+<html><head><style>
+  html, body { margin: 0; height: 100%; background: rgb(10, 200, 30); }
+  #button { position: absolute; left: 0; top: 0; width: 100px; height: 50px; }
+</style></head>
+<body>
+<button id="button" onclick="window.clicks = (window.clicks || 0) + 1">press</button>
+<script>
+  window.clicks = 0;
+  tarvo.call(['app', 'ping', 5]).then(function (value) { window.answered = value; });
+  console.log('theme page ready');
+</script>
+</body></html>
+)HTML";
+
+// A sync page: one message through window.tarvo_handler once loaded.
+constexpr const char *kSyncPage = R"HTML(<!doctype html>
+<html><body><script>
+  window.tarvo_handler({hello: 'sync'});
+</script></body></html>
+)HTML";
+
+bool writeFile(const QString &path, const char *text) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) > 0;
+}
+
+class HelperClient {
+public:
+    HelperClient() {
+        _process.setProgram(qEnvironmentVariable("TARVO_DATA_DIR") + QLatin1Char('/') +
+                            QLatin1String(WebHelperProtocol::kProgramName));
+        // The engine's and Qt's logging stays on standard error.
+        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(&_process, &QProcess::readyReadStandardOutput, [this] { read(); });
+    }
+
+    QProcess &process() { return _process; }
+    bool streamBroken() const { return _broken; }
+
+    void send(const QCborMap &message) { _process.write(WebHelperProtocol::encode(message)); }
+
+    // The first message received that `match` accepts, taken out of those
+    // received; an empty map after the time-out.
+    QCborMap take(const std::function<bool(const QCborMap &)> &match, int timeoutMs = kWaitMs) {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            for (qsizetype i = 0; i < _received.size(); ++i) {
+                if (match(_received.at(i))) {
+                    return _received.takeAt(i);
+                }
+            }
+            if (_broken || timer.elapsed() > timeoutMs || _process.state() == QProcess::NotRunning)
+                return {};
+            _process.waitForReadyRead(100);
+        }
+    }
+
+    QCborMap take(const QString &op, int timeoutMs = kWaitMs) {
+        return take([op](const QCborMap &m) { return m.value(QStringLiteral("op")).toString() == op; }, timeoutMs);
+    }
+
+    // Forgets the messages of kind `op` received so far.
+    void drop(const QString &op) {
+        read();
+        _received.removeIf([&op](const QCborMap &m) { return m.value(QStringLiteral("op")).toString() == op; });
+    }
+
+private:
+    void read() {
+        _buffer += _process.readAllStandardOutput();
+        if (!WebHelperProtocol::takeMessages(_buffer, _received))
+            _broken = true;
+    }
+
+    QProcess _process;
+    QByteArray _buffer;
+    QList<QCborMap> _received;
+    bool _broken = false;
+};
+
+QString opOf(const QCborMap &m) { return m.value(QStringLiteral("op")).toString(); }
+
+// JavaScript has one kind of number; whether one arrives as a CBOR integer or
+// a double is the engine's choice.
+QCborValue numbersAsDoubles(const QCborValue &value) {
+    return value.isInteger() ? QCborValue(double(value.toInteger())) : value;
+}
+
+} // namespace
+
+class TestWebHelper : public QObject {
+    Q_OBJECT
+
+private:
+    HelperClient _helper;
+    QTemporaryDir _folder;
+    QString _host;
+    int _nextScript = 1;
+
+    QCborMap viewMessage(const QString &op) const {
+        return QCborMap{{QStringLiteral("op"), op}, {QStringLiteral("view"), 1}};
+    }
+
+    // Runs `script` in the theme page and hands back its result.
+    QCborValue evaluate(const QString &script) {
+        const int id = _nextScript++;
+        QCborMap js = viewMessage(QStringLiteral("view.js"));
+        js.insert(QStringLiteral("id"), id);
+        js.insert(QStringLiteral("script"), script);
+        _helper.send(js);
+        const QCborMap result = _helper.take([id](const QCborMap &m) {
+            return opOf(m) == QLatin1String("view.result") && m.value(QStringLiteral("id")).toInteger() == id;
+        });
+        if (result.isEmpty())
+            return QCborValue(QStringLiteral("<no view.result>"));
+        return numbersAsDoubles(result.value(QStringLiteral("value")));
+    }
+
+    // Evaluates `script` until it gives `expected` (page state that changes
+    // when the engine has handled something asynchronous).
+    bool evaluatesTo(const QString &script, const QCborValue &expected) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < kWaitMs) {
+            if (evaluate(script) == expected)
+                return true;
+        }
+        return false;
+    }
+
+    // The next frame of the view whose pixel at `at` is `colour`.
+    QImage frameShowing(QPoint at, QRgb colour) {
+        QImage found;
+        _helper.take([&](const QCborMap &m) {
+            if (opOf(m) != QLatin1String("view.frame"))
+                return false;
+            const QByteArray pixels = m.value(QStringLiteral("pixels")).toByteArray();
+            const QImage image(reinterpret_cast<const uchar *>(pixels.constData()),
+                               int(m.value(QStringLiteral("width")).toInteger()),
+                               int(m.value(QStringLiteral("height")).toInteger()),
+                               qsizetype(m.value(QStringLiteral("stride")).toInteger()),
+                               QImage::Format_ARGB32_Premultiplied);
+            if (image.isNull() || image.sizeInBytes() > pixels.size() || !image.rect().contains(at) ||
+                image.pixel(at) != colour)
+                return false;
+            found = image.copy();
+            return true;
+        });
+        return found;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        // qwebchannel.js, which the bridge script embeds, is a resource of
+        // the WebChannel library.
+        QWebChannel mapsTheWebChannelLibrary;
+        QVERIFY(BridgeScript::baseScript().contains(QLatin1String("QWebChannel")));
+
+        QVERIFY(_folder.isValid());
+        QVERIFY(writeFile(_folder.filePath(QStringLiteral("main.html")), kThemePage));
+        _host = WebHelperProtocol::themeHostFor(_folder.path());
+        QVERIFY(!_host.isEmpty());
+
+        _helper.process().start();
+        QVERIFY2(_helper.process().waitForStarted(), qPrintable(_helper.process().errorString()));
+        const QCborMap hello = _helper.take(QStringLiteral("hello"));
+        QVERIFY2(!hello.isEmpty(), "no hello from the helper");
+        const QString chromium = hello.value(QStringLiteral("chromiumVersion")).toString();
+        QVERIFY(!chromium.isEmpty());
+        QVERIFY2(hello.value(QStringLiteral("userAgent")).toString().contains(QStringLiteral("Chrome/") + chromium),
+                 qPrintable(hello.value(QStringLiteral("userAgent")).toString()));
+    }
+
+    // A theme folder shown in a view: the page loads, is drawn, runs scripts
+    // with results, takes clicks, and talks to the app through tarvo_handler.
+    void themePageLoadsDrawsAndTakesInput() {
+        _helper.send(QCborMap{{QStringLiteral("op"), QStringLiteral("root.add")},
+                              {QStringLiteral("host"), _host},
+                              {QStringLiteral("folder"), _folder.path()}});
+        QCborMap create = viewMessage(QStringLiteral("view.create"));
+        create.insert(QStringLiteral("url"), QStringLiteral("tarvo-theme://%1/main.html").arg(_host));
+        create.insert(QStringLiteral("host"), _host);
+        create.insert(QStringLiteral("scripts"),
+                      QCborArray{QCborMap{{QStringLiteral("name"), QStringLiteral("tarvo-bridge")},
+                                          {QStringLiteral("source"), BridgeScript::baseScript()}}});
+        create.insert(QStringLiteral("width"), 240);
+        create.insert(QStringLiteral("height"), 160);
+        _helper.send(create);
+
+        const QCborMap loaded = _helper.take([](const QCborMap &m) {
+            return opOf(m) == QLatin1String("view.loading") && m.value(QStringLiteral("status")).toInteger() != 0;
+        });
+        QCOMPARE(loaded.value(QStringLiteral("status")).toInteger(), 2);
+
+        // The page's call reaches the app; the app's answer reaches the page.
+        const QCborMap call = _helper.take(QStringLiteral("view.call"));
+        QCOMPARE(call.value(QStringLiteral("view")).toInteger(), 1);
+        QCOMPARE(call.value(QStringLiteral("args")).toString(), QStringLiteral(R"(["app","ping",5])"));
+        QCborMap answer = viewMessage(QStringLiteral("view.answer"));
+        answer.insert(QStringLiteral("id"), call.value(QStringLiteral("id")));
+        answer.insert(QStringLiteral("text"), QStringLiteral(R"({"ok":true,"value":"pong"})"));
+        _helper.send(answer);
+        QVERIFY(evaluatesTo(QStringLiteral("window.answered"), QCborValue(QStringLiteral("pong"))));
+
+        // The picture shows the page, in device pixels of the view's size.
+        const QImage frame = frameShowing({200, 120}, kPageColour);
+        QVERIFY2(!frame.isNull(), "no frame showing the page");
+        QCOMPARE(frame.size(), QSize(240, 160));
+
+        // Results come back as CBOR of the script's value.
+        const QCborValue value = evaluate(QStringLiteral("({title: 'theme', list: [1, 'x', true]})"));
+        QCOMPARE(value.toMap().value(QStringLiteral("title")).toString(), QStringLiteral("theme"));
+        const QCborArray list = value.toMap().value(QStringLiteral("list")).toArray();
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(list.at(0).toDouble(), 1.0);
+        QCOMPARE(list.at(1).toString(), QStringLiteral("x"));
+        QCOMPARE(list.at(2).toBool(), true);
+
+        // A click on the button, as the app forwards it.
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QCborMap mouse = viewMessage(QStringLiteral("view.mouse"));
+            mouse.insert(QStringLiteral("type"), int(type));
+            mouse.insert(QStringLiteral("x"), 40.0);
+            mouse.insert(QStringLiteral("y"), 20.0);
+            mouse.insert(QStringLiteral("button"), int(Qt::LeftButton));
+            mouse.insert(QStringLiteral("buttons"), type == QEvent::MouseButtonPress ? int(Qt::LeftButton) : 0);
+            mouse.insert(QStringLiteral("modifiers"), 0);
+            _helper.send(mouse);
+        }
+        QVERIFY(evaluatesTo(QStringLiteral("window.clicks"), QCborValue(1.0)));
+
+        // A hidden view is drawn again when shown, with what changed meanwhile.
+        QCborMap hide = viewMessage(QStringLiteral("view.visible"));
+        hide.insert(QStringLiteral("visible"), false);
+        _helper.send(hide);
+        QCOMPARE(evaluate(QStringLiteral("document.body.style.background = 'rgb(200, 20, 90)'; 1")),
+                 QCborValue(1.0));
+        QCborMap show = viewMessage(QStringLiteral("view.visible"));
+        show.insert(QStringLiteral("visible"), true);
+        _helper.send(show);
+        QVERIFY2(!frameShowing({200, 120}, kSecondColour).isNull(), "no frame after the view was shown again");
+
+        QVERIFY(!_helper.streamBroken());
+    }
+
+    // Main-frame navigation stays inside the page's own theme folder.
+    void navigationLeavingTheFolderIsRefused() {
+        const QString page = QStringLiteral("tarvo-theme://%1/main.html").arg(_host);
+        QCOMPARE(evaluate(QStringLiteral("location.href")), QCborValue(page));
+        _helper.drop(QStringLiteral("view.loading"));
+        QCOMPARE(evaluate(QStringLiteral("location.href = 'https://example.com/'; 1")), QCborValue(1.0));
+        const QCborMap ended = _helper.take([](const QCborMap &m) {
+            return opOf(m) == QLatin1String("view.loading") && m.value(QStringLiteral("status")).toInteger() != 0;
+        });
+        QVERIFY(!ended.isEmpty());
+        // Stopped, not failed: refused before any request was made (the
+        // request interceptor, the second line of defence, fails a load).
+        QCOMPARE(ended.value(QStringLiteral("status")).toInteger(), 1);
+        QCOMPARE(evaluate(QStringLiteral("location.href")), QCborValue(page));
+        QCOMPARE(evaluate(QStringLiteral("window.clicks")), QCborValue(1.0));
+    }
+
+    // The sync page: its own profile, messages through window.tarvo_handler,
+    // and a result for every script.
+    void syncPageSendsMessagesAndAnswersScripts() {
+        const QString file = _folder.filePath(QStringLiteral("sync.html"));
+        QVERIFY(writeFile(file, kSyncPage));
+        _helper.send(QCborMap{{QStringLiteral("op"), QStringLiteral("sync.create")},
+                              {QStringLiteral("page"), 4},
+                              {QStringLiteral("url"), QUrl::fromLocalFile(file).toString()}});
+        _helper.send(QCborMap{{QStringLiteral("op"), QStringLiteral("sync.load")}, {QStringLiteral("page"), 4}});
+
+        const QCborMap message = _helper.take(QStringLiteral("sync.message"));
+        QCOMPARE(message.value(QStringLiteral("page")).toInteger(), 4);
+        QCOMPARE(message.value(QStringLiteral("text")).toString(), QStringLiteral(R"({"hello":"sync"})"));
+        const QCborMap loaded = _helper.take(QStringLiteral("sync.loaded"));
+        QCOMPARE(loaded.value(QStringLiteral("ok")).toBool(), true);
+
+        struct Case {
+            int id;
+            const char *script;
+            QCborValue value;
+        };
+        const Case cases[] = {
+            {7, "6 * 7", QCborValue(42.0)},
+            {8, "document.body.textContent.length >= 0", QCborValue(true)},
+            {9, "undefined", QCborValue(QCborSimpleType::Undefined)},
+        };
+        for (const Case &c : cases) {
+            _helper.send(QCborMap{{QStringLiteral("op"), QStringLiteral("sync.js")},
+                                  {QStringLiteral("page"), 4},
+                                  {QStringLiteral("id"), c.id},
+                                  {QStringLiteral("script"), QString::fromLatin1(c.script)}});
+            const QCborMap result = _helper.take(QStringLiteral("sync.result"));
+            QCOMPARE(result.value(QStringLiteral("page")).toInteger(), 4);
+            QCOMPARE(result.value(QStringLiteral("id")).toInteger(), c.id);
+            QCOMPARE(numbersAsDoubles(result.value(QStringLiteral("value"))), c.value);
+        }
+        _helper.send(QCborMap{{QStringLiteral("op"), QStringLiteral("sync.destroy")}, {QStringLiteral("page"), 4}});
+        QVERIFY(!_helper.streamBroken());
+    }
+
+    // Closing the helper's input ends it, with 0.
+    void endOfInputEndsTheHelper() {
+        _helper.send(viewMessage(QStringLiteral("view.destroy")));
+        _helper.process().closeWriteChannel();
+        QVERIFY(_helper.process().waitForFinished(kWaitMs));
+        QCOMPARE(_helper.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(_helper.process().exitCode(), 0);
+        QVERIFY(!_helper.streamBroken());
+    }
+};
+
+QTEST_MAIN(TestWebHelper)
+#include "tst_web_helper.moc"
