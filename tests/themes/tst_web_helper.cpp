@@ -36,6 +36,7 @@ constexpr const char *kThemePage = R"HTML(<!doctype html>
 </style></head>
 <body>
 <button id="button" onclick="window.clicks = (window.clicks || 0) + 1">press</button>
+<input id="field" style="position: absolute; left: 0; top: 60px; width: 100px;">
 <script>
   window.clicks = 0;
   tarvo.call(['app', 'ping', 5]).then(function (value) { window.answered = value; });
@@ -58,7 +59,8 @@ bool writeFile(const QString &path, const char *text) {
 
 class HelperClient {
 public:
-    HelperClient() {
+    explicit HelperClient(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) {
+        _process.setProcessEnvironment(environment);
         _process.setProgram(qEnvironmentVariable("TARVO_DATA_DIR") + QLatin1Char('/') +
                             QLatin1String(WebHelperProtocol::kProgramName));
         // The engine's and Qt's logging stays on standard error.
@@ -134,6 +136,22 @@ private:
         return QCborMap{{QStringLiteral("op"), op}, {QStringLiteral("view"), 1}};
     }
 
+    // The theme folder's main.html in view 1 of `helper`, of `size`.
+    void showThemePage(HelperClient &helper, QSize size) const {
+        helper.send(QCborMap{{QStringLiteral("op"), QStringLiteral("root.add")},
+                             {QStringLiteral("host"), _host},
+                             {QStringLiteral("folder"), _folder.path()}});
+        QCborMap create = viewMessage(QStringLiteral("view.create"));
+        create.insert(QStringLiteral("url"), QStringLiteral("tarvo-theme://%1/main.html").arg(_host));
+        create.insert(QStringLiteral("host"), _host);
+        create.insert(QStringLiteral("scripts"),
+                      QCborArray{QCborMap{{QStringLiteral("name"), QStringLiteral("tarvo-bridge")},
+                                          {QStringLiteral("source"), BridgeScript::baseScript()}}});
+        create.insert(QStringLiteral("width"), size.width());
+        create.insert(QStringLiteral("height"), size.height());
+        helper.send(create);
+    }
+
     // Runs `script` in the theme page and hands back its result.
     QCborValue evaluate(const QString &script) {
         const int id = _nextScript++;
@@ -161,10 +179,10 @@ private:
         return false;
     }
 
-    // The next frame of the view whose pixel at `at` is `colour`.
-    QImage frameShowing(QPoint at, QRgb colour) {
+    // The first frame received whose pixel at `at` is `colour`.
+    static QImage frameShowing(HelperClient &helper, QPoint at, QRgb colour) {
         QImage found;
-        _helper.take([&](const QCborMap &m) {
+        helper.take([&](const QCborMap &m) {
             if (opOf(m) != QLatin1String("view.frame"))
                 return false;
             const QByteArray pixels = m.value(QStringLiteral("pixels")).toByteArray();
@@ -207,18 +225,7 @@ private Q_SLOTS:
     // A theme folder shown in a view: the page loads, is drawn, runs scripts
     // with results, takes clicks, and talks to the app through tarvo_handler.
     void themePageLoadsDrawsAndTakesInput() {
-        _helper.send(QCborMap{{QStringLiteral("op"), QStringLiteral("root.add")},
-                              {QStringLiteral("host"), _host},
-                              {QStringLiteral("folder"), _folder.path()}});
-        QCborMap create = viewMessage(QStringLiteral("view.create"));
-        create.insert(QStringLiteral("url"), QStringLiteral("tarvo-theme://%1/main.html").arg(_host));
-        create.insert(QStringLiteral("host"), _host);
-        create.insert(QStringLiteral("scripts"),
-                      QCborArray{QCborMap{{QStringLiteral("name"), QStringLiteral("tarvo-bridge")},
-                                          {QStringLiteral("source"), BridgeScript::baseScript()}}});
-        create.insert(QStringLiteral("width"), 240);
-        create.insert(QStringLiteral("height"), 160);
-        _helper.send(create);
+        showThemePage(_helper, {240, 160});
 
         const QCborMap loaded = _helper.take([](const QCborMap &m) {
             return opOf(m) == QLatin1String("view.loading") && m.value(QStringLiteral("status")).toInteger() != 0;
@@ -236,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(evaluatesTo(QStringLiteral("window.answered"), QCborValue(QStringLiteral("pong"))));
 
         // The picture shows the page, in device pixels of the view's size.
-        const QImage frame = frameShowing({200, 120}, kPageColour);
+        const QImage frame = frameShowing(_helper, {200, 120}, kPageColour);
         QVERIFY2(!frame.isNull(), "no frame showing the page");
         QCOMPARE(frame.size(), QSize(240, 160));
 
@@ -262,6 +269,23 @@ private Q_SLOTS:
         }
         QVERIFY(evaluatesTo(QStringLiteral("window.clicks"), QCborValue(1.0)));
 
+        // Typing into a field of the focused view.
+        QCborMap focus = viewMessage(QStringLiteral("view.focus"));
+        focus.insert(QStringLiteral("focused"), true);
+        _helper.send(focus);
+        QCOMPARE(evaluate(QStringLiteral("document.getElementById('field').focus(); 1")), QCborValue(1.0));
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QCborMap key = viewMessage(QStringLiteral("view.key"));
+            key.insert(QStringLiteral("type"), int(type));
+            key.insert(QStringLiteral("key"), int(Qt::Key_Q));
+            key.insert(QStringLiteral("modifiers"), 0);
+            key.insert(QStringLiteral("text"), QStringLiteral("q"));
+            key.insert(QStringLiteral("autoRepeat"), false);
+            key.insert(QStringLiteral("count"), 1);
+            _helper.send(key);
+        }
+        QVERIFY(evaluatesTo(QStringLiteral("document.getElementById('field').value"), QCborValue(QStringLiteral("q"))));
+
         // A hidden view is drawn again when shown, with what changed meanwhile.
         QCborMap hide = viewMessage(QStringLiteral("view.visible"));
         hide.insert(QStringLiteral("visible"), false);
@@ -271,7 +295,7 @@ private Q_SLOTS:
         QCborMap show = viewMessage(QStringLiteral("view.visible"));
         show.insert(QStringLiteral("visible"), true);
         _helper.send(show);
-        QVERIFY2(!frameShowing({200, 120}, kSecondColour).isNull(), "no frame after the view was shown again");
+        QVERIFY2(!frameShowing(_helper, {200, 120}, kSecondColour).isNull(), "no frame after the view was shown again");
 
         QVERIFY(!_helper.streamBroken());
     }
@@ -331,6 +355,25 @@ private Q_SLOTS:
         }
         _helper.send(QCborMap{{QStringLiteral("op"), QStringLiteral("sync.destroy")}, {QStringLiteral("page"), 4}});
         QVERIFY(!_helper.streamBroken());
+    }
+
+    // A helper started with a scale factor draws in device pixels: the
+    // picture is the view's size times the ratio and the page fills all of it.
+    void scaledViewIsDrawnInDevicePixels() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        HelperClient scaled(environment);
+        scaled.process().start();
+        QVERIFY(scaled.process().waitForStarted());
+        QVERIFY(!scaled.take(QStringLiteral("hello")).isEmpty());
+        showThemePage(scaled, {100, 60});
+        const QImage frame = frameShowing(scaled, {195, 115}, kPageColour);
+        QVERIFY2(!frame.isNull(), "no frame showing the page in its bottom right corner");
+        QCOMPARE(frame.size(), QSize(200, 120));
+        scaled.process().closeWriteChannel();
+        QVERIFY(scaled.process().waitForFinished(kWaitMs));
+        QCOMPARE(scaled.process().exitCode(), 0);
+        QVERIFY(!scaled.streamBroken());
     }
 
     // Closing the helper's input ends it, with 0.
