@@ -290,12 +290,14 @@ private Q_SLOTS:
         QCborMap hide = viewMessage(QStringLiteral("view.visible"));
         hide.insert(QStringLiteral("visible"), false);
         _helper.send(hide);
+        QVERIFY(evaluatesTo(QStringLiteral("document.visibilityState"), QCborValue(QStringLiteral("hidden"))));
         QCOMPARE(evaluate(QStringLiteral("document.body.style.background = 'rgb(200, 20, 90)'; 1")),
                  QCborValue(1.0));
         QCborMap show = viewMessage(QStringLiteral("view.visible"));
         show.insert(QStringLiteral("visible"), true);
         _helper.send(show);
         QVERIFY2(!frameShowing(_helper, {200, 120}, kSecondColour).isNull(), "no frame after the view was shown again");
+        QCOMPARE(evaluate(QStringLiteral("document.visibilityState")), QCborValue(QStringLiteral("visible")));
 
         QVERIFY(!_helper.streamBroken());
     }

@@ -184,8 +184,10 @@ void HelperThemeView::setVisible(bool visible) {
     if (_visible == visible)
         return;
     _visible = visible;
-    // A hidden web view stops the page's drawing and animations.
-    _page->setVisible(visible);
+    // A hidden web view tells the page it is hidden: its drawing, timers of
+    // animation frames and animations stop.
+    if (auto *web = qobject_cast<QQuickItem *>(_page->property("view").value<QObject *>()))
+        web->setVisible(visible);
     if (visible)
         scheduleRender();
     else
