@@ -37,6 +37,7 @@ constexpr const char *kThemePage = R"HTML(<!doctype html>
 <body>
 <button id="button" onclick="window.clicks = (window.clicks || 0) + 1">press</button>
 <input id="field" style="position: absolute; left: 0; top: 60px; width: 100px;">
+<div style="height: 3000px"></div>
 <script>
   window.clicks = 0;
   tarvo.call(['app', 'ping', 5]).then(function (value) { window.answered = value; });
@@ -286,12 +287,28 @@ private Q_SLOTS:
         }
         QVERIFY(evaluatesTo(QStringLiteral("document.getElementById('field').value"), QCborValue(QStringLiteral("q"))));
 
+        // A wheel turn down scrolls the page.
+        QCOMPARE(evaluate(QStringLiteral("window.scrollY")), QCborValue(0.0));
+        QCborMap wheel = viewMessage(QStringLiteral("view.wheel"));
+        wheel.insert(QStringLiteral("x"), 120.0);
+        wheel.insert(QStringLiteral("y"), 100.0);
+        wheel.insert(QStringLiteral("pixelX"), 0);
+        wheel.insert(QStringLiteral("pixelY"), 0);
+        wheel.insert(QStringLiteral("angleX"), 0);
+        wheel.insert(QStringLiteral("angleY"), -120);
+        wheel.insert(QStringLiteral("buttons"), 0);
+        wheel.insert(QStringLiteral("modifiers"), 0);
+        wheel.insert(QStringLiteral("phase"), int(Qt::NoScrollPhase));
+        wheel.insert(QStringLiteral("inverted"), false);
+        _helper.send(wheel);
+        QVERIFY(evaluatesTo(QStringLiteral("window.scrollY > 0"), QCborValue(true)));
+
         // A hidden view is drawn again when shown, with what changed meanwhile.
         QCborMap hide = viewMessage(QStringLiteral("view.visible"));
         hide.insert(QStringLiteral("visible"), false);
         _helper.send(hide);
         QVERIFY(evaluatesTo(QStringLiteral("document.visibilityState"), QCborValue(QStringLiteral("hidden"))));
-        QCOMPARE(evaluate(QStringLiteral("document.body.style.background = 'rgb(200, 20, 90)'; 1")),
+        QCOMPARE(evaluate(QStringLiteral("document.documentElement.style.background = 'rgb(200, 20, 90)'; 1")),
                  QCborValue(1.0));
         QCborMap show = viewMessage(QStringLiteral("view.visible"));
         show.insert(QStringLiteral("visible"), true);

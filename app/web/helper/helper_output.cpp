@@ -37,11 +37,6 @@ void HelperOutput::sendFrame(qint64 view, const QCborMap &message) {
     enqueue({WebHelperProtocol::encode(message), view, true});
 }
 
-bool HelperOutput::broken() const {
-    std::lock_guard lock(_mutex);
-    return _broken;
-}
-
 void HelperOutput::enqueue(Item item) {
     {
         std::lock_guard lock(_mutex);

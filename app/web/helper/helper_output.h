@@ -26,9 +26,6 @@ public:
     // A view's picture; replaces a frame of the same view still queued.
     void sendFrame(qint64 view, const QCborMap &message);
 
-    // Whether the pipe broke (the app is gone or stopped reading for good).
-    bool broken() const;
-
 private:
     struct Item {
         QByteArray bytes;
@@ -42,7 +39,7 @@ private:
     bool writeAll(const QByteArray &bytes);
 
     int _fd;
-    mutable std::mutex _mutex;
+    std::mutex _mutex;
     std::condition_variable _wake;
     std::deque<Item> _queue;
     bool _stopping = false;

@@ -25,10 +25,14 @@ namespace {
 
 // One picture a frame at most: changes that come together are drawn once.
 constexpr int kFrameIntervalMs = 16;
-// Views are kept within the largest picture a message may carry.
-constexpr qint64 kMaxSide = 8192;
+// Pictures are kept within the largest a message may carry (8192 device
+// pixels a side).
+constexpr qreal kMaxDeviceSide = 8192;
 
-int clampSide(qint64 side) { return int(qBound(qint64(1), side, kMaxSide)); }
+int clampSide(qint64 side, qreal devicePixelRatio) {
+    const auto largest = qMax(qint64(1), qint64(kMaxDeviceSide / qMax(devicePixelRatio, qreal(1))));
+    return int(qBound(qint64(1), side, largest));
+}
 
 QPointF pointOf(const QCborMap &message) {
     return {message.value(QStringLiteral("x")).toDouble(), message.value(QStringLiteral("y")).toDouble()};
@@ -173,7 +177,8 @@ void HelperThemeView::setScripts(const QCborValue &scripts) {
 }
 
 void HelperThemeView::resize(qint64 width, qint64 height) {
-    const QSize size(clampSide(width), clampSide(height));
+    const qreal dpr = _window->devicePixelRatio();
+    const QSize size(clampSide(width, dpr), clampSide(height, dpr));
     _window->resize(size);
     _window->contentItem()->setSize(size);
     _page->setSize(size);
@@ -218,6 +223,8 @@ void HelperThemeView::render() {
         _canvas.setDevicePixelRatio(dpr);
         _window->setRenderTarget(QQuickRenderTarget::fromPaintDevice(&_canvas));
     }
+    if (_canvas.isNull())  // out of memory: nothing to draw into
+        return;
     _canvas.fill(Qt::transparent);
     _control->polishItems();
     _control->beginFrame();
