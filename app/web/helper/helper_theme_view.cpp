@@ -101,11 +101,12 @@ HelperThemeView::HelperThemeView(qint64 id, const QCborMap &create, QQmlEngine *
 
 HelperThemeView::~HelperThemeView() {
     _renderTimer.stop();
-    // The page and its web view go before the scene they are drawn in.
+    // The page and its web view go before the scene they are drawn in, the
+    // window before its render control.
     delete _page;
     _page = nullptr;
-    _control.reset();
     _window.reset();
+    _control.reset();
 }
 
 QCborMap HelperThemeView::message(const QString &op) const {
