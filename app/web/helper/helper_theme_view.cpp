@@ -20,6 +20,7 @@
 #include "page/scene/scene_render_engine/tarvo_handler_endpoint.h"
 #include "theme_web_profile.h"
 #include "utils/web_helper_protocol.h"
+#include "web_helper.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ HelperThemeView::HelperThemeView(qint64 id, const QCborMap &create, QQmlEngine *
          {QStringLiteral("handler"), QVariant::fromValue<QObject *>(_handler)}});
     _page = qobject_cast<QQuickItem *>(object);
     if (!_page) {
-        qWarning().noquote() << "web helper: the theme view did not load:" << component.errorString();
+        qCWarning(lcWebHelper).noquote() << "web helper: the theme view did not load:" << component.errorString();
         delete object;
         return;
     }
