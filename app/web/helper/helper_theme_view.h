@@ -3,7 +3,6 @@
 #include <QCborMap>
 #include <QImage>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>

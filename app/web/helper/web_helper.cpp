@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QQmlEngine>
 #include <QQuickWebEngineProfile>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QWebEngineProfile>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>

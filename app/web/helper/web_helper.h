@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QObject>
-#include <QPointer>
 #include <memory>
 
 #include "helper_output.h"
