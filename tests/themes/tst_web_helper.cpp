@@ -336,6 +336,17 @@ private Q_SLOTS:
         QCOMPARE(evaluate(QStringLiteral("window.clicks")), QCborValue(1.0));
     }
 
+    // A folder taken back is served no more: the page cannot load again.
+    void removedRootIsNoLongerServed() {
+        _helper.send(QCborMap{{QStringLiteral("op"), QStringLiteral("root.remove")}, {QStringLiteral("host"), _host}});
+        _helper.drop(QStringLiteral("view.loading"));
+        QCOMPARE(evaluate(QStringLiteral("location.reload(); 1")), QCborValue(1.0));
+        const QCborMap ended = _helper.take([](const QCborMap &m) {
+            return opOf(m) == QLatin1String("view.loading") && m.value(QStringLiteral("status")).toInteger() != 0;
+        });
+        QCOMPARE(ended.value(QStringLiteral("status")).toInteger(), 3);
+    }
+
     // The sync page: its own profile, messages through window.tarvo_handler,
     // and a result for every script.
     void syncPageSendsMessagesAndAnswersScripts() {
