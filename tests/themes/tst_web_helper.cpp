@@ -81,9 +81,8 @@ public:
         timer.start();
         for (;;) {
             for (qsizetype i = 0; i < _received.size(); ++i) {
-                if (match(_received.at(i))) {
+                if (match(_received.at(i)))
                     return _received.takeAt(i);
-                }
             }
             if (_broken || timer.elapsed() > timeoutMs || _process.state() == QProcess::NotRunning)
                 return {};
@@ -173,7 +172,7 @@ private:
     bool evaluatesTo(const QString &script, const QCborValue &expected) {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < kWaitMs) {
+        while (timer.elapsed() < kWaitMs && _helper.process().state() == QProcess::Running) {
             if (evaluate(script) == expected)
                 return true;
         }
