@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QQuickWindow>
 #include <dlfcn.h>
 #include <thread>
 
@@ -14,21 +13,6 @@
 #include "utils.h"
 
 namespace {
-// The web engine is loaded only when a theme page or the sync page needs it
-// (the app's web library), long after the application object exists; what
-// it needs before that object is made is done here: shared OpenGL contexts
-// (the application object then makes the global share context its views
-// draw with) and a graphics API it can draw with, OpenGL unless another such
-// API was chosen. The same as WebRuntime::prepareBeforeApplication in the
-// app library, which the host does not link.
-void prepareWebEngine() {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    const QSGRendererInterface::GraphicsApi api = QQuickWindow::graphicsApi();
-    if (api != QSGRendererInterface::OpenGL && api != QSGRendererInterface::Vulkan &&
-        api != QSGRendererInterface::Metal && api != QSGRendererInterface::Direct3D11)
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-}
-
 // The window icon, decoded by Qt's own PNG reader. A reader that guesses
 // the format first loads every image-format plug-in on the system (and the
 // libraries behind them) to ask each whether it can read the file: some
@@ -80,7 +64,6 @@ int main(int argc, char **argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrin"));
     QCoreApplication::setApplicationName(QStringLiteral("Tarvo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVO_VERSION_TEXT));
-    prepareWebEngine();
     QApplication application(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tarvo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvo"));

@@ -29,8 +29,9 @@
 //                 (device-independent pixels) in the themes' profile, with
 //                 the web channel object "tarvo_handler", the user scripts
 //                 `scripts` (array of {name, source}, run at document
-//                 creation in the main world, not in frames) and `url`
-//                 loaded. Main-frame navigations stay on
+//                 creation in the main world, not in frames; the marker
+//                 kWebChannelMarker in a script stands for the engine's web
+//                 channel client, qwebchannel.js) and `url` loaded. Main-frame navigations stay on
 //                 "tarvo-theme://<host>/"; frames may also be about:blank
 //                 and about:srcdoc.
 //   view.scripts  view, scripts     replaces the user scripts
@@ -78,6 +79,9 @@ namespace WebHelperProtocol {
 // The largest message either side accepts (a frame of 8K x 8K at 4 bytes
 // a pixel fits); a longer length breaks the stream.
 inline constexpr quint32 kMaxMessageBytes = 8192u * 8192u * 4u + 4096u;
+
+// Where a theme page's script wants the engine's web channel client.
+inline constexpr const char *kWebChannelMarker = "/*QWEBCHANNEL_JS*/";
 
 // The helper program's file name, beside web.so.
 inline constexpr const char *kProgramName = "tarvo-web";

@@ -1,5 +1,5 @@
-// The web library's entry point: the app's WebRuntime on top of the web
-// engine (see utils/web_runtime.h).
+// The web library's entry point: the WebRuntime interface on top of the web
+// engine itself, as the helper program (helper/) uses it for sync pages.
 #include <QQuickWebEngineProfile>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -14,8 +14,6 @@ namespace {
 
 class EngineRuntime final : public WebRuntime {
 public:
-    QObject *themeProfile() override { return ThemeWebProfile::profile(); }
-
     QUrl addThemeRoot(const QString &folder) override { return ThemeWebProfile::schemeHandler()->addRoot(folder); }
 
     void removeThemeRoot(const QUrl &base) override { ThemeWebProfile::schemeHandler()->removeRoot(base); }

@@ -7,7 +7,8 @@
 // For a bare Qt Quick window and then for each built-in theme (or the one
 // named), a focus runs on the real clock with the focus page open in a
 // shown window; after the page has settled it prints the CPU time of this
-// process and its web engine helper processes as a share of one core, over
+// process and the web engine's helper process (with the engine's own child
+// processes) as a share of one core, over
 // the given seconds (10 by default) with the window shown, then again with
 // the window hidden (the focus keeps running). Then it leaves the page and
 // prints the memory of the process tree and the number of its processes
@@ -27,7 +28,6 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
-#include "utils/web_runtime.h"
 #include <cstdio>
 #include <unistd.h>
 
@@ -123,8 +123,8 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qgetenv("QT_QPA_PLATFORM") == "offscreen")
         qputenv("QT_QUICK_BACKEND", "software");
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    // The web engine itself loads with the first theme page, as in the app.
-    WebRuntime::prepareBeforeApplication();
+    // The web engine runs in its helper process, started by the first theme
+    // page, as in the app.
     QGuiApplication app(argc, argv);
     const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 10.0;
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();

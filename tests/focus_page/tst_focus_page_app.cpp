@@ -9,7 +9,6 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QtTest>
-#include "utils/web_runtime.h"
 
 #include "focus_page_test_env.h"
 #include "global.h"
@@ -226,7 +225,6 @@ private Q_SLOTS:
 
 int main(int argc, char **argv) {
     // The web engine itself loads with the first theme page, as in the app.
-    WebRuntime::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
     TestFocusPageApp test;
     return QTest::qExec(&test, argc, argv);

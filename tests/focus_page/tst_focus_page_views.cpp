@@ -10,7 +10,6 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QtTest>
-#include "utils/web_runtime.h"
 
 #include "focus_page_test_env.h"
 #include "page/route/app_theme.h"
@@ -261,7 +260,6 @@ private:
 
 int main(int argc, char **argv) {
     // The web engine itself loads with the first theme page, as in the app.
-    WebRuntime::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
     TestFocusPageViews test;
     return QTest::qExec(&test, argc, argv);

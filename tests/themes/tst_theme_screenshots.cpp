@@ -5,7 +5,6 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
-#include "utils/web_runtime.h"
 #include <qcoro/qcorotask.h>
 
 #include "app_host.h"
@@ -13,6 +12,7 @@
 #include "localization/better_localization.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
+#include "page/scene/scene_render_engine/remote_theme_view.h"
 #include "page/scene/scene_render_engine/scene_render_engine_v2.h"
 #include "page/scene/scene_render_engine/state_builder.h"
 #include "theme_test_support.h"
@@ -116,8 +116,18 @@ class TestThemeScreenshots : public QObject {
             engine->stateBuilder()->setIsScreenshotMode(true);
         }
         QTest::qWait(300);
+        // The page draws in the web engine's helper: the picture taken is
+        // one drawn after this push, however long the helper takes.
+        auto *view = engine->webView() ? qobject_cast<RemoteThemeView *>(engine->webView()->property("view").value<QObject *>())
+                                       : nullptr;
+        if (!view)
+            return {};
+        QSignalSpy frames(view, &RemoteThemeView::frameChanged);
         engine->onTick();
         QTest::qWait(1200);
+        if (frames.isEmpty() && !frames.wait(10000))
+            return {};
+        QTest::qWait(100);
         return page.window()->grabWindow();
     }
 
@@ -266,7 +276,6 @@ private:
 
 int main(int argc, char **argv) {
     // The web engine itself loads with the first theme page, as in the app.
-    WebRuntime::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
     QStringList arguments = app.arguments();
     g_dark = arguments.removeAll(QStringLiteral("dark")) > 0;

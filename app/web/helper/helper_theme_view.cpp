@@ -3,6 +3,7 @@
 #include <QCborArray>
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QFile>
 #include <QFocusEvent>
 #include <QJSValue>
 #include <QKeyEvent>
@@ -169,11 +170,20 @@ void HelperThemeView::scriptResult(int id, const QVariant &result) {
 }
 
 void HelperThemeView::setScripts(const QCborValue &scripts) {
+    // The engine's web channel client, for scripts that ask for it.
+    static const QString webChannelClient = [] {
+        QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
     QVariantList list;
     for (const QCborValue &entry : scripts.toArray()) {
         const QCborMap script = entry.toMap();
+        QString source = script.value(QStringLiteral("source")).toString();
+        const qsizetype marker = source.indexOf(QLatin1String(WebHelperProtocol::kWebChannelMarker));
+        if (marker >= 0)
+            source.replace(marker, qsizetype(qstrlen(WebHelperProtocol::kWebChannelMarker)), webChannelClient);
         list.append(QVariantMap{{QStringLiteral("name"), script.value(QStringLiteral("name")).toString()},
-                                {QStringLiteral("source"), script.value(QStringLiteral("source")).toString()}});
+                                {QStringLiteral("source"), source}});
     }
     QMetaObject::invokeMethod(_page, "setScripts", Q_ARG(QVariant, list));
 }

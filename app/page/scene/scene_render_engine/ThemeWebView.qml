@@ -1,8 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Window
-import QtWebEngine
-import QtWebChannel
 import Tarvo.Themes
 import Tarvo.Route
 // The screen of a version-2 theme: its page in a web view, with the
@@ -12,7 +9,6 @@ Item {
     id: root
 
     required property SceneRenderEngineV2 engine
-    required property WebEngineProfile webProfile
     readonly property alias view: web
     // The page follows the app's light or dark theme, also while it shows.
     readonly property bool darkRendering: AppTheme.dark
@@ -22,19 +18,10 @@ Item {
     }
 
     function installScripts() {
-        web.userScripts.collection = [{
-            name: "tarvo-bridge",
-            sourceCode: root.engine.baseScript,
-            injectionPoint: WebEngineScript.DocumentCreation,
-            worldId: WebEngineScript.MainWorld,
-            runsOnSubFrames: false
-        }, {
-            name: "tarvo-color-scheme",
-            sourceCode: root.engine.colorSchemeScript(root.darkRendering),
-            injectionPoint: WebEngineScript.DocumentCreation,
-            worldId: WebEngineScript.MainWorld,
-            runsOnSubFrames: false
-        }]
+        web.userScripts = [
+            { name: "tarvo-bridge", source: root.engine.baseScript },
+            { name: "tarvo-color-scheme", source: root.engine.colorSchemeScript(root.darkRendering) }
+        ]
     }
 
     anchors.fill: parent
@@ -50,55 +37,18 @@ Item {
             sourceComponent: DevToolbarView { engine: root.engine }
         }
 
-        WebEngineView {
+        // The page runs in the web engine's helper process, which keeps
+        // it to its own folder and refuses new windows, permissions, full
+        // screen and the like; this item shows it and passes input on.
+        RemoteThemeView {
             id: web
 
             Layout.fillWidth: true
             Layout.fillHeight: true
-            profile: root.webProfile
-            backgroundColor: "transparent"
-            webChannel: channel
 
-            settings.javascriptEnabled: true
-            settings.javascriptCanOpenWindows: false
-            settings.javascriptCanAccessClipboard: false
-            settings.javascriptCanPaste: false
-            settings.localContentCanAccessFileUrls: false
-            settings.localContentCanAccessRemoteUrls: false
-            settings.allowRunningInsecureContent: false
-            settings.allowWindowActivationFromJavaScript: false
-            settings.showScrollBars: false
-            settings.playbackRequiresUserGesture: false
-            settings.pluginsEnabled: false
-            settings.pdfViewerEnabled: false
-            settings.fullScreenSupportEnabled: false
-            settings.screenCaptureEnabled: false
-            settings.focusOnNavigationEnabled: false
-            settings.hyperlinkAuditingEnabled: false
-            settings.navigateOnDropEnabled: false
-            settings.errorPageEnabled: false
-
-            onNavigationRequested: request => {
-                if (root.engine.allowNavigation(request.url, request.isMainFrame))
-                    request.accept()
-                else
-                    request.reject()
-            }
-            // New windows are never opened: the request is left unanswered.
-            onNewWindowRequested: request => {}
-            onContextMenuRequested: request => { request.accepted = true }
-            onFeaturePermissionRequested: (securityOrigin, feature) => {
-                web.grantFeaturePermission(securityOrigin, feature, false)
-            }
-            onFullScreenRequested: request => request.reject()
-            onRegisterProtocolHandlerRequested: request => request.reject()
-            onFileSystemAccessRequested: request => request.reject()
-            onQuotaRequested: request => request.reject()
-            onZoomFactorChanged: if (web.zoomFactor !== 1.0) web.zoomFactor = 1.0
-            onLoadingChanged: loadingInfo => root.engine.webViewLoadingChanged(loadingInfo.status)
-            onJavaScriptConsoleMessage: (level, message, lineNumber, sourceID) => {
-                root.engine.webViewConsoleMessage(message)
-            }
+            onLoadStatusChanged: status => root.engine.webViewLoadingChanged(status)
+            onConsoleMessage: message => root.engine.webViewConsoleMessage(message)
+            onBridgeCall: (id, argsJson) => root.engine.bridge.call(id, argsJson)
         }
 
         ThemeDevFooter {
@@ -108,44 +58,15 @@ Item {
         }
     }
 
-    WebChannel {
-        id: channel
+    Connections {
+        target: root.engine.bridge
+        function onAnswer(id, text) { web.answer(id, text) }
     }
 
-    // The page's developer tools, in a window of their own.
-    property Window devToolsWindow: null
-    function openDevTools() {
-        if (!devToolsWindow) {
-            devToolsWindow = devToolsComponent.createObject(null)
-            web.devToolsView = devToolsWindow.view
-        }
-        devToolsWindow.show()
-        devToolsWindow.raise()
-    }
-    Component {
-        id: devToolsComponent
-        Window {
-            id: devWindow
-            property alias view: devView
-            width: 960
-            height: 640
-            title: root.engine.text("控制台")
-            WebEngineView {
-                id: devView
-                anchors.fill: parent
-                profile: root.webProfile
-            }
-            onClosing: {
-                web.devToolsView = null
-                root.devToolsWindow = null
-                devWindow.destroy()
-            }
-        }
-    }
-    Component.onDestruction: if (devToolsWindow) devToolsWindow.destroy()
+    // The page's developer tools, in a window of the helper's own.
+    function openDevTools() { web.openDevTools() }
 
     Component.onCompleted: {
-        channel.registerObject("tarvo_handler", root.engine.bridge)
         root.installScripts()
         web.url = root.engine.pageUrl
     }

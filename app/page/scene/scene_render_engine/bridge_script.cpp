@@ -12,11 +12,9 @@ QString readResource(const QString &path) {
 } // namespace
 
 QString BridgeScript::baseScript() {
-    static const QString script = [] {
-        QString shim = readResource(QStringLiteral(":/tarvo/theme/tarvo_bridge.js"));
-        shim.replace(QStringLiteral("/*QWEBCHANNEL_JS*/"), readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")));
-        return shim;
-    }();
+    // The web channel's client comes with the engine: the helper that runs
+    // the page puts it in place of its marker.
+    static const QString script = readResource(QStringLiteral(":/tarvo/theme/tarvo_bridge.js"));
     return script;
 }
 

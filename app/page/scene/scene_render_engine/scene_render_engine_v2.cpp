@@ -34,6 +34,7 @@
 #include "utils/dialog_helper.h"
 #include "utils/qml_component.h"
 #include "utils/ui_bridge.h"
+#include "utils/web_helper_protocol.h"
 #include "utils/web_runtime.h"
 
 using Json = SceneRenderEngineV2::Json;
@@ -91,7 +92,6 @@ SceneRenderEngineV2::~SceneRenderEngineV2() {
     // The views go first, while the engine they refer to is still whole.
     delete _content.data();
     delete _webView.data();
-    // A root exists only once the web library is loaded.
     if (_rootUrl.isValid())
         WebRuntime::instance()->removeThemeRoot(_rootUrl);
 }
@@ -311,10 +311,11 @@ QCoro::Task<bool> SceneRenderEngineV2::loadTheme() {
     if (const auto id = _infoMap.find("id"); id != _infoMap.end() && id->is_string())
         setThemeId(QString::fromStdString(id->get<std::string>()));
 
-    // The web engine is loaded here, when a web theme is first shown.
+    // The theme's folder is served by the web engine's helper, which the
+    // page's view starts.
     WebRuntime *web = WebRuntime::instance();
     if (!web) {
-        Q_EMIT themeLoadFailed(QStringLiteral("the web engine cannot be loaded"));
+        Q_EMIT themeLoadFailed(QStringLiteral("the web engine cannot be used"));
         co_return false;
     }
     if (_rootUrl.isValid())
@@ -372,12 +373,6 @@ QQuickItem *SceneRenderEngineV2::buildFloatingContent() {
 }
 
 QQuickItem *SceneRenderEngineV2::buildWebViewContent() {
-    // Loaded by loadTheme already; the view's QML imports the engine.
-    WebRuntime *web = WebRuntime::instance();
-    if (!web) {
-        qCWarning(lcThemes) << "focus theme: no web engine to build the theme's web view";
-        return nullptr;
-    }
     QQmlEngine *qml = nullptr;
     if (focusPageState() && focusPageState()->pageItem())
         qml = qmlEngine(focusPageState()->pageItem());
@@ -392,9 +387,7 @@ QQuickItem *SceneRenderEngineV2::buildWebViewContent() {
         qCWarning(lcThemes).noquote() << "focus theme: the web view cannot be built:" << component.errorString();
         return nullptr;
     }
-    QObject *object = component.createWithInitialProperties(
-        {{QStringLiteral("engine"), QVariant::fromValue<QObject *>(this)},
-         {QStringLiteral("webProfile"), QVariant::fromValue<QObject *>(web->themeProfile())}});
+    QObject *object = component.createWithInitialProperties({{QStringLiteral("engine"), QVariant::fromValue<QObject *>(this)}});
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
         qCWarning(lcThemes).noquote() << "focus theme: cannot build the web view:" << component.errorString();
@@ -460,12 +453,7 @@ void SceneRenderEngineV2::onTick() {
 }
 
 bool SceneRenderEngineV2::allowNavigation(const QUrl &url, bool isMainFrame) const {
-    if (url.scheme() == QLatin1String(WebRuntime::kThemeScheme) && url.host() == _rootUrl.host())
-        return true;
-    // Empty frames that pages make for themselves.
-    if (!isMainFrame && (url.toString() == QLatin1String("about:blank") || url.toString() == QLatin1String("about:srcdoc")))
-        return true;
-    return false;
+    return WebHelperProtocol::themeNavigationAllowed(url, _rootUrl.host(), isMainFrame);
 }
 
 void SceneRenderEngineV2::webViewLoadingChanged(int status) {
