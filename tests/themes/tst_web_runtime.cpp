@@ -150,6 +150,47 @@ private Q_SLOTS:
         QVERIFY(webLibraries().isEmpty());
     }
 
+    // A view whose helper dies shows its page again from a new helper, a
+    // second after it heard of it.
+    void themePageComesBackAfterItsHelperDied() {
+        FakeClock clock;
+        WebRuntime *web = WebRuntime::instance();
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile page(folder.filePath(QStringLiteral("main.html")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<!doctype html><html><body><script>window.ran = 'yes';</script></body></html>");
+        page.close();
+        const QUrl root = web->addThemeRoot(folder.path());
+        QVERIFY(root.isValid());
+
+        QQuickWindow window;
+        QQmlEngine engine;
+        auto view = std::make_unique<RemoteThemeView>();
+        QQmlEngine::setContextForObject(view.get(), engine.rootContext());
+        view->setSize(QSizeF(200, 100));
+        view->setParentItem(window.contentItem());
+        QSignalSpy statuses(view.get(), &RemoteThemeView::loadStatusChanged);
+        view->setUrl(root.resolved(QUrl(QStringLiteral("main.html"))));
+        QTRY_VERIFY_WITH_TIMEOUT(statuses.contains(QVariantList{int(RemoteThemeView::LoadSucceeded)}), 30000);
+
+        WebHelperProcess *helper = WebHelperProcess::instance();
+        const qint64 first = helper->processId();
+        statuses.clear();
+        ::kill(pid_t(first), SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(statuses.contains(QVariantList{int(RemoteThemeView::LoadFailed)}), 10000);
+        QVERIFY(!helper->isRunning());
+        clock.advance(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(statuses.contains(QVariantList{int(RemoteThemeView::LoadSucceeded)}), 30000);
+        QVERIFY(helper->processId() != first);
+        QCOMPARE(run(engine, view.get(), QStringLiteral("window.ran")).toString(), QStringLiteral("yes"));
+
+        view.reset();
+        web->removeThemeRoot(root);
+        clock.advance(WebHelperProcess::kIdleMs + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!helper->isRunning(), 10000);
+    }
+
     // The sync page runs in the helper too, in a profile of its own. A helper
     // that dies under it fails the page's load and its calls under way, and
     // the next load makes the page again in a new helper.
