@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QWebChannel>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include "page/setting/sync_manager/sync_log.h"
 
 namespace {
@@ -75,6 +77,20 @@ EngineSyncPage::EngineSyncPage(QWebEngineProfile *profile, const QUrl &pageUrl, 
     _page->installHandler(handler);
     connect(handler, &SyncScriptHandler::messageReceived, this, &WebSyncPage::messageReceived);
     connect(_page, &QWebEnginePage::loadFinished, this, &WebSyncPage::loadFinished);
+}
+
+QWebEngineProfile *EngineSyncPage::createProfile(QObject *parent) {
+    auto *profile = new QWebEngineProfile(parent);
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile->setSpellCheckEnabled(false);
+    QWebEngineSettings *settings = profile->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    return profile;
 }
 
 void EngineSyncPage::load() { _page->load(_page->pageUrl()); }

@@ -48,6 +48,11 @@ class EngineSyncPage : public WebSyncPage {
 public:
     EngineSyncPage(QWebEngineProfile *profile, const QUrl &pageUrl, QObject *parent = nullptr);
 
+    // A new off-the-record profile for sync pages, owned by `parent`: it
+    // keeps nothing on disk and shares nothing with theme pages. Delete it
+    // after its pages.
+    static QWebEngineProfile *createProfile(QObject *parent);
+
     void load() override;
     void runJavaScript(const QString &script, std::function<void(const QVariant &)> done) override;
 

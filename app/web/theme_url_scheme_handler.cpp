@@ -25,8 +25,7 @@ void ThemeUrlSchemeHandler::registerScheme() {
 
 // Registered as soon as the web library is loaded after the application
 // object (or, when a program links it, as soon as that object exists):
-// before any profile is made, as the web engine requires. The library's
-// entry point registers it too.
+// before any profile is made, as the web engine requires.
 static void registerThemeUrlScheme() { ThemeUrlSchemeHandler::registerScheme(); }
 Q_COREAPP_STARTUP_FUNCTION(registerThemeUrlScheme)
 

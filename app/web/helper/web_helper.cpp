@@ -13,16 +13,13 @@
 #include <unistd.h>
 
 #include "helper_theme_view.h"
+#include "sync_web_page.h"
 #include "theme_url_scheme_handler.h"
 #include "theme_web_profile.h"
 #include "utils/web_helper_protocol.h"
 #include "utils/web_runtime.h"
 
 Q_LOGGING_CATEGORY(lcWebHelper, "tarvo.web.helper")
-
-// The web library's runtime: the sync profile and page are made exactly as
-// in the app.
-extern "C" WebRuntime *tarvo_web_runtime();
 
 namespace {
 constexpr qsizetype kReadChunk = 64 * 1024;
@@ -184,16 +181,9 @@ void WebHelper::handleSync(const QString &op, qint64 id, const QCborMap &message
 }
 
 void WebHelper::createSyncPage(qint64 id, const QCborMap &message) {
-    WebRuntime *runtime = tarvo_web_runtime();
-    auto *profile = qobject_cast<QWebEngineProfile *>(runtime->createSyncProfile(this));
-    if (!profile)
-        return;
+    QWebEngineProfile *profile = EngineSyncPage::createProfile(this);
     const QUrl url(message.value(QStringLiteral("url")).toString());
-    WebSyncPage *page = runtime->createSyncPage(profile, url, nullptr);
-    if (!page) {
-        delete profile;
-        return;
-    }
+    WebSyncPage *page = new EngineSyncPage(profile, url, nullptr);
     connect(page, &WebSyncPage::loadFinished, this, [this, id](bool ok) {
         _output.send(QCborMap{{QStringLiteral("op"), QStringLiteral("sync.loaded")},
                               {QStringLiteral("page"), id},
