@@ -116,18 +116,21 @@ class TestThemeScreenshots : public QObject {
             engine->stateBuilder()->setIsScreenshotMode(true);
         }
         QTest::qWait(300);
-        // The page draws in the web engine's helper: the picture taken is
-        // one drawn after this push, however long the helper takes.
+        // The page draws in the web engine's helper, which sends a picture
+        // only when it changed: the window is taken once the view has one and
+        // no newer one came for a while, however long the helper takes.
         auto *view = engine->webView() ? qobject_cast<RemoteThemeView *>(engine->webView()->property("view").value<QObject *>())
                                        : nullptr;
         if (!view)
             return {};
-        QSignalSpy frames(view, &RemoteThemeView::frameChanged);
         engine->onTick();
         QTest::qWait(1200);
-        if (frames.isEmpty() && !frames.wait(10000))
-            return {};
-        QTest::qWait(100);
+        QSignalSpy frames(view, &RemoteThemeView::frameChanged);
+        QDeadlineTimer deadline(10000);
+        do {
+            frames.clear();
+            QTest::qWait(300);
+        } while ((view->frame().isNull() || !frames.isEmpty()) && !deadline.hasExpired());
         return page.window()->grabWindow();
     }
 
