@@ -3,8 +3,11 @@
 // (app_services.cpp), Global::init, the window, tray and accent colour, then
 // the root page in the theme mode of the setting `darkMode`.
 #include <QPointer>
+#include <QPromise>
+#include <QScopeGuard>
 #include <QQuickWindow>
 #include <memory>
+#include <optional>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -19,6 +22,7 @@
 #include "global_error_hook.h"
 #include "localization/better_localization.h"
 #include "page/route/app_theme.h"
+#include "page/route/route_manager.h"
 #include "page/route/self_test.h"
 #include "utils/desktop/dynamic_color.h"
 #include "utils/desktop/init_window.h"
@@ -30,6 +34,7 @@
 #include "utils/settings.h"
 #include "startup_error_state.h"
 #include "startup_trace.h"
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 namespace {
@@ -85,21 +90,120 @@ QCoro::Task<bool> showStartupError(QPointer<QQmlEngine> engine, QPointer<QQuickI
     co_return true;
 }
 
+// Completes once `component` has loaded, failed, or gone with its engine.
+QCoro::Task<> loaded(QPointer<QQmlComponent> component) {
+    if (!component || !component->isLoading())
+        co_return;
+    QPromise<void> done;
+    done.start();
+    const QMetaObject::Connection status = QObject::connect(component, &QQmlComponent::statusChanged, [&done, component] {
+        if (!component->isLoading())
+            done.finish();
+    });
+    const QMetaObject::Connection gone = QObject::connect(component, &QObject::destroyed, [&done] { done.finish(); });
+    co_await done.future();
+    QObject::disconnect(status);
+    QObject::disconnect(gone);
+}
+
+// The files of the root page's first frame, loaded on the QML engine's
+// loader thread while start-up goes on here: Main.qml, the home page and
+// the home page that opens first. Made synchronously, each would hold this
+// thread until its files were read (the root page's own some 35 ms, the
+// home page's some 25 ms more); loaded ahead, the translations, the fonts,
+// the settings read and the window's first frame run meanwhile.
+//
+// The Qt Quick modules they import come first, and synchronously: their
+// plug-ins are set up on this thread, and the loader thread would wait for
+// it at each one while it is busy. The components stay until the root page
+// is made, so that its files stay in the engine's type cache; they go with
+// the engine should it end first.
+class FirstFrameFiles {
+public:
+    explicit FirstFrameFiles(QQmlEngine *engine) : _engine(engine) {
+        QQmlComponent modules(engine);
+        modules.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
+                        "import QtQuick.Controls.Material.impl\nimport QtQuick.Layouts\nQtObject {}\n",
+                        QUrl());
+        _root = load(QStringLiteral("qrc:/qt/qml/Tarvo/Main.qml"));
+        load(RouteManager::pageUrl(QStringLiteral("/")));
+    }
+    ~FirstFrameFiles() {
+        for (const QPointer<QQmlComponent> &file : std::as_const(_files))
+            delete file.data();
+    }
+
+    // The file of a home page (as MyHomePage.qml names them), once.
+    void addHomePage(const QString &page) {
+        static const QHash<QString, QString> files = {{QStringLiteral("scene"), QStringLiteral("ScenePage")},
+                                                      {QStringLiteral("schedule"), QStringLiteral("SchedulePage")},
+                                                      {QStringLiteral("statistic"), QStringLiteral("StatisticPage")},
+                                                      {QStringLiteral("me"), QStringLiteral("MePage")}};
+        const QString name = files.value(page);
+        if (!name.isEmpty() && !_pages.contains(name)) {
+            _pages << name;
+            load(QmlComponent::url(QStringLiteral("Tarvo.Home"), name));
+        }
+    }
+
+    // Main.qml's component once every file has loaded (or failed to), so
+    // that none of them is still on its way when the root page is made;
+    // null when the engine ended meanwhile. The caller takes it over.
+    QCoro::Task<QQmlComponent *> takeRoot() {
+        for (const QPointer<QQmlComponent> &file : QList<QPointer<QQmlComponent>>(_files))
+            co_await loaded(file);
+        QPointer<QQmlComponent> root = _root;
+        _files.removeAll(root);
+        _root = nullptr;
+        co_return root.data();
+    }
+
+private:
+    QQmlComponent *load(const QString &url) {
+        if (!_engine || url.isEmpty())
+            return nullptr;
+        auto *component = new QQmlComponent(_engine, _engine);
+        component->loadUrl(QUrl(url), QQmlComponent::Asynchronous);
+        _files << component;
+        return component;
+    }
+
+    QPointer<QQmlEngine> _engine;
+    QPointer<QQmlComponent> _root;
+    QList<QPointer<QQmlComponent>> _files;
+    QStringList _pages;
+};
+
 QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
     FirstFrameGate::instance()->close();
     try {
+        std::optional<FirstFrameFiles> files;
+        if (engine)
+            files.emplace(engine);
         co_await BetterLocalizationExtension::load();
         GlobalErrorHook::install();
         AppServices::install();
         Global *global = Global::instance();
-        // The root page's files load while the settings are read on their
-        // worker (the component is only made after the read). It goes with
-        // the engine should the engine end while start-up waits.
-        QPointer<QQmlComponent> component;
+        // The home page that opens first: the default one, or another once
+        // the settings are read.
+        if (files)
+            files->addHomePage(global->page());
+        const QMetaObject::Connection pageWatch = QObject::connect(global, &Global::pageChanged, global, [&files, global] {
+            if (files)
+                files->addHomePage(global->page());
+        });
+        const auto unwatch = qScopeGuard([pageWatch] { QObject::disconnect(pageWatch); });
+        bool facesLoaded = false;
         for (;;) {
             QCoro::Task<bool> init = global->init();
-            if (!component && engine)
-                component = new QQmlComponent(engine, QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Main.qml")), engine);
+            // While the settings are read on their worker: the app's font
+            // families, and the faces the home page shows first, before the
+            // root page lays out text.
+            if (!facesLoaded) {
+                AppTheme::installFonts();
+                co_await AppTheme::loadFirstFaces();
+                facesLoaded = true;
+            }
             const bool started = co_await std::move(init);
             if (started)
                 break;
@@ -112,17 +216,14 @@ QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
         initSystemTray();
         initDynamicColorUpdater();
         global->setThemeMode(Global::themeModeFromSetting(global->settings()->get(QStringLiteral("darkMode"))));
-        if (!engine || !view || !component) {
+        const std::unique_ptr<QQmlComponent> rootComponent(files ? co_await files->takeRoot() : nullptr);
+        if (!engine || !view || !rootComponent) {
             FirstFrameGate::instance()->open();
             co_return;
         }
-        // The app's font families before the root page lays out text, so that
-        // none of it is laid out against the families as they were before
-        // (after the settings read, which it would otherwise hold up).
-        AppTheme::installFonts();
-        const std::unique_ptr<QQmlComponent> rootComponent(component.data());
         if (!createItem(engine, view, *rootComponent))
             throw std::runtime_error(redactSecrets(rootComponent->errorString()).toStdString());
+        files.reset();
         if (qEnvironmentVariableIsSet("TARVO_TRACE_STARTUP") && view->window())
             traceNextFrame(view->window(), [] { return QByteArray("root page first frame"); });
         // What waits for the first frame (the network work of start-up)

@@ -92,6 +92,22 @@ private Q_SLOTS:
         QCOMPARE(fontChanges.count(), 0);
     }
 
+    // The root page's files load ahead while start-up runs, the home page
+    // that opens first among them. A start on another home page than the
+    // default one, as the settings name it, opens on that page.
+    void startsOnTheHomePageTheSettingsName() {
+        QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
+        DatabaseHelper::insert("Config", {{"key", "lastHomeOpenPage"}, {"value", "statistic"}});
+        DatabaseHelper::close();
+        QCOMPARE(launch(), 0);
+        QTRY_VERIFY(rootItem());
+        QCOMPARE(Global::instance()->page(), QStringLiteral("statistic"));
+        auto *page = rootItem()->findChild<QQuickItem *>(QStringLiteral("statisticPage"));
+        QVERIFY(page);
+        QVERIFY(page->isVisible());
+        Global::instance()->setPage(QStringLiteral("scene"));
+    }
+
     // The root page's component loads while start-up reads the settings.
     // An engine that ends meanwhile takes it along; start-up then ends
     // without a root page and opens the first-frame gate.

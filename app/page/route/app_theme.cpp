@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QDebug>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -18,6 +19,8 @@
 #include "utils/color_helper.h"
 
 #include <fontconfig/fontconfig.h>
+#include <qcoro/qcorotimer.h>
+#include <chrono>
 
 namespace {
 // Where the theme holder keeps the mode chosen at run time.
@@ -130,6 +133,23 @@ void AppTheme::installFonts() {
         if (QFontDatabase::addApplicationFont(file) < 0)
             qWarning() << "icon font not loaded:" << file;
     }
+}
+
+QCoro::Task<> AppTheme::loadFirstFaces() {
+    using namespace std::chrono_literals;
+    // A Latin and a Han character load the face for both scripts; the same
+    // faces then serve every size.
+    const QString sample = QStringLiteral("A\u573a");
+    for (const QFont::Weight weight : {QFont::Normal, QFont::Bold}) {
+        QFont font(bodyFontFamily());
+        font.setPixelSize(14);
+        font.setWeight(weight);
+        QFontMetricsF(font).horizontalAdvance(sample);
+        co_await QCoro::sleepFor(0ms);
+    }
+    QFont icons(QStringLiteral("Material Icons"));
+    icons.setPixelSize(24);
+    QFontMetricsF(icons).horizontalAdvance(QString(QChar(0xe5c3)));
 }
 
 void AppTheme::start(const QString &darkModeSetting) {

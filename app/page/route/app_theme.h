@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QColor>
 #include <QFont>
 #include <QObject>
@@ -77,6 +79,13 @@ public:
     // Makes "Source Han Sans SC", "song" and "MaterialIcons" resolve to the
     // installed CJK and icon fonts. Safe to call more than once.
     static void installFonts();
+    // Loads the faces the home page's text shows first (the body font,
+    // plain and bold, and the icon font) on this thread, where the root
+    // page lays out its text, ahead of it: some 20 ms that the root page
+    // would otherwise spend before its first frame. One face per event loop
+    // turn, so that the window's first frame and the settings read are not
+    // held up behind all three.
+    static QCoro::Task<> loadFirstFaces();
 
     // The app root's start with the initial mode (Global::themeMode, taken
     // from the setting darkMode); the holder's stored mode wins when there
@@ -112,7 +121,8 @@ public:
     QColor iconColor() const;
     qreal iconSize() const { return 18; }
     QColor windowBarColor() const;
-    QString fontFamily() const { return QStringLiteral("Source Han Sans SC"); }
+    QString fontFamily() const { return bodyFontFamily(); }
+    static QString bodyFontFamily() { return QStringLiteral("Source Han Sans SC"); }
     QString iconFontFamily() const { return QStringLiteral("MaterialIcons"); }
     QString songFontFamily() const { return QStringLiteral("song"); }
     qreal textScale() const;
