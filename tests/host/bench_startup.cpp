@@ -4,9 +4,11 @@
 // offscreen, software scene graph; no display needed).
 //
 // Each round starts, one after the other, a bare Qt Quick window (this
-// program with --bare: a window with a rectangle and a text), the app on a
-// first start (an empty home folder) and the app again on that folder (a
-// second start). Each process gets its own home and XDG folders. For each it
+// program with --bare: a window with a rectangle and a text), a window of Qt
+// Quick Controls in the Material style (this program with --controls: a few
+// buttons, a switch, a text field and a progress bar; the least a page built
+// with those controls costs), the app on a first start (an empty home
+// folder) and the app again on that folder (a second start). Each process gets its own home and XDG folders. For each it
 // records the wall time from starting the process to the first frame that
 // shows its root page (the app prints it when TARVO_TRACE_STARTUP is set),
 // the processor time of the process and its children until then, the
@@ -134,14 +136,23 @@ double median(QList<double> values) {
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
-int bareWindow(int argc, char **argv) {
+const char *const bareQml = "import QtQuick\nRectangle { anchors.fill: parent; color: \"white\"\n"
+                            "  Text { anchors.centerIn: parent; text: \"25 : 00\"; font.pixelSize: 40 } }";
+
+const char *const controlsQml = "import QtQuick\nimport QtQuick.Controls.Material\nimport QtQuick.Layouts\n"
+                                "Pane { anchors.fill: parent; Material.theme: Material.Light\n"
+                                "  RowLayout { anchors.fill: parent\n"
+                                "    ColumnLayout { Repeater { model: 6; Button { text: \"Item \" + index; flat: true } } }\n"
+                                "    ColumnLayout { Label { text: \"25 : 00\"; font.pixelSize: 40 }\n"
+                                "      Switch { text: \"Pomodoro\" } TextField { placeholderText: \"Search\" }\n"
+                                "      ProgressBar { value: 0.4 } } } }";
+
+int bareWindow(int argc, char **argv, const char *qml) {
     QGuiApplication app(argc, argv);
     QQuickView view;
     view.resize(820, 600);
     QQmlComponent component(view.engine());
-    component.setData("import QtQuick\nRectangle { anchors.fill: parent; color: \"white\"\n"
-                      "  Text { anchors.centerIn: parent; text: \"25 : 00\"; font.pixelSize: 40 } }",
-                      QUrl());
+    component.setData(qml, QUrl());
     if (auto *root = qobject_cast<QQuickItem *>(component.create()))
         root->setParentItem(view.contentItem());
     auto connection = std::make_shared<QMetaObject::Connection>();
@@ -159,20 +170,23 @@ int bareWindow(int argc, char **argv) {
 
 int main(int argc, char **argv) {
     if (argc > 1 && QByteArray(argv[1]) == "--bare")
-        return bareWindow(argc, argv);
+        return bareWindow(argc, argv, bareQml);
+    if (argc > 1 && QByteArray(argv[1]) == "--controls")
+        return bareWindow(argc, argv, controlsQml);
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     const QString program = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(TARVO_HOST_BINARY);
 
-    QList<Run> bare, first, second;
+    QList<Run> bare, controls, first, second;
     for (int round = 0; round < rounds; ++round) {
-        QTemporaryDir bareHome, appHome;
+        QTemporaryDir bareHome, controlsHome, appHome;
         bare << runOnce(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, bareHome.path());
+        controls << runOnce(QCoreApplication::applicationFilePath(), {QStringLiteral("--controls")}, controlsHome.path());
         first << runOnce(program, {}, appHome.path());
         second << runOnce(program, {}, appHome.path());
-        std::printf("round %d: bare %.0f ms, first start %.0f ms, second start %.0f ms\n", round + 1, bare.last().wallMs,
-                    first.last().wallMs, second.last().wallMs);
+        std::printf("round %d: bare %.0f ms, controls %.0f ms, first start %.0f ms, second start %.0f ms\n", round + 1,
+                    bare.last().wallMs, controls.last().wallMs, first.last().wallMs, second.last().wallMs);
     }
     const auto column = [](const QList<Run> &runs, auto field) {
         QList<double> values;
@@ -197,6 +211,7 @@ int main(int argc, char **argv) {
     std::printf("medians of %d rounds (platform %s)\n", rounds,
                 qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? "offscreen" : qgetenv("QT_QPA_PLATFORM").constData());
     report("bare window", bare);
+    report("controls", controls);
     report("first start", first);
     report("second start", second);
     return 0;
