@@ -6,15 +6,16 @@
 // Each round starts, one after the other, a bare Qt Quick window (this
 // program with --bare: a window with a rectangle and a text), a window of Qt
 // Quick Controls in the Material style (this program with --controls: a few
-// buttons, a switch, a text field and a progress bar; the least a page built
-// with those controls costs), the app on a first start (an empty home
-// folder) and the app again on that folder (a second start). Each process gets its own home and XDG folders. For each it
-// records the wall time from starting the process to the first frame that
-// shows its root page (the app prints it when TARVO_TRACE_STARTUP is set),
-// the processor time of the process and its children until then, the
-// resident memory at that frame, and, 5 s later, the resident memory of the
-// whole process tree and how many helper processes run. Medians over the
-// rounds, and the app's figures as multiples of the bare window's.
+// buttons, a label, a switch, a text field and a progress bar; the least a
+// page built with those controls costs), the app on a first start (an empty
+// home folder) and the app again on that folder (a second start). Each
+// process gets its own home and XDG folders. For each it records the wall
+// time from starting the process to the first frame that shows its root page
+// (the app prints it when TARVO_TRACE_STARTUP is set), the processor time of
+// the process and its children until then, the resident memory at that
+// frame, and, 5 s later, the resident memory of the whole process tree and
+// how many helper processes run. Medians over the rounds, and the app's
+// figures as multiples of the bare window's.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -142,19 +143,26 @@ const char *const bareQml = "import QtQuick\nRectangle { anchors.fill: parent; c
 const char *const controlsQml = "import QtQuick\nimport QtQuick.Controls.Material\nimport QtQuick.Layouts\n"
                                 "Pane { anchors.fill: parent; Material.theme: Material.Light\n"
                                 "  RowLayout { anchors.fill: parent\n"
-                                "    ColumnLayout { Repeater { model: 6; Button { text: \"Item \" + index; flat: true } } }\n"
+                                "    ColumnLayout {\n"
+                                "      Repeater { model: 6; Button { text: \"Item \" + index; flat: true } } }\n"
                                 "    ColumnLayout { Label { text: \"25 : 00\"; font.pixelSize: 40 }\n"
                                 "      Switch { text: \"Pomodoro\" } TextField { placeholderText: \"Search\" }\n"
                                 "      ProgressBar { value: 0.4 } } } }";
 
-int bareWindow(int argc, char **argv, const char *qml) {
+// A reference window showing `qml`.
+int referenceWindow(int argc, char **argv, const char *qml) {
     QGuiApplication app(argc, argv);
     QQuickView view;
     view.resize(820, 600);
     QQmlComponent component(view.engine());
     component.setData(qml, QUrl());
-    if (auto *root = qobject_cast<QQuickItem *>(component.create()))
-        root->setParentItem(view.contentItem());
+    auto *root = qobject_cast<QQuickItem *>(component.create());
+    if (!root) {
+        // No figure for a window that shows nothing.
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    root->setParentItem(view.contentItem());
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [connection] {
         QObject::disconnect(*connection);
@@ -170,9 +178,9 @@ int bareWindow(int argc, char **argv, const char *qml) {
 
 int main(int argc, char **argv) {
     if (argc > 1 && QByteArray(argv[1]) == "--bare")
-        return bareWindow(argc, argv, bareQml);
+        return referenceWindow(argc, argv, bareQml);
     if (argc > 1 && QByteArray(argv[1]) == "--controls")
-        return bareWindow(argc, argv, controlsQml);
+        return referenceWindow(argc, argv, controlsQml);
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
@@ -182,7 +190,8 @@ int main(int argc, char **argv) {
     for (int round = 0; round < rounds; ++round) {
         QTemporaryDir bareHome, controlsHome, appHome;
         bare << runOnce(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, bareHome.path());
-        controls << runOnce(QCoreApplication::applicationFilePath(), {QStringLiteral("--controls")}, controlsHome.path());
+        controls << runOnce(QCoreApplication::applicationFilePath(), {QStringLiteral("--controls")},
+                            controlsHome.path());
         first << runOnce(program, {}, appHome.path());
         second << runOnce(program, {}, appHome.path());
         std::printf("round %d: bare %.0f ms, controls %.0f ms, first start %.0f ms, second start %.0f ms\n", round + 1,
