@@ -18,6 +18,7 @@ PKGS=(
   qml6-module-qttest qml6-module-qtwebengine qml6-module-qtwebchannel qml6-module-qtmultimedia
   qml6-module-qt5compat-graphicaleffects qml6-module-qtcharts qml6-module-qt-labs-platform
   qml6-module-qtcore qml6-module-qt-labs-qmlmodels qml6-module-qtquick-particles
+  qml6-module-qt-labs-folderlistmodel
   qml6-module-qt-labs-lottieqt
   qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev zlib1g-dev libquazip1-qt6-dev
   libqrencode-dev libhnswlib-dev qtkeychain-qt6-dev libzip-dev

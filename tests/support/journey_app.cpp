@@ -1,0 +1,340 @@
+#include "journey_app.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
+
+#include "engine_window.h"
+#include "global.h"
+#include "page/home/my_home_page_state.h"
+#include "page/schedule/store/box_database_helper.h"
+#include "plugin_registry.h"
+#include "utils/database_helper.h"
+#include "utils/secret_store.h"
+#include "utils/settings.h"
+#include "utils/ui_bridge.h"
+#include "wait_for.h"
+#include "window_grab.h"
+
+qint64 journeyLocalMs(int y, int mo, int d, int h, int mi, int s) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s)).toMSecsSinceEpoch();
+}
+
+namespace {
+
+bool shows(QQuickItem *item) {
+    for (QQuickItem *i = item; i; i = i->parentItem())
+        if (!i->isVisible() || i->opacity() <= 0.01)
+            return false;
+    return true;
+}
+
+// Depth-first, what is drawn on top first.
+void collect(QQuickItem *root, const std::function<bool(QQuickItem *)> &match, QList<QQuickItem *> &out) {
+    if (!root || !root->isVisible() || root->opacity() <= 0.01)
+        return;
+    // Highest z first; among equal z the later sibling (drawn on top) first.
+    QList<QQuickItem *> ordered = root->childItems();
+    std::reverse(ordered.begin(), ordered.end());
+    std::stable_sort(ordered.begin(), ordered.end(), [](QQuickItem *a, QQuickItem *b) { return a->z() > b->z(); });
+    for (QQuickItem *child : ordered)
+        collect(child, match, out);
+    if (match(root))
+        out << root;
+}
+
+// Popups and overlays are drawn in the window's overlay, which is a child of
+// the content item's parent; search from the window's root item.
+QQuickItem *searchRoot(QQuickWindow *window) {
+    if (!window)
+        return nullptr;
+    QQuickItem *content = window->contentItem();
+    return content->parentItem() ? content->parentItem() : content;
+}
+
+} // namespace
+
+JourneyApp::JourneyApp() : JourneyApp(Options()) {}
+
+JourneyApp::JourneyApp(Options options) : _options(std::move(options)) {
+    _clock = std::make_unique<FakeClock>(_options.nowMs);
+    _server = std::make_unique<FakeServer>();
+    _server->start();
+    _api = std::make_unique<FakeApi>(_server.get());
+    _api->pointAppHere();
+    SecretStore::setBackend(SecretStore::Backend::File);
+    _receiver = new QObject;
+    QObject::connect(UiBridge::instance(), &UiBridge::toastRequested, _receiver,
+                     [this](const QString &text, int) { _toasts << text; });
+}
+
+JourneyApp::~JourneyApp() {
+    stop();
+    delete _clockPump;
+    delete _receiver;
+}
+
+void JourneyApp::seedSettings() {
+    if (!Tests::waitFor(DatabaseHelper::initDatabase()))
+        qFatal("JourneyApp: the settings database did not open");
+    QVariantMap settings = _options.settings;
+    if (!settings.contains(QStringLiteral("showV4WelcomePage")))
+        settings.insert(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
+    settings.insert(QStringLiteral("locale"), _options.locale);
+    settings.insert(QStringLiteral("darkMode"), _options.darkMode);
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
+        DatabaseHelper::remove(QStringLiteral("Config"), QStringLiteral("key = ?"), {it.key().toStdString()});
+        DatabaseHelper::insert(QStringLiteral("Config"),
+                               {{"key", it.key().toStdString()}, {"value", it.value().toString().toStdString()}});
+    }
+    DatabaseHelper::close();
+    if (_options.signedIn)
+        Tests::waitFor(SecretStore::write(QString::fromLatin1(Settings::tokenKey), QStringLiteral("token-user-1")));
+    if (_options.seedStore) {
+        Tests::waitFor(BoxDatabaseHelper::instance()->init());
+        _options.seedStore();
+        BoxDatabaseHelper::instance()->close();
+    }
+}
+
+bool JourneyApp::start(int timeoutMs) {
+    if (_host)
+        return true;
+    seedSettings();
+    _options.seedStore = nullptr; // seeded once; a restart keeps what is stored
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    PluginRegistry::instance()->clear();
+    EngineProject project = EngineProject::fromDataFolder(QStringLiteral(TARVO_BUILD_DIR "/data"));
+    _host = std::make_unique<EngineWindow>(project);
+    if (!_host->Create(QStringLiteral("Tarvo"), {10, 10}, {1280, 720})) {
+        qWarning("JourneyApp: the host window was not created");
+        return false;
+    }
+    if (_options.clockStepMs > 0 && !_clockPump) {
+        auto *pump = new QTimer;
+        pump->setInterval(10);
+        QObject::connect(pump, &QTimer::timeout, pump, [this] { _clock->advance(_options.clockStepMs); });
+        pump->start();
+        _clockPump = pump;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    auto up = [] { return MyHomePageState::current() && MyHomePageState::current()->started(); };
+    while (!up() && timer.elapsed() < timeoutMs) {
+        _clock->advance(0);
+        QTest::qWait(20);
+    }
+    if (!up()) {
+        qWarning("JourneyApp: the home page did not come up within %d ms", timeoutMs);
+        return false;
+    }
+    if (_options.windowSize.isValid())
+        window()->resize(_options.windowSize);
+    // The home page's first frames and its entry animations.
+    wait(600);
+    return true;
+}
+
+void JourneyApp::stop() {
+    if (!_host)
+        return;
+    _host.reset();
+    QTest::qWait(50);
+    BoxDatabaseHelper::instance()->close();
+    DatabaseHelper::close();
+    PluginRegistry::instance()->clear();
+}
+
+QQuickWindow *JourneyApp::window() const { return _host ? _host->GetHandle() : nullptr; }
+
+QQuickItem *JourneyApp::root() const { return searchRoot(window()); }
+
+void JourneyApp::advance(qint64 ms, qint64 stepMs) {
+    stepMs = std::max<qint64>(1, stepMs);
+    while (ms > 0) {
+        const qint64 step = std::min(ms, stepMs);
+        _clock->advance(step);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ms -= step;
+    }
+    QTest::qWait(10);
+}
+
+void JourneyApp::wait(int ms) { QTest::qWait(ms); }
+
+QList<QQuickItem *> JourneyApp::findAll(const QString &objectName) const {
+    QList<QQuickItem *> out;
+    collect(root(), [&](QQuickItem *i) { return i->objectName() == objectName && shows(i); }, out);
+    return out;
+}
+
+QQuickItem *JourneyApp::find(const QString &objectName, int timeoutMs) const {
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        const QList<QQuickItem *> found = findAll(objectName);
+        if (!found.isEmpty())
+            return found.first();
+        if (timer.elapsed() >= timeoutMs)
+            return nullptr;
+        QTest::qWait(20);
+    }
+}
+
+QQuickItem *JourneyApp::findText(const QString &text, int timeoutMs) const {
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        QList<QQuickItem *> found;
+        collect(root(), [&](QQuickItem *i) {
+            const QVariant t = i->property("text");
+            return t.isValid() && t.toString() == text && shows(i);
+        }, found);
+        if (!found.isEmpty())
+            return found.first();
+        if (timer.elapsed() >= timeoutMs)
+            return nullptr;
+        QTest::qWait(20);
+    }
+}
+
+bool JourneyApp::waitForTextGone(const QString &text, int timeoutMs) const {
+    QElapsedTimer timer;
+    timer.start();
+    while (findText(text, 0)) {
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+QStringList JourneyApp::visibleTexts() const {
+    QList<QQuickItem *> found;
+    collect(root(), [](QQuickItem *i) {
+        const QVariant t = i->property("text");
+        return t.isValid() && t.userType() == QMetaType::QString && !t.toString().isEmpty() && shows(i);
+    }, found);
+    QStringList texts;
+    for (QQuickItem *i : found)
+        texts << i->property("text").toString();
+    return texts;
+}
+
+QPoint JourneyApp::pointOf(QQuickItem *item, QPointF local) const {
+    if (!item)
+        return {};
+    if (local.x() < 0 || local.y() < 0)
+        local = QPointF(item->width() / 2, item->height() / 2);
+    return item->mapToScene(local).toPoint();
+}
+
+void JourneyApp::click(QQuickItem *item, Qt::MouseButton button) {
+    if (!item) {
+        qWarning("JourneyApp::click: no item");
+        return;
+    }
+    click(pointOf(item), button);
+}
+
+void JourneyApp::click(QPoint at, Qt::MouseButton button) {
+    hover(at);
+    QTest::mousePress(window(), button, Qt::NoModifier, at, 20);
+    QTest::mouseRelease(window(), button, Qt::NoModifier, at, 80);
+    QTest::qWait(30);
+}
+
+void JourneyApp::doubleClick(QQuickItem *item) { doubleClick(pointOf(item)); }
+
+void JourneyApp::doubleClick(QPoint at) {
+    hover(at);
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, at, 20);
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, at, 60);
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, at, 60);
+    QTest::mouseDClick(window(), Qt::LeftButton, Qt::NoModifier, at, 0);
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, at, 60);
+    QTest::qWait(30);
+}
+
+void JourneyApp::longPress(QQuickItem *item, int holdMs) { longPress(pointOf(item), holdMs); }
+
+void JourneyApp::longPress(QPoint at, int holdMs) {
+    hover(at);
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, at, 20);
+    QTest::qWait(holdMs);
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, at, 0);
+    QTest::qWait(30);
+}
+
+void JourneyApp::press(QPoint at, Qt::MouseButton button) {
+    QTest::mousePress(window(), button, Qt::NoModifier, at, 20);
+}
+
+void JourneyApp::release(QPoint at, Qt::MouseButton button) {
+    QTest::mouseRelease(window(), button, Qt::NoModifier, at, 20);
+}
+
+void JourneyApp::move(QPoint from, QPoint to, int steps, int stepMs) {
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint p = from + (to - from) * i / steps;
+        QTest::mouseMove(window(), p, stepMs);
+    }
+}
+
+void JourneyApp::hover(QPoint at) { QTest::mouseMove(window(), at, 16); }
+
+void JourneyApp::drag(QPoint from, QPoint to, int holdMs, int steps, int stepMs) {
+    hover(from);
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from, 20);
+    if (holdMs > 0)
+        QTest::qWait(holdMs);
+    move(from, to, steps, stepMs);
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, to, 50);
+    QTest::qWait(30);
+}
+
+void JourneyApp::wheel(QPoint at, int notches, Qt::KeyboardModifiers modifiers) {
+    hover(at);
+    const int sign = notches < 0 ? -1 : 1;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWindowSystemInterface::handleWheelEvent(window(), QPointF(at), window()->mapToGlobal(QPointF(at)),
+                                                 QPoint(), QPoint(0, 120 * sign), modifiers);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QTest::qWait(30);
+    }
+}
+
+void JourneyApp::key(int key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(window(), Qt::Key(key), modifiers, 20);
+    QTest::qWait(20);
+}
+
+void JourneyApp::type(const QString &text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_unknown, QString(c), Qt::NoModifier, 10);
+    QTest::qWait(20);
+}
+
+bool JourneyApp::waitForToast(const QString &text, int timeoutMs) const {
+    QElapsedTimer timer;
+    timer.start();
+    while (!_toasts.contains(text)) {
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+QString JourneyApp::setting(const QString &key) const { return Global::instance()->settings()->get(key); }
+
+void JourneyApp::setSetting(const QString &key, const QString &value) {
+    Tests::waitFor(Global::instance()->settings()->set(key, value));
+}
+
+QString JourneyApp::shot(const QString &name) const { return saveWindowPng(window(), name); }
