@@ -294,7 +294,7 @@ private Q_SLOTS:
         QVERIFY2(app().waitForToast(refusal, 10000), qPrintable(app().toasts().join(QLatin1Char('|'))));
         QCOMPARE(themeTree(), before);
         QCOMPARE(_picker.calls, 3);
-        QCOMPARE(_picker.last.mode, FilePicker::Mode::openFile);
+        QVERIFY(_picker.last.mode == FilePicker::Mode::openFile);
     }
 
     // "获取" in the market: a package that names another installed theme is
