@@ -66,6 +66,7 @@ VorrinMarketClient::Limits &limitsSlot() {
 
 VorrinMarketClient::Limits VorrinMarketClient::limits() { return limitsSlot(); }
 void VorrinMarketClient::setLimits(const Limits &limits) { limitsSlot() = limits; }
+void VorrinMarketClient::resetLimits() { limitsSlot() = Limits(); }
 
 QCoro::Task<QString> VorrinMarketClient::download(QString relativePath, QString targetFile) {
     const Limits limits = limitsSlot();

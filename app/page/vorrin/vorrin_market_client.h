@@ -33,6 +33,7 @@ public:
         int stallTimeoutMs = 30000;
     };
     static Limits limits();
-    // Tests make the limits small; the default restores them.
-    static void setLimits(const Limits &limits = Limits());
+    // Tests make the limits small; resetLimits restores the defaults.
+    static void setLimits(const Limits &limits);
+    static void resetLimits();
 };

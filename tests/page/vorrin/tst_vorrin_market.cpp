@@ -266,7 +266,7 @@ private Q_SLOTS:
         limits.readBufferBytes = 64 * 1024;
         limits.stallTimeoutMs = 300;
         VorrinMarketClient::setLimits(limits);
-        auto restore = qScopeGuard([] { VorrinMarketClient::setLimits(); });
+        auto restore = qScopeGuard([] { VorrinMarketClient::resetLimits(); });
 
         publish();
         install(QStringLiteral("gamma"), themeInfo(QStringLiteral("gamma"), QStringLiteral("Gamma"), 3));
