@@ -128,7 +128,9 @@ QCoro::Task<QString> pickWithDialog(FilePicker::Request request) {
         dialog->resize(size);
         dialog->move(window->geometry().center() - QPoint(size.width() / 2, size.height() / 2));
     }
-    dialog->open();
+    // show(), not open(): open() would make it modal to a parent window it
+    // does not have, which locks nothing.
+    dialog->show();
     const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
     if (!dialog)
         co_return QString();

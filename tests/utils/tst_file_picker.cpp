@@ -69,7 +69,7 @@ private Q_SLOTS:
         if (accept) {
             if (!folder)
                 dialog->selectFile(file);
-            dialog->accept();
+            static_cast<QDialog *>(dialog)->accept();
         } else {
             dialog->reject();
         }

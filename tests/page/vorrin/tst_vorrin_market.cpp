@@ -253,8 +253,8 @@ private Q_SLOTS:
         QTest::newRow("announces more than the cap") << 64 * cap << 64 * cap << false << QStringLiteral("主题包超过 1 MB");
         QTest::newRow("sends more than the cap, unannounced") << qint64(-1) << 64 * cap << false << QStringLiteral("主题包超过 1 MB");
         QTest::newRow("stalls") << qint64(100000) << qint64(1000) << true << QStringLiteral("下载超时：0.3 秒内没有收到数据");
-        QTest::newRow("body shorter than announced") << qint64(2 * 1024 * 1024) << qint64(512 * 1024) << false
-                                                     << QStringLiteral("下载不完整：只收到 0.5 / 2.0 MB");
+        QTest::newRow("body shorter than announced") << qint64(1000 * 1024) << qint64(512 * 1024) << false
+                                                     << QStringLiteral("下载不完整：只收到 0.5 / 1.0 MB");
     }
     void downloadsThatGoWrong() {
         QFETCH(qint64, announced);
