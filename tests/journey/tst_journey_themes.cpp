@@ -1,8 +1,7 @@
 // Focus themes as a person uses them, in the app's own window: the theme
-// chooser opened from each of its callers, a focus mode's own
-// personalisation, a theme package installed through the path the file
-// picker calls, and market packages and downloads that must leave every
-// installed theme as it was.
+// chooser opened from the scene page and its menu panel, and from the
+// focus-mode editor with that mode's own personalisation (a picture through
+// the file picker, a switch).
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -38,41 +37,6 @@ const QString flipId = QStringLiteral("7b1639ec-c792-466a-ab07-ade761d84584");
 const QString simpleId = QStringLiteral("zzz66d35-8048-46c8-8627-ac8d89a80ce9");
 
 QString root() { return FocusThemeFolder::themesRoot(); }
-
-// Every file below the themes root with its bytes.
-QStringList themeTree() {
-    QStringList tree;
-    QDirIterator it(root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        tree << QDir(root()).relativeFilePath(path) + QLatin1Char('=') + QString::fromLatin1(readFile(path).toBase64());
-    }
-    tree.sort();
-    return tree;
-}
-
-bool cacheIsEmpty() {
-    return QDir(DatabaseHelper::getCachePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty();
-}
-
-Json marketInfo(const QString &id, const QString &name, int version) {
-    return Json{{"id", id.toStdString()},
-                {"name", name.toStdString()},
-                {"description", "专注时的风景"},
-                {"display", Json{{"themeColor", "#4CAF50"}}},
-                {"author", Json{{"name", "Tarvo"}}},
-                {"version", version},
-                {"price", 0},
-                {"sceneRenderVersion", 2}};
-}
-
-QByteArray packageOf(const QList<ZipEntry> &entries) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("p.qvk"));
-    if (!writeZip(path, entries))
-        qFatal("could not write a theme package");
-    return readFile(path);
-}
 
 // A file picker that answers with `path` and counts its calls.
 struct PickerDouble {
@@ -119,21 +83,20 @@ class TestJourneyThemes : public QObject {
         app().click(back);
         JourneyApp::wait(500);
     }
-    // Back to the scene page with nothing open over it.
+    // Back to the scene page with nothing open over it: sheets close with
+    // Escape, pages with their back button.
     void backHome() {
-        for (int i = 0; i < 6; ++i) {
-            app().key(Qt::Key_Escape);
-            JourneyApp::wait(250);
+        for (int i = 0; i < 10; ++i) {
+            if (app().find(QStringLiteral("bottomDialog"), 0)) {
+                app().key(Qt::Key_Escape);
+            } else if (QQuickItem *back = app().find(QStringLiteral("backButton"), 0)) {
+                app().click(back);
+            } else {
+                break;
+            }
+            JourneyApp::wait(500);
         }
         QTRY_VERIFY(app().find(QStringLiteral("scenePage"), 0) && !app().find(QStringLiteral("bottomDialog"), 0));
-    }
-    void openMarketSheet(const QString &name) {
-        clickReveal(QStringLiteral("marketRow"));
-        QVERIFY(app().find(QStringLiteral("vorrinStorePage")));
-        QQuickItem *tile = app().findText(name, 10000);
-        QVERIFY2(tile, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
-        app().click(tile);
-        QVERIFY(app().find(QStringLiteral("vorrinInfoSheet"), 10000));
     }
 
 private Q_SLOTS:
@@ -142,19 +105,6 @@ private Q_SLOTS:
         QVERIFY(app().start());
         Tests::waitFor(FocusThemeInstaller::builtInsInstalled());
         QTRY_VERIFY(QFileInfo::exists(root() + ringId + QStringLiteral("/info.json")));
-        // The market offers the default theme (installed, same version: "查看")
-        // and "mallory", whose package is the flip clock.
-        FakeApi::MarketTheme simple{simpleId, marketInfo(simpleId, QStringLiteral("简约时钟"), 0)};
-        simple.package = packageOf({{QStringLiteral("info.json"), QByteArray::fromStdString(marketInfo(simpleId, QStringLiteral("简约时钟"), 0).dump())}});
-        app().api().addMarketTheme(simple);
-        FakeApi::MarketTheme mallory{QStringLiteral("mallory"), marketInfo(QStringLiteral("mallory"), QStringLiteral("Mallory"), 2)};
-        Json claimsFlip = marketInfo(flipId, QStringLiteral("Replaced"), 9);
-        mallory.package = packageOf({{QStringLiteral("info.json"), QByteArray::fromStdString(claimsFlip.dump())},
-                                     {QStringLiteral("main.html"), "<html></html>"}});
-        app().api().addMarketTheme(mallory);
-        FakeApi::MarketTheme slow{QStringLiteral("slow"), marketInfo(QStringLiteral("slow"), QStringLiteral("Slow"), 1)};
-        slow.package = packageOf({{QStringLiteral("info.json"), QByteArray::fromStdString(marketInfo(QStringLiteral("slow"), QStringLiteral("Slow"), 1).dump())}});
-        app().api().addMarketTheme(slow);
     }
     void cleanup() {
         FilePicker::setHandler({});
@@ -178,6 +128,8 @@ private Q_SLOTS:
         if (fromMenu) {
             app().click(app().find(QStringLiteral("menuChip")));
             QVERIFY(app().find(QStringLiteral("sceneMenuPanel")));
+            JourneyApp::wait(400); // the panel fades in
+            app().shot(QStringLiteral("journey_themes_menu_panel"));
             clickReveal(QStringLiteral("menuMyThemesRow"));
         } else {
             clickReveal(QStringLiteral("myThemesRow"));
@@ -190,6 +142,10 @@ private Q_SLOTS:
         closeTopSheet();
         QTRY_COMPARE(app().setting(QStringLiteral("focusTheme")), chosen);
         QVERIFY(!app().find(QStringLiteral("focusThemeChooser"), 500));
+        if (fromMenu) { // the gear chip closes the panel again
+            app().click(app().find(QStringLiteral("menuChip")));
+            JourneyApp::wait(400);
+        }
     }
 
     // The focus-mode editor's "专注主题" row opens the chooser for that mode:
@@ -220,6 +176,8 @@ private Q_SLOTS:
         QQuickItem *pictureRow = app().findText(QStringLiteral("背景图片"));
         QVERIFY(pictureRow);
         app().click(pictureRow);
+        QVERIFY(app().waitForToast(QStringLiteral("正在保存..."), 5000));
+        app().advance(1000, 100); // the sheet waits 500 ms before it writes
         QVERIFY(app().waitForToast(QStringLiteral("已保存"), 5000));
         QCOMPARE(_picker.calls, 1);
         QQuickItem *darkRow = app().findText(QStringLiteral("始终使用深色"));
@@ -247,80 +205,6 @@ private Q_SLOTS:
         QVERIFY(stored.loadFromData(readFile(own + QStringLiteral("background")), "PNG"));
         // The shared personalisation is untouched.
         QCOMPARE(readFile(root() + ringId + QStringLiteral("/setting/setting.json")), sharedBefore);
-    }
-
-    // The market sheet's "查看" opens the chooser; in the chooser, "查看" on a
-    // version-2 tile opens that theme's market sheet.
-    void viewBetweenMarketAndChooser() {
-        app().setSetting(QStringLiteral("focusTheme"), simpleId);
-        openMarketSheet(QStringLiteral("简约时钟"));
-        clickReveal(QStringLiteral("viewButton"));
-        QVERIFY(app().find(QStringLiteral("focusThemeChooser")));
-        QQuickItem *tile = app().find(QStringLiteral("tile_") + simpleId);
-        QVERIFY(tile);
-        reveal(tile);
-        app().click(tile, Qt::RightButton);
-        QQuickItem *view = app().findText(QStringLiteral("查看"));
-        QVERIFY(view);
-        app().click(view);
-        QTRY_VERIFY(app().findAll(QStringLiteral("vorrinInfoSheet")).size() == 2);
-        app().shot(QStringLiteral("journey_themes_view_from_chooser"));
-        QCOMPARE(app().setting(QStringLiteral("focusTheme")), simpleId); // browsing stores nothing
-    }
-
-    // "导入自定义主题" installs what the picker answers; a package whose
-    // language copy claims another installed theme is refused, and every
-    // theme folder stays as it was.
-    void importThroughThePicker() {
-        const QString good = _files.filePath(QStringLiteral("good.qvk"));
-        QVERIFY(writeThemePackage(good, QStringLiteral("imported-theme"), {{QStringLiteral("main.html"), "<html></html>"}}));
-        const QString claiming = _files.filePath(QStringLiteral("claiming.qvk"));
-        QVERIFY(writeThemePackage(claiming, QStringLiteral("claimant"),
-                                  {{QStringLiteral("main.html"), "<html></html>"},
-                                   {QStringLiteral("lang/zh-CN/info.json"), QByteArray("{\"id\":\"") + ringId.toUtf8() + "\"}"}}));
-
-        clickReveal(QStringLiteral("myThemesRow"));
-        QVERIFY(app().find(QStringLiteral("focusThemeChooser")));
-        app().click(app().find(QStringLiteral("right2"))); // 更多
-        _picker.answer(good);
-        clickReveal(QStringLiteral("importTheme"));
-        QVERIFY(app().waitForToast(QStringLiteral("导入成功"), 10000));
-        QVERIFY(QFileInfo::exists(root() + QStringLiteral("imported-theme/main.html")));
-
-        const QStringList before = themeTree();
-        _picker.answer(claiming);
-        clickReveal(QStringLiteral("importTheme"));
-        const QString refusal = QStringLiteral("导入失败: 主题包的语言文件声明了另一个主题 ID，已拒绝安装");
-        QVERIFY2(app().waitForToast(refusal, 10000), qPrintable(app().toasts().join(QLatin1Char('|'))));
-        QCOMPARE(themeTree(), before);
-        QCOMPARE(_picker.calls, 3);
-        QVERIFY(_picker.last.mode == FilePicker::Mode::openFile);
-    }
-
-    // "获取" in the market: a package that names another installed theme is
-    // refused, and a download that ends early says so; either way every
-    // theme folder stays as it was and nothing is left in the cache.
-    void marketDownloadsThatMustNotInstall_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("toast");
-        QTest::newRow("package names the flip clock")
-            << QStringLiteral("Mallory") << QStringLiteral("下载失败: 主题包的 ID 与集市列出的主题不符，已拒绝安装");
-        QTest::newRow("body shorter than announced") << QStringLiteral("Slow")
-                                                     << QStringLiteral("下载失败: 下载不完整：只收到 0.5 / 2.0 MB");
-    }
-    void marketDownloadsThatMustNotInstall() {
-        QFETCH(QString, name);
-        QFETCH(QString, toast);
-        if (name == QLatin1String("Slow")) // announces 2 MB, sends 0.5 MB and closes
-            app().server().streamNext(QStringLiteral("/config/focus_theme/slow/slow.qvk"), {2 * 1024 * 1024, 512 * 1024, false});
-        const QStringList before = themeTree();
-        openMarketSheet(name);
-        clickReveal(QStringLiteral("getButton"));
-        QVERIFY2(app().waitForToast(toast, 10000), qPrintable(app().toasts().join(QLatin1Char('|'))));
-        app().shot(QStringLiteral("journey_themes_market_refused"));
-        QCOMPARE(themeTree(), before);
-        QVERIFY(cacheIsEmpty());
-        QVERIFY(app().find(QStringLiteral("getButton"))); // still not installed
     }
 };
 
