@@ -16,7 +16,9 @@
 #include "page/route/mouse_drag_scroll_guard.h"
 #include "page/scene/focus/focus_rewards.h"
 #include "page/scene/focus/my_audio_handler.h"
+#include "page/route/app_theme.h"
 #include "page/scene/scene_page/focus_mode_dialog.h"
+#include "page/scene/scene_page/focus_theme_chooser.h"
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "page/schedule/store/box_reminder_pusher.h"
@@ -25,8 +27,10 @@
 #include "page/setting/api_provider/app_provider.h"
 #include "page/setting/api_provider/http_api.h"
 #include "page/setting/task_manager.h"
+#include "page/vorrin/vorrin_store_page_state.h"
 #include "utils/desktop/desktop_integration.h"
 #include "utils/desktop/desktop_notifications.h"
+#include "utils/file_picker.h"
 #include "utils/first_frame_gate.h"
 #include "utils/online_config.h"
 
@@ -102,6 +106,25 @@ void AppServices::install() {
 
     // The item sheets' focus-mode editor.
     FocusModeEditor::setInstance(FocusModeDialog::instance());
+
+    // The focus-theme chooser behind the focus home's "我的专注主题" rows, the
+    // focus-mode editor's "专注主题" row and the market sheet's "查看"; its
+    // version-2 tiles' "查看" opens the market's detail sheet of the theme.
+    VorrinStorePageState::setThemeChooser([](QString currentId, QString uuid) {
+        return FocusThemeChooser::showChooseFocusThemeDialog(std::move(currentId), std::move(uuid));
+    });
+    FocusThemeChooser::setThemeInfoOpener([](const QString &themeId) {
+        [](QString id) -> QCoro::Task<> {
+            try {
+                co_await VorrinStorePageState::showVorrinInfoDialog(std::move(id));
+            } catch (const std::exception &e) {
+                qCWarning(lcCore).noquote() << "the theme's market sheet failed:" << e.what();
+            }
+        }(themeId);
+    });
+
+    // File pickers are drawn light or dark as the app is.
+    FilePicker::setDarkProvider([] { return AppTheme::instance()->dark(); });
 
     // The steps of Global::init, in its order (the steps between them are
     // Global's own: time zone, settings database and settings, the page to

@@ -20,6 +20,7 @@ PKGS=(
   qml6-module-qtcore qml6-module-qt-labs-qmlmodels qml6-module-qtquick-particles
   qml6-module-qt-labs-folderlistmodel
   qml6-module-qt-labs-lottieqt
+  qt6-translations-l10n
   qcoro-qt6-dev nlohmann-json3-dev libsqlite3-dev zlib1g-dev libquazip1-qt6-dev
   libqrencode-dev libhnswlib-dev qtkeychain-qt6-dev libzip-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good

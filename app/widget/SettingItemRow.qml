@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import Tarvo.Core
 import Tarvo.Widget
 import Tarvo.Route
@@ -28,7 +27,6 @@ Item {
     SettingRowState {
         id: rowState
         item: row.item
-        onPickImageRequested: imageDialog.open()
     }
 
     // A row given as a whole widget: no tap, hover or press.
@@ -228,12 +226,5 @@ Item {
         Behavior on opacity {
             NumberAnimation { duration: 200; easing.type: Easing.Bezier; easing.bezierCurve: AppTheme.standardCurve }
         }
-    }
-
-    FileDialog {
-        id: imageDialog
-        nameFilters: [qsTr("图片") + " (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"]
-        onAccepted: rowState.imagePicked(selectedFile)
-        onRejected: rowState.imagePickCancelled()
     }
 }

@@ -1,7 +1,13 @@
 #include "setting_row_state.h"
 
+#include <QPointer>
+#include <QStandardPaths>
+#include <QUrl>
+
 #include "global.h"
+#include "localization/better_localization.h"
 #include "utils/dialog_helper.h"
+#include "utils/file_picker.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 
@@ -113,6 +119,7 @@ int SettingRowState::tap() {
         break;
     case PickImage:
         Q_EMIT pickImageRequested();
+        pickImage();
         break;
     case PickColor: {
         const QVariant data = _item->data();
@@ -160,6 +167,21 @@ void SettingRowState::imagePicked(const QVariant &file) {
         return;
     Q_EMIT _item->changed(file);
     Q_EMIT imageCacheCleared();
+}
+
+void SettingRowState::pickImage() {
+    [](QPointer<SettingRowState> self) -> QCoro::Task<> {
+        FilePicker::Request request;
+        request.nameFilters = {i18n(QStringLiteral("图片")) + QStringLiteral(" (*.png *.jpg *.jpeg *.webp *.bmp *.gif)")};
+        request.startFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        const QString path = co_await FilePicker::pick(std::move(request));
+        if (!self)
+            co_return;
+        if (path.isEmpty())
+            self->imagePickCancelled();
+        else
+            self->imagePicked(QUrl::fromLocalFile(path));
+    }(this);
 }
 
 void SettingRowState::imagePickCancelled() {

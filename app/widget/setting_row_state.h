@@ -68,6 +68,9 @@ public:
     // The image picker was closed without a file: the same as "清除" unless
     // the item keeps its picture on a cancelled pick.
     Q_INVOKABLE void imagePickCancelled();
+    // An image row's tap: the image picker, then imagePicked or
+    // imagePickCancelled with what it answered.
+    void pickImage();
     // Hover layer: 0.05 hovered, 0.1 pressed, 0 otherwise (enabled rows).
     Q_INVOKABLE void setHoverColorOpacity(qreal opacity);
 
@@ -76,7 +79,7 @@ Q_SIGNALS:
     void switchChanged();
     void expandedChanged();
     void hoverOpacityChanged();
-    // The row asks its view to open the image picker (full quality).
+    // The image picker is opening (FilePicker, full quality).
     void pickImageRequested();
     // A picked or cleared image: pictures read from changed files reload.
     void imageCacheCleared();

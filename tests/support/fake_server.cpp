@@ -133,6 +133,12 @@ bool FakeServer::handleRequest(const QHttpServerRequest &http, QTcpSocket *socke
     request.atMs = Clock::instance()->nowMs();
     if (!request.path.startsWith(QLatin1String("/__control/")))
         _log.append(request);
+    if (const auto stream = _streams.constFind(request.path); stream != _streams.constEnd()) {
+        const Stream spec = *stream;
+        _streams.erase(stream);
+        startStream(request.path, spec, socket);
+        return true;
+    }
     Control delay;
     const bool delayed = takeControl(_delay, request.path, delay);
     const Reply reply = dispatch(request);
@@ -158,6 +164,35 @@ bool FakeServer::handleRequest(const QHttpServerRequest &http, QTcpSocket *socke
     else
         send();
     return true;
+}
+
+void FakeServer::streamNext(const QString &path, const Stream &stream) { _streams.insert(path, stream); }
+
+void FakeServer::startStream(const QString &path, const Stream &stream, QTcpSocket *socket) {
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
+    if (stream.announced >= 0)
+        head += "Content-Length: " + QByteArray::number(stream.announced) + "\r\n";
+    socket->write(head + "\r\n");
+    _streamed.insert(path, 0);
+    // Written in chunks while the socket's own queue stays short, so the
+    // server holds little whatever size it sends.
+    QPointer<QTcpSocket> client(socket);
+    QPointer<FakeServer> self(this);
+    auto pump = [self, client, path, stream] {
+        if (!self || !client || client->state() != QAbstractSocket::ConnectedState)
+            return;
+        static const QByteArray chunk(64 * 1024, 'q');
+        qint64 &sent = self->_streamed[path];
+        while (sent < stream.sendBytes && client->bytesToWrite() < 256 * 1024) {
+            const qint64 n = qMin<qint64>(chunk.size(), stream.sendBytes - sent);
+            client->write(chunk.constData(), n);
+            sent += n;
+        }
+        if (sent >= stream.sendBytes && !stream.stall && client->bytesToWrite() == 0)
+            client->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, pump);
+    pump();
 }
 
 void FakeServer::missingHandler(const QHttpServerRequest &, QTcpSocket *) {}

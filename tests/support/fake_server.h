@@ -62,6 +62,21 @@ public:
     void delayNext(const QString &path, int ms, int count = 1);
     void resetControls();
 
+    // The next GET of `path` is answered by hand, for downloads that go
+    // wrong: status 200, a Content-Length of `announced` (none when < 0),
+    // then `sendBytes` bytes of body, written only as fast as the client
+    // takes them; then the connection closes, or with `stall` stays open
+    // and silent.
+    struct Stream {
+        qint64 announced = -1;
+        qint64 sendBytes = 0;
+        bool stall = false;
+    };
+    void streamNext(const QString &path, const Stream &stream);
+    // The body bytes the last stream of `path` has handed to its socket so
+    // far (-1 before one started).
+    qint64 streamedBytes(const QString &path) const { return _streamed.value(path, -1); }
+
     static Reply json(const QByteArray &body, int status = 200) { return Reply{status, body, "application/json"}; }
 
 protected:
@@ -85,5 +100,8 @@ private:
     QHash<QString, Control> _fail;
     QHash<QString, Control> _malformed;
     QHash<QString, Control> _delay;
+    QHash<QString, Stream> _streams;
+    QHash<QString, qint64> _streamed;
+    void startStream(const QString &path, const Stream &stream, QTcpSocket *socket);
     quint16 _port = 0;
 };

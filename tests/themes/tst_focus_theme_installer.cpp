@@ -129,6 +129,51 @@ private Q_SLOTS:
         QVERIFY(ui.toasts.isEmpty());
     }
 
+    // A package's ids must agree: a language copy of info.json naming another
+    // theme, or (from the market) a package that is not the theme it is
+    // listed as, is refused with a message a person can read, and every
+    // installed folder, the other theme's first, stays as it was.
+    void refusesAPackageClaimingAnotherTheme_data() {
+        QTest::addColumn<QList<ZipEntry>>("extra");
+        QTest::addColumn<QString>("expectedId");
+        QTest::addColumn<QString>("message");
+        const QString language = QStringLiteral("主题包的语言文件声明了另一个主题 ID，已拒绝安装");
+        const QString listed = QStringLiteral("主题包的 ID 与集市列出的主题不符，已拒绝安装");
+        QTest::newRow("language copy names the victim")
+            << QList<ZipEntry>{{QStringLiteral("lang/en-US/info.json"), "{\"id\":\"victim\",\"name\":\"x\"}"}}
+            << QString() << language;
+        QTest::newRow("language copy id is no text")
+            << QList<ZipEntry>{{QStringLiteral("lang/zh-CN/info.json"), "{\"id\":7}"}} << QString() << language;
+        QTest::newRow("listed as another theme") << QList<ZipEntry>{} << QStringLiteral("listed") << listed;
+    }
+    void refusesAPackageClaimingAnotherTheme() {
+        QFETCH(QList<ZipEntry>, extra);
+        QFETCH(QString, expectedId);
+        QFETCH(QString, message);
+        RecordingUiBridge ui;
+        const QString victim = _packages.filePath(QStringLiteral("victim.qvk"));
+        QVERIFY(writeThemePackage(victim, QStringLiteral("victim"),
+                                  {{QStringLiteral("app.js"), "victim's code"}, {QStringLiteral("preview.png"), "png"}}));
+        QVERIFY(install(victim).ok);
+        const QStringList before = everything();
+
+        // The package's root info.json is the victim's when listed as
+        // another theme, its own otherwise.
+        const QString id = expectedId.isEmpty() ? QStringLiteral("claimant") : QStringLiteral("victim");
+        const QString package = _packages.filePath(QStringLiteral("claimant.qvk"));
+        QVERIFY(writeThemePackage(package, id, extra + QList<ZipEntry>{{QStringLiteral("main.html"), "x"}}));
+        const auto result = Tests::waitFor(Installer::installFocusTheme(package, true, Installer::Origin::market, expectedId));
+        QVERIFY(!result.ok);
+        QCOMPARE(result.error, message);
+        QCOMPARE(everything(), before);
+        QVERIFY(ui.toasts.isEmpty());
+        QCOMPARE(readFile(root() + QStringLiteral("victim/app.js")), QByteArray("victim's code"));
+
+        // Listed as itself, the same package installs.
+        if (!expectedId.isEmpty())
+            QVERIFY(Tests::waitFor(Installer::installFocusTheme(package, false, Installer::Origin::market, id)).ok);
+    }
+
     // Packages that try to write outside, hold links, lack info.json or are
     // no archive at all change nothing that is installed.
     void refusesBadPackages_data() {

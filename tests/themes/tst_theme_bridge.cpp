@@ -411,6 +411,36 @@ private Q_SLOTS:
         Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
     }
 
+    // An installed theme's app data belongs to the folder it is opened by:
+    // an info.json, or a language copy of it, that claims another installed
+    // theme's id does not reach that theme's values.
+    void appDataBelongsToTheThemeFolder_data() {
+        QTest::addColumn<bool>("inLanguageCopy");
+        QTest::newRow("root info") << false;
+        QTest::newRow("language copy") << true;
+    }
+    void appDataBelongsToTheThemeFolder() {
+        QFETCH(bool, inLanguageCopy);
+        writeTheme(QStringLiteral("victim"));
+        if (inLanguageCopy) {
+            writeTheme(QStringLiteral("impostor"));
+            QVERIFY(writeFile(FocusThemeFolder::themesRoot() + QStringLiteral("impostor/lang/zh-CN/info.json"),
+                              R"({"id":"victim","name":"Impostor","sceneRenderVersion":2})"));
+        } else {
+            writeTheme(QStringLiteral("impostor"));
+            QVERIFY(writeFile(FocusThemeFolder::themesRoot() + QStringLiteral("impostor/info.json"),
+                              R"({"id":"victim","name":"Impostor","sceneRenderVersion":2})"));
+        }
+        FakeFocusPage page;
+        FakeFocusAccess focus;
+        SceneRenderEngineV2 engine(&page, &focus, QStringLiteral("impostor"), std::nullopt);
+        QSignalSpy info(&engine, &SceneRenderEngineV2::infoMapChanged);
+        QVERIFY(info.wait(5000));
+        QCOMPARE(engine.infoMap()["name"], "Impostor");
+        QCOMPARE(engine.themeIdText(), QStringLiteral("impostor"));
+        QCOMPARE(engine.actionHandler()->appGroup(), std::optional<QString>(QStringLiteral("impostor")));
+    }
+
     void pageGetsTheBridgeAndAFirstPush() {
         auto s = open(themeId);
         QVERIFY(s);

@@ -7,6 +7,7 @@
 #include "recording_ui_bridge.h"
 #include "widget/setting_item.h"
 #include "widget/setting_row_state.h"
+#include "utils/file_picker.h"
 #include "utils/platform_name.h"
 #include "utils/settings.h"
 
@@ -291,19 +292,40 @@ private Q_SLOTS:
         QCOMPARE(changes, (QList<QVariant>{QColor(Qt::blue)}));
     }
 
-    void imageRowPassesNoValueOnCancel() {
+    // A tap on an image row opens the file picker: a picked file reaches the
+    // item as its URL; a cancelled pick clears, unless the item keeps its
+    // picture then.
+    void imageRowPicksThroughTheFilePicker_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("keepOnCancel");
+        QTest::addColumn<QList<QVariant>>("expected");
+        QTest::newRow("picked") << QStringLiteral("/pictures/a.jpg") << false
+                                << QList<QVariant>{QUrl::fromLocalFile(QStringLiteral("/pictures/a.jpg"))};
+        QTest::newRow("cancelled clears") << QString() << false << QList<QVariant>{QVariant()};
+        QTest::newRow("cancelled keeps") << QString() << true << QList<QVariant>{};
+    }
+    void imageRowPicksThroughTheFilePicker() {
+        QFETCH(QString, answer);
+        QFETCH(bool, keepOnCancel);
+        QFETCH(QList<QVariant>, expected);
+        int picks = 0;
+        FilePicker::setHandler([&picks, answer](const FilePicker::Request &request) -> QCoro::Task<QString> {
+            ++picks;
+            if (request.mode != FilePicker::Mode::openFile || request.nameFilters.isEmpty())
+                co_return QStringLiteral("wrong request");
+            co_return answer;
+        });
         SettingItem item;
         item.setContentType(QStringLiteral("image"));
+        item.setClearsOnCancelledPick(!keepOnCancel);
         QList<QVariant> changes;
         connect(&item, &SettingItem::changed, this, [&changes](const QVariant &v) { changes << v; });
         SettingRowState row;
         row.setItem(&item);
-        QSignalSpy pick(&row, &SettingRowState::pickImageRequested);
         row.tap();
-        QCOMPARE(pick.count(), 1);
-        row.imagePicked(QVariant());
-        QCOMPARE(changes.size(), 1);
-        QVERIFY(!changes[0].isValid());
+        QTRY_COMPARE(picks, 1);
+        QTRY_COMPARE(changes, expected);
+        FilePicker::setHandler({});
     }
 
     void qmlHandlersCountAsGiven() {

@@ -1,5 +1,6 @@
 #include "vorrin_info_sheet_state.h"
 
+#include <QFile>
 #include <QPointer>
 
 #include "global.h"
@@ -100,10 +101,14 @@ QCoro::Task<> VorrinInfoSheetState::getThemeAndWait() {
         error = co_await VorrinMarketClient::download(QStringLiteral("focus_theme/%1/%1.qvk").arg(id), package);
         if (error.isEmpty()) {
             UiBridge::instance()->toast(i18n(QStringLiteral("下载完成")), 2000);
-            const FocusThemeInstaller::Result installed = co_await FocusThemeInstaller::installFocusTheme(package, true);
+            // Only the theme this sheet lists: a package naming another theme
+            // is refused and every folder stays as it was.
+            const FocusThemeInstaller::Result installed =
+                co_await FocusThemeInstaller::installFocusTheme(package, true, FocusThemeInstaller::Origin::market, id);
             if (!installed.ok)
                 error = installed.error;
         }
+        QFile::remove(package);
     }
     if (!error.isEmpty())
         UiBridge::instance()->toast(i18n(QStringLiteral("下载失败")) + QStringLiteral(": ") + error, 2000);
@@ -119,7 +124,7 @@ void VorrinInfoSheetState::view() {
         return;
     startRewardFlow(
         [](VorrinStorePageState::ThemeChooser choose) -> QCoro::Task<> {
-            co_await choose(Global::instance()->settings()->get(QStringLiteral("focusTheme")));
+            co_await choose(Global::instance()->settings()->get(QStringLiteral("focusTheme")), QString());
         }(chooser),
         "theme chooser");
 }

@@ -275,10 +275,14 @@ QCoro::Task<> VorrinStorePageState::upgradeAllFocusTheme() {
             error = co_await VorrinMarketClient::download(
                 QStringLiteral("focus_theme/%1/%1.qvk").arg(id), package);
             if (error.isEmpty()) {
-                const FocusThemeInstaller::Result installed = co_await FocusThemeInstaller::installFocusTheme(package, true);
+                // Only the theme it is listed as: a package naming another
+                // theme is refused and every folder stays as it was.
+                const FocusThemeInstaller::Result installed = co_await FocusThemeInstaller::installFocusTheme(
+                    package, true, FocusThemeInstaller::Origin::market, id);
                 if (!installed.ok)
                     error = installed.error;
             }
+            QFile::remove(package);
         }
         if (!error.isEmpty()) // shown as written
             UiBridge::instance()->toast(QStringLiteral("更新 ") + id + QStringLiteral(" 失败: ") + error, 2000);

@@ -35,8 +35,10 @@ public:
     using Json = nlohmann::ordered_json;
     // Installed theme id -> version, in folder-listing order.
     using Versions = QList<QPair<QString, int>>;
-    // The theme chooser of the focus themes (current theme id -> chosen id).
-    using ThemeChooser = std::function<QCoro::Task<QString>(QString currentId)>;
+    // The theme chooser of the focus themes: the id selected when it opens
+    // and the focus mode it serves ("" for none) -> the id selected when it
+    // closes.
+    using ThemeChooser = std::function<QCoro::Task<QString>(QString currentId, QString uuid)>;
 
     explicit VorrinStorePageState(QObject *parent = nullptr);
 
@@ -83,8 +85,9 @@ public:
     };
     static QCoro::Task<std::optional<RemoteTheme>> fetchRemoteTheme(QString id, QString *error = nullptr);
 
-    // The chooser "查看" opens; the theme chooser installs it. Without one
-    // the sheet offers no "查看".
+    // The chooser that "查看", the focus home's "我的专注主题" rows and the
+    // focus-mode editor's "专注主题" row open; the composition root hands it
+    // over. Without one none of them is offered.
     static void setThemeChooser(ThemeChooser chooser);
     static const ThemeChooser &themeChooser();
 

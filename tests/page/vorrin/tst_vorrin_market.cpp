@@ -2,10 +2,14 @@
 // here: locale fallback, installed and updatable versions, get, update,
 // delete, update all, and ids that must not name a folder.
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "page/vorrin/vorrin_info_sheet_state.h"
+#include "page/vorrin/vorrin_market_client.h"
 #include "page/vorrin/vorrin_store_page_state.h"
 #include "rewards_fixture.h"
 #include "theme_test_support.h"
@@ -69,6 +73,20 @@ class TestVorrinMarket : public QObject {
         f.api.addMarketTheme(alpha);
         f.api.addMarketTheme(beta);
         f.api.addMarketTheme(gamma);
+    }
+    static bool cacheIsEmpty() {
+        return QDir(DatabaseHelper::getCachePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty();
+    }
+    // Every file below the themes root with its bytes.
+    static QStringList themeTree() {
+        QStringList tree;
+        QDirIterator it(root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            tree << QDir(root()).relativeFilePath(path) + QLatin1Char('=') + QString::fromLatin1(readFile(path).toBase64());
+        }
+        tree.sort();
+        return tree;
     }
     bool anyRequestLeaves() const {
         for (const auto &r : f.server.log())
@@ -152,7 +170,8 @@ private Q_SLOTS:
         Tests::waitFor(beta.getThemeAndWait());
         QCOMPARE(f.toastTexts(), (QStringList{"下载完成", "导入成功"}));
         QVERIFY(QFileInfo::exists(root() + QStringLiteral("beta/main.html")));
-        QVERIFY(QFileInfo::exists(DatabaseHelper::getCachePath() + QStringLiteral("download.qvk")));
+        // The installed package is not kept in the cache.
+        QVERIFY(cacheIsEmpty());
         QCOMPARE(beta.action(), QStringLiteral("installed"));
         QCOMPARE(beta.installedVersion(), 2);
         Tests::waitFor(beta.removeAndWait());
@@ -179,17 +198,111 @@ private Q_SLOTS:
         QCOMPARE(gamma.installedVersion(), 3);
     }
 
+    // A package listed as one theme whose info.json names another installed
+    // theme (a built-in one too) is refused by the sheet's get and by update
+    // all; every theme folder stays byte for byte, and nothing is cached.
+    void packageNamingAnotherThemeIsRefused_data() {
+        QTest::addColumn<QString>("victim");
+        QTest::addColumn<bool>("updateAll");
+        const QString builtIn = FocusThemeFolder::defaultThemeId();
+        QTest::newRow("market theme, get") << QStringLiteral("alpha") << false;
+        QTest::newRow("built-in theme, get") << builtIn << false;
+        QTest::newRow("market theme, update all") << QStringLiteral("alpha") << true;
+        QTest::newRow("built-in theme, update all") << builtIn << true;
+    }
+    void packageNamingAnotherThemeIsRefused() {
+        QFETCH(QString, victim);
+        QFETCH(bool, updateAll);
+        install(victim, themeInfo(victim, QStringLiteral("Victim"), 3));
+        QVERIFY(writeFile(root() + victim + QStringLiteral("/app.js"), "the victim's own code"));
+        QVERIFY(writeFile(root() + victim + QStringLiteral("/lang/zh-CN/info.json"), QByteArray::fromStdString(themeInfo(victim, QStringLiteral("受害者"), 3).dump())));
+        // "mallory" is listed under its own id; its package is the victim.
+        FakeApi::MarketTheme mallory{QStringLiteral("mallory"), themeInfo(QStringLiteral("mallory"), QStringLiteral("Mallory"), 2)};
+        mallory.package = package(themeInfo(victim, QStringLiteral("Replaced"), 9));
+        f.api.addMarketTheme(mallory);
+        if (updateAll) // installed at version 1, so update all offers it
+            install(QStringLiteral("mallory"), themeInfo(QStringLiteral("mallory"), QStringLiteral("Mallory"), 1));
+        const QStringList before = themeTree();
+        const QString refusal = QStringLiteral("主题包的 ID 与集市列出的主题不符，已拒绝安装");
+
+        if (updateAll) {
+            VorrinStorePageState market;
+            Tests::waitFor(market.refresh());
+            QCOMPARE(market.updatableIds(), QStringList{QStringLiteral("mallory")});
+            Tests::waitFor(market.upgradeAllFocusTheme());
+            QCOMPARE(f.toastTexts(), QStringList{QStringLiteral("更新 mallory 失败: ") + refusal});
+        } else {
+            VorrinInfoSheetState sheet;
+            sheet.setInfoText(QString::fromStdString(mallory.info.dump()));
+            Tests::waitFor(sheet.getThemeAndWait());
+            QCOMPARE(f.toastTexts(), (QStringList{QStringLiteral("下载完成"), QStringLiteral("下载失败: ") + refusal}));
+            QCOMPARE(sheet.action(), QStringLiteral("get"));
+        }
+        QCOMPARE(themeTree(), before);
+        QVERIFY(cacheIsEmpty());
+    }
+
+    // Downloads that go wrong stop, say what failed, and leave no file in
+    // the cache; the installed theme stays as it was.
+    void downloadsThatGoWrong_data() {
+        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<qint64>("sent");
+        QTest::addColumn<bool>("stall");
+        QTest::addColumn<QString>("error");
+        const qint64 cap = 1024 * 1024;
+        QTest::newRow("announces more than the cap") << 64 * cap << 64 * cap << false << QStringLiteral("主题包超过 1 MB");
+        QTest::newRow("sends more than the cap, unannounced") << qint64(-1) << 64 * cap << false << QStringLiteral("主题包超过 1 MB");
+        QTest::newRow("stalls") << qint64(100000) << qint64(1000) << true << QStringLiteral("下载超时：0.3 秒内没有收到数据");
+        QTest::newRow("body shorter than announced") << qint64(1000 * 1024) << qint64(512 * 1024) << false
+                                                     << QStringLiteral("下载不完整：只收到 0.5 / 1.0 MB");
+    }
+    void downloadsThatGoWrong() {
+        QFETCH(qint64, announced);
+        QFETCH(qint64, sent);
+        QFETCH(bool, stall);
+        QFETCH(QString, error);
+        VorrinMarketClient::Limits limits;
+        limits.maxPackageBytes = 1024 * 1024;
+        limits.readBufferBytes = 64 * 1024;
+        limits.stallTimeoutMs = 300;
+        VorrinMarketClient::setLimits(limits);
+        auto restore = qScopeGuard([] { VorrinMarketClient::resetLimits(); });
+
+        publish();
+        install(QStringLiteral("gamma"), themeInfo(QStringLiteral("gamma"), QStringLiteral("Gamma"), 3));
+        const QStringList before = themeTree();
+        const QString path = QStringLiteral("/config/focus_theme/gamma/gamma.qvk");
+        f.server.streamNext(path, {announced, sent, stall});
+        VorrinInfoSheetState gamma;
+        gamma.setInfoText(QString::fromStdString(themeInfo(QStringLiteral("gamma"), QStringLiteral("Gamma"), 4).dump()));
+        QElapsedTimer clock;
+        clock.start();
+        Tests::waitFor(gamma.getThemeAndWait());
+        QCOMPARE(f.toastTexts(), QStringList{QStringLiteral("下载失败: ") + error});
+        QCOMPARE(gamma.installedVersion(), 3);
+        QCOMPARE(themeTree(), before);
+        QVERIFY(cacheIsEmpty());
+        if (sent > limits.maxPackageBytes) {
+            // Stopped near the cap: the server could hand over only what the
+            // reply's small buffer and the sockets hold, far from all of it.
+            QTRY_VERIFY(f.server.streamedBytes(path) >= 0);
+            QVERIFY2(f.server.streamedBytes(path) < sent / 4, qPrintable(QString::number(f.server.streamedBytes(path))));
+        }
+        if (stall)
+            QVERIFY(clock.elapsed() < 5000);
+    }
+
     void viewOpensTheChooser() {
         QStringList asked;
-        VorrinStorePageState::setThemeChooser([&asked](QString current) -> QCoro::Task<QString> {
-            asked << current;
+        VorrinStorePageState::setThemeChooser([&asked](QString current, QString uuid) -> QCoro::Task<QString> {
+            asked << current + QLatin1Char('|') + uuid;
             co_return current;
         });
         f.settings()->setValue(QStringLiteral("focusTheme"), QStringLiteral("alpha"));
         VorrinInfoSheetState sheet;
         QVERIFY(sheet.canView());
         sheet.view();
-        QTRY_COMPARE(asked, QStringList{QStringLiteral("alpha")});
+        QTRY_COMPARE(asked, QStringList{QStringLiteral("alpha|")});
     }
 
     void updateAll() {
@@ -210,8 +323,9 @@ private Q_SLOTS:
         QVERIFY(f.toastTexts().contains(QStringLiteral("导入成功")));
         QCOMPARE(market.updatableIds(), QStringList{QStringLiteral("eps")});
         QCOMPARE(market.localVersionsMap().value(QStringLiteral("gamma")).toInt(), 4);
-        // Downloaded into the cache, never into the theme folder it replaced.
-        QVERIFY(QFileInfo::exists(DatabaseHelper::getCachePath() + QStringLiteral("upgrade.qvk")));
+        // Downloaded into the cache, never into the theme folder it replaced,
+        // and not kept there.
+        QVERIFY(cacheIsEmpty());
         QVERIFY(!QFileInfo::exists(root() + QStringLiteral("gamma/gamma.qvk")));
         QVERIFY(QFileInfo::exists(root() + QStringLiteral("eps/info.json")));
     }

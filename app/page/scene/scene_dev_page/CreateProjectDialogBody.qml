@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import Qt5Compat.GraphicalEffects
 import Tarvo.Core
 import Tarvo.Route
@@ -84,7 +83,7 @@ Column {
                         objectName: "projectLocation"
                         title: qsTr("项目位置")
                         subtitle: root.dialog && root.dialog.location !== "" ? root.dialog.location : qsTr("未选择")
-                        onTap: locationDialog.open()
+                        onTap: if (root.dialog) root.dialog.pickLocation()
                     }
                     SettingItem {
                         objectName: "projectDescription"
@@ -182,11 +181,5 @@ Column {
             wrapMode: TextArea.Wrap
             placeholderText: qsTr("告诉我你想创作什么，如：“一个帮我记录每日卡路里摄入的工具，极简现代风格”")
         }
-    }
-
-    FolderDialog {
-        id: locationDialog
-        modality: Qt.ApplicationModal
-        onAccepted: if (root.dialog) root.dialog.setLocation(selectedFolder)
     }
 }

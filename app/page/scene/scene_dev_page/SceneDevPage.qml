@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import Tarvo.Core
 import Tarvo.Route
 import Tarvo.Widget
@@ -89,7 +88,7 @@ PageStructure {
                         objectName: "openProject"
                         title: qsTr("打开已有项目")
                         icon: "\ue2c8"
-                        onTap: projectDialog.open()
+                        onTap: page.pageState.pickProject()
                     }
                     SettingItem {
                         objectName: "newProject"
@@ -153,11 +152,5 @@ PageStructure {
             }
         }
         Item { width: 1; height: 24 }
-    }
-
-    FolderDialog {
-        id: projectDialog
-        modality: Qt.ApplicationModal
-        onAccepted: page.pageState.openProjectFolder(selectedFolder)
     }
 }

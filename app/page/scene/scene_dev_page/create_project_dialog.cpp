@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUuid>
 
 #include "scene_dev_log.h"
@@ -15,6 +16,7 @@
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "scene_dev_page_state.h"
 #include "utils/dialog_helper.h"
+#include "utils/file_picker.h"
 #include "utils/json_text.h"
 #include "utils/ui_bridge.h"
 #include "utils/worker_thread.h"
@@ -125,6 +127,17 @@ void CreateProjectDialog::setDescription(const QString &text) {
 
 void CreateProjectDialog::setLocation(const QUrl &folder) {
     setLocationPath(folder.isLocalFile() ? folder.toLocalFile() : folder.toString());
+}
+
+void CreateProjectDialog::pickLocation() {
+    [](QPointer<CreateProjectDialog> self) -> QCoro::Task<> {
+        FilePicker::Request request;
+        request.mode = FilePicker::Mode::folder;
+        request.title = i18n(QStringLiteral("项目位置"));
+        const QString path = co_await FilePicker::pick(std::move(request));
+        if (self)
+            self->setLocationPath(path);
+    }(this);
 }
 
 void CreateProjectDialog::setLocationPath(const QString &path) {

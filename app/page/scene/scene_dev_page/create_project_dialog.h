@@ -53,6 +53,9 @@ public:
     void setName(const QString &text);
     void setDescription(const QString &text);
     Q_INVOKABLE void setLocation(const QUrl &folder);
+    // "项目位置": the folder picker; a picked folder becomes the location,
+    // cancelling keeps the previous one.
+    Q_INVOKABLE void pickLocation();
     void setLocationPath(const QString &path);
 
     // "创建": checks the entries, warns before writing into a folder that

@@ -13,6 +13,7 @@
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "utils/color_helper.h"
 #include "utils/dialog_helper.h"
+#include "utils/file_picker.h"
 #include "utils/json_text.h"
 #include "utils/qml_component.h"
 #include "utils/settings.h"
@@ -172,6 +173,17 @@ QCoro::Task<> SceneDevPageState::loadRecentProjectListAsync() {
 bool SceneDevPageState::openProjectFolder(const QUrl &folder) {
     const QString path = folder.isLocalFile() ? folder.toLocalFile() : folder.toString();
     return !path.isEmpty() && openProject(path);
+}
+
+void SceneDevPageState::pickProject() {
+    [](QPointer<SceneDevPageState> self) -> QCoro::Task<> {
+        FilePicker::Request request;
+        request.mode = FilePicker::Mode::folder;
+        request.title = i18n(QStringLiteral("打开已有项目"));
+        const QString path = co_await FilePicker::pick(std::move(request));
+        if (self && !path.isEmpty())
+            self->openProject(path);
+    }(this);
 }
 
 bool SceneDevPageState::openProject(const QString &path) {

@@ -90,6 +90,9 @@ public:
     // (no info.json) otherwise, and nothing changes.
     Q_INVOKABLE bool openProject(const QString &path);
     Q_INVOKABLE bool openProjectFolder(const QUrl &folder);
+    // "打开已有项目": the folder picker, then openProject with the folder
+    // picked (cancelling does nothing).
+    Q_INVOKABLE void pickProject();
     // Long press or secondary click on a row: "清除该记录？" first.
     Q_INVOKABLE void confirmRemoveRecord(int index);
     // Removes the record of the row (the first equal path of the setting);

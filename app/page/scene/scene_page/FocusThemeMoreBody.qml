@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import Tarvo.Core
 import Tarvo.Route
 import Tarvo.Widget
@@ -19,7 +18,7 @@ Column {
                     objectName: "importTheme"
                     title: qsTr("导入自定义主题")
                     icon: "\ue145"
-                    onTap: packageDialog.open()
+                    onTap: root.chooser.importFromFile()
                 }
                 SettingItem {
                     objectName: "reinstallThemes"
@@ -29,13 +28,5 @@ Column {
                 }
             }
         ]
-    }
-
-    FileDialog {
-        id: packageDialog
-        fileMode: FileDialog.OpenFile
-        modality: Qt.ApplicationModal
-        nameFilters: [qsTr("所有文件") + " (*)"]
-        onAccepted: root.chooser.importPackage(selectedFile)
     }
 }

@@ -32,6 +32,7 @@ Flickable {
             height: 52
             visible: root.model && root.model.hasThemeChooser()
             SceneSettingsRow {
+                objectName: "menuMyThemesRow"
                 glyph: "\ue871"
                 title: qsTr("我的专注主题")
                 onTap: root.model.chooseDefaultTheme()

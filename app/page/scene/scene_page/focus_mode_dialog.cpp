@@ -333,17 +333,17 @@ void FocusModeEditorState::chooseTheme() {
     if (!chooser)
         return;
     [](QPointer<FocusModeEditorState> self, VorrinStorePageState::ThemeChooser choose,
-       QString current) -> QCoro::Task<> {
+       QString current, QString uuid) -> QCoro::Task<> {
         QString chosen;
         try {
-            chosen = co_await choose(current);
+            chosen = co_await choose(current, uuid);
         } catch (const std::exception &e) {
             qCWarning(lcScenePage, "the theme chooser failed: %s", e.what());
             co_return;
         }
         if (self && !chosen.isNull())
             self->setFocusTheme(chosen);
-    }(this, chooser, text(_data, "focusTheme"));
+    }(this, chooser, text(_data, "focusTheme"), _item.uuid);
 }
 
 void FocusModeEditorState::editMore() {

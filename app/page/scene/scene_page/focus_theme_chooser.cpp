@@ -11,6 +11,7 @@
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "utils/dialog_helper.h"
+#include "utils/file_picker.h"
 #include "utils/qml_component.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
@@ -110,11 +111,25 @@ void FocusThemeChooser::showMore() {
     _moreRequestId = DialogHelper::openBottomDialog(options);
 }
 
+void FocusThemeChooser::importFromFile() {
+    [](QPointer<FocusThemeChooser> self) -> QCoro::Task<> {
+        FilePicker::Request request;
+        request.title = i18n(QStringLiteral("导入自定义主题"));
+        const QString path = co_await FilePicker::pick(std::move(request));
+        if (self && !path.isEmpty())
+            self->importPackage(QUrl::fromLocalFile(path));
+    }(this);
+}
+
 void FocusThemeChooser::importPackage(const QUrl &file) {
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
     if (path.isEmpty())
         return;
-    detach(FocusThemeInstaller::installFocusTheme(path, true), "theme import");
+    [](QString package) -> QCoro::Task<> {
+        const FocusThemeInstaller::Result result = co_await FocusThemeInstaller::installFocusTheme(package, true);
+        if (!result.ok)
+            UiBridge::instance()->toast(i18n(QStringLiteral("导入失败")) + QStringLiteral(": ") + result.error, 2000);
+    }(path);
 }
 
 void FocusThemeChooser::reinstallBuiltInThemes() {

@@ -67,8 +67,11 @@ public:
     Q_INVOKABLE void viewInMarket(const QString &themeId);
     // "更多": the sheet with the import and reinstall rows.
     Q_INVOKABLE void showMore();
-    // "导入自定义主题": installs the picked package (not awaited; its toast
-    // says how it went). The grids are not rebuilt.
+    // "导入自定义主题": the file picker, then importPackage with the file
+    // picked (cancelling does nothing).
+    Q_INVOKABLE void importFromFile();
+    // Installs a picked package (not awaited): "导入成功", or "导入失败" and
+    // why. The grids are not rebuilt.
     Q_INVOKABLE void importPackage(const QUrl &file);
     // "加载初始主题": reinstalls the built-in themes (not awaited) and closes
     // the "更多" sheet.

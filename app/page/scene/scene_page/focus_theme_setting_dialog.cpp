@@ -353,6 +353,8 @@ QCoro::Task<> FocusThemeSettingDialog::showFocusThemeSettingDialog(QString uuid,
     QPointer<FocusThemeSettingDialog> guard(dialog);
     BottomDialogOptions options;
     options.title = i18n(QStringLiteral("个性化设置"));
+    // Closing the sheet stores the values, so its button says "完成".
+    options.backButtonType = BackButtonType::Done;
     options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.ScenePage"), QStringLiteral("FocusThemeSettingBody"));
     options.bodyProperties.insert(QStringLiteral("dialog"), QVariant::fromValue<QObject *>(dialog));
     options.onDismiss = [guard] {

@@ -750,7 +750,7 @@ void ScenePageModel::chooseDefaultTheme() {
     [](VorrinStorePageState::ThemeChooser choose) -> QCoro::Task<> {
         try {
             const QString current = settings()->get(QStringLiteral("focusTheme"));
-            const QString chosen = co_await choose(current);
+            const QString chosen = co_await choose(current, QString());
             if (!chosen.isNull())
                 settings()->setValue(QStringLiteral("focusTheme"), chosen);
         } catch (const std::exception &e) {

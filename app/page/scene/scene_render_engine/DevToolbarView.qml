@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import Tarvo.Core
 import Tarvo.Route
 import Tarvo.Widget
@@ -90,6 +89,9 @@ Rectangle {
                 objectName: "toggleInfoPanel"
                 focusable: true
                 anchors.right: parent.right
+                // Left of the focus page's caption buttons, which lie over
+                // the window's top-right corner (138 x 40 drawn at 0.7).
+                anchors.rightMargin: Math.max(0, 138 * 0.7 + 8 - column.x)
                 anchors.verticalCenter: parent.verticalCenter
                 width: 32
                 height: 32
@@ -202,20 +204,6 @@ Rectangle {
                     }
                 }
             }
-        }
-    }
-
-    FolderDialog {
-        id: packageFolderDialog
-        title: qsTr("qvk保存位置")
-        modality: Qt.ApplicationModal
-        onAccepted: bar.toolbar.packTo(selectedFolder)
-    }
-    Connections {
-        target: bar.toolbar
-        function onFolderPickRequested(start) {
-            packageFolderDialog.currentFolder = start
-            packageFolderDialog.open()
         }
     }
 }

@@ -27,6 +27,7 @@
 #include "utils/clock.h"
 #include "utils/color_helper.h"
 #include "utils/dialog_helper.h"
+#include "utils/file_picker.h"
 #include "utils/qml_component.h"
 #include "utils/folder_zip_writer.h"
 #include "utils/json_text.h"
@@ -271,7 +272,18 @@ QCoro::Task<bool> DevToolbar::generatePreview() {
 
 // ---- pack and install ------------------------------------------------------------------
 
-void DevToolbar::installToTarvo() { Q_EMIT folderPickRequested(packageFolderStart()); }
+void DevToolbar::installToTarvo() {
+    Q_EMIT folderPickRequested(packageFolderStart());
+    [](QPointer<DevToolbar> self, QString start) -> QCoro::Task<> {
+        FilePicker::Request request;
+        request.mode = FilePicker::Mode::folder;
+        request.title = i18n(QStringLiteral("qvk保存位置"));
+        request.startFolder = start;
+        const QString path = co_await FilePicker::pick(std::move(request));
+        if (self && !path.isEmpty())
+            self->packTo(QUrl::fromLocalFile(path));
+    }(this, packageFolderStart().toLocalFile());
+}
 
 void DevToolbar::packTo(const QUrl &folder) {
     const QString path = folder.isLocalFile() ? folder.toLocalFile() : folder.toString();
@@ -302,7 +314,7 @@ QCoro::Task<QString> DevToolbar::packAndInstall(QString folder) {
     [](QString file) -> QCoro::Task<> {
         const FocusThemeInstaller::Result result = co_await FocusThemeInstaller::installFocusTheme(file, true);
         if (!result.ok)
-            qCWarning(lcThemes).noquote() << "installing the packed theme failed:" << result.error;
+            UiBridge::instance()->toast(i18n(QStringLiteral("导入失败")) + QStringLiteral(": ") + result.error, 2000);
     }(package);
     co_return package;
 }

@@ -89,8 +89,8 @@ public:
     // language with the sample state and writes lang/<locale>/preview.png.
     // False when no picture could be taken.
     QCoro::Task<bool> generatePreview();
-    // "安装到Tarvo": asks for the folder of the package (folderPickRequested);
-    // packTo follows the pick.
+    // "安装到Tarvo": the folder picker ("qvk保存位置", starting beside the
+    // project); packTo follows the pick, cancelling does nothing.
     Q_INVOKABLE void installToTarvo();
     Q_INVOKABLE void packTo(const QUrl &folder);
     // Packs the project into <folder>/<id>.qvk (replacing a package of that
@@ -116,6 +116,7 @@ Q_SIGNALS:
     void stateTextChanged();
     void generatingPreviewChanged();
     // The view opens the folder picker titled "qvk保存位置" at `start`.
+    // The package folder's picker is opening, starting at `start`.
     void folderPickRequested(const QUrl &start);
 
 private:

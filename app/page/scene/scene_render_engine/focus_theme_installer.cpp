@@ -7,6 +7,7 @@
 #include <coroutine>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "app_host.h"
@@ -96,12 +97,31 @@ QCoro::Task<std::unique_ptr<UnpackTurn>> takeUnpackTurn() {
 
 // unzipFocusThemeSync on a worker thread, in turn.
 QCoro::Task<FocusThemeInstaller::Result> unpackOnWorker(QString packageFile, QString folder, bool needAddIdFolder,
-                                                       FocusThemeInstaller::Origin origin) {
+                                                       FocusThemeInstaller::Origin origin, QString expectedId = {}) {
     const std::unique_ptr<UnpackTurn> turn = co_await takeUnpackTurn();
-    auto job = [packageFile, folder, needAddIdFolder, origin] {
-        return FocusThemeInstaller::unzipFocusThemeSync(packageFile, folder, needAddIdFolder, origin);
+    auto job = [packageFile, folder, needAddIdFolder, origin, expectedId] {
+        return FocusThemeInstaller::unzipFocusThemeSync(packageFile, folder, needAddIdFolder, origin, expectedId);
     };
     co_return co_await runOnWorkerThread(job);
+}
+
+// The id of the first language copy (lang/<locale>/info.json) that names
+// another theme than `id`; none when every copy agrees or names no id.
+std::optional<QString> otherLanguageId(const QString &staging, const QString &id) {
+    const QDir lang(QDir(staging).filePath(QStringLiteral("lang")));
+    const QStringList locales = lang.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QString &locale : locales) {
+        const auto info = FocusThemeFolder::readJsonObject(lang.filePath(locale + QStringLiteral("/info.json")));
+        if (!info)
+            continue;
+        const auto it = info->find("id");
+        if (it == info->end())
+            continue;
+        const QString other = it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+        if (other != id)
+            return other;
+    }
+    return std::nullopt;
 }
 
 bool removeEntry(const QString &path) {
@@ -114,7 +134,8 @@ bool removeEntry(const QString &path) {
 } // namespace
 
 FocusThemeInstaller::Result FocusThemeInstaller::unzipFocusThemeSync(const QString &packageFile, const QString &folder,
-                                                                   bool needAddIdFolder, Origin origin) {
+                                                                   bool needAddIdFolder, Origin origin,
+                                                                   const QString &expectedId) {
     const QString base = QDir::cleanPath(folder);
     if (!QDir().mkpath(base))
         return failure(QStringLiteral("cannot create folder %1").arg(base));
@@ -139,6 +160,18 @@ FocusThemeInstaller::Result FocusThemeInstaller::unzipFocusThemeSync(const QStri
         if (!FocusThemeFolder::isValidThemeId(id)) {
             QDir(staging).removeRecursively();
             return failure(QStringLiteral("the package's theme id is not valid: \"%1\"").arg(id));
+        }
+        if (!expectedId.isEmpty() && id != expectedId) {
+            QDir(staging).removeRecursively();
+            Result refused = failure(QStringLiteral("the package is theme \"%1\", not \"%2\"").arg(id, expectedId));
+            refused.refusal = Refusal::listedIdMismatch;
+            return refused;
+        }
+        if (const auto other = otherLanguageId(staging, id)) {
+            QDir(staging).removeRecursively();
+            Result refused = failure(QStringLiteral("a language copy of info.json names the theme \"%1\", not \"%2\"").arg(*other, id));
+            refused.refusal = Refusal::languageIdMismatch;
+            return refused;
         }
         // Recorded before the swap, so the theme never appears with the
         // origin its package claims.
@@ -177,8 +210,13 @@ QCoro::Task<FocusThemeInstaller::Result> FocusThemeInstaller::unzipFocusTheme(QS
 }
 
 QCoro::Task<FocusThemeInstaller::Result> FocusThemeInstaller::installFocusTheme(QString packageFile, bool showToast,
-                                                                                Origin origin) {
-    Result result = co_await unpackOnWorker(packageFile, FocusThemeFolder::themesRoot(), true, origin);
+                                                                                Origin origin, QString expectedId) {
+    Result result = co_await unpackOnWorker(packageFile, FocusThemeFolder::themesRoot(), true, origin, expectedId);
+    // The refusals a person can act on are told in the app's language.
+    if (result.refusal == Refusal::listedIdMismatch)
+        result.error = i18n(QStringLiteral("主题包的 ID 与集市列出的主题不符，已拒绝安装"));
+    else if (result.refusal == Refusal::languageIdMismatch)
+        result.error = i18n(QStringLiteral("主题包的语言文件声明了另一个主题 ID，已拒绝安装"));
     if (result.ok && showToast)
         UiBridge::instance()->toast(i18n(QStringLiteral("导入成功")), 2000);
     co_return result;

@@ -16,10 +16,14 @@
 // they were asked for.
 class FocusThemeInstaller {
 public:
+    // Why an install refused a package whose ids disagree (the error then
+    // says so in the app's language).
+    enum class Refusal { none, languageIdMismatch, listedIdMismatch };
     struct Result {
         bool ok = false;
         QString error;
         QString id; // the installed theme's id (install and unzip with an id folder)
+        Refusal refusal = Refusal::none;
     };
 
     using Origin = FocusThemeFolder::Origin;
@@ -29,8 +33,12 @@ public:
     // toasts "导入成功" when showToast is true. `origin` is recorded with the
     // theme: only built-in and market themes may share app data through a
     // declared "appGroup"; a package picked from a file may not.
+    // A package is refused, every theme folder left as it was, when a
+    // language copy of its info.json names another id than its root
+    // info.json, or, with `expectedId` (the id the market lists it under),
+    // when its id is not that one.
     static QCoro::Task<Result> installFocusTheme(QString packageFile, bool showToast = true,
-                                                 Origin origin = Origin::file);
+                                                 Origin origin = Origin::file, QString expectedId = {});
 
     // Unpacks a package below `folder`: into "<folder><id>" with
     // needAddIdFolder (recording `origin` there), else straight into
@@ -38,7 +46,7 @@ public:
     // record the package carries is dropped).
     static QCoro::Task<Result> unzipFocusTheme(QString packageFile, QString folder, bool needAddIdFolder = true);
     static Result unzipFocusThemeSync(const QString &packageFile, const QString &folder, bool needAddIdFolder,
-                                      Origin origin = Origin::file);
+                                      Origin origin = Origin::file, const QString &expectedId = {});
 
     // Moves every entry of `folder` into its parent (replacing entries of the
     // same name) and removes the emptied folder. Reports on the console only.

@@ -308,8 +308,12 @@ QCoro::Task<bool> SceneRenderEngineV2::loadTheme() {
     _mayShareAppData = !_isDevMode && (origin == FocusThemeFolder::Origin::builtIn ||
                                        origin == FocusThemeFolder::Origin::market);
     Q_EMIT infoMapChanged();
-    if (const auto id = _infoMap.find("id"); id != _infoMap.end() && id->is_string())
-        setThemeId(QString::fromStdString(id->get<std::string>()));
+    // A project's id is what its info says. An installed theme is the folder
+    // it was opened by: its info (or a language copy of it) cannot make it
+    // another installed theme, whose app data it would then read.
+    if (_isDevMode)
+        if (const auto id = _infoMap.find("id"); id != _infoMap.end() && id->is_string())
+            setThemeId(QString::fromStdString(id->get<std::string>()));
 
     // The theme's folder is served by the web engine's helper, which the
     // page's view starts.

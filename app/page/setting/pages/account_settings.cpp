@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
@@ -25,6 +24,7 @@
 #include "page/setting/login_device_dialog.h"
 #include "page/setting/pages/setting_tree.h"
 #include "page/setting/setting_log.h"
+#include "utils/file_picker.h"
 #include "utils/dialog_helper.h"
 #include "utils/qml_component.h"
 #include "utils/toast.h"
@@ -50,15 +50,10 @@ AccountSettings::Picker &imagePicker() {
 QCoro::Task<QString> pickImage() {
     if (imagePicker())
         co_return co_await imagePicker()();
-    QFileDialog dialog;
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(t("图片") + QStringLiteral(" (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"));
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-    dialog.open();
-    const int result = co_await qCoro(&dialog, &QFileDialog::finished);
-    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        co_return QString();
-    co_return dialog.selectedFiles().constFirst();
+    FilePicker::Request request;
+    request.nameFilters = {t("图片") + QStringLiteral(" (*.png *.jpg *.jpeg *.webp *.bmp *.gif)")};
+    request.startFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    co_return co_await FilePicker::pick(std::move(request));
 }
 
 // The upload form of a cropped picture: a PNG for the avatar (at most 512

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,6 +14,7 @@
 #include "page/schedule/store/box_database_helper.h"
 #include "page/schedule/store/object_store.h"
 #include "page/setting/setting_log.h"
+#include "utils/file_picker.h"
 #include "utils/clock.h"
 #include "utils/dialog_helper.h"
 #include "utils/folder_zip_writer.h"
@@ -226,16 +226,9 @@ BoxDataTransfer::Picker &filePicker() {
 }
 
 QCoro::Task<QString> pickWithDialog(bool folder) {
-    QFileDialog dialog;
-    dialog.setFileMode(folder ? QFileDialog::Directory : QFileDialog::ExistingFile);
-    if (folder)
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    dialog.open();
-    const int result = co_await qCoro(&dialog, &QFileDialog::finished);
-    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        co_return QString();
-    co_return dialog.selectedFiles().constFirst();
+    FilePicker::Request request;
+    request.mode = folder ? FilePicker::Mode::folder : FilePicker::Mode::openFile;
+    co_return co_await FilePicker::pick(std::move(request));
 }
 
 QCoro::Task<QString> pick(bool folder) {
