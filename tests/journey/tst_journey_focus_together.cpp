@@ -1,0 +1,100 @@
+// Focus together's quit question as a person meets it, in the app's own
+// window against the fake server: the creator makes a room from the scene
+// page, cancels the room sheet and is asked whether to quit; "保留" opens
+// the sheet again (it polls the room afresh), and "退出" sends the quit,
+// which dissolves the creator's room.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <memory>
+
+#include "journey_app.h"
+
+namespace {
+const QString kQuit = QStringLiteral("/cloud_table/focus_together/quit");
+const QString kGet = QStringLiteral("/cloud_table/focus_together/get");
+const QString kQuestion = QStringLiteral("确认退出当前「一起专注」？");
+} // namespace
+
+class TestJourneyFocusTogether : public QObject {
+    Q_OBJECT
+    std::unique_ptr<JourneyApp> _app;
+    JourneyApp &app() { return *_app; }
+
+    // Scrolls the scene page until `item` lies inside the window.
+    void reveal(QQuickItem *item) {
+        for (int i = 0; i < 30 && item; ++i) {
+            const QPoint p = app().pointOf(item);
+            if (p.y() > 60 && p.y() < app().window()->height() - 40)
+                return;
+            app().wheel(QPoint(410, 400), p.y() >= app().window()->height() - 40 ? -2 : 2);
+            JourneyApp::wait(150);
+        }
+    }
+    // The sheet's cancel button asks the question; its alert sits in the
+    // middle of the window, in full.
+    QQuickItem *cancelSheet() {
+        QQuickItem *back = app().find(QStringLiteral("backButton"));
+        if (!back)
+            return nullptr;
+        app().click(back);
+        if (!app().waitForText(kQuestion))
+            return nullptr;
+        return app().find(QStringLiteral("alertBox"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        JourneyApp::Options options;
+        options.signedIn = true;
+        _app = std::make_unique<JourneyApp>(options);
+        QVERIFY(app().start());
+    }
+    void cleanupTestCase() { _app.reset(); }
+
+    void quitQuestionKeepsThenQuits() {
+        QQuickItem *create = app().find(QStringLiteral("focusTogether_create"));
+        QVERIFY2(create, qPrintable(app().visibleTexts().join('|')));
+        reveal(create);
+        app().click(create);
+        QTRY_COMPARE(app().api().rooms().size(), 1);
+        const int roomId = app().api().rooms().first().id;
+        QVERIFY(app().find(QStringLiteral("bottomDialog")));
+        QTRY_VERIFY(app().server().requestsTo(kGet).size() >= 1);
+
+        // Cancel: the question shows, whole and centred.
+        QQuickItem *box = cancelSheet();
+        QVERIFY2(box, qPrintable(app().visibleTexts().join('|')));
+        const QRectF shown = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        QVERIFY2(shown.left() > 16 && shown.top() > 16 && shown.right() < app().window()->width() - 16 &&
+                     shown.bottom() < app().window()->height() - 16,
+                 qPrintable(QStringLiteral("alert at %1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+        QVERIFY(app().findText(QStringLiteral("保留")));
+        QVERIFY(app().findText(QStringLiteral("退出")));
+        app().shot(QStringLiteral("journey_focus_together_quit_alert"));
+
+        // Keep: the sheet opens again and polls the room afresh.
+        const qsizetype gets = app().server().requestsTo(kGet).size();
+        app().click(app().findText(QStringLiteral("保留")));
+        QVERIFY(app().waitForTextGone(kQuestion));
+        QVERIFY(app().find(QStringLiteral("bottomDialog")));
+        QTRY_VERIFY(app().server().requestsTo(kGet).size() > gets);
+        QVERIFY(app().server().requestsTo(kQuit).isEmpty());
+        QCOMPARE(app().api().rooms().first().status, 2);
+
+        // Quit: sent, and the creator's room is dissolved.
+        QVERIFY(cancelSheet());
+        app().click(app().findText(QStringLiteral("退出")));
+        QVERIFY(app().waitForTextGone(kQuestion));
+        QTRY_COMPARE(app().server().requestsTo(kQuit).size(), 1);
+        QCOMPARE(app().server().requestsTo(kQuit).first().query.queryItemValue(QStringLiteral("focus_together_id")).toInt(), roomId);
+        QTRY_COMPARE(app().api().rooms().first().status, 1);
+        JourneyApp::wait(500);
+        QVERIFY(!app().find(QStringLiteral("bottomDialog"), 0));
+        QVERIFY(!app().find(QStringLiteral("alertDialog"), 0));
+        QVERIFY(app().find(QStringLiteral("scenePage")));
+    }
+};
+
+QTEST_MAIN(TestJourneyFocusTogether)
+#include "tst_journey_focus_together.moc"
