@@ -18,6 +18,7 @@
 
 #include "global.h"
 #include "journey_app.h"
+#include "localization/better_localization.h"
 #include "object/d_action.h"
 #include "page/scene/focus/focus_state.h"
 #include "page/scene/focus_page/focus_page_state.h"
@@ -85,10 +86,21 @@ class TestJourneyFocusRun : public QObject {
         QQuickItem *page = _app->find(QStringLiteral("focusPage"), 0);
         return page ? page->property("pageState").value<FocusPageState *>() : nullptr;
     }
+    // Scrolls the scene page until `item` lies inside the window.
+    void reveal(QQuickItem *item) {
+        for (int i = 0; i < 30 && item; ++i) {
+            const QPoint p = app().pointOf(item);
+            if (p.y() > 60 && p.y() < app().window()->height() - 40)
+                return;
+            app().wheel(QPoint(410, 400), p.y() >= app().window()->height() - 40 ? -2 : 2);
+            JourneyApp::wait(150);
+        }
+    }
     // Taps the focus mode's card on the scene page.
     void startFrom(const QString &modeName) {
         QQuickItem *card = app().findText(modeName);
         QVERIFY2(card, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        reveal(card);
         app().click(card);
         QVERIFY(app().find(QStringLiteral("focusPage"), 10000));
         QTRY_VERIFY(state()->isFocusing());
@@ -115,6 +127,12 @@ class TestJourneyFocusRun : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         JourneyApp::Options options;
+        // Screenshot runs in the other language and mode:
+        // TARVO_JOURNEY_LOCALE=en-US TARVO_JOURNEY_DARK_MODE=dark.
+        if (qEnvironmentVariableIsSet("TARVO_JOURNEY_LOCALE"))
+            options.locale = qEnvironmentVariable("TARVO_JOURNEY_LOCALE");
+        if (qEnvironmentVariableIsSet("TARVO_JOURNEY_DARK_MODE"))
+            options.darkMode = qEnvironmentVariable("TARVO_JOURNEY_DARK_MODE");
         options.seedStore = [] {
             Tests::waitFor(BoxDataTool::set(
                 focusMode(QStringLiteral("journey-pomodoro"), kPomodoroName, "番茄计时",
@@ -140,7 +158,7 @@ private Q_SLOTS:
         QTest::newRow("every kind of item (layout)") << everyKindId << 1;
         QTest::newRow("simple clock (web)") << simpleId << 2;
         QTest::newRow("halo (web)") << haloId << 2;
-        QTest::newRow("today's list (web)") << todayId << 2;
+        QTest::newRow("todays list (web)") << todayId << 2;
     }
     void pomodoroToItsEnd() {
         QFETCH(QString, theme);
@@ -159,10 +177,10 @@ private Q_SLOTS:
         }
         waitForScreen(version);
         JourneyApp::wait(800); // the page fades in
-        QVERIFY2(!app().toasts().contains(QStringLiteral("布局文件未加载")), qPrintable(app().toasts().join('|')));
+        QVERIFY2(!app().toasts().contains(i18n(QStringLiteral("布局文件未加载"))), qPrintable(app().toasts().join(QLatin1Char('|'))));
         QVERIFY(!finished());
         QCOMPARE(nowType(), QStringLiteral("work"));
-        app().shot(QStringLiteral("journey_focus_run_") + QString::fromLatin1(QTest::currentDataTag()).section(' ', 0, 0));
+        app().shot(QStringLiteral("journey_focus_run_") + QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0));
 
         // Space pauses and resumes; the paused time does not count.
         run(30000);
@@ -182,7 +200,7 @@ private Q_SLOTS:
         run(kWorkMs + 1000);
         QTRY_VERIFY(finished());
         QTRY_COMPARE(recordCount(), recordsBefore + 1);
-        QVERIFY(!app().toasts().contains(QStringLiteral("布局文件未加载")));
+        QVERIFY(!app().toasts().contains(i18n(QStringLiteral("布局文件未加载"))));
         leaveFinishedFocus();
         QCOMPARE(recordCount(), recordsBefore + 1);
     }
@@ -197,8 +215,8 @@ private Q_SLOTS:
         QVERIFY(!finished());
         QVERIFY(state()->data()->value(QStringLiteral("pastTime")).toLongLong() >= 5 * 60000 - 1000);
         app().key(Qt::Key_Escape);
-        QQuickItem *end = app().findText(QStringLiteral("结束"));
-        QVERIFY2(end, qPrintable(app().visibleTexts().join('|')));
+        QQuickItem *end = app().findText(i18n(QStringLiteral("结束")));
+        QVERIFY2(end, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         app().click(end);
         QTRY_VERIFY(finished());
         QTRY_COMPARE(recordCount(), recordsBefore + 1);
@@ -237,7 +255,7 @@ private Q_SLOTS:
         QVERIFY(!finished());
         QCOMPARE(state()->timeline().first().time, started);
         QCOMPARE(nowType(), QStringLiteral("work"));
-        QVERIFY2(!app().toasts().contains(QStringLiteral("布局文件未加载")), qPrintable(app().toasts().join('|')));
+        QVERIFY2(!app().toasts().contains(i18n(QStringLiteral("布局文件未加载"))), qPrintable(app().toasts().join(QLatin1Char('|'))));
         QCOMPARE(recordCount(), recordsBefore);
 
         run(kWorkMs + kRestMs + kWorkMs);

@@ -9,11 +9,13 @@
 #include <memory>
 
 #include "journey_app.h"
+#include "localization/better_localization.h"
 
 namespace {
 const QString kQuit = QStringLiteral("/cloud_table/focus_together/quit");
 const QString kGet = QStringLiteral("/cloud_table/focus_together/get");
-const QString kQuestion = QStringLiteral("确认退出当前「一起专注」？");
+// A text as the app shows it in its language.
+QString shown(const char *chineseText) { return i18n(QString::fromUtf8(chineseText)); }
 } // namespace
 
 class TestJourneyFocusTogether : public QObject {
@@ -38,7 +40,7 @@ class TestJourneyFocusTogether : public QObject {
         if (!back)
             return nullptr;
         app().click(back);
-        if (!app().waitForText(kQuestion))
+        if (!app().waitForText(shown("确认退出当前「一起专注」？")))
             return nullptr;
         return app().find(QStringLiteral("alertBox"));
     }
@@ -46,6 +48,12 @@ class TestJourneyFocusTogether : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         JourneyApp::Options options;
+        // Screenshot runs in the other language and mode:
+        // TARVO_JOURNEY_LOCALE=en-US TARVO_JOURNEY_DARK_MODE=dark.
+        if (qEnvironmentVariableIsSet("TARVO_JOURNEY_LOCALE"))
+            options.locale = qEnvironmentVariable("TARVO_JOURNEY_LOCALE");
+        if (qEnvironmentVariableIsSet("TARVO_JOURNEY_DARK_MODE"))
+            options.darkMode = qEnvironmentVariable("TARVO_JOURNEY_DARK_MODE");
         options.signedIn = true;
         _app = std::make_unique<JourneyApp>(options);
         QVERIFY(app().start());
@@ -54,7 +62,7 @@ private Q_SLOTS:
 
     void quitQuestionKeepsThenQuits() {
         QQuickItem *create = app().find(QStringLiteral("focusTogether_create"));
-        QVERIFY2(create, qPrintable(app().visibleTexts().join('|')));
+        QVERIFY2(create, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         reveal(create);
         app().click(create);
         QTRY_COMPARE(app().api().rooms().size(), 1);
@@ -64,19 +72,19 @@ private Q_SLOTS:
 
         // Cancel: the question shows, whole and centred.
         QQuickItem *box = cancelSheet();
-        QVERIFY2(box, qPrintable(app().visibleTexts().join('|')));
+        QVERIFY2(box, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         const QRectF shown = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
         QVERIFY2(shown.left() > 16 && shown.top() > 16 && shown.right() < app().window()->width() - 16 &&
                      shown.bottom() < app().window()->height() - 16,
                  qPrintable(QStringLiteral("alert at %1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
-        QVERIFY(app().findText(QStringLiteral("保留")));
-        QVERIFY(app().findText(QStringLiteral("退出")));
+        QVERIFY(app().findText(shown("保留")));
+        QVERIFY(app().findText(shown("退出")));
         app().shot(QStringLiteral("journey_focus_together_quit_alert"));
 
         // Keep: the sheet opens again and polls the room afresh.
         const qsizetype gets = app().server().requestsTo(kGet).size();
-        app().click(app().findText(QStringLiteral("保留")));
-        QVERIFY(app().waitForTextGone(kQuestion));
+        app().click(app().findText(shown("保留")));
+        QVERIFY(app().waitForTextGone(shown("确认退出当前「一起专注」？")));
         QVERIFY(app().find(QStringLiteral("bottomDialog")));
         QTRY_VERIFY(app().server().requestsTo(kGet).size() > gets);
         QVERIFY(app().server().requestsTo(kQuit).isEmpty());
@@ -84,8 +92,8 @@ private Q_SLOTS:
 
         // Quit: sent, and the creator's room is dissolved.
         QVERIFY(cancelSheet());
-        app().click(app().findText(QStringLiteral("退出")));
-        QVERIFY(app().waitForTextGone(kQuestion));
+        app().click(app().findText(shown("退出")));
+        QVERIFY(app().waitForTextGone(shown("确认退出当前「一起专注」？")));
         QTRY_COMPARE(app().server().requestsTo(kQuit).size(), 1);
         QCOMPARE(app().server().requestsTo(kQuit).first().query.queryItemValue(QStringLiteral("focus_together_id")).toInt(), roomId);
         QTRY_COMPARE(app().api().rooms().first().status, 1);
