@@ -134,10 +134,12 @@ private Q_SLOTS:
         if (qEnvironmentVariableIsSet("TARVO_JOURNEY_DARK_MODE"))
             options.darkMode = qEnvironmentVariable("TARVO_JOURNEY_DARK_MODE");
         options.seedStore = [] {
-            Tests::waitFor(BoxDataTool::set(
+            BoxData pomodoro =
                 focusMode(QStringLiteral("journey-pomodoro"), kPomodoroName, "番茄计时",
-                          Json{{"work", std::to_string(kWorkMs)}, {"rest", std::to_string(kRestMs)}, {"repeat", "2"}})));
-            Tests::waitFor(BoxDataTool::set(focusMode(QStringLiteral("journey-countup"), kCountUpName, "正计时", Json::object())));
+                          Json{{"work", std::to_string(kWorkMs)}, {"rest", std::to_string(kRestMs)}, {"repeat", "2"}});
+            Tests::waitFor(BoxDataTool::set(pomodoro));
+            BoxData countUp = focusMode(QStringLiteral("journey-countup"), kCountUpName, "正计时", Json::object());
+            Tests::waitFor(BoxDataTool::set(countUp));
         };
         _app = std::make_unique<JourneyApp>(options);
         QVERIFY(app().start());

@@ -15,7 +15,7 @@ namespace {
 const QString kQuit = QStringLiteral("/cloud_table/focus_together/quit");
 const QString kGet = QStringLiteral("/cloud_table/focus_together/get");
 // A text as the app shows it in its language.
-QString shown(const char *chineseText) { return i18n(QString::fromUtf8(chineseText)); }
+QString asShown(const char *chineseText) { return i18n(QString::fromUtf8(chineseText)); }
 } // namespace
 
 class TestJourneyFocusTogether : public QObject {
@@ -40,7 +40,7 @@ class TestJourneyFocusTogether : public QObject {
         if (!back)
             return nullptr;
         app().click(back);
-        if (!app().waitForText(shown("确认退出当前「一起专注」？")))
+        if (!app().waitForText(asShown("确认退出当前「一起专注」？")))
             return nullptr;
         return app().find(QStringLiteral("alertBox"));
     }
@@ -77,14 +77,14 @@ private Q_SLOTS:
         QVERIFY2(shown.left() > 16 && shown.top() > 16 && shown.right() < app().window()->width() - 16 &&
                      shown.bottom() < app().window()->height() - 16,
                  qPrintable(QStringLiteral("alert at %1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
-        QVERIFY(app().findText(shown("保留")));
-        QVERIFY(app().findText(shown("退出")));
+        QVERIFY(app().findText(asShown("保留")));
+        QVERIFY(app().findText(asShown("退出")));
         app().shot(QStringLiteral("journey_focus_together_quit_alert"));
 
         // Keep: the sheet opens again and polls the room afresh.
         const qsizetype gets = app().server().requestsTo(kGet).size();
-        app().click(app().findText(shown("保留")));
-        QVERIFY(app().waitForTextGone(shown("确认退出当前「一起专注」？")));
+        app().click(app().findText(asShown("保留")));
+        QVERIFY(app().waitForTextGone(asShown("确认退出当前「一起专注」？")));
         QVERIFY(app().find(QStringLiteral("bottomDialog")));
         QTRY_VERIFY(app().server().requestsTo(kGet).size() > gets);
         QVERIFY(app().server().requestsTo(kQuit).isEmpty());
@@ -92,8 +92,8 @@ private Q_SLOTS:
 
         // Quit: sent, and the creator's room is dissolved.
         QVERIFY(cancelSheet());
-        app().click(app().findText(shown("退出")));
-        QVERIFY(app().waitForTextGone(shown("确认退出当前「一起专注」？")));
+        app().click(app().findText(asShown("退出")));
+        QVERIFY(app().waitForTextGone(asShown("确认退出当前「一起专注」？")));
         QTRY_COMPARE(app().server().requestsTo(kQuit).size(), 1);
         QCOMPARE(app().server().requestsTo(kQuit).first().query.queryItemValue(QStringLiteral("focus_together_id")).toInt(), roomId);
         QTRY_COMPARE(app().api().rooms().first().status, 1);
