@@ -106,12 +106,18 @@ class TestJourneyFocusRun : public QObject {
         QTRY_VERIFY(state()->isFocusing());
     }
     // The theme's screen is up: a layout drawn, or the web page's first picture.
+    // The page fades in on the app's clock, which moves on meanwhile.
     void waitForScreen(int version) {
-        QTRY_VERIFY_WITH_TIMEOUT(pageState() && pageState()->engineVersion() == version, 10000);
-        if (version == 1)
-            QTRY_VERIFY_WITH_TIMEOUT(pageState()->isLayoutReady() && app().find(QStringLiteral("layoutScreen"), 0), 10000);
-        else
-            QTRY_VERIFY_WITH_TIMEOUT(pageState()->isScenePictured(), 30000);
+        auto up = [&] {
+            FocusPageState *page = pageState();
+            if (!page || page->engineVersion() != version)
+                return false;
+            return version == 1 ? page->isLayoutReady() && app().find(QStringLiteral("layoutScreen"), 0)
+                                : page->isScenePictured();
+        };
+        for (int i = 0; i < 300 && !up(); ++i)
+            app().advance(100, 100);
+        QVERIFY2(up(), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
     }
     // Moves the clock on in whole seconds, as the focus ticks.
     void run(qint64 ms) { app().advance(ms, 1000); }

@@ -8,7 +8,12 @@
 #include <QTest>
 #include <memory>
 
+#include "global.h"
 #include "journey_app.h"
+#include "object/user.h"
+#include "page/me/account_manager.h"
+#include "page/setting/api_provider/user_provider.h"
+#include "wait_for.h"
 #include "localization/better_localization.h"
 
 namespace {
@@ -61,6 +66,17 @@ private Q_SLOTS:
     void cleanupTestCase() { _app.reset(); }
 
     void quitQuestionKeepsThenQuits() {
+        // Signed in as the fake server's account 1 (its token becomes the
+        // header of every request), as a sign-in on the login page leaves it.
+        AccountManager *account = Global::instance()->accountManager();
+        if (!account->isSignedIn()) {
+            const QString token = QStringLiteral("token-user-1");
+            QVERIFY(Tests::waitFor(UserProvider::accountGetPersonalInfo(token)).isMessageOk());
+            UserBasicInfo info;
+            info.id = 1;
+            account->setUser(new User(token, info));
+        }
+        QVERIFY(account->isSignedIn());
         QQuickItem *create = app().find(QStringLiteral("focusTogether_create"));
         QVERIFY2(create, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         reveal(create);
