@@ -124,9 +124,12 @@ class TestJourneyFocusRun : public QObject {
     // Back on the scene page with nothing over it.
     void leaveFinishedFocus() {
         QTRY_VERIFY(finished());
+        // The keyboard to the page (a press at its left edge), then back.
+        app().click(QPoint(4, app().window()->height() / 2));
         app().key(Qt::Key_Escape);
-        app().advance(1000, 100);
-        QTRY_VERIFY(!app().find(QStringLiteral("focusPage"), 0));
+        for (int i = 0; i < 30 && app().find(QStringLiteral("focusPage"), 0); ++i)
+            app().advance(100, 100);
+        QVERIFY2(!app().find(QStringLiteral("focusPage"), 0), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         QVERIFY(app().find(QStringLiteral("scenePage")));
     }
 
