@@ -81,7 +81,11 @@ private Q_SLOTS:
         QVERIFY2(create, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         reveal(create);
         app().click(create);
-        QTRY_COMPARE(app().api().rooms().size(), 1);
+        for (int i = 0; i < 50 && app().api().rooms().isEmpty(); ++i)
+            JourneyApp::wait(100);
+        if (app().api().rooms().isEmpty())
+            app().shot(QStringLiteral("journey_focus_together_no_room"));
+        QVERIFY2(app().api().rooms().size() == 1, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         const int roomId = app().api().rooms().first().id;
         QVERIFY(app().find(QStringLiteral("bottomDialog")));
         QTRY_VERIFY(app().server().requestsTo(kGet).size() >= 1);
