@@ -56,7 +56,9 @@ Item {
             font.pixelSize: Math.max(14, Math.min(144, width / 0.62, height / 1.2))
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            scale: 1.5
+            // A digit is drawn half as large again; a wider character (the
+            // Chinese of "已完成") only as large as the card's width holds.
+            scale: implicitWidth > 0 ? Math.min(1.5, 0.95 * width / implicitWidth) : 1.5
         }
     }
     // Keeps one half of the card box.

@@ -189,6 +189,46 @@ private Q_SLOTS:
         QCOMPARE(f.focus.finishCalls, 0);
     }
 
+    // A render asked for before the theme has loaded (the page is sized as
+    // it is pushed) waits for the loading and its first render; only a
+    // layout file that holds nothing ends the focus, never one that could
+    // not be read.
+    void renderBeforeLoadingWaits() {
+        RecordingUiBridge ui;
+        writeLayoutTheme(kTheme, Json{{"normal", modeWith(Json{textItem("ready")})}});
+        {
+            LayoutFixture f(kTheme);
+            f.engine->renderLayout();
+            f.page.window()->resize(500, 700);
+            f.engine->renderLayout();
+            QVERIFY(f.load());
+            QCOMPARE(f.focus.finishCalls, 0);
+            QVERIFY(ui.toasts.isEmpty());
+            QVERIFY(f.page.isSceneReady);
+            QCOMPARE(shownTexts(*f.engine), QStringLiteral("ready"));
+        }
+        writeLayoutTheme(kTheme, Json{{"normal", modeWith(Json{textItem("x")})}});
+        writeFile(FocusThemeFolder::themesRoot() + kTheme + QStringLiteral("/info.json"), "{not json");
+        {
+            LayoutFixture f(kTheme);
+            f.engine->renderLayout();
+            QVERIFY(!f.load());
+            f.engine->renderLayout();
+            QCOMPARE(f.focus.finishCalls, 0);
+            QVERIFY(ui.toasts.isEmpty());
+            QVERIFY(!f.page.isSceneReady);
+        }
+        writeLayoutTheme(kTheme, Json::object());
+        {
+            LayoutFixture f(kTheme);
+            f.engine->renderLayout();
+            QVERIFY(f.load());
+            QCOMPARE(f.focus.finishCalls, 1);
+            QCOMPARE(ui.toasts.size(), 1);
+            QCOMPARE(ui.toasts.first().first, QStringLiteral("布局文件未加载"));
+        }
+    }
+
     // The landscape list is drawn while the window is wider than high.
     void landscapeList() {
         writeLayoutTheme(kTheme, Json{{"normal", Json{{"layout", Json{textItem("portrait")}},

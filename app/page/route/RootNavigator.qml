@@ -10,6 +10,11 @@ import Tarvo.Route
 // exit animation above the stack before it is destroyed. Routes below an
 // opaque route that has fully entered are hidden but stay alive. It carries
 // out what UiBridge asks for.
+//
+// A push, pop or close asked for while the stack is changing (a route that
+// leaves reports its close and its owner opens the next dialog; a page made
+// or sized by its push asks to go) waits and runs, in the order asked, as
+// soon as that change is done: nothing is dropped and nothing recurses.
 StackView {
     id: nav
     readonly property bool isRootNavigator: true
@@ -51,42 +56,84 @@ StackView {
     function pushPage(url, name, args) {
         return pushRoute(cardRoute, { routeName: name || "", routeArguments: args || {}, pageUrl: url })
     }
-    function pushRoute(component, properties) {
-        properties.navigator = nav
-        // The navigator creates the route itself, so that a popped route
-        // outlives its place in the stack for its exit animation.
-        const item = component.createObject(nav, properties)
-        if (!item) {
-            console.warn(component.errorString())
-            return null
+    // Whether the stack is changing now; what is asked for meanwhile waits.
+    readonly property bool changing: _changes > 0
+    property int _changes: 0
+    property var _waiting: []
+    property bool _draining: false
+    // Runs `change` now, or once the change under way is done.
+    function _run(change) {
+        if (_changes > 0) {
+            _waiting.push(change)
+            return
         }
-        // A route that does not take the focus leaves it where it was.
-        const focused = nav.Window.activeFocusItem
-        nav.push(item, {}, StackView.Immediate)
-        if (item.takeFocus === false && focused)
-            focused.forceActiveFocus()
-        updateCoverage()
+        _changes++
+        try {
+            change()
+        } catch (error) {
+            // What waits still runs.
+            console.error("root navigator:", error)
+        } finally {
+            _changes--
+        }
+        _runWaiting()
+    }
+    function _runWaiting() {
+        // One loop at a time: a change run from here that makes others wait
+        // returns, and this loop takes them up in turn.
+        if (_draining)
+            return
+        _draining = true
+        try {
+            while (_changes === 0 && _waiting.length > 0)
+                _run(_waiting.shift())
+        } finally {
+            _draining = false
+        }
+    }
+
+    // The route pushed, or null when it could not be made or waits for a
+    // change under way.
+    function pushRoute(component, properties) {
+        let item = null
+        _run(() => {
+            properties.navigator = nav
+            // The navigator creates the route itself, so that a popped route
+            // outlives its place in the stack for its exit animation.
+            item = component.createObject(nav, properties)
+            if (!item) {
+                console.warn(component.errorString())
+                return
+            }
+            // A route that does not take the focus leaves it where it was.
+            const focused = nav.Window.activeFocusItem
+            nav.push(item, {}, StackView.Immediate)
+            if (item.takeFocus === false && focused)
+                focused.forceActiveFocus()
+            updateCoverage()
+        })
         return item
     }
     // Closes the top route.
-    function popRoute() {
-        if (nav.depth <= 1)
-            return
-        const top = nav.currentItem
-        top.closing = true
-        nav.pop(StackView.Immediate)
-        updateCoverage()
+    function popRoute() { _run(_popTop) }
+    function _popTop() {
         // A route below that was closed meanwhile goes too.
-        if (nav.currentItem && nav.currentItem.closing && nav.depth > 1)
-            popRoute()
+        while (nav.depth > 1) {
+            nav.currentItem.closing = true
+            nav.pop(StackView.Immediate)
+            updateCoverage()
+            if (!nav.currentItem || !nav.currentItem.closing)
+                return
+        }
     }
     // Closes a given route; one under others is hidden at once and leaves
     // the stack when it comes to the top.
-    function closeRoute(layer) {
+    function closeRoute(layer) { _run(() => _close(layer)) }
+    function _close(layer) {
         if (!layer || layer.closing)
             return
         if (layer === nav.currentItem) {
-            popRoute()
+            _popTop()
             return
         }
         layer.closing = true
@@ -95,19 +142,23 @@ StackView {
     }
     // Closes every route above the home page.
     function popToHome() {
-        while (nav.depth > 1)
-            popRoute()
+        _run(() => {
+            while (nav.depth > 1)
+                _popTop()
+        })
     }
     // Closes the route that shows a request.
     function closeRequest(requestId) {
-        for (let i = nav.depth - 1; i > 0; --i) {
-            const it = nav.get(i, StackView.DontLoad)
-            if (it && it.requestId === requestId) {
-                closeRoute(it)
-                return
+        _run(() => {
+            for (let i = nav.depth - 1; i > 0; --i) {
+                const it = nav.get(i, StackView.DontLoad)
+                if (it && it.requestId === requestId) {
+                    _close(it)
+                    return
+                }
             }
-        }
-        UiBridge.reportClosed(requestId)
+            UiBridge.reportClosed(requestId)
+        })
     }
     function updateCoverage() {
         let topOpaque = 0

@@ -80,6 +80,17 @@ Item {
                 id: behind
                 anchors.fill: parent
 
+                // A web theme's page takes a moment to draw its first
+                // picture (seconds on a busy machine): the focus shows
+                // meanwhile in the app's own view, under the page.
+                FocusTimerLayer {
+                    id: timerLayer
+                    objectName: "focusTimerLayer"
+                    anchors.fill: parent
+                    visible: st.engineVersion === 2 && !st.isScenePictured && st.failureText === "" && !st.floatingWindow
+                    timer: st.timerState
+                    tone: st.color
+                }
                 Item {
                     id: layoutHost
                     objectName: "layoutHost"
@@ -89,7 +100,7 @@ Item {
                 Text {
                     objectName: "loadingText"
                     anchors.centerIn: parent
-                    visible: !st.isLayoutReady && st.failureText === ""
+                    visible: !st.isLayoutReady && st.failureText === "" && !timerLayer.visible
                     text: qsTr("加载中...")
                     color: "grey"
                     font.pixelSize: 14 * AppTheme.textScale

@@ -86,7 +86,10 @@ const QString kDevelopColour = QStringLiteral("#ff9800");
 
 } // namespace
 
-FocusPageState::FocusPageState(QObject *parent) : QObject(parent), _overlay(new FocusOverlayScroll(this)) {
+FocusPageState::FocusPageState(QObject *parent)
+    : QObject(parent), _overlay(new FocusOverlayScroll(this)),
+      _timerState(new FloatingFocusWidgetState(QColor(Qt::transparent), {}, this)) {
+    connect(this, &FocusPageState::engineChanged, this, &FocusPageState::isScenePicturedChanged);
     connect(state()->data(), &ObservableMap::changed, this, [this](const QString &key) {
         if (key == QLatin1String(FocusStateKey::nowType) || key == QLatin1String(FocusStateKey::dAction) || key == QLatin1String(FocusStateKey::isFinished))
             Q_EMIT periodButtonsChanged();
@@ -427,10 +430,12 @@ void FocusPageState::loadQvk() {
     _renderEngine = engine;
     // A web theme whose language copy of its info cannot be read gives up
     // later, when it loads: the page says so then.
-    if (auto *web = qobject_cast<SceneRenderEngineV2 *>(engine))
+    if (auto *web = qobject_cast<SceneRenderEngineV2 *>(engine)) {
         connect(web, &SceneRenderEngineV2::themeLoadFailed, this, [this] {
             setFailure(i18n(QStringLiteral("无法读取这个专注主题，请重新安装或更换主题")));
         });
+        connect(web, &SceneRenderEngineV2::pagePicturedChanged, this, &FocusPageState::isScenePicturedChanged);
+    }
     _engineVersion = version;
     _ownTools.reset();
     Q_EMIT engineChanged();
@@ -455,6 +460,11 @@ void FocusPageState::setFailure(const QString &text) {
     Q_EMIT failureTextChanged();
     // No engine will fade the page in: show the message at once.
     setContentOpacity(1);
+}
+
+bool FocusPageState::isScenePictured() const {
+    const auto *web = qobject_cast<const SceneRenderEngineV2 *>(_renderEngine.data());
+    return !web || web->isPagePictured();
 }
 
 QVariantMap FocusPageState::themeInfo() const { return FocusJson::toVariant(_themeInfo).toMap(); }

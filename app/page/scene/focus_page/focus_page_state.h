@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "page/scene/scene_render_engine/focus_controller_access.h"
+#include "floating_focus_widget_state.h"
 #include "focus_overlay_scroll.h"
 #include "object/d_action.h"
 #include "page/scene/focus/focus_controller.h"
@@ -53,6 +54,11 @@ class FocusPageState : public QObject, public FocusPageInterface {
     Q_PROPERTY(FocusOverlayScroll *overlay READ overlay CONSTANT)
     // 1 or 2 once an engine draws the page, else 0.
     Q_PROPERTY(int engineVersion READ engineVersion NOTIFY engineChanged)
+    // False while a web theme's page has not drawn its first picture: the
+    // page then shows the focus itself (`timerState`), never an empty window.
+    Q_PROPERTY(bool isScenePictured READ isScenePictured NOTIFY isScenePicturedChanged)
+    // The running focus as the page's own timer layer shows it.
+    Q_PROPERTY(FloatingFocusWidgetState *timerState READ timerState CONSTANT)
     // Why the page cannot show the focus ("" while it can).
     Q_PROPERTY(QString failureText READ failureText NOTIFY failureTextChanged)
     Q_PROPERTY(bool showStartNextButton READ showStartNextButton NOTIFY periodButtonsChanged)
@@ -143,6 +149,8 @@ public:
     SceneRenderEngine *renderEngine() const { return _renderEngine; }
     int engineVersion() const { return _renderEngine ? _engineVersion : 0; }
     QString failureText() const { return _failureText; }
+    bool isScenePictured() const;
+    FloatingFocusWidgetState *timerState() const { return _timerState; }
     bool showStartNextButton() const;
     bool startNextIsWork() const;
     bool showSkipRestButton() const;
@@ -163,6 +171,7 @@ Q_SIGNALS:
     void layoutContentChanged();
     void contentOpacityChanged();
     void engineChanged();
+    void isScenePicturedChanged();
     void failureTextChanged();
     void periodButtonsChanged();
     void floatingWindowChanged();
@@ -207,5 +216,6 @@ private:
     QPointer<QQuickItem> _layoutContent;
     double _contentOpacity = 0;
     FocusOverlayScroll *_overlay;
+    FloatingFocusWidgetState *_timerState;
     QString _failureText;
 };

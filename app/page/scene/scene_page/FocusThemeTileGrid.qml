@@ -63,15 +63,21 @@ Grid {
                     border.color: tile.selected ? tile.themeColor : "transparent"
                     Behavior on border.color { ColorAnimation { duration: 300 } }
 
+                    // The whole preview, as large as the tile holds it,
+                    // centred (previews differ in shape; none is cropped).
                     Image {
                         id: picture
-                        x: 8
-                        y: 8
-                        width: box.width - 16
-                        height: box.height - 16
+                        readonly property real roomWidth: box.width - 16
+                        readonly property real roomHeight: box.height - 16
+                        readonly property real aspect: implicitWidth > 0 && implicitHeight > 0
+                                                       ? implicitWidth / implicitHeight : roomWidth / roomHeight
+                        width: Math.min(roomWidth, roomHeight * aspect)
+                        height: width / aspect
+                        x: (box.width - width) / 2
+                        y: (box.height - height) / 2
                         source: tile.preview
                         sourceSize.width: 256
-                        fillMode: Image.PreserveAspectCrop
+                        fillMode: Image.PreserveAspectFit
                         asynchronous: true
                         visible: !AppTheme.effects
                     }

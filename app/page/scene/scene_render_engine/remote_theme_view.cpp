@@ -130,10 +130,13 @@ void RemoteThemeView::receive(const QCborMap &message) {
         QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
         for (int row = 0; row < image.height(); ++row)
             std::memcpy(image.scanLine(row), pixels.constData() + row * stride, size_t(width) * 4);
+        const bool first = _frame.isNull();
         _frame = image;
         _frameDirty = true;
         update();
         Q_EMIT frameChanged();
+        if (first)
+            Q_EMIT hasFrameChanged();
     } else if (op == QLatin1String("view.loading")) {
         const int status = int(message.value(QStringLiteral("status")).toInteger());
         setLoading(status == LoadStarted);

@@ -24,6 +24,9 @@ class RemoteThemeView : public QQuickItem {
     // world: a list of {name, source}.
     Q_PROPERTY(QVariantList userScripts READ userScripts WRITE setUserScripts NOTIFY userScriptsChanged)
     Q_PROPERTY(bool loading READ isLoading NOTIFY loadingStateChanged)
+    // A picture of the page has arrived (and is shown); it stays shown until
+    // the next one, also while a helper that ended makes the page again.
+    Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY hasFrameChanged)
 public:
     enum LoadStatus { LoadStarted = 0, LoadStopped = 1, LoadSucceeded = 2, LoadFailed = 3 };
     Q_ENUM(LoadStatus)
@@ -40,6 +43,7 @@ public:
     QVariantList userScripts() const { return _scripts; }
     void setUserScripts(const QVariantList &scripts);
     bool isLoading() const { return _loading; }
+    bool hasFrame() const { return !_frame.isNull(); }
     // The last picture the helper drew (for tests).
     QImage frame() const { return _frame; }
 
@@ -56,6 +60,7 @@ Q_SIGNALS:
     void consoleMessage(const QString &message);
     void bridgeCall(int id, const QString &argsJson);
     void frameChanged();
+    void hasFrameChanged();
 
 protected:
     void componentComplete() override;

@@ -27,6 +27,7 @@
 #include "localization/better_localization.h"
 #include "page/scene/scene_render_engine/themes_log.h"
 #include "plugin_registry.h"
+#include "remote_theme_view.h"
 #include "state_builder.h"
 #include "tarvo_handler_endpoint.h"
 #include "theme_item_store.h"
@@ -402,6 +403,15 @@ QQuickItem *SceneRenderEngineV2::buildWebViewContent() {
     item->setParent(this);
     _webView = item;
     _pageLoaded = false;
+    setPagePictured(false);
+    // Only the view of the web view shown now counts.
+    if (auto *view = qobject_cast<RemoteThemeView *>(item->property("view").value<QObject *>())) {
+        QPointer<QQuickItem> content(item);
+        connect(view, &RemoteThemeView::hasFrameChanged, this, [this, view, content] {
+            if (content && content == _webView)
+                setPagePictured(view->hasFrame());
+        });
+    }
     return item;
 }
 
@@ -416,6 +426,14 @@ void SceneRenderEngineV2::releaseWebView() {
     }
     view->setVisible(false);
     view->deleteLater();
+    setPagePictured(false);
+}
+
+void SceneRenderEngineV2::setPagePictured(bool pictured) {
+    if (_pagePictured == pictured)
+        return;
+    _pagePictured = pictured;
+    Q_EMIT pagePicturedChanged();
 }
 
 bool SceneRenderEngineV2::runJavaScript(const QString &script) {

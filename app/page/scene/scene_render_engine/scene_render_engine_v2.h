@@ -40,6 +40,9 @@ class SceneRenderEngineV2 : public SceneRenderEngine {
     Q_PROPERTY(QVariantMap infoMap READ infoMapVariant NOTIFY infoMapChanged)
     Q_PROPERTY(QUrl pageUrl READ pageUrl NOTIFY pageUrlChanged)
     Q_PROPERTY(bool isDevMode READ isDevMode CONSTANT)
+    // The page's first picture has arrived; until then the focus page shows
+    // the focus by itself.
+    Q_PROPERTY(bool isPagePictured READ isPagePictured NOTIFY pagePicturedChanged)
     Q_PROPERTY(QStringList devLogs READ devLogs NOTIFY devLogsChanged)
     Q_PROPERTY(QVariantMap devData READ devData NOTIFY devDataChanged)
     Q_PROPERTY(int showInfoPanel READ showInfoPanel WRITE setShowInfoPanel NOTIFY showInfoPanelChanged)
@@ -107,6 +110,7 @@ public:
     QQuickItem *webView() const { return _webView; }
     // True while the web view exists and has finished loading its page.
     bool isPageReady() const { return _webView && _pageLoaded; }
+    bool isPagePictured() const { return _pagePictured; }
     // The web view is on a shown, unminimised window.
     bool isPageShown() const;
     // Evaluates a script in the page (MainWorld) without waiting for it.
@@ -132,6 +136,7 @@ Q_SIGNALS:
     // A state payload was handed to the page.
     void statePushed();
     void themeLoadFailed(const QString &reason);
+    void pagePicturedChanged();
     // The runtime of this build is older than the one it was built with.
     void runtimeVersionWarning(const QString &version);
 
@@ -156,6 +161,7 @@ private:
     void releaseWebView();
     void checkRuntimeVersion();
     bool isFloating() const;
+    void setPagePictured(bool pictured);
 
     Json _infoMap = Json::object();
     QUrl _pageUrl;
@@ -176,6 +182,7 @@ private:
     QPointer<QQuickItem> _webView;
     QPointer<QQuickItem> _content;
     bool _pageLoaded = false;
+    bool _pagePictured = false;
     bool _themeLoaded = false;
     bool _mayShareAppData = false;
 };

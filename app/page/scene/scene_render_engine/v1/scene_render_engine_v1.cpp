@@ -391,6 +391,7 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
         folder = develop().value_or(QString());
     }
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        _loadEnded = true;
         UiBridge::instance()->toast(i18n(QStringLiteral("文件不存在")), 2000);
         FocusAccess *focus = focusController();
         Clock::singleShot(2000, this, [focus] {
@@ -427,7 +428,6 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
     else if (QFileInfo::exists(sharedFile))
         settingFile = sharedFile;
 
-    _loading = true;
     QFuture<ThemeFiles> reading = QtConcurrent::run(readThemeFiles, folder, settingFile);
     // While the files are read: the views finish compiling on the QML
     // loader thread (the UI loop stays free for the steps the loader hands
@@ -454,14 +454,15 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
     ThemeFiles files = co_await reading;
     if (!self)
         co_return false;
-    _loading = false;
     if (files.info)
         _info = std::move(*files.info);
     if (files.layout) {
         _layout = std::move(*files.layout);
         _layoutFilePath = folder + QStringLiteral("layout.json");
+        _layoutRead = true;
     }
     if (!files.error.isEmpty()) {
+        _loadEnded = true;
         qCWarning(lcThemes).noquote() << "the layout theme cannot be loaded:" << files.error;
         if (files.hostile)
             reportError(QStringLiteral("loading"), files.error);
@@ -499,13 +500,12 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
         counting.emplace(refreshTodoCount());
     }
 
-    _loading = true;
     const bool fonts = co_await loadInfo();
     if (counting)
         co_await std::move(*counting);
     if (!self)
         co_return false;
-    _loading = false;
+    _loadEnded = true;
     if (!fonts) {
         Q_EMIT loaded(false);
         co_return false;
@@ -965,11 +965,18 @@ bool SceneRenderEngineV1::ensureScreen() {
 }
 
 void SceneRenderEngineV1::renderLayoutTree() {
-    // The first render follows loading; a request while the files are read
-    // is covered by it.
-    if (_loading)
+    // The first render follows loading; a request before it (the page is
+    // sized as it is pushed, before the theme's files are read) is covered
+    // by it.
+    if (!_loadEnded)
         return;
     if (_layout.empty()) {
+        // Only a layout file that really holds nothing ends the focus; a
+        // theme whose files could not be read leaves the page as it is.
+        if (!_layoutRead) {
+            qCWarning(lcThemes) << "nothing to render: the theme's layout file was not read";
+            return;
+        }
         UiBridge::instance()->toast(i18n(QStringLiteral("布局文件未加载")), 2000);
         if (FocusAccess *focus = focusController())
             focus->finish();

@@ -227,7 +227,11 @@ private:
     std::optional<bool> _forceDarkMode;
     bool _isFirstRender = true;
     bool _loaded = false;
-    bool _loading = false;
+    // Loading has ended, whether or not it drew; renders asked for before
+    // wait for the first render, which follows loading.
+    bool _loadEnded = false;
+    // layout.json was read (its content may still be empty).
+    bool _layoutRead = false;
     QString _themePath;
     QString _canonicalThemePath;
     QString _layoutFilePath;

@@ -1,0 +1,128 @@
+// Focus together's quit question as a person meets it, in the app's own
+// window against the fake server: the creator makes a room from the scene
+// page, cancels the room sheet and is asked whether to quit; "保留" opens
+// the sheet again (it polls the room afresh), and "退出" sends the quit,
+// which dissolves the creator's room.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <memory>
+
+#include "global.h"
+#include "journey_app.h"
+#include "object/user.h"
+#include "page/me/account_manager.h"
+#include "page/setting/api_provider/user_provider.h"
+#include "wait_for.h"
+#include "localization/better_localization.h"
+
+namespace {
+const QString kQuit = QStringLiteral("/cloud_table/focus_together/quit");
+const QString kGet = QStringLiteral("/cloud_table/focus_together/get");
+// A text as the app shows it in its language.
+QString asShown(const char *chineseText) { return i18n(QString::fromUtf8(chineseText)); }
+} // namespace
+
+class TestJourneyFocusTogether : public QObject {
+    Q_OBJECT
+    std::unique_ptr<JourneyApp> _app;
+    JourneyApp &app() { return *_app; }
+
+    // Scrolls the scene page until `item` lies inside the window.
+    void reveal(QQuickItem *item) {
+        for (int i = 0; i < 30 && item; ++i) {
+            const QPoint p = app().pointOf(item);
+            if (p.y() > 60 && p.y() < app().window()->height() - 40)
+                return;
+            app().wheel(QPoint(410, 400), p.y() >= app().window()->height() - 40 ? -2 : 2);
+            JourneyApp::wait(150);
+        }
+    }
+    // The sheet's cancel button asks the question; its alert sits in the
+    // middle of the window, in full.
+    QQuickItem *cancelSheet() {
+        QQuickItem *back = app().find(QStringLiteral("backButton"));
+        if (!back)
+            return nullptr;
+        app().click(back);
+        if (!app().waitForText(asShown("确认退出当前「一起专注」？")))
+            return nullptr;
+        return app().find(QStringLiteral("alertBox"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        JourneyApp::Options options;
+        // Screenshot runs in the other language and mode:
+        // TARVO_JOURNEY_LOCALE=en-US TARVO_JOURNEY_DARK_MODE=dark.
+        if (qEnvironmentVariableIsSet("TARVO_JOURNEY_LOCALE"))
+            options.locale = qEnvironmentVariable("TARVO_JOURNEY_LOCALE");
+        if (qEnvironmentVariableIsSet("TARVO_JOURNEY_DARK_MODE"))
+            options.darkMode = qEnvironmentVariable("TARVO_JOURNEY_DARK_MODE");
+        options.signedIn = true;
+        _app = std::make_unique<JourneyApp>(options);
+        QVERIFY(app().start());
+    }
+    void cleanupTestCase() { _app.reset(); }
+
+    void quitQuestionKeepsThenQuits() {
+        // Signed in as the fake server's account 1 (its token becomes the
+        // header of every request), as a sign-in on the login page leaves it.
+        AccountManager *account = Global::instance()->accountManager();
+        if (!account->isSignedIn()) {
+            const QString token = QStringLiteral("token-user-1");
+            QVERIFY(Tests::waitFor(UserProvider::accountGetPersonalInfo(token)).isMessageOk());
+            UserBasicInfo info;
+            info.id = 1;
+            account->setUser(new User(token, info));
+        }
+        QVERIFY(account->isSignedIn());
+        QQuickItem *create = app().find(QStringLiteral("focusTogether_create"));
+        QVERIFY2(create, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        reveal(create);
+        app().click(create);
+        for (int i = 0; i < 50 && app().api().rooms().isEmpty(); ++i)
+            JourneyApp::wait(100);
+        if (app().api().rooms().isEmpty())
+            app().shot(QStringLiteral("journey_focus_together_no_room"));
+        QVERIFY2(app().api().rooms().size() == 1, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        const int roomId = app().api().rooms().first().id;
+        QVERIFY(app().find(QStringLiteral("bottomDialog")));
+        QTRY_VERIFY(app().server().requestsTo(kGet).size() >= 1);
+
+        // Cancel: the question shows, whole and centred.
+        QQuickItem *box = cancelSheet();
+        QVERIFY2(box, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        const QRectF shown = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        QVERIFY2(shown.left() > 16 && shown.top() > 16 && shown.right() < app().window()->width() - 16 &&
+                     shown.bottom() < app().window()->height() - 16,
+                 qPrintable(QStringLiteral("alert at %1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+        QVERIFY(app().findText(asShown("保留")));
+        QVERIFY(app().findText(asShown("退出")));
+        app().shot(QStringLiteral("journey_focus_together_quit_alert"));
+
+        // Keep: the sheet opens again and polls the room afresh.
+        const qsizetype gets = app().server().requestsTo(kGet).size();
+        app().click(app().findText(asShown("保留")));
+        QVERIFY(app().waitForTextGone(asShown("确认退出当前「一起专注」？")));
+        QVERIFY(app().find(QStringLiteral("bottomDialog")));
+        QTRY_VERIFY(app().server().requestsTo(kGet).size() > gets);
+        QVERIFY(app().server().requestsTo(kQuit).isEmpty());
+        QCOMPARE(app().api().rooms().first().status, 2);
+
+        // Quit: sent, and the creator's room is dissolved.
+        QVERIFY(cancelSheet());
+        app().click(app().findText(asShown("退出")));
+        QVERIFY(app().waitForTextGone(asShown("确认退出当前「一起专注」？")));
+        QTRY_COMPARE(app().server().requestsTo(kQuit).size(), 1);
+        QCOMPARE(app().server().requestsTo(kQuit).first().query.queryItemValue(QStringLiteral("focus_together_id")).toInt(), roomId);
+        QTRY_COMPARE(app().api().rooms().first().status, 1);
+        JourneyApp::wait(500);
+        QVERIFY(!app().find(QStringLiteral("bottomDialog"), 0));
+        QVERIFY(!app().find(QStringLiteral("alertDialog"), 0));
+        QVERIFY(app().find(QStringLiteral("scenePage")));
+    }
+};
+
+QTEST_MAIN(TestJourneyFocusTogether)
+#include "tst_journey_focus_together.moc"
