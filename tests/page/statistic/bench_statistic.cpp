@@ -15,7 +15,7 @@
 // the GPU (Xvfb draws with Mesa's software OpenGL), and what the window
 // system adds between a real click and the event reaching the app.
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/support/run_isolated.sh \
+//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/support/run_isolated.sh
 //       build/tests/page/statistic/bench_statistic [runs] [records]
 #include <QElapsedTimer>
 #include <QEventLoop>
