@@ -65,7 +65,11 @@ RouteLayer {
         opacity: (dialog.floating ? 0.4 : 0.54) * dialog.progress
         MouseArea {
             anchors.fill: parent
+            // The page behind the dialog gets neither the hover (its
+            // tooltips and hover marks go) nor the wheel (it does not scroll).
+            hoverEnabled: true
             onClicked: dialog.close()
+            onWheel: wheel => { wheel.accepted = true }
         }
     }
 

@@ -51,30 +51,56 @@ Column {
     }
     Item {
         width: parent.width
-        height: root.cardState.isSearchVisible ? 56 : 0
+        height: root.cardState.isSearchVisible ? 64 : 0
         clip: true
         opacity: root.cardState.isSearchVisible ? 1 : 0
-        scale: root.cardState.isSearchVisible ? 1 : 0.7
         Behavior on height { NumberAnimation { duration: 300 } }
         Behavior on opacity { NumberAnimation { duration: 300 } }
-        Behavior on scale { NumberAnimation { duration: 300 } }
-        TextField {
-            id: searchField
-            objectName: "recordSearchField"
+        // The search card: a search icon and the field in a bordered,
+        // rounded box.
+        Rectangle {
+            id: searchBox
+            objectName: "recordSearchBox"
             y: 8
             width: parent.width
-            height: 40
-            placeholderText: qsTr("搜索")
-            enabled: root.cardState.isSearchVisible
-            onTextEdited: root.cardState.typeSearch(text)
-            Keys.onEscapePressed: root.cardState.isSearchVisible = false
-            Connections {
-                target: root.cardState
-                function onSearchChanged() {
-                    if (!root.cardState.isSearchVisible)
-                        searchField.clear()
-                    else
-                        searchField.forceActiveFocus()
+            height: 48
+            radius: 16
+            transformOrigin: Item.Top
+            scale: root.cardState.isSearchVisible ? 1 : 0.7
+            Behavior on scale { NumberAnimation { duration: 300 } }
+            color: AppTheme.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(1, 1, 1, 0.6)
+            border.width: 1
+            border.color: ColorHelper.withAlpha(AppTheme.onSurface, 0.1)
+            MaterialIcon {
+                id: searchIcon
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: "\ue8b6"
+                size: 20
+                color: AppTheme.bodyTextColor
+                opacity: 0.4
+            }
+            TextField {
+                id: searchField
+                objectName: "recordSearchField"
+                anchors.left: searchIcon.right
+                anchors.leftMargin: 8
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                placeholderText: qsTr("搜索")
+                background: null
+                enabled: root.cardState.isSearchVisible
+                onTextEdited: root.cardState.typeSearch(text)
+                Keys.onEscapePressed: root.cardState.isSearchVisible = false
+                Connections {
+                    target: root.cardState
+                    function onSearchChanged() {
+                        if (!root.cardState.isSearchVisible)
+                            searchField.clear()
+                        else
+                            searchField.forceActiveFocus()
+                    }
                 }
             }
         }

@@ -16,6 +16,7 @@ StatisticCardFrame {
         width: parent.width
         spacing: 8
         Row {
+            id: title
             spacing: 6
             height: 24
             MaterialIcon { anchors.verticalCenter: parent.verticalCenter; glyph: "\ue6c4"; size: 16; color: root.red }
@@ -26,7 +27,9 @@ StatisticCardFrame {
                 color: root.red
             }
         }
-        Item { width: Math.max(0, root.width - 32 - 110 - legendToggle.width - kinds.width - 24); height: 1 }
+        // Pushes the controls to the right edge; they wrap below the title
+        // only when the row is too narrow for all three.
+        Item { width: Math.max(0, parent.width - title.width - legendToggle.width - kinds.width - 3 * parent.spacing - 1); height: 1 }
         StatisticSegments {
             id: legendToggle
             value: root.cardState.showLegend ? 1 : 0

@@ -16,6 +16,7 @@ StatisticCardFrame {
         width: parent.width
         spacing: 8
         Row {
+            id: title
             spacing: 6
             height: 24
             MaterialIcon { anchors.verticalCenter: parent.verticalCenter; glyph: "\ue935"; size: 16; color: root.green }
@@ -26,7 +27,9 @@ StatisticCardFrame {
                 color: root.green
             }
         }
-        Item { width: Math.max(0, root.width - 32 - 130 - view.width - kinds.width - 24); height: 1 }
+        // Pushes the controls to the right edge; they wrap below the title
+        // only when the row is too narrow for all three.
+        Item { width: Math.max(0, parent.width - title.width - view.width - kinds.width - 3 * parent.spacing - 1); height: 1 }
         StatisticSegments {
             id: view
             value: root.cardState.isBarView ? 1 : 0
@@ -52,6 +55,7 @@ StatisticCardFrame {
         }
         StatisticChart {
             id: chart
+            objectName: "rangeChart"
             anchors.fill: parent
             visible: root.cardState.values.length > 0
             accent: root.green
@@ -62,10 +66,11 @@ StatisticCardFrame {
             barWidth: root.cardState.barWidth
             average: root.cardState.average
             averageText: root.cardState.averageText
-            ToolTip {
-                visible: root.cardState.isBarView && chart.hoveredIndex >= 0
-                x: chart.hoveredPoint.x - width / 2
-                y: chart.hoveredPoint.y - height - 6
+            labelBackground: AppTheme.cardColor
+            StatisticChartTip {
+                objectName: "rangeChartTip"
+                chart: chart
+                shown: root.cardState.isBarView
                 text: chart.hoveredIndex >= 0 ? root.cardState.barTip(chart.hoveredIndex) : ""
             }
         }

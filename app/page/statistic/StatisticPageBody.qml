@@ -35,13 +35,22 @@ FocusScope {
                 topMargin: 64
                 cacheBuffer: 10
                 boundsBehavior: Flickable.DragAndOvershootBounds
-                model: recordState.model
+                // The record rows come once the cards above them stand, so
+                // no row is built in their place only to be pushed away.
+                readonly property bool cardsReady: !!headerItem && headerItem.ready
+                model: cardsReady ? recordState.model : null
                 keyNavigationEnabled: false
                 ScrollBar.vertical: ScrollBar {}
                 header: Column {
                     x: 24
                     width: list.width - 48
                     spacing: 24
+                    readonly property bool ready: checkInSlot.status === Loader.Ready
+                                                  && todaySlot.status === Loader.Ready
+                                                  && distributionSlot.status === Loader.Ready
+                                                  && rangeSlot.status === Loader.Ready
+                                                  && heatSlot.status === Loader.Ready
+                                                  && totalSlot.status === Loader.Ready
                     Item {
                         width: parent.width
                         height: 28
@@ -93,13 +102,51 @@ FocusScope {
                             }
                         }
                     }
-                    CheckInDataCard { width: parent.width }
-                    TodayFocusDataCard { width: parent.width; cardState: todayState }
-                    RangeActionDistributionCard { width: parent.width; cardState: distributionState }
-                    RangeFocusTimeCard { width: parent.width; cardState: rangeState }
-                    HeatMapCard { width: parent.width; cardState: heatState }
-                    TotalFocusDataCard { width: parent.width; cardState: totalState }
-                    AllRecordHeader { width: parent.width; cardState: recordState; bottomPadding: 8 }
+                    // The cards are built over the next frames, one after
+                    // the other, so showing the page draws its title and
+                    // header at once and never holds the window for the lot.
+                    Loader {
+                        id: checkInSlot
+                        width: parent.width
+                        asynchronous: true
+                        sourceComponent: Component { CheckInDataCard {} }
+                    }
+                    Loader {
+                        id: todaySlot
+                        width: parent.width
+                        asynchronous: true
+                        sourceComponent: Component { TodayFocusDataCard { cardState: todayState } }
+                    }
+                    Loader {
+                        id: distributionSlot
+                        width: parent.width
+                        asynchronous: true
+                        sourceComponent: Component { RangeActionDistributionCard { cardState: distributionState } }
+                    }
+                    Loader {
+                        id: rangeSlot
+                        width: parent.width
+                        asynchronous: true
+                        sourceComponent: Component { RangeFocusTimeCard { cardState: rangeState } }
+                    }
+                    Loader {
+                        id: heatSlot
+                        width: parent.width
+                        asynchronous: true
+                        sourceComponent: Component { HeatMapCard { cardState: heatState } }
+                    }
+                    Loader {
+                        id: totalSlot
+                        width: parent.width
+                        asynchronous: true
+                        sourceComponent: Component { TotalFocusDataCard { cardState: totalState } }
+                    }
+                    AllRecordHeader {
+                        width: parent.width
+                        visible: list.cardsReady
+                        cardState: recordState
+                        bottomPadding: 8
+                    }
                 }
                 delegate: AllRecordRow {
                     x: 24

@@ -74,10 +74,9 @@ StatisticCardFrame {
         seriesColors: [root.blue, Qt.rgba(0.13, 0.59, 0.95, 0.2)]
         labels: root.cardState.hourLabels
         barWidth: 6
-        ToolTip {
-            visible: chart.hoveredIndex >= 0
-            x: chart.hoveredPoint.x - width / 2
-            y: chart.hoveredPoint.y - height - 6
+        StatisticChartTip {
+            objectName: "todayChartTip"
+            chart: chart
             text: chart.hoveredIndex >= 0
                   ? root.cardState.barTip(chart.hoveredIndex, false) + "\n" + root.cardState.barTip(chart.hoveredIndex, true)
                   : ""

@@ -4,14 +4,31 @@
 
 #include "localization/better_localization.h"
 #include "page/box/box_dialog/box_dialog.h"
+#include "page/box/box_dialog/box_list_sheets.h"
+#include "page/box/box_dialog/box_sheet.h"
 #include "page/box/box_dialog/box_editors.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/query_condition.h"
 #include "page/scene/focus/focus_json.h"
 #include "statistic_log.h"
 #include "utils/json_text.h"
+#include "utils/qml_component.h"
 
 namespace StatisticActions {
+
+namespace {
+// The list sheet of `items`: its rows are built as they scroll into view, so
+// a focus mode with hundreds of records opens at once.
+void showList(QList<BoxData> items, const QString &title) {
+    auto *model = new BoxDataListModel(std::move(items));
+    BottomDialogOptions options;
+    options.title = title;
+    options.backButtonType = BackButtonType::Done;
+    options.bodyComponent =
+        QmlComponent::url(QStringLiteral("Tarvo.Statistic"), QStringLiteral("StatisticRecordListBody"));
+    BoxSheet::open(options, model, {}, [model] { BoxSheet::releaseState(model); });
+}
+} // namespace
 
 void showRecordList(const QStringList &uuids, const QString &title) {
     QList<BoxData> items;
@@ -24,7 +41,7 @@ void showRecordList(const QStringList &uuids, const QString &title) {
             if (byUuid.contains(uuid))
                 items.append(byUuid.value(uuid));
     }
-    BoxDialog::showBoxDataListDialog(items, title);
+    showList(std::move(items), title);
 }
 
 void showFocusModeRecords(const QString &modeUuid, const QList<StatisticRecord> &records) {
@@ -41,7 +58,7 @@ void showFocusModeRecords(const QString &modeUuid, const QList<StatisticRecord> 
             listed.append(record.toBoxData());
     const FocusJson::Json data = FocusJson::parse(modes.first().data);
     QString name = jsonToText(data.value("name", FocusJson::Json()));
-    BoxDialog::showBoxDataListDialog(listed, name.isEmpty() ? i18n(QStringLiteral("专注记录")) : name);
+    showList(std::move(listed), name.isEmpty() ? i18n(QStringLiteral("专注记录")) : name);
 }
 
 void showRecord(const BoxData &record) { BoxEditors::instance()->showFocusRecord(record); }

@@ -1,6 +1,7 @@
 #include "statistic_card_states.h"
 
 #include <cmath>
+#include <utility>
 
 #include "global.h"
 #include "localization/better_localization.h"
@@ -343,16 +344,56 @@ public:
 
     explicit Model(AllRecordCardState *card) : QAbstractListModel(card), _card(card) {}
 
-    void reset(std::shared_ptr<const StatisticSnapshot> snapshot, QList<int> rows) {
-        beginResetModel();
-        _snapshot = std::move(snapshot);
-        _rows = std::move(rows);
-        endResetModel();
+    // Shows `rows` of `snapshot`. Rows that show the same record as before
+    // (same uuid, texts and times) stay as they are; only the stretch that
+    // differs is removed and inserted, so a view keeps its place and its
+    // built rows across a reload, a range step or a search.
+    void update(std::shared_ptr<const StatisticSnapshot> snapshot, const QList<int> &rows) {
+        QList<const StatisticRecord *> target;
+        target.reserve(rows.size());
+        for (int row : rows)
+            target.append(&snapshot->records.at(row));
+
+        const qsizetype oldCount = _rows.size();
+        const qsizetype newCount = target.size();
+        qsizetype head = 0;
+        while (head < oldCount && head < newCount && sameRow(*_rows.at(head), *target.at(head)))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < oldCount - head && tail < newCount - head
+               && sameRow(*_rows.at(oldCount - 1 - tail), *target.at(newCount - 1 - tail)))
+            ++tail;
+
+        const qsizetype removed = oldCount - head - tail;
+        const qsizetype added = newCount - head - tail;
+        // The old snapshot stays alive until every row points into the new one.
+        std::shared_ptr<const StatisticSnapshot> previous = std::exchange(_snapshot, std::move(snapshot));
+        if (removed > 0) {
+            beginRemoveRows({}, int(head), int(oldCount - tail - 1));
+            _rows.remove(head, removed);
+            endRemoveRows();
+        }
+        // The rows kept show equal records: they now read the new snapshot.
+        for (qsizetype i = 0; i < head; ++i)
+            _rows[i] = target.at(i);
+        for (qsizetype i = 0; i < tail; ++i)
+            _rows[head + i] = target.at(newCount - tail + i);
+        if (added > 0) {
+            beginInsertRows({}, int(head), int(newCount - tail - 1));
+            _rows.insert(head, added, nullptr);
+            for (qsizetype i = head; i < newCount - tail; ++i)
+                _rows[i] = target.at(i);
+            endInsertRows();
+        }
+        // A day's heading depends on the row above, which may have changed.
+        if (!_rows.isEmpty() && (removed > 0 || added > 0))
+            Q_EMIT dataChanged(index(0), index(int(_rows.size()) - 1), {HeadingRole});
+        previous.reset();
     }
     const StatisticRecord *record(int row) const {
-        if (!_snapshot || row < 0 || row >= _rows.size())
+        if (row < 0 || row >= _rows.size())
             return nullptr;
-        return &_snapshot->records.at(_rows.at(row));
+        return _rows.at(row);
     }
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(_rows.size()); }
@@ -390,9 +431,15 @@ public:
     }
 
 private:
+    static bool sameRow(const StatisticRecord &a, const StatisticRecord &b) {
+        return a.uuid == b.uuid && a.startTime == b.startTime && a.endTime == b.endTime && a.data == b.data
+               && a.metadata == b.metadata;
+    }
+
     AllRecordCardState *_card;
+    // The records the rows point into.
     std::shared_ptr<const StatisticSnapshot> _snapshot;
-    QList<int> _rows;
+    QList<const StatisticRecord *> _rows;
 };
 
 AllRecordCardState::AllRecordCardState(QObject *parent) : StatisticRangeCardState(parent), _model(new Model(this)) {
@@ -450,7 +497,7 @@ void AllRecordCardState::calculate() {
     }
     std::shared_ptr<const StatisticSnapshot> shared =
         this->records() ? this->records()->shared() : std::make_shared<const StatisticSnapshot>();
-    _model->reset(std::move(shared), _shown);
+    _model->update(std::move(shared), _shown);
 }
 
 void AllRecordCardState::openRecord(int row) {

@@ -283,9 +283,20 @@ void StatisticChart::paint(QPainter *painter) {
         painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         font.setPixelSize(14);
         painter->setFont(font);
+        // The label at the right end above the line (below it when the line
+        // runs along the top), on a patch of the card's colour: the days'
+        // bars and line are drawn before it and never cross its text.
+        const QFontMetricsF metrics(font);
+        const QSizeF size(metrics.horizontalAdvance(_averageText) + 8, metrics.height() + 2);
+        const qreal above = y - 3 - size.height();
+        const QRectF label(QPointF(plot.right() - 4 - size.width(), above >= 0 ? above : y + 3), size);
+        if (_labelBackground.isValid()) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(withAlpha(_labelBackground, 0.85));
+            painter->drawRoundedRect(label, 4, 4);
+        }
         painter->setPen(withAlpha(_accent, 0.8));
-        painter->drawText(QRectF(plot.left(), y - 20, plot.width() - 4, 18), Qt::AlignRight | Qt::AlignBottom,
-                          _averageText);
+        painter->drawText(label, Qt::AlignCenter, _averageText);
     }
 }
 

@@ -51,6 +51,9 @@ class StatisticChart : public QQuickPaintedItem {
     // A horizontal line at this value; below 0 for none.
     Q_PROPERTY(qreal average MEMBER _average NOTIFY chartChanged)
     Q_PROPERTY(QString averageText MEMBER _averageText NOTIFY chartChanged)
+    // Drawn under the average's label, so no bar or line shows through it;
+    // invalid for none.
+    Q_PROPERTY(QColor labelBackground MEMBER _labelBackground NOTIFY chartChanged)
     Q_PROPERTY(QColor accent MEMBER _accent NOTIFY chartChanged)
     Q_PROPERTY(qreal bottomLabelSize MEMBER _bottomLabelSize NOTIFY chartChanged)
     // The slot under the pointer, -1 for none.
@@ -120,6 +123,7 @@ private:
     qreal _barWidth = 0;
     qreal _average = -1;
     QString _averageText;
+    QColor _labelBackground;
     QColor _accent = QColor(0x21, 0x96, 0xF3);
     qreal _bottomLabelSize = 12;
     int _hoveredIndex = -1;

@@ -1,6 +1,7 @@
 #include "statistic_loader.h"
 
 #include <QDir>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 #include <sqlite3.h>
@@ -64,10 +65,37 @@ std::shared_ptr<const StatisticSnapshot> StatisticLoader::read(const Request &re
                 return std::nullopt;
             return select.int64(column);
         };
+        struct Row {
+            QString uuid;
+            QByteArray data;
+            QByteArray metadata;
+            std::optional<qint64> startTime;
+            std::optional<qint64> endTime;
+            qint64 changeTime = 0;
+        };
+        QList<Row> rows;
         while (select.step())
-            snapshot->records.append(StatisticSnapshot::decode(
-                select.text(0), select.utf8(1), select.utf8(2), optionalTime(3), optionalTime(4),
-                select.isNull(5) ? 0 : select.int64(5), request.splitHour, request.isFocusing, request.nowMs));
+            rows.append({select.text(0), select.utf8(1), select.utf8(2), optionalTime(3), optionalTime(4),
+                         select.isNull(5) ? 0 : select.int64(5)});
+        // Decoding (JSON and timelines) is most of the work: it runs in
+        // slices on the pool's threads, each record on its own.
+        snapshot->records.resize(rows.size());
+        constexpr qsizetype slice = 512;
+        QList<qsizetype> starts;
+        for (qsizetype from = 0; from < rows.size(); from += slice)
+            starts.append(from);
+        Row *in = rows.data();
+        StatisticRecord *out = snapshot->records.data();
+        const qsizetype count = rows.size();
+        QtConcurrent::blockingMap(starts, [&](qsizetype from) {
+            const qsizetype to = std::min(from + slice, count);
+            for (qsizetype i = from; i < to; ++i) {
+                Row &row = in[i];
+                out[i] = StatisticSnapshot::decode(
+                    row.uuid, std::move(row.data), std::move(row.metadata), row.startTime, row.endTime,
+                    row.changeTime, request.splitHour, request.isFocusing, request.nowMs);
+            }
+        });
     }
     snapshot->finish();
     return snapshot;

@@ -49,10 +49,9 @@ QColor StatisticPageModel::sceneColor() const { return _scene ? sceneColorOf(*_s
 void StatisticPageModel::start() {
     if (_watch)
         return;
+    // Every commit asks, whatever kind of item it wrote: an edit of any
+    // item reloads the page while it is current.
     _watch = BoxDataTool::watch(BoxData_::type.oneOf({QStringLiteral("focusRecord"), QStringLiteral("todo")}), this);
-    // The records and todos shown, and the focus modes that tie records to
-    // a chosen scene.
-    _watch->setKinds({QStringLiteral("focusRecord"), QStringLiteral("todo"), QStringLiteral("focusMode")});
     _storeGate = new RefreshGate([this] { Q_EMIT refreshRequested(); }, this);
     connect(_watch, &BoxDataWatch::changed, this, [this] {
         // The first report asks at once, as the page starts.

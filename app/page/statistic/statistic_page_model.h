@@ -46,9 +46,9 @@ public:
     int loadCount() const { return _loadCount; }
 
     // Subscribes to the item store and arms the day-change timer; each
-    // event asks for a refresh (refreshRequested). Commits of focus records,
-    // todos and focus modes ask through a RefreshGate: at most once per
-    // 250 ms, the last commit always asked for.
+    // event asks for a refresh (refreshRequested). Every commit to the item
+    // store asks, through a RefreshGate: at most once per 250 ms, the last
+    // commit always asked for.
     void start();
     RefreshGate *storeGate() const { return _storeGate; }
     // Reads the records for the scene filter and stores them as a new set.

@@ -130,6 +130,14 @@ private Q_SLOTS:
         clock.advance(250); // at once, or at the end of a window still open
         QTRY_VERIFY(model->loadCount() > before);
         QTRY_COMPARE(model->records()->count(), 2);
+        // So does an edit of an item of any other kind.
+        for (const char *kind : {"countdown", "anniversary", "scene"}) {
+            const int loads = model->loadCount();
+            put({BoxData(QStringLiteral("other-%1").arg(kind), QString::fromLatin1(kind), clock.nowMs(),
+                         QStringLiteral("{\"name\":\"x\"}"), QStringLiteral("{}"))});
+            clock.advance(250);
+            QTRY_VERIFY2(model->loadCount() > loads, kind);
+        }
 
         Global::instance()->setPage(QStringLiteral("me"));
         page.refresh();
@@ -268,6 +276,82 @@ private Q_SLOTS:
         QCOMPARE(card.shownCount(), 2);
         card.chooseKind(3);
         QCOMPARE(Global::instance()->settings()->get("statisticAllRecordCardShowType"), QStringLiteral("3"));
+        card.chooseKind(0);
+    }
+
+    // The record list changes only the rows that differ: a reload with one
+    // new record inserts one row, a longer range adds rows below the ones
+    // shown, a search and its end swap only the rows between; nothing
+    // resets the model, so a view keeps its place and its built rows.
+    void recordListKeepsItsRows() {
+        FakeClock clock(at(2025, 3, 14, 20));
+        const QList<BoxData> base{focus("a", at(2025, 3, 14, 9), 10), focus("b", at(2025, 3, 13, 9), 10),
+                                  focus("c", at(2025, 3, 3, 9), 10, QStringLiteral("写作"))};
+        std::unique_ptr<StatisticRecordSet> first(
+            new StatisticRecordSet(StatisticSnapshot::fromItems(base, 0, clock.nowMs())));
+        AllRecordCardState card;
+        QAbstractItemModelTester tester(card.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        card.chooseKind(0);
+        card.setRecords(first.get());
+        QCOMPARE(card.shownCount(), 2);
+
+        QSignalSpy resets(card.model(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(card.model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(card.model(), &QAbstractItemModel::rowsRemoved);
+        const auto rowsOf = [](const QList<QVariant> &signal) {
+            return qMakePair(signal.at(1).toInt(), signal.at(2).toInt());
+        };
+        const int uuidRole = card.model()->roleNames().key("uuid");
+        const auto uuids = [&] {
+            QStringList list;
+            for (int row = 0; row < card.model()->rowCount(); ++row)
+                list << card.model()->data(card.model()->index(row, 0), uuidRole).toString();
+            return list;
+        };
+
+        // The same records loaded again: nothing changes.
+        std::unique_ptr<StatisticRecordSet> same(
+            new StatisticRecordSet(StatisticSnapshot::fromItems(base, 0, clock.nowMs())));
+        card.setRecords(same.get());
+        QCOMPARE(inserted.count() + removed.count(), 0);
+
+        // A new record on top: one row inserted at 0.
+        std::unique_ptr<StatisticRecordSet> more(new StatisticRecordSet(StatisticSnapshot::fromItems(
+            QList<BoxData>(base) << focus("new", at(2025, 3, 14, 15), 10), 0, clock.nowMs())));
+        card.setRecords(more.get());
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(rowsOf(inserted.takeFirst()), qMakePair(0, 0));
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(uuids(), (QStringList{"new", "a", "b"}));
+
+        // An edited record is built afresh: its row is replaced, the others stay.
+        QList<BoxData> edited = QList<BoxData>(base) << focus("new", at(2025, 3, 14, 15), 10);
+        edited[1].metadata = QStringLiteral("{\"note\":\"x\"}");
+        std::unique_ptr<StatisticRecordSet> changed(
+            new StatisticRecordSet(StatisticSnapshot::fromItems(edited, 0, clock.nowMs())));
+        card.setRecords(changed.get());
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(rowsOf(removed.takeFirst()), qMakePair(2, 2));
+        QCOMPARE(rowsOf(inserted.takeFirst()), qMakePair(2, 2));
+
+        // The month holds the week: its extra row comes below.
+        card.chooseKind(1);
+        QCOMPARE(uuids(), (QStringList{"new", "a", "b", "c"}));
+        QCOMPARE(rowsOf(inserted.takeFirst()), qMakePair(3, 3));
+        QCOMPARE(removed.count(), 0);
+
+        // A search keeps what matches at the top and drops the rest; closing
+        // it brings the rest back below.
+        card.setSearchVisible(true);
+        card.setSearchText(QStringLiteral("写作"));
+        QCOMPARE(uuids(), (QStringList{"c"}));
+        card.setSearchVisible(false);
+        QCOMPARE(uuids(), (QStringList{"new", "a", "b", "c"}));
+        QCOMPARE(resets.count(), 0);
+        // The heading of a row follows the row above it.
+        const int heading = card.model()->roleNames().key("heading");
+        QCOMPARE(card.model()->data(card.model()->index(1, 0), heading).toString(), QString());
+        QCOMPARE(card.model()->data(card.model()->index(2, 0), heading).toString(), QStringLiteral("3月13日"));
         card.chooseKind(0);
     }
 

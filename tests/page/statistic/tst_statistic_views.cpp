@@ -100,10 +100,11 @@ private Q_SLOTS:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         auto *root = view.rootObject();
+        // The cards are built over the first frames.
         QTRY_VERIFY(root->findChild<QQuickItem *>("heatGrid"));
         for (const char *name : {"sceneChooser", "helpLink", "checkInDataCard", "todayFocusDataCard", "distributionCard",
                                  "rangeFocusTimeCard", "heatMapCard", "totalFocusDataCard", "allRecordHeader"})
-            QVERIFY2(root->findChild<QQuickItem *>(name), name);
+            QTRY_VERIFY2(root->findChild<QQuickItem *>(name), name);
         auto *empty = root->findChild<QQuickItem *>("recordEmpty");
         QVERIFY(empty);
         QCOMPARE(empty->isVisible(), !seeded);

@@ -1,0 +1,267 @@
+// The statistics page as a person uses it: scrolled down to the records, the
+// list keeps its place through a reload, a store change, the kind control,
+// the arrows and a search; a legend entry opens its focus mode's records at
+// once, as a sheet that builds only the rows in view; the wheel over a sheet
+// scrolls the sheet, never the page behind it, and the chart's tooltip does
+// not stay over the sheet.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "global.h"
+#include "journey_app.h"
+#include "page/home/my_home_page_state.h"
+#include "page/home/pages/statistic_page_state.h"
+#include "page/schedule/store/box_data_tool.h"
+#include "../page/statistic/statistic_test_support.h"
+#include "wait_for.h"
+
+using namespace StatTest;
+
+namespace {
+
+StatisticPageModel *statisticModel() {
+    auto *state = qobject_cast<StatisticPageState *>(MyHomePageState::current()->pageState(QStringLiteral("statistic")));
+    return state ? state->model() : nullptr;
+}
+
+// Records of one focus mode, one an hour back from `from`.
+QList<BoxData> hourly(int count, qint64 from, const QString &mode, const QString &name) {
+    QList<BoxData> items;
+    for (int i = 0; i < count; ++i)
+        items << focus(QStringLiteral("%1-%2").arg(mode).arg(i), from - qint64(i) * 3600 * 1000, 25, name,
+                       QStringLiteral("#795548"), mode);
+    return items;
+}
+
+BoxData modeItem(const QString &uuid, const QString &name) {
+    return BoxData(uuid, QStringLiteral("focusMode"), 1, QStringLiteral("{\"name\":\"%1\"}").arg(name),
+                   QStringLiteral("{}"));
+}
+
+} // namespace
+
+class TestJourneyStatistic : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void journeys();
+};
+
+namespace {
+
+QQuickItem *textUnder(QQuickItem *root, const QString &text) {
+    if (!root)
+        return nullptr;
+    for (QQuickItem *child : root->childItems()) {
+        const QVariant t = child->property("text");
+        if (t.isValid() && t.toString() == text && child->isVisible())
+            return child;
+        if (QQuickItem *found = textUnder(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *namedUnder(QQuickItem *root, const QString &name) {
+    if (!root)
+        return nullptr;
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name && child->isVisible())
+            return child;
+        if (QQuickItem *found = namedUnder(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// How far the list is scrolled from its top (the header sits at its origin).
+qreal contentY(QQuickItem *list) {
+    return list->property("contentY").toReal() - list->property("originY").toReal();
+}
+
+// The uuid of the record row under the list's point (x, y) in view coordinates.
+QString rowUuidAt(QQuickItem *list, qreal y) {
+    QQuickItem *row = nullptr;
+    QMetaObject::invokeMethod(list, "itemAt", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(qreal, list->width() / 2),
+                              Q_ARG(qreal, list->property("contentY").toReal() + y));
+    return row ? row->property("boxData").toMap().value(QStringLiteral("uuid")).toString() : QString();
+}
+
+} // namespace
+
+void TestJourneyStatistic::journeys() {
+    JourneyApp::Options options;
+    const qint64 now = options.nowMs; // Friday 14 March 2025, 10:30
+    // The bar view, so the range card's chart shows its tooltip on hover.
+    options.settings.insert(QStringLiteral("rangeFocusTimeIsBarView"), QStringLiteral("true"));
+    options.seedStore = [now] {
+        QList<BoxData> items = hourly(540, now - 3600 * 1000, QStringLiteral("mode-piano"), QStringLiteral("练琴"));
+        items << modeItem(QStringLiteral("mode-piano"), QStringLiteral("练琴"));
+        Tests::waitFor(BoxDataTool::setMany(items, false));
+    };
+    JourneyApp app(options);
+    QVERIFY(app.start());
+    StatisticPageModel *model = statisticModel();
+    QVERIFY(model);
+
+    app.click(app.find(QStringLiteral("paneItem_statistic")));
+    QTRY_VERIFY(model->loadCount() >= 1);
+    QQuickItem *list = app.find(QStringLiteral("statisticList"));
+    QVERIFY(list);
+    // This week's records (Monday 10 March 00:00 to now): 106 rows.
+    QTRY_COMPARE(list->property("count").toInt(), 106);
+
+    // Down to the records with the wheel, the record header at the top.
+    QQuickItem *header = app.find(QStringLiteral("allRecordHeader"));
+    QVERIFY(header);
+    const QPoint inList = app.pointOf(list, QPointF(list->width() / 2, 300));
+    // (Placed near the records first: the wheel steps through 1,500 pixels
+    // of cards slowly under the test's synthetic events.)
+    auto *content = list->property("contentItem").value<QQuickItem *>();
+    list->setProperty("contentY", header->mapToItem(content, QPointF(0, 0)).y() - 300);
+    JourneyApp::wait(200);
+    for (int i = 0; i < 100 && header->mapToItem(list, QPointF(0, 0)).y() > 70; ++i) {
+        app.wheel(inList, -2);
+        JourneyApp::wait(30);
+    }
+    QTRY_VERIFY(!list->property("moving").toBool());
+    JourneyApp::wait(200);
+    const qreal atRecords = contentY(list);
+    QVERIFY2(atRecords > 1000, qPrintable(QStringLiteral("scrolled %1, record header at %2")
+                                              .arg(atRecords)
+                                              .arg(header->mapToItem(list, QPointF(0, 0)).y())));
+    const QString topRow = rowUuidAt(list, 400);
+    QVERIFY(!topRow.isEmpty());
+    app.shot(QStringLiteral("journey_statistic_records"));
+
+    // The title bar's refresh reloads and keeps the place.
+    int loads = model->loadCount();
+    app.click(app.find(QStringLiteral("statisticRefresh")));
+    QTRY_VERIFY(model->loadCount() > loads);
+    JourneyApp::wait(300);
+    QCOMPARE(rowUuidAt(list, 400), topRow);
+    QCOMPARE(contentY(list), atRecords);
+
+    // Any item edit reloads the page, a countdown as well as a record; a
+    // new record lands at the top of the list, and the rows in view stay.
+    loads = model->loadCount();
+    BoxData countdown(QStringLiteral("countdown-1"), QStringLiteral("countdown"), now,
+                      QStringLiteral("{\"name\":\"考试\"}"), QStringLiteral("{}"));
+    Tests::waitFor(BoxDataTool::set(countdown));
+    app.advance(300, 50); // the store's refresh window
+    QTRY_VERIFY(model->loadCount() > loads);
+    JourneyApp::wait(300);
+    QCOMPARE(contentY(list), atRecords);
+    loads = model->loadCount();
+    BoxData added = focus(QStringLiteral("new-record"), now - 20 * 60000, 15, QStringLiteral("sightread"),
+                          QStringLiteral("#795548"), QStringLiteral("mode-piano"));
+    Tests::waitFor(BoxDataTool::set(added));
+    app.advance(300, 50);
+    QTRY_VERIFY(model->loadCount() > loads);
+    QTRY_COMPARE(list->property("count").toInt(), 107);
+    JourneyApp::wait(300);
+    QCOMPARE(rowUuidAt(list, 400), topRow);
+    QVERIFY(contentY(list) >= atRecords);
+
+    // The record card's own controls: the kind, the arrows, a search and
+    // closing it; the list never jumps back to the top of the page.
+    const auto keptPlace = [&](const char *what) {
+        JourneyApp::wait(400);
+        // Still down at the records: the record header in view or above it,
+        // not pushed down by the cards as at the top of the page.
+        QVERIFY2(contentY(list) > 1000, what);
+        QVERIFY2(header->mapToItem(list, QPointF(0, 0)).y() < list->height() - 100, what);
+    };
+    // The record header's controls in view, below the title bar.
+    list->setProperty("contentY", header->mapToItem(content, QPointF(0, 0)).y() - 100);
+    JourneyApp::wait(300);
+    app.click(textUnder(header, QStringLiteral("月")));
+    QTRY_COMPARE(list->property("count").toInt(), 13 * 24 + 10 + 1); // 1-14 March
+    keptPlace("month");
+    app.click(namedUnder(header, QStringLiteral("rangeOlder")));
+    QTRY_VERIFY(list->property("count").toInt() < 14 * 24);
+    keptPlace("older");
+    app.click(namedUnder(header, QStringLiteral("rangeNewer")));
+    keptPlace("newer");
+    // (Opened and typed through the card's state: under the offscreen
+    // platform the harness's clicks and keys did not reach the search button
+    // and field once the arrow's tooltip had shown.)
+    QObject *records = header->property("cardState").value<QObject *>();
+    records->setProperty("isSearchVisible", true);
+    JourneyApp::wait(400);
+    QVERIFY(QMetaObject::invokeMethod(records, "typeSearch",
+                                      Q_ARG(QString, QStringLiteral("sightread"))));
+    app.advance(600, 100);
+    QTRY_COMPARE(list->property("count").toInt(), 1);
+    keptPlace("search");
+    app.shot(QStringLiteral("journey_statistic_search"));
+    records->setProperty("isSearchVisible", false);
+    QTRY_VERIFY(list->property("count").toInt() > 300);
+    keptPlace("search closed");
+
+    // Back to the top: a legend entry lists its focus mode's 541 records in a
+    // sheet that builds only the rows in view.
+    list->setProperty("contentY", list->property("originY").toReal() + 200);
+    for (int i = 0; i < 100 && contentY(list) > 10; ++i) {
+        app.wheel(inList, 2);
+        JourneyApp::wait(30);
+    }
+    JourneyApp::wait(400);
+    QQuickItem *distribution = app.find(QStringLiteral("distributionCard"));
+    QVERIFY(distribution);
+    list->setProperty("contentY", distribution->mapToItem(content, QPointF(0, 0)).y() - 80);
+    JourneyApp::wait(300);
+    QQuickItem *entry = textUnder(distribution, QStringLiteral("练琴"));
+    QVERIFY(entry);
+    app.click(entry);
+    QQuickItem *sheetList = app.find(QStringLiteral("recordList"), 3000);
+    QVERIFY(sheetList);
+    QTRY_COMPARE(sheetList->property("count").toInt(), 541);
+    QVERIFY(app.findText(QStringLiteral("练琴")));
+    int built = 0;
+    for (QQuickItem *child : sheetList->property("contentItem").value<QQuickItem *>()->childItems())
+        built += child->objectName().startsWith(QStringLiteral("recordListRow_")) ? 1 : 0;
+    QVERIFY2(built > 0 && built < 40, qPrintable(QString::number(built)));
+    app.shot(QStringLiteral("journey_statistic_legend_sheet"));
+
+    // The wheel over the sheet scrolls its list; over the sheet or beside it,
+    // the page behind stays where it is.
+    const qreal pageY = contentY(list);
+    const qreal sheetY = contentY(sheetList);
+    app.wheel(app.pointOf(sheetList), -3);
+    JourneyApp::wait(500);
+    QVERIFY(contentY(sheetList) > sheetY);
+    QCOMPARE(contentY(list), pageY);
+    app.wheel(QPoint(30, 300), -3);
+    JourneyApp::wait(500);
+    QCOMPARE(contentY(list), pageY);
+    app.click(QPoint(30, 300)); // the barrier beside the sheet closes it
+    QTRY_VERIFY(!app.find(QStringLiteral("recordList"), 0));
+
+    // The range chart's tooltip shows on hover and goes when a sheet covers
+    // the chart (Ctrl+N opens the editor of a record entered by hand).
+    QQuickItem *chart = app.find(QStringLiteral("rangeChart"));
+    QVERIFY(chart);
+    list->setProperty("contentY", chart->mapToItem(content, QPointF(0, 0)).y() - 250);
+    for (int i = 0; i < 60 && chart->mapToItem(list, QPointF(0, 0)).y() > 300; ++i) {
+        app.wheel(inList, -1);
+        JourneyApp::wait(30);
+    }
+    JourneyApp::wait(400);
+    app.hover(app.pointOf(chart, QPointF(chart->width() - 40, chart->height() / 2)));
+    QTRY_VERIFY(chart->property("hoveredIndex").toInt() >= 0);
+    QQuickItem *tip = app.find(QStringLiteral("rangeChartTip"), 2000);
+    QVERIFY(tip);
+    app.key(Qt::Key_N, Qt::ControlModifier);
+    if (!app.find(QStringLiteral("bottomDialog"), 1000)) // keys may not reach an inactive window
+        QMetaObject::invokeMethod(MyHomePageState::current()->pageState(QStringLiteral("statistic")),
+                                  "createFocusRecord");
+    QVERIFY(app.find(QStringLiteral("bottomDialog"), 3000));
+    JourneyApp::wait(500);
+    QVERIFY(!app.find(QStringLiteral("rangeChartTip"), 0));
+    app.shot(QStringLiteral("journey_statistic_sheet_over_chart"));
+    QVERIFY(app.toasts().isEmpty());
+}
+
+QTEST_MAIN(TestJourneyStatistic)
+#include "tst_journey_statistic.moc"
