@@ -1,4 +1,5 @@
 #include "database_helper.h"
+#include "gzip_text.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -566,7 +567,7 @@ QByteArray gzipTextBytes(const QString &value) {
 
 } // namespace
 
-QByteArray DatabaseHelper::gzipDecodeBounded(const QString &value, qint64 maxBytes) {
+QByteArray GzipText::decodeBounded(const QString &value, qint64 maxBytes) {
     return gzipDecompress(gzipTextBytes(value), maxBytes);
 }
 

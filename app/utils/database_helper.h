@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -14,11 +13,6 @@
 
 #include "database_worker.h"
 #include "sqlite_database.h"
-
-// Gzip text whose content is larger than the reader allows.
-struct GzipTooLarge : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // Owner of the settings database "tarvo.db" (folder "database" under the
 // documents folder): opens it once per process, creates or upgrades its
@@ -131,12 +125,6 @@ public:
     // required. Throws std::runtime_error for bad base64, gzip or UTF-8.
     static QString gzipDecode(const QString &value);
     static std::optional<QString> gzipDecode(const std::optional<QString> &value);
-    // The content bytes of gzip text (UTF-8 is not checked), at most
-    // `maxBytes` of them: inflating stops and GzipTooLarge is thrown as soon
-    // as the content would grow past that, so a small text that unpacks to
-    // gigabytes costs no more than the cap. Other faults throw as
-    // gzipDecode does. Safe on any thread.
-    static QByteArray gzipDecodeBounded(const QString &value, qint64 maxBytes);
 
     // The UI thread's open connection (throws DatabaseError when not open).
     static SqliteDatabase &openDatabase();

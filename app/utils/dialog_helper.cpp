@@ -153,8 +153,8 @@ QCoro::Task<> DialogHelper::showBottomDialog(BottomDialogOptions options) {
         co_await UiBridge::closed(id);
 }
 
-int DialogHelper::showBottomDialogWithEditText(std::function<void(const QString &)> confirm,
-                                               const QString &confirmLabel, EditTextDialogOptions options) {
+void DialogHelper::showBottomDialogWithEditText(std::function<void(const QString &)> confirm,
+                                                const QString &confirmLabel, EditTextDialogOptions options) {
     UiBridge::Handlers handlers;
     handlers.onEvent = [confirm](const QString &event, int, const QVariant &value) {
         if (event == QLatin1String("confirm") && confirm)
@@ -164,7 +164,6 @@ int DialogHelper::showBottomDialogWithEditText(std::function<void(const QString 
     QVariantMap map = options.toVariantMap();
     map.insert(QStringLiteral("confirmLabel"), confirmLabel);
     UiBridge::instance()->showEditTextDialog(id, map);
-    return id;
 }
 
 int DialogHelper::showAlertDialog(QList<AlertDialogAction> actions, const QString &content, const QString &title,

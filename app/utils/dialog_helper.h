@@ -145,10 +145,8 @@ public:
     static int openBottomDialog(BottomDialogOptions options);
     // The same, completing when the dialog has closed.
     static QCoro::Task<> showBottomDialog(BottomDialogOptions options);
-    // Returns the request id, with which `confirm` may close the dialog
-    // (UiBridge::closeRequest); the dialog stays open until then.
-    static int showBottomDialogWithEditText(std::function<void(const QString &)> confirm, const QString &confirmLabel,
-                                            EditTextDialogOptions options = {});
+    static void showBottomDialogWithEditText(std::function<void(const QString &)> confirm, const QString &confirmLabel,
+                                             EditTextDialogOptions options = {});
     // Returns the request id (for UiBridge::closed).
     static int showAlertDialog(QList<AlertDialogAction> actions, const QString &content, const QString &title,
                                const QString &contentComponent = {});

@@ -10,6 +10,7 @@
 #include "page/setting/sync_manager/sync_types.h"
 #include "utils/clock.h"
 #include "utils/database_helper.h"
+#include "utils/gzip_text.h"
 #include "utils/settings.h"
 #include "utils/worker_thread.h"
 
@@ -48,7 +49,7 @@ QString buildContent(const QList<BoxData> &items) {
 Download readContent(const QString &content, qint64 maxBytes) {
     Download result{Download::Unreadable, {}};
     try {
-        const QByteArray text = DatabaseHelper::gzipDecodeBounded(content, maxBytes);
+        const QByteArray text = GzipText::decodeBounded(content, maxBytes);
         const Json list = Json::parse(text.constBegin(), text.constEnd());
         if (!list.is_array())
             return result;

@@ -349,12 +349,12 @@ QList<SettingItemGroup *> AccountSettings::build(QObject *owner, QQmlEngine *eng
         options.defaultText = profile() ? profile()->username : QString();
         // The dialog closes at once on "完成" (or Enter), before the reply;
         // a second confirm of the same dialog sends nothing.
-        auto dialogId = std::make_shared<int>(0);
-        *dialogId = DialogHelper::showBottomDialogWithEditText(
-            [dialogId](const QString &text) {
-                if (*dialogId == 0)
+        auto confirmed = std::make_shared<bool>(false);
+        DialogHelper::showBottomDialogWithEditText(
+            [confirmed](const QString &text) {
+                if (std::exchange(*confirmed, true))
                     return;
-                UiBridge::instance()->closeRequest(std::exchange(*dialogId, 0));
+                UiBridge::instance()->pop(); // the dialog, on top while it is confirmed
                 rename(text);
             },
             t("完成"), options);
