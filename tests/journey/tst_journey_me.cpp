@@ -13,6 +13,7 @@
 #include "page/me/account_manager.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "object/user.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ private Q_SLOTS:
         options.seedStore = [] {
             BoxData todo(QStringLiteral("local-1"), QStringLiteral("todo"), journeyLocalMs(2025, 3, 1, 9, 0),
                          QStringLiteral("{\"title\":\"本地待办\"}"), QStringLiteral("{}"));
-            BoxDataTool::set(todo);
+            Tests::waitFor(BoxDataTool::set(todo));
         };
         _app = std::make_unique<JourneyApp>(options);
         QVERIFY(_app->start());

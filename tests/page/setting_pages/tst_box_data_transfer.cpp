@@ -182,7 +182,7 @@ private Q_SLOTS:
                                           {QStringLiteral("2025-01/image/a.png"), "png"},
                                           {QStringLiteral("objects.dX"), QByteArray(8192, 'x')}}));
             QByteArray bytes = readFile(archive);
-            QCOMPARE(bytes.count("objects.dX"), 2); // local header and directory
+            QCOMPARE(int(bytes.count("objects.dX")), 2); // local header and directory
             writeFile(archive, bytes.replace("objects.dX", "objects.db"));
         } else if (kind == QLatin1String("folderfile")) {
             QVERIFY(makeArchive(archive, {{QStringLiteral("objects.db"), store},

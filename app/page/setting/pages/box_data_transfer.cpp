@@ -10,8 +10,8 @@
 #include <qcoro/qcorosignal.h>
 #include <sqlite3.h>
 
+#include "global.h"
 #include "localization/better_localization.h"
-#include "page/home/my_home_page_state.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "page/schedule/store/object_store.h"
 #include "page/setting/setting_log.h"
@@ -532,6 +532,6 @@ QCoro::Task<> BoxDataTransfer::importFlow() {
     BoxDatabaseHelper *helper = BoxDatabaseHelper::instance();
     Q_EMIT helper->boxDataCommittedItems({}, std::nullopt);
     Q_EMIT helper->boxDataCommitted({});
-    if (MyHomePageState *home = MyHomePageState::current())
-        home->rebuild();
+    if (QObject *home = Global::instance()->myHomePageState)
+        QMetaObject::invokeMethod(home, "rebuild");
 }
