@@ -13,6 +13,7 @@
 #include "page/me/account_manager.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "object/user.h"
+#include "utils/ui_bridge.h"
 #include "wait_for.h"
 
 namespace {
@@ -68,12 +69,12 @@ private Q_SLOTS:
         QTRY_VERIFY(Global::instance()->accountManager()->user());
     }
     void cleanupTestCase() { _app.reset(); }
-    // Each journey starts on the home page.
+    // Each journey starts on the home page (what the one before left open
+    // is closed as a setup step, not as a person would).
     void init() {
-        for (int i = 0; i < 6 && !_app->find(QStringLiteral("paneItem_me"), 300); ++i) {
-            _app->key(Qt::Key_Escape);
-            JourneyApp::wait(400);
-        }
+        UiBridge::instance()->popToHome();
+        JourneyApp::wait(600);
+        _app->clearToasts();
     }
 
     // "完成" sends the new name and closes the dialog at once; the name
