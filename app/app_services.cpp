@@ -1,6 +1,7 @@
 #include "app_services.h"
 
 #include <QDir>
+#include <QThreadPool>
 
 #include "core_log.h"
 #include "global.h"
@@ -24,6 +25,7 @@
 #include "page/schedule/store/box_reminder_pusher.h"
 #include "page/schedule/store/object_store.h"
 #include "page/setting/api_provider/api_box_reminder_pusher.h"
+#include "page/setting/pages/box_data_transfer.h"
 #include "page/setting/api_provider/app_provider.h"
 #include "page/setting/api_provider/http_api.h"
 #include "page/setting/task_manager.h"
@@ -142,6 +144,10 @@ void AppServices::install() {
             throw StartupError(QDir(BoxDatabaseHelper::getBoxRootPath()).filePath(QString::fromLatin1(ObjectStore::fileName)),
                                e.what());
         }
+        // What an import that ended half-way left beside the store goes,
+        // on the thread pool (page/setting/pages).
+        QThreadPool::globalInstance()->start(
+            [root = BoxDatabaseHelper::getBoxRootPath()] { BoxDataTransfer::removeLeftovers(root); });
     };
     // 7. The built-in focus themes (page/scene/scene_render_engine).
     steps.initFocusTheme = [] { FocusThemeInstaller::initFocusThemeAtStartup(); };

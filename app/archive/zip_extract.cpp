@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
@@ -128,6 +129,7 @@ SafeExtractor::Result zipExtractToNewFolder(const QString &archivePath, const QS
     }
     if (count > limits.maxEntries) {
         result.error = QStringLiteral("archive has more than %1 entries").arg(limits.maxEntries);
+        result.limit = SafeExtractor::Limit::Entries;
         return result;
     }
     const std::optional<QList<QByteArray>> rawNames = centralDirectoryNames(archiveFile);
@@ -138,6 +140,21 @@ SafeExtractor::Result zipExtractToNewFolder(const QString &archivePath, const QS
     if (rawNames->size() != count) {
         result.error = QStringLiteral("damaged central directory");
         return result;
+    }
+    // Two entries of one name: the second would silently replace the first
+    // (a folder entry "a/" and a file "a" are one name too).
+    {
+        QSet<QByteArray> seen;
+        seen.reserve(rawNames->size());
+        for (const QByteArray &raw : *rawNames) {
+            const QByteArray key = raw.endsWith('/') ? raw.chopped(1) : raw;
+            if (seen.contains(key)) {
+                result.error = QStringLiteral("two entries named %1")
+                                   .arg(SafeExtractor::printableEntryName(QString::fromUtf8(raw)));
+                return result;
+            }
+            seen.insert(key);
+        }
     }
     if (!QDir().mkpath(parentDir)) {
         result.error = QStringLiteral("cannot create folder %1").arg(parentDir);
@@ -221,6 +238,7 @@ SafeExtractor::Result zipExtractToNewFolder(const QString &archivePath, const QS
         }
         if (stat.size > zip_uint64_t(limits.maxEntryBytes)) {
             result.error = QStringLiteral("entry too large: %1").arg(shownName);
+            result.limit = SafeExtractor::Limit::EntryBytes;
             return result;
         }
         if (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) {
@@ -256,10 +274,12 @@ SafeExtractor::Result zipExtractToNewFolder(const QString &archivePath, const QS
             total += n;
             if (written > limits.maxEntryBytes) {
                 result.error = QStringLiteral("entry too large: %1").arg(shownName);
+                result.limit = SafeExtractor::Limit::EntryBytes;
                 return result;
             }
             if (total > limits.maxTotalBytes) {
                 result.error = QStringLiteral("archive content larger than %1 bytes").arg(limits.maxTotalBytes);
+                result.limit = SafeExtractor::Limit::TotalBytes;
                 return result;
             }
             crc = crc32(crc, reinterpret_cast<const Bytef *>(buffer.constData()), uInt(n));

@@ -66,6 +66,15 @@ Item Item::fromJson(const Json &map) {
     return item;
 }
 
+Item Item::fromBackpackEntry(const Json &entry) {
+    if (entry.is_object() && !firstPresent(entry, "expire", "expires")) {
+        Json map = entry;
+        map["expires"] = "-1";
+        return fromJson(map);
+    }
+    return fromJson(entry);
+}
+
 Item::Json Item::toJson() const {
     return Json{{"id", id}, {"amount", amount}, {"expire", expire}, {"data", data}, {"event", event}};
 }

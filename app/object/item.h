@@ -20,6 +20,10 @@ struct Item {
     // text, "data" as JSON text). Throws std::runtime_error on a value of the
     // wrong type, data that is not a JSON object, or no expiry key.
     static Item fromJson(const Json &map);
+    // An entry of the user's backpack as the server lists it: fromJson,
+    // except that an entry without any expiry key is an item that never
+    // expires (-1). Sign-in and the backpack page both read it so.
+    static Item fromBackpackEntry(const Json &entry);
     // The own key set.
     Json toJson() const;
     // Items with the same id, expiry and data (same entries in the same

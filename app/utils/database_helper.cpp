@@ -1,4 +1,5 @@
 #include "database_helper.h"
+#include "gzip_text.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -205,7 +206,9 @@ QByteArray gzipCompress(const QByteArray &input) {
     return out;
 }
 
-QByteArray gzipDecompress(const QByteArray &input) {
+// The content of one gzip member; with `maxBytes` >= 0, GzipTooLarge as
+// soon as it would grow past that.
+QByteArray gzipDecompress(const QByteArray &input, qint64 maxBytes = -1) {
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 16) != Z_OK) // gzip only
         throw std::runtime_error("gzip: inflateInit failed");
@@ -222,7 +225,12 @@ QByteArray gzipDecompress(const QByteArray &input) {
             inflateEnd(&zs);
             throw std::runtime_error("gzip: the data is not valid gzip");
         }
-        out.append(buffer, qsizetype(sizeof buffer - zs.avail_out));
+        const qsizetype produced = qsizetype(sizeof buffer - zs.avail_out);
+        if (maxBytes >= 0 && out.size() + produced > maxBytes) {
+            inflateEnd(&zs);
+            throw GzipTooLarge("gzip: the content is larger than " + std::to_string(maxBytes) + " bytes");
+        }
+        out.append(buffer, produced);
         if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
             inflateEnd(&zs);
             throw std::runtime_error("gzip: the data ends early");
@@ -541,7 +549,10 @@ QString DatabaseHelper::gzipEncode(const QString &text) {
     return QString::fromLatin1(packed.toBase64(QByteArray::Base64UrlEncoding));
 }
 
-QString DatabaseHelper::gzipDecode(const QString &value) {
+namespace {
+
+// The gzip bytes that gzip text carries.
+QByteArray gzipTextBytes(const QString &value) {
     const QByteArray ascii = value.toLatin1();
     if (ascii.size() % 4 != 0)
         throw std::runtime_error("gzip text: base64 length is not a multiple of four");
@@ -551,7 +562,17 @@ QString DatabaseHelper::gzipDecode(const QString &value) {
     const auto decoded = QByteArray::fromBase64Encoding(normal, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || QString::fromLatin1(ascii) != value)
         throw std::runtime_error("gzip text: not valid base64");
-    const QByteArray bytes = gzipDecompress(*decoded);
+    return *decoded;
+}
+
+} // namespace
+
+QByteArray GzipText::decodeBounded(const QString &value, qint64 maxBytes) {
+    return gzipDecompress(gzipTextBytes(value), maxBytes);
+}
+
+QString DatabaseHelper::gzipDecode(const QString &value) {
+    const QByteArray bytes = gzipDecompress(gzipTextBytes(value));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())

@@ -7,7 +7,8 @@
 // packages, box exports). It never writes outside the folder it creates:
 // entry names must be plain relative "/" paths (no absolute paths, no "." or
 // ".." steps, no backslashes, no drive letters or colons, no control
-// characters), link entries are refused, every target's canonical folder is
+// characters), link entries and two entries of one name are refused, every
+// target's canonical folder is
 // checked to lie inside the extraction folder, and entry count and sizes are
 // capped (sizes are counted while writing, not taken from the headers). An
 // archive that breaks any rule is refused whole and leaves nothing behind.
@@ -22,9 +23,13 @@ public:
         qint64 maxTotalBytes = 256LL * 1024 * 1024;
     };
 
+    // Which limit refused an archive.
+    enum class Limit { None, Entries, EntryBytes, TotalBytes };
+
     struct Result {
         bool ok = false;
         QString error;   // set when !ok
+        Limit limit = Limit::None; // set when a limit refused it
         QString folder;  // the new folder holding the content (when ok)
         int fileCount = 0;
     };

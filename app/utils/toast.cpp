@@ -2,6 +2,7 @@
 
 #include <QJSEngine>
 #include <QQmlEngine>
+#include <algorithm>
 
 #include "utils/ui_bridge.h"
 
@@ -69,4 +70,26 @@ void DToast::showNext() {
             showNext();
         });
     });
+}
+
+void DToast::setClearance(QObject *owner, qreal height) {
+    if (!owner)
+        return;
+    const qreal before = bottomClearance();
+    if (height > 0) {
+        if (!_clearances.contains(owner))
+            connect(owner, &QObject::destroyed, this, [this, owner] { setClearance(owner, 0); });
+        _clearances.insert(owner, height);
+    } else if (_clearances.remove(owner)) {
+        disconnect(owner, &QObject::destroyed, this, nullptr);
+    }
+    if (!qFuzzyCompare(before + 1, bottomClearance() + 1))
+        Q_EMIT bottomClearanceChanged();
+}
+
+qreal DToast::bottomClearance() const {
+    qreal most = 0;
+    for (const qreal height : _clearances)
+        most = std::max(most, height);
+    return most;
 }

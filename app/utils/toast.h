@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -23,6 +24,9 @@ class DToast : public QObject {
     // Fade target: true from appearing until its display time is over.
     Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
     Q_PROPERTY(int pending READ pending NOTIFY pendingChanged)
+    // Height the toast keeps clear at the window's bottom: the tallest sheet
+    // that rises from the bottom edge, so a toast never covers its title.
+    Q_PROPERTY(qreal bottomClearance READ bottomClearance NOTIFY bottomClearanceChanged)
 public:
     enum ToastDuration { Short, Long };
     Q_ENUM(ToastDuration)
@@ -42,6 +46,10 @@ public:
     Q_INVOKABLE void enqueue(const QString &text, int durationMs);
     // Drops the shown and waiting toasts (the app root going away).
     Q_INVOKABLE void clear();
+    // A sheet at the bottom edge tells how high it stands (0: not there);
+    // it is forgotten when `owner` is destroyed.
+    Q_INVOKABLE void setClearance(QObject *owner, qreal height);
+    qreal bottomClearance() const;
 
     QString text() const { return _current.text; }
     bool active() const { return _active; }
@@ -52,6 +60,7 @@ Q_SIGNALS:
     void currentChanged();
     void shownChanged();
     void pendingChanged();
+    void bottomClearanceChanged();
 
 private:
     explicit DToast(QObject *parent = nullptr);
@@ -67,4 +76,5 @@ private:
     bool _active = false;
     bool _shown = false;
     Clock::Id _timer = 0;
+    QHash<QObject *, qreal> _clearances;
 };

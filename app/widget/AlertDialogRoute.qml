@@ -78,6 +78,8 @@ RouteLayer {
                 Label {
                     objectName: "alertTitle"
                     width: body.width - 48
+                    // No title: no empty band above the content.
+                    visible: alert.title.trim() !== ""
                     text: alert.title
                     wrapMode: Text.Wrap
                     color: AppTheme.bodyTextColor

@@ -11,15 +11,20 @@ Item {
 
     implicitWidth: 40
     implicitHeight: 20
-    opacity: interactive ? 1 : 0.4
+
+    // Shown only (not interactive): the track in a neutral grey instead of
+    // a faded accent, so an "on" switch stays readable on any accent and in
+    // both themes.
+    readonly property color onTrack: interactive ? AppTheme.accent : ColorHelper.withAlpha(AppTheme.onSurface, 0.38)
+    readonly property real lineAlpha: interactive ? 0.6 : 0.3
 
     Rectangle {
         id: track
         anchors.fill: parent
         radius: height / 2
-        color: root.value ? AppTheme.accent : "transparent"
+        color: root.value ? root.onTrack : "transparent"
         border.width: root.value ? 0 : 1
-        border.color: ColorHelper.withAlpha(AppTheme.onSurface, 0.6)
+        border.color: ColorHelper.withAlpha(AppTheme.onSurface, root.lineAlpha)
         Behavior on color { ColorAnimation { duration: 150 } }
     }
     Rectangle {
@@ -29,7 +34,8 @@ Item {
         radius: 6
         anchors.verticalCenter: parent.verticalCenter
         x: root.value ? root.width - width - 4 : 4
-        color: root.value ? "white" : ColorHelper.withAlpha(AppTheme.onSurface, 0.8)
+        color: root.value ? (root.interactive || !AppTheme.dark ? "white" : AppTheme.cardColor)
+                          : ColorHelper.withAlpha(AppTheme.onSurface, root.interactive ? 0.8 : 0.38)
         Behavior on x { NumberAnimation { duration: 150; easing.type: Easing.Bezier; easing.bezierCurve: AppTheme.standardCurve } }
         Behavior on width { NumberAnimation { duration: 100 } }
     }

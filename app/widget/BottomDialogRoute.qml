@@ -44,6 +44,11 @@ RouteLayer {
     property Item _body: null
     property real progress: 0
 
+    // A sheet at the bottom edge keeps the toasts above its top.
+    readonly property real toastClearance: floating || !visible ? 0 : Math.max(0, height - whole.y)
+    onToastClearanceChanged: DToast.setClearance(dialog, toastClearance)
+    Component.onDestruction: DToast.setClearance(dialog, 0)
+
     function opt(name, fallback) {
         const v = options ? options[name] : undefined
         return v === undefined || v === null ? fallback : v

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Tarvo.Core
 import Tarvo.Route
 // Draws the toast queue (DToast) above every page and dialog: a card 50
-// above the bottom edge, centred in an area 24 in from the sides, as wide as
+// above the bottom edge (or above a sheet standing there), centred in an area 24 in from the sides, as wide as
 // its text needs; fades in and out over 350 ms; clicks pass through.
 Item {
     id: root
@@ -16,7 +16,9 @@ Item {
         anchors.bottom: parent.bottom
         anchors.leftMargin: 24
         anchors.rightMargin: 24
-        anchors.bottomMargin: 50
+        // Clear of a sheet at the bottom edge (16 above its top), but never
+        // above the window's top.
+        anchors.bottomMargin: Math.max(50, Math.min(DToast.bottomClearance + 16, root.height - height - 48))
         height: toastCard.height
 
         // The glow, made at the first toast with effects on, then kept.

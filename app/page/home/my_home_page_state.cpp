@@ -134,6 +134,14 @@ void MyHomePageState::loadNavigationBarItem() {
     updatePagePosition();
 }
 
+void MyHomePageState::rebuild() {
+    loadNavigationBarItem();
+    for (const QString &name : {QStringLiteral("scene"), QStringLiteral("schedule"), QStringLiteral("statistic"),
+                                QStringLiteral("me")})
+        if (HomePageState *page = HomePageState::of(name))
+            page->refresh();
+}
+
 HomePageState *MyHomePageState::pageState(const QString &name) const { return HomePageState::of(name); }
 
 void MyHomePageState::registerPageItem(const QString &name, QObject *item) {

@@ -51,6 +51,10 @@ public:
     // The pane's items (schedule only while hideSchedule is "false"); the
     // settings page calls it again after hideSchedule changed.
     Q_INVOKABLE void loadNavigationBarItem();
+    // Builds the home page again without changing its state: the pane's
+    // items and a refresh of every home page (after the item store was
+    // replaced by an import).
+    Q_INVOKABLE void rebuild();
 
     Q_INVOKABLE HomePageState *pageState(const QString &name) const;
     // The view of a home page (Global::pageList), given by the shell's view.

@@ -1,5 +1,6 @@
 import QtQuick
 import Tarvo.Core
+import Tarvo.Route
 // The round account avatar: the signed-in user's picture, or a person icon
 // while signed out, without a picture or when the picture does not load.
 // `tag` decides what a tap does (AccountManager.headTapAction).
@@ -12,7 +13,9 @@ Item {
     readonly property var user: Global.accountManager ? Global.accountManager.user : null
     readonly property string avatarUrl: user ? user.basicInfo.avatar : ""
     readonly property bool showsPicture: avatarUrl !== "" && picture.status !== Image.Error
-    readonly property color onSurface: palette.windowText
+    // The colour the placeholder is drawn in (at 40 %, on 5 % of it): the
+    // theme's text colour, or what suits the ground the avatar sits on.
+    property color onSurface: AppTheme.onSurface
 
     width: size
     height: size

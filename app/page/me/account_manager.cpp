@@ -118,7 +118,7 @@ QCoro::Task<> AccountManager::loadBackpack() {
         if (!backpack.is_array())
             throw std::runtime_error("\"backpack\" is not a list");
         for (const auto &entry : backpack)
-            items << Item::fromJson(entry);
+            items << Item::fromBackpackEntry(entry);
     } catch (const std::exception &e) {
         qCWarning(lcMe) << "account: backpack entry not read:" << e.what();
     }

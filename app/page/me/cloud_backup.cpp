@@ -10,7 +10,9 @@
 #include "page/setting/sync_manager/sync_types.h"
 #include "utils/clock.h"
 #include "utils/database_helper.h"
+#include "utils/gzip_text.h"
 #include "utils/settings.h"
+#include "utils/worker_thread.h"
 
 namespace CloudBackup {
 
@@ -44,28 +46,39 @@ QString buildContent(const QList<BoxData> &items) {
     return QString::fromStdString(list.dump());
 }
 
-std::optional<QList<BoxData>> pullBackup(const QString &content) {
+Download readContent(const QString &content, qint64 maxBytes) {
+    Download result{Download::Unreadable, {}};
     try {
-        const std::string text = DatabaseHelper::gzipDecode(content).toStdString();
-        const Json list = Json::parse(text);
+        const QByteArray text = GzipText::decodeBounded(content, maxBytes);
+        const Json list = Json::parse(text.constBegin(), text.constEnd());
         if (!list.is_array())
-            return std::nullopt;
+            return result;
         QList<BoxData> items;
         items.reserve(qsizetype(list.size()));
         for (const Json &element : list) {
             if (!element.is_object() || !element.contains("value") || !element["value"].is_string())
-                return std::nullopt;
+                return result;
             const Json value = Json::parse(element["value"].get<std::string>());
             if (!value.is_object())
-                return std::nullopt;
+                return result;
             BoxData item = BoxData::fromJson(value);
             item.id = 0;
             items << item;
         }
-        return items;
+        result.kind = Download::Items;
+        result.items = std::move(items);
+    } catch (const GzipTooLarge &) {
+        result.tooLarge = true;
     } catch (const std::exception &) {
-        return std::nullopt;
     }
+    return result;
+}
+
+std::optional<QList<BoxData>> pullBackup(const QString &content, qint64 maxBytes) {
+    Download read = readContent(content, maxBytes);
+    if (read.kind != Download::Items)
+        return std::nullopt;
+    return std::move(read.items);
 }
 
 QCoro::Task<Download> download() {
@@ -81,10 +94,9 @@ QCoro::Task<Download> download() {
         co_return Download{Download::NoBackup, {}};
     if (!content.is_string())
         co_return Download{Download::Unreadable, {}};
-    auto items = pullBackup(QString::fromStdString(content.get<std::string>()));
-    if (!items)
-        co_return Download{Download::Unreadable, {}};
-    co_return Download{Download::Items, std::move(*items)};
+    // Unpacking and parsing run on a thread of their own.
+    auto read = [text = QString::fromStdString(content.get<std::string>())] { return readContent(text); };
+    co_return co_await runOnWorkerThread(read);
 }
 
 QCoro::Task<bool> upload(QList<BoxData> items) {

@@ -36,20 +36,32 @@ Metadata getMetadata(const QList<BoxData> &items);
 // anew per item) minus the item's change time.
 QString buildContent(const QList<BoxData> &items);
 
+// The most a backup may hold once unpacked: far more than the items of a
+// real account take, so only a crafted or broken backup reaches it, and its
+// unpacking stops there instead of filling memory.
+constexpr qint64 kMaxContentBytes = 128LL * 1024 * 1024;
+
 // Reads the items of a backup's gzip text, each with id 0. Only "value" is
 // read. None when the text is not gzip text, not a JSON array, or an
 // element's "value" is not the text of a JSON object (nothing is kept of a
-// backup that does not read whole).
-std::optional<QList<BoxData>> pullBackup(const QString &content);
+// backup that does not read whole), or when it unpacks to more than
+// `maxBytes`.
+std::optional<QList<BoxData>> pullBackup(const QString &content, qint64 maxBytes = kMaxContentBytes);
 
 // The result of downloading the backup.
 struct Download {
     enum Kind { Failed, NoBackup, Items, Unreadable };
     Kind kind = Failed;
     QList<BoxData> items;
+    // Unreadable because it unpacks to more than kMaxContentBytes.
+    bool tooLarge = false;
 };
-// Downloads the backup. A reply whose message is not "ok" toasts
-// "加载云端备份失败" (a failed request was already shown by the API client).
+// Reads a backup's gzip text as download() does (safe on any thread).
+Download readContent(const QString &content, qint64 maxBytes = kMaxContentBytes);
+// Downloads the backup and reads it on a worker thread, so a large or
+// hostile backup never holds up the UI. A reply whose message is not "ok"
+// toasts "加载云端备份失败" (a failed request was already shown by the API
+// client).
 QCoro::Task<Download> download();
 
 // Uploads the backup of `items`; toasts "已备份到云端" and returns true when

@@ -80,8 +80,11 @@ QCoro::Task<> CloudBackupSheetState::fetch() {
     switch (pulled.kind) {
     case CloudBackup::Download::Failed:
     case CloudBackup::Download::Unreadable:
-        // The cloud side keeps reading "云端数据加载中..."; a waiting restore
-        // has nothing to restore.
+        // A backup past the size limit is refused with a word; the cloud
+        // side keeps reading "云端数据加载中..."; a waiting restore has
+        // nothing to restore.
+        if (pulled.tooLarge)
+            AccountSheet::toast(QStringLiteral("云端备份过大，无法读取"));
         if (_restorePending) {
             _restorePending = false;
             Q_EMIT restorePendingChanged();

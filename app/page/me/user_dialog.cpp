@@ -308,7 +308,7 @@ void UserDialog::showChangePasswordDialog(std::optional<QString> emailToken, std
     setup.secondHint = i18n(QStringLiteral("请再次确认新密码"));
     BottomDialogOptions options;
     options.title = i18n(QStringLiteral("重置密码"));
-    options.right2Text = i18n(QStringLiteral("设置"));
+    options.right2Text = i18n(QStringLiteral("设置|动作"));
     auto submit = [emailToken, phoneToken](AccountStep *step) { resetPassword(step, emailToken, phoneToken); };
     AccountStep *step = openStep(setup, options, QStringLiteral("AccountPasswordStep"), submit);
     step->onSubmit = [submit](AccountStep *s, const QString &) { submit(s); };

@@ -17,7 +17,7 @@ Column {
         height: 28
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("记录")
+            text: qsTr("记录|列表")
             font.pixelSize: 16 * AppTheme.textScale
             color: AppTheme.bodyTextColor
         }

@@ -4,8 +4,11 @@
 #include <QTest>
 
 #include "fake_clock.h"
+#include "gzip_bomb.h"
+#include "heartbeat.h"
 #include "page/me/cloud_backup.h"
 #include "page/me/cloud_backup_sheet.h"
+#include "page/box/box_type.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/setting/auto_backup_check.h"
 #include "page/schedule/store/box_database_helper.h"
@@ -123,6 +126,49 @@ private Q_SLOTS:
         QVERIFY(!CloudBackup::pullBackup(content));
     }
 
+    // A backup that unpacks past the cap is refused as soon as it reaches
+    // it; the same backup under a higher cap reads whole.
+    void sizeCap() {
+        QList<BoxData> items;
+        for (int i = 0; i < 200; ++i)
+            items << item(QStringLiteral("u%1").arg(i), "todo", kNow);
+        const QString content = backupOf(items);
+        const CloudBackup::Download capped = CloudBackup::readContent(content, 4096);
+        QCOMPARE(int(capped.kind), int(CloudBackup::Download::Unreadable));
+        QVERIFY(capped.tooLarge);
+        QVERIFY(capped.items.isEmpty());
+        const CloudBackup::Download whole = CloudBackup::readContent(content);
+        QCOMPARE(int(whole.kind), int(CloudBackup::Download::Items));
+        QVERIFY(!whole.tooLarge);
+        QCOMPARE(whole.items.size(), 200);
+        // Not too large, only broken: no size word.
+        QVERIFY(!CloudBackup::readContent(QStringLiteral("@@")).tooLarge);
+    }
+
+    // A backup reply of a few hundred kilobytes that unpacks past the cap
+    // (a gzip bomb): the sheet says it is too large, the UI thread stays
+    // free while it is read, nothing is restored or uploaded.
+    void gzipBombFromTheServer() {
+        signIn();
+        store({item("a", "todo", kNow)});
+        const QString bomb = gzipBombText(CloudBackup::kMaxContentBytes + (16 << 20));
+        QVERIFY(bomb.size() < 2 * 1024 * 1024);
+        f.api.overrideReply(QStringLiteral("/sync/pull"), Json{{"message", "ok"}, {"content", bomb.toStdString()}});
+        Heartbeat heartbeat;
+        CloudBackupSheetState *sheet = openSheet();
+        QTRY_VERIFY_WITH_TIMEOUT(f.lastToast() == i18n(QStringLiteral("云端备份过大，无法读取")), 20000);
+        // The reading ran elsewhere: the UI thread never worked for long.
+        QVERIFY2(heartbeat.longestBusyMs() < 500, qPrintable(QString::number(heartbeat.longestBusyMs())));
+        QCOMPARE(sheet->cloudCount(), CloudBackup::Metadata::kLoading);
+        QVERIFY(sheet->cloudItems().isEmpty());
+        sheet->restore();
+        QTest::qWait(200);
+        QVERIFY(!f.toastTexts().contains(i18n(QStringLiteral("已恢复"))));
+        QCOMPARE(BoxDataTool::getAll(true).size(), 1);
+        QCOMPARE(BoxDataTool::get("a")->changeTime, kNow);
+        QCOMPARE(pushes(), 0);
+    }
+
     // Types in first-seen order; the latest change only when strictly later.
     void metadata() {
         const auto m = CloudBackup::getMetadata({item("1", "todo", 300), item("2", "focusRecord", 100),
@@ -202,6 +248,24 @@ private Q_SLOTS:
         QVERIFY(BoxDataTool::get("c"));
         QVERIFY(BoxDataTool::get("b"));
         QCOMPARE(BoxDataTool::getAll().size(), 4);
+    }
+
+    // A type the type table does not know shows under the table's fallback
+    // kind, with its own counts on both sides.
+    void unknownTypeShowsItsCounts() {
+        signIn();
+        FakeClock clock(kNow);
+        f.api.account(1)->syncFile = backupOf({item("x", "fromANewerVersion", kNow - kDay)});
+        store({item("y", "fromANewerVersion", kNow), item("z", "fromANewerVersion", kNow)});
+        CloudBackupSheetState *sheet = openSheet();
+        QTRY_COMPARE(sheet->cloudCount(), 1);
+        QTRY_VERIFY(!sheet->localLoading());
+        const QVariantList rows = sheet->typeRows();
+        QCOMPARE(rows.size(), 1);
+        const QVariantMap row = rows.first().toMap();
+        QCOMPARE(row.value("name").toString(), getBoxDataInfo(BoxDataType::unknown).name);
+        QVERIFY2(row.value("localLine").toString().startsWith(QStringLiteral("2 ")), qPrintable(row.value("localLine").toString()));
+        QVERIFY2(row.value("cloudLine").toString().startsWith(QStringLiteral("1 ")), qPrintable(row.value("cloudLine").toString()));
     }
 
     // Fewer local items: backing up asks first.

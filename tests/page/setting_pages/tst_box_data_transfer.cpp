@@ -109,20 +109,32 @@ private Q_SLOTS:
         expectNoLeftovers();
     }
 
-    // Crafted archives are refused before the live store is touched.
+    // Crafted and hostile archives are refused before the live store is
+    // touched, each with a message that says why (limits are lowered here
+    // so the archives stay small; the benchmark uses the real ones).
     void craftedArchives_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("zip-slip") << "slip";
-        QTest::newRow("absolute path") << "absolute";
-        QTest::newRow("symlink entry") << "symlink";
-        QTest::newRow("no data file") << "nodata";
-        QTest::newRow("data file that is no store") << "garbage";
-        QTest::newRow("truncated archive") << "truncated";
-        QTest::newRow("entry over the size limit") << "huge";
-        QTest::newRow("not a zip at all") << "text";
+        QTest::addColumn<QString>("message");
+        const QString wrong = i18n(QStringLiteral("文件格式错误"));
+        QTest::newRow("zip-slip") << "slip" << wrong;
+        QTest::newRow("absolute path") << "absolute" << wrong;
+        QTest::newRow("symlink entry") << "symlink" << wrong;
+        QTest::newRow("no data file") << "nodata" << wrong;
+        QTest::newRow("data file that is no store") << "garbage" << wrong;
+        QTest::newRow("truncated archive") << "truncated" << wrong;
+        QTest::newRow("not a zip at all") << "text" << wrong;
+        QTest::newRow("two entries of one name") << "duplicate" << wrong;
+        QTest::newRow("a folder and a file of one name") << "folderfile" << wrong;
+        QTest::newRow("entry over the size limit")
+            << "huge" << i18n(QStringLiteral("文件中有超过 %1 的条目，未导入任何数据")).arg(QStringLiteral("9.54e-07 GB"));
+        QTest::newRow("more entries than allowed")
+            << "many" << i18n(QStringLiteral("文件中的条目超过 %1 个，未导入任何数据")).arg(5);
+        QTest::newRow("content over the total limit")
+            << "total" << i18n(QStringLiteral("文件解压后超过 %1，未导入任何数据")).arg(QStringLiteral("1.91e-06 GB"));
     }
     void craftedArchives() {
         QFETCH(QString, kind);
+        QFETCH(QString, message);
         putItems(QStringLiteral("live"), 4);
         const QStringList before = liveUuids();
         const QString good = outside.filePath(QStringLiteral("good.vkx"));
@@ -160,16 +172,72 @@ private Q_SLOTS:
             writeFile(archive, bytes.left(bytes.size() / 2));
         } else if (kind == QLatin1String("huge")) {
             limits.maxEntryBytes = 1024;
+            expected = BoxDataTransfer::Status::OverLimit;
+            QVERIFY(makeArchive(archive, {{QStringLiteral("objects.db"), store}}));
+        } else if (kind == QLatin1String("duplicate")) {
+            // The second "objects.db" would replace the checked first one.
+            // libzip writes no two entries of one name: a name of the same
+            // length is written, then renamed in the file's bytes.
+            QVERIFY(makeArchive(archive, {{QStringLiteral("objects.db"), store},
+                                          {QStringLiteral("2025-01/image/a.png"), "png"},
+                                          {QStringLiteral("objects.dX"), QByteArray(8192, 'x')}}));
+            QByteArray bytes = readFile(archive);
+            QCOMPARE(int(bytes.count("objects.dX")), 2); // local header and directory
+            writeFile(archive, bytes.replace("objects.dX", "objects.db"));
+        } else if (kind == QLatin1String("folderfile")) {
+            QVERIFY(makeArchive(archive, {{QStringLiteral("objects.db"), store},
+                                          {QStringLiteral("2025-01"), "a file"},
+                                          {QStringLiteral("2025-01/"), {}}}));
+        } else if (kind == QLatin1String("many")) {
+            limits.maxEntries = 5;
+            expected = BoxDataTransfer::Status::OverLimit;
+            QList<Entry> list{{QStringLiteral("objects.db"), store}};
+            for (int i = 0; i < 5; ++i)
+                list.append({QStringLiteral("2025-01/image/%1.png").arg(i), "png"});
+            QVERIFY(makeArchive(archive, list));
+        } else if (kind == QLatin1String("total")) {
+            limits.maxTotalBytes = 2048;
+            expected = BoxDataTransfer::Status::OverLimit;
             QVERIFY(makeArchive(archive, {{QStringLiteral("objects.db"), store}}));
         } else {
             writeFile(archive, "just text");
         }
         const auto outcome = Tests::waitFor(BoxDataTransfer::importArchive(archive, limits));
         QCOMPARE(int(outcome.status), int(expected));
+        QCOMPARE(BoxDataTransfer::messageFor(outcome, limits), message);
         expectLive(before);
         QVERIFY(!QFileInfo::exists(root() + QStringLiteral("evil.txt")));
         QVERIFY(!QFileInfo::exists(QFileInfo(QDir(root()).absolutePath()).absolutePath() + QStringLiteral("/evil.txt")));
         expectNoLeftovers();
+    }
+
+    // The default limits stay far above a real store and far below what
+    // would take minutes or fill a disk.
+    void defaultLimits() {
+        const SafeExtractor::Limits limits = BoxDataTransfer::defaultLimits();
+        QVERIFY(limits.maxEntries >= 10000 && limits.maxEntries < 100000);
+        QVERIFY(limits.maxEntryBytes >= 1LL << 30 && limits.maxEntryBytes <= limits.maxTotalBytes);
+        QVERIFY(limits.maxTotalBytes <= 16LL << 30);
+    }
+
+    // The staging folders of an import that ended half-way go at the next
+    // start; a folder of set-aside live files and everything else stay.
+    void leftoversRemoved() {
+        const QString parent = QFileInfo(QDir(root()).absolutePath()).absolutePath() + QLatin1Char('/');
+        writeFile(parent + QStringLiteral(".box-import-AbC123/objects.db"), "staged");
+        writeFile(parent + QStringLiteral(".box-import-AbC123/2025-01/image/a.png"), "png");
+        writeFile(parent + QStringLiteral(".box-import-x9Yz00/objects.db"), "staged");
+        writeFile(parent + QStringLiteral(".box-import-backup-Qw12Er/objects.db"), "set aside");
+        writeFile(parent + QStringLiteral("focus_layout/keep.txt"), "theme");
+        putItems(QStringLiteral("live"), 2);
+        const QStringList before = liveUuids();
+        BoxDataTransfer::removeLeftovers(root());
+        QVERIFY(!QFileInfo::exists(parent + QStringLiteral(".box-import-AbC123")));
+        QVERIFY(!QFileInfo::exists(parent + QStringLiteral(".box-import-x9Yz00")));
+        QCOMPARE(readFile(parent + QStringLiteral(".box-import-backup-Qw12Er/objects.db")), QByteArray("set aside"));
+        QCOMPARE(readFile(parent + QStringLiteral("focus_layout/keep.txt")), QByteArray("theme"));
+        expectLive(before);
+        QDir(parent + QStringLiteral(".box-import-backup-Qw12Er")).removeRecursively();
     }
 
     // The extension is compared as it is: "VKX" is refused, nothing changes.

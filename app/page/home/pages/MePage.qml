@@ -123,6 +123,8 @@ Item {
                             size: 64
                             tag: "head"
                             enabled: false
+                            // On the white disc in both themes.
+                            onSurface: "black"
                         }
                     }
 

@@ -76,6 +76,14 @@ MePageState::MePageState(QObject *parent)
             Q_EMIT showBackupReminderChanged();
     });
     connect(settings()->map(), &ObservableMap::reset, this, &MePageState::settingsChanged);
+    // Every text the page takes from here is read again in the new language.
+    connect(BetterLocalizationExtension::instance(), &BetterLocalizationExtension::languageChanged, this, [this] {
+        Q_EMIT accountChanged();
+        Q_EMIT countsChanged();
+        Q_EMIT newVersionChanged();
+        Q_EMIT showBackupReminderChanged();
+        Q_EMIT languageChanged();
+    });
     Clock::singleShot(kFirstRefreshDelayMs, this, [this] { refresh(true, true); });
 }
 

@@ -47,8 +47,8 @@ class MePageState : public HomePageState {
     // Index of the selected theme-colour preset (0: by time of day).
     Q_PROPERTY(int selectedPreset READ selectedPreset NOTIFY settingsChanged)
     // [{name, color}] in display order; preset 0's colour is unused.
-    Q_PROPERTY(QVariantList presets READ presets CONSTANT)
-    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    Q_PROPERTY(QVariantList presets READ presets NOTIFY languageChanged)
+    Q_PROPERTY(QString versionText READ versionText NOTIFY languageChanged)
 public:
     static constexpr qint64 kFirstRefreshDelayMs = 2000;
     static constexpr qint64 kDayMs = 86'400'000;
@@ -141,6 +141,8 @@ Q_SIGNALS:
     void countsChanged();
     void accountChanged();
     void settingsChanged();
+    // The app's language changed: every text of the page reads anew.
+    void languageChanged();
 
 private:
     void setShowBackupReminder(bool show);

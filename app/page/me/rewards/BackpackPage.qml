@@ -19,7 +19,7 @@ PageStructure {
     actions: [
         PageActionButton {
             objectName: "historyButton"
-            text: qsTr("记录")
+            text: qsTr("记录|历史")
             onActivated: backpack.showHistory()
         }
     ]

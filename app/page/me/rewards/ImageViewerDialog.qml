@@ -47,7 +47,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 32
-        text: qsTr("关闭")
+        text: qsTr("关闭|关闭窗口")
         icon.source: ""
         onClicked: root.close()
         Keys.onReturnPressed: root.close()

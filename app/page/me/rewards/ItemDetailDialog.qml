@@ -277,15 +277,19 @@ Item {
         }
     }
 
-    ItemCounterWidget {
-        objectName: "bulbChip"
-        visible: sheet.hasBuyMap
-        opacity: root.belowProgress
-        type: 1
-        backgroundColor: AppTheme.cardColor
+    // The bulb chip exists only on a sheet opened from the bulb shop: a
+    // chip that is not shown asks the server nothing.
+    Loader {
+        active: sheet.hasBuyMap
         anchors.right: parent.right
         anchors.rightMargin: 24
         y: Global.getDeviceSafeArea(Qt.AlignTop | Qt.AlignHCenter) + 16
+        sourceComponent: ItemCounterWidget {
+            objectName: "bulbChip"
+            opacity: root.belowProgress
+            type: 1
+            backgroundColor: AppTheme.cardColor
+        }
     }
 
     function viewPicture() {

@@ -28,7 +28,7 @@ PageStructure {
         },
         PageActionButton {
             objectName: "historyButton"
-            text: qsTr("记录")
+            text: qsTr("记录|历史")
             onActivated: tasks.showHistory()
         }
     ]

@@ -106,13 +106,8 @@ QCoro::Task<> BackpackPageState::load() {
     const Json &backpack = reply.value("backpack");
     try {
         if (backpack.is_array()) {
-            for (const Json &entry : backpack) {
-                // The server's key set; an entry without an expiry never expires.
-                Json map = entry;
-                if (map.is_object() && !map.contains("expires") && !map.contains("expire"))
-                    map["expires"] = "-1";
-                items.append(Item::fromJson(map));
-            }
+            for (const Json &entry : backpack)
+                items.append(Item::fromBackpackEntry(entry));
         }
     } catch (const std::exception &e) {
         // One unreadable entry ends the load: nothing is grouped or handed on.
@@ -129,7 +124,7 @@ QCoro::Task<> BackpackPageState::load() {
 
 void BackpackPageState::showHistory() {
     BottomDialogOptions options;
-    options.title = i18n(QStringLiteral("记录"));
+    options.title = i18n(QStringLiteral("记录|历史"));
     options.allowFullscreen = false;
     options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Me"), QStringLiteral("HistorySheetBody"));
     options.bodyProperties.insert(QStringLiteral("historyKind"), QStringLiteral("backpack"));

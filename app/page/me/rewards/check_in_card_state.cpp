@@ -138,12 +138,12 @@ QCoro::Task<> CheckInCardState::tapAndWait() {
         co_return;
 
     const ApiReply claim = co_await TaskProvider::taskUpdateStatus(TaskManager::checkInGroupId, TaskManager::checkInTaskId);
-    if (!self || !claim.ok() || !claim.isTypeSuccess())
-        co_return; // not granted: the card can be tapped again
-    const QList<Item> rewards = rewardsOf(claim);
+    if (!self || !claim.ok())
+        co_return; // the request failed: the API client has shown it
 
-    // The streak now includes today; a milestone is claimed only after a
-    // granted check-in.
+    // The streak read again (it includes today when the check-in was
+    // granted); a milestone it reaches is claimed whatever the check-in
+    // reply said, and the server decides whether that claim is granted.
     int days = 0;
     try {
         days = co_await loadContinuousCheckInDays();
@@ -155,8 +155,12 @@ QCoro::Task<> CheckInCardState::tapAndWait() {
         co_return;
     if (const int milestone = TaskManager::milestoneTaskId(days); milestone != 0) {
         _reachedMilestone = true;
+        Q_EMIT stateChanged();
         startRewardFlow(claimMilestone(milestone), "check-in milestone");
     }
+    if (!claim.isTypeSuccess())
+        co_return; // not granted: the card can be tapped again
+    const QList<Item> rewards = rewardsOf(claim);
     _checkInState = 1;
     Q_EMIT stateChanged();
     startHideSequence();

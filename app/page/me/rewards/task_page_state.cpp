@@ -187,7 +187,7 @@ QVariantList TaskPageState::dailyPointRewards(int index) const {
 
 void TaskPageState::showHistory() {
     BottomDialogOptions options;
-    options.title = i18n(QStringLiteral("记录"));
+    options.title = i18n(QStringLiteral("记录|历史"));
     options.allowFullscreen = false;
     options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Me"), QStringLiteral("HistorySheetBody"));
     options.bodyProperties.insert(QStringLiteral("historyKind"), QStringLiteral("task"));

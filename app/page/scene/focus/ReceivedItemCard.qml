@@ -15,8 +15,9 @@ Item {
     z: 900
 
     readonly property var cards: ReceivedItemCards
-    readonly property color cardColor: palette.base
-    readonly property color foreground: palette.text
+    // The app's own card and text colours, so the card follows dark mode.
+    readonly property color cardColor: AppTheme.cardColor
+    readonly property color foreground: AppTheme.bodyTextColor
 
     Item {
         id: card

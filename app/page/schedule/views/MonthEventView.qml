@@ -63,7 +63,7 @@ FocusScope {
                 width: 20; height: 20
                 focusable: true
                 ToolTip.visible: hovered
-                ToolTip.text: qsTr("关闭")
+                ToolTip.text: qsTr("关闭|关闭窗口")
                 onTap: em.editingShowType = false
                 Rectangle {
                     anchors.fill: parent

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTransform>
 #include <qcoro/qcorosignal.h>
+#include <utility>
 
 #include "global.h"
 #include "localization/better_i18n.h"
@@ -153,7 +154,7 @@ QCoro::Task<> AccountSettings::setPicture(Preset preset) {
     BottomDialogOptions options;
     options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Setting"), QStringLiteral("ImageCropBody"));
     options.bodyProperties = {{QStringLiteral("cropState"), QVariant::fromValue<QObject *>(state)}};
-    options.right2Text = t("设置");
+    options.right2Text = t("设置|动作");
     auto dialogId = std::make_shared<int>(0);
     options.right2Callback = [state, preset, dialogId] {
         const QImage cropped = state->crop(preset == Preset::Avatar ? 512 : 1080);
@@ -346,7 +347,17 @@ QList<SettingItemGroup *> AccountSettings::build(QObject *owner, QQmlEngine *eng
         EditTextDialogOptions options;
         options.title = t("修改用户名");
         options.defaultText = profile() ? profile()->username : QString();
-        DialogHelper::showBottomDialogWithEditText([](const QString &text) { rename(text); }, t("完成"), options);
+        // The dialog closes at once on "完成" (or Enter), before the reply;
+        // a second confirm of the same dialog sends nothing.
+        auto confirmed = std::make_shared<bool>(false);
+        DialogHelper::showBottomDialogWithEditText(
+            [confirmed](const QString &text) {
+                if (std::exchange(*confirmed, true))
+                    return;
+                UiBridge::instance()->pop(); // the dialog, on top while it is confirmed
+                rename(text);
+            },
+            t("完成"), options);
     });
     r.right(name, QStringLiteral("SettingUserName {}"));
 

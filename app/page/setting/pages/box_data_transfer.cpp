@@ -10,6 +10,7 @@
 #include <qcoro/qcorosignal.h>
 #include <sqlite3.h>
 
+#include "global.h"
 #include "localization/better_localization.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "page/schedule/store/object_store.h"
@@ -249,10 +250,52 @@ QString BoxDataTransfer::exportFileName(const QDateTime &localTime) {
 
 SafeExtractor::Limits BoxDataTransfer::defaultLimits() {
     SafeExtractor::Limits limits;
-    limits.maxEntries = 1000000;
-    limits.maxEntryBytes = 16LL * 1024 * 1024 * 1024;
-    limits.maxTotalBytes = 64LL * 1024 * 1024 * 1024;
+    limits.maxEntries = 20000;
+    limits.maxEntryBytes = 2LL * 1024 * 1024 * 1024;
+    limits.maxTotalBytes = 8LL * 1024 * 1024 * 1024;
     return limits;
+}
+
+namespace {
+
+QString sizeText(qint64 bytes) {
+    return QStringLiteral("%1 GB").arg(double(bytes) / (1024.0 * 1024 * 1024), 0, 'g', 3);
+}
+
+} // namespace
+
+QString BoxDataTransfer::messageFor(const Outcome &outcome, const SafeExtractor::Limits &limits) {
+    switch (outcome.status) {
+    case Status::Ok:
+        return t("导入成功");
+    case Status::WrongFormat:
+        return t("文件格式错误");
+    case Status::OverLimit:
+        switch (outcome.limit) {
+        case SafeExtractor::Limit::Entries:
+            return t("文件中的条目超过 %1 个，未导入任何数据").arg(limits.maxEntries);
+        case SafeExtractor::Limit::EntryBytes:
+            return t("文件中有超过 %1 的条目，未导入任何数据").arg(sizeText(limits.maxEntryBytes));
+        default:
+            return t("文件解压后超过 %1，未导入任何数据").arg(sizeText(limits.maxTotalBytes));
+        }
+    default:
+        return t("导入失败");
+    }
+}
+
+void BoxDataTransfer::removeLeftovers(const QString &root) {
+    const QDir parent(QFileInfo(QDir(root).absolutePath()).absolutePath());
+    // Only the unpacked copies of archives: a folder of live files set aside
+    // (".box-import-backup-") is kept, it may be all that is left of them.
+    const QStringList staged = parent.entryList({QStringLiteral(".box-import-*")},
+                                                QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : staged) {
+        if (name.startsWith(QLatin1String(".box-import-backup-")))
+            continue;
+        qCInfo(lcSetting).noquote() << "import: removing the staging folder an earlier import left:" << name;
+        QDir(parent.filePath(name)).removeRecursively();
+    }
 }
 
 BoxDataTransfer::Outcome BoxDataTransfer::writeArchive(const QString &root, const QString &target) {
@@ -337,19 +380,26 @@ QCoro::Task<BoxDataTransfer::Outcome> BoxDataTransfer::importArchive(QString arc
             QDir(stagedFolder).removeRecursively();
     };
     if (!staged.error.isEmpty()) {
-        removeStaged();
-        outcome.status = staged.wrongFormat ? Status::WrongFormat : Status::Failed;
+        co_await runOnWorkerThread(removeStaged);
+        outcome.limit = staged.extracted.limit;
+        outcome.status = outcome.limit != SafeExtractor::Limit::None ? Status::OverLimit
+                         : staged.wrongFormat                       ? Status::WrongFormat
+                                                                    : Status::Failed;
         outcome.error = staged.error;
         co_return outcome;
     }
     // The staged store must open with this app's model.
+    QString notAStore;
     try {
         std::unique_ptr<ObjectStore> check = BoxDatabaseHelper::openStore(stagedFolder);
         check->close();
     } catch (const std::exception &e) {
-        removeStaged();
+        notAStore = QString::fromUtf8(e.what());
+    }
+    if (!notAStore.isEmpty()) {
+        co_await runOnWorkerThread(removeStaged);
         outcome.status = Status::WrongFormat;
-        outcome.error = QString::fromUtf8(e.what());
+        outcome.error = notAStore;
         co_return outcome;
     }
     for (const QString &name : {kDataFile + QStringLiteral("-wal"), kDataFile + QStringLiteral("-shm")})
@@ -357,17 +407,32 @@ QCoro::Task<BoxDataTransfer::Outcome> BoxDataTransfer::importArchive(QString arc
 
     QTemporaryDir backup(parent + QStringLiteral("/.box-import-backup-XXXXXX"));
     if (!backup.isValid()) {
-        removeStaged();
+        co_await runOnWorkerThread(removeStaged);
         outcome.error = QStringLiteral("cannot make a backup folder");
         co_return outcome;
     }
+    // Emptied on a thread of its own at the end, not by the destructor here.
+    backup.setAutoRemove(false);
+    auto removeBackup = [path = backup.path()] { QDir(path).removeRecursively(); };
     const QString rootSlash = QDir(root).absolutePath() + QLatin1Char('/');
     Swap swap(rootSlash, stagedFolder + QLatin1Char('/'), backup.path() + QLatin1Char('/'));
 
     BoxDatabaseHelper *helper = BoxDatabaseHelper::instance();
     helper->close();
-    QString error;
-    bool swapped = swap.run(&error);
+    // Moving the files (thousands of attachments, say) runs on a thread of
+    // its own; the store stays closed meanwhile.
+    struct Moved {
+        bool ok = false;
+        QString error;
+    };
+    auto moveFiles = [&swap] {
+        Moved moved;
+        moved.ok = swap.run(&moved.error);
+        return moved;
+    };
+    const Moved moved = co_await runOnWorkerThread(moveFiles);
+    QString error = moved.error;
+    bool swapped = moved.ok;
     if (swapped) {
         try {
             co_await helper->init();
@@ -379,17 +444,27 @@ QCoro::Task<BoxDataTransfer::Outcome> BoxDataTransfer::importArchive(QString arc
     if (!swapped) {
         qCWarning(lcSetting).noquote() << "import: rolled back:" << error;
         helper->close();
-        swap.rollBack();
+        auto rollBack = [&swap] { swap.rollBack(); };
+        co_await runOnWorkerThread(rollBack);
         try {
             co_await helper->init();
         } catch (const std::exception &e) {
             qCCritical(lcSetting).noquote() << "import: the old store does not open again:" << e.what();
         }
-        removeStaged();
+        co_await runOnWorkerThread(removeStaged);
+        // Anything still set aside is a live file that could not go back:
+        // then the folder stays.
+        auto removeEmptyBackup = [path = backup.path()] {
+            QDirIterator files(path, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+            if (!files.hasNext())
+                QDir(path).removeRecursively();
+        };
+        co_await runOnWorkerThread(removeEmptyBackup);
         outcome.error = error;
         co_return outcome;
     }
-    removeStaged();
+    co_await runOnWorkerThread(removeStaged);
+    co_await runOnWorkerThread(removeBackup);
     outcome.status = Status::Ok;
     co_return outcome;
 }
@@ -445,18 +520,18 @@ QCoro::Task<> BoxDataTransfer::importFlow() {
         co_return;
     }
     const Outcome outcome = co_await importArchive(file);
-    switch (outcome.status) {
-    case Status::Ok:
-        DToast::toast(t("导入成功"));
-        DToast::toast(t("建议完整退出应用程序后重新进入"));
-        break;
-    case Status::WrongFormat:
-        qCWarning(lcSetting).noquote() << "import refused:" << outcome.error;
-        DToast::toast(t("文件格式错误"));
-        break;
-    default:
-        qCWarning(lcSetting).noquote() << "import failed:" << outcome.error;
-        DToast::toast(t("导入失败"));
-        break;
+    if (!outcome.ok()) {
+        qCWarning(lcSetting).noquote() << "import refused or failed:" << outcome.error;
+        DToast::toast(messageFor(outcome));
+        co_return;
     }
+    DToast::toast(t("导入成功"));
+    DToast::toast(t("建议完整退出应用程序后重新进入"));
+    // Every page reads the store again: its watches hear of a change of any
+    // kind, and the home pages refresh.
+    BoxDatabaseHelper *helper = BoxDatabaseHelper::instance();
+    Q_EMIT helper->boxDataCommittedItems({}, std::nullopt);
+    Q_EMIT helper->boxDataCommitted({});
+    if (QObject *home = Global::instance()->myHomePageState)
+        QMetaObject::invokeMethod(home, "rebuild");
 }

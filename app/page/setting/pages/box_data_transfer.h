@@ -25,11 +25,13 @@
 // hold stay where they are.
 class BoxDataTransfer {
 public:
-    enum class Status { Ok, Cancelled, WrongFormat, Failed };
+    // OverLimit: the archive is past one of the import's limits (`limit`).
+    enum class Status { Ok, Cancelled, WrongFormat, Failed, OverLimit };
     struct Outcome {
         Status status = Status::Failed;
         QString error; // for the log
         QString path;  // the archive written
+        SafeExtractor::Limit limit = SafeExtractor::Limit::None;
         bool ok() const { return status == Status::Ok; }
     };
 
@@ -46,7 +48,16 @@ public:
     // Replaces the live store's files by the archive's (see above); the app's
     // store is open again when it completes, the new one or the old one.
     static QCoro::Task<Outcome> importArchive(QString archivePath, SafeExtractor::Limits limits = defaultLimits());
+    // The import's limits: far above what the store of a real user holds
+    // (see the README's list of limits).
     static SafeExtractor::Limits defaultLimits();
+    // What the user reads when an import is refused or fails.
+    static QString messageFor(const Outcome &outcome, const SafeExtractor::Limits &limits = defaultLimits());
+
+    // Removes the staging folders that an import which ended before its
+    // cleanup (the app closed or stopped mid-import) left beside the store
+    // folder `root`. The start-up calls it, off the UI thread.
+    static void removeLeftovers(const QString &root);
 
     // The flows of the two settings rows and the export operation.
     static void exportRow();

@@ -506,7 +506,7 @@ void SettingPageActions::setOwnSwitch(const QString &key, bool on) {
                   store()->setValue(key, QStringLiteral("true"));
                   AlertDialogAction::back();
               }},
-             {tr("关闭"), [] { AlertDialogAction::back(); }}},
+             {tr("关闭|保持关闭"), [] { AlertDialogAction::back(); }}},
             tr("开启后，在加载日程页时，将会自动删除所有今日前的已完成待办（有设置循环的待办除外）。这一操作无法撤回。\n\n如果仍然需要保留已完成待办记录，请关闭该功能。"),
             tr("警告"));
     }

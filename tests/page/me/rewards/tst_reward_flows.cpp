@@ -95,6 +95,26 @@ private Q_SLOTS:
         QCOMPARE(itemIds(f.accounts()->user()->items()), (QStringList{"17", "18", "5", "77"}));
     }
 
+    // Sign-in and the backpack page read one backpack alike: an entry with
+    // no expiry is an item that never expires, and the entries after it
+    // are read too.
+    void backpackWithoutExpiryReadAlikeAtSignIn() {
+        const Json reply{{"code", 200},
+                         {"backpack", Json::array({Json{{"item_type", 18}, {"count", 3000}, {"data", "{}"}},
+                                                   Json{{"item_type", 17}, {"count", 120}, {"expires", "-1"}, {"data", "{}"}},
+                                                   Json{{"item_type", 5}, {"count", 1}, {"expires", "86400"}, {"data", "{}"}}})}};
+        f.api.overrideReply(QStringLiteral("/backpack/get_backpack"), reply, 2);
+        f.signIn();
+        QTRY_COMPARE(itemIds(f.accounts()->user()->items()), (QStringList{"18", "17", "5"}));
+        const QList<Item> atSignIn = f.accounts()->user()->items();
+        QCOMPARE(atSignIn.at(0).expire, -1);
+        QCOMPARE(atSignIn.at(2).expire, 86400);
+        BackpackPageState page;
+        Tests::waitFor(page.load());
+        QCOMPARE(f.accounts()->user()->items(), atSignIn);
+        QCOMPARE(Item::fromBackpackEntry(reply["backpack"][0]), atSignIn.at(0));
+    }
+
     void backpackRefusal() {
         f.signIn();
         const QList<Item> before = f.accounts()->user()->items();
@@ -311,9 +331,10 @@ private Q_SLOTS:
         QCOMPARE(f.query(QStringLiteral("/task/update_status"), "task_id", 0), QStringLiteral("1"));
     }
 
-    // A check-in the server does not grant claims no milestone, even when
-    // the streak stands on one, and the card stays tappable.
-    void refusedCheckInClaimsNoMilestone() {
+    // A check-in the server does not grant still claims the milestone the
+    // streak stands on (the server decides on that claim); the card shows
+    // the milestone, stays in its first state and can be tapped again.
+    void refusedCheckInStillClaimsTheMilestone() {
         f.signIn();
         const QDateTime now = f.clock.now();
         for (int i = 6; i >= 0; --i)
@@ -322,9 +343,12 @@ private Q_SLOTS:
                             Json{{"tasks", Json::array({Json{{"task_id", 1}, {"status", "undone"}}})}});
         CheckInCardState card;
         f.drive(card.tapAndWait());
-        QCOMPARE(f.count(QStringLiteral("/task/update_status")), 1); // the check-in only, answered "already done"
+        // The check-in, answered "already done", then the 7-day milestone.
+        QTRY_COMPARE(f.count(QStringLiteral("/task/update_status")), 2);
+        QCOMPARE(f.query(QStringLiteral("/task/update_status"), "task_id", 0), QStringLiteral("1"));
+        QCOMPARE(f.query(QStringLiteral("/task/update_status"), "task_id", 1), QStringLiteral("2"));
         QCOMPARE(card.checkInState(), 0);
-        QVERIFY(!card.reachedMilestone());
+        QVERIFY(card.reachedMilestone());
         f.clock.advance(CheckInCardState::hideDelayMs + 1000);
         QVERIFY(!card.hiding());
     }

@@ -1,0 +1,175 @@
+// The me page and the account as a person uses them: renaming the account
+// from the settings closes the dialog at once, restoring an account that has
+// no cloud backup says so and stores nothing, and the me page follows a
+// change of language made in the settings without a restart.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+#include <memory>
+
+#include "global.h"
+#include "journey_app.h"
+#include "page/me/account_manager.h"
+#include "page/schedule/store/box_data_tool.h"
+#include "object/user.h"
+#include "utils/ui_bridge.h"
+#include "wait_for.h"
+
+namespace {
+
+// Visible texts that hold Chinese characters, leaving out the given ones
+// (user data such as the account's name).
+QStringList chineseTexts(const JourneyApp &app, const QStringList &allowed) {
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    QStringList found;
+    for (const QString &text : app.visibleTexts())
+        if (text.contains(han) && !allowed.contains(text))
+            found << text;
+    return found;
+}
+
+} // namespace
+
+class TestJourneyMe : public QObject {
+    Q_OBJECT
+
+    // One app for the whole program (its singletons live as long as the
+    // process): signed in, with one local todo.
+    std::unique_ptr<JourneyApp> _app;
+
+    // From the home page to the settings page's account sub-page.
+    static bool openAccountSettings(JourneyApp &app) {
+        QQuickItem *me = app.find(QStringLiteral("paneItem_me"));
+        if (!me)
+            return false;
+        app.click(me);
+        QQuickItem *settings = app.find(QStringLiteral("settingRow"));
+        if (!settings)
+            return false;
+        app.click(settings);
+        QQuickItem *account = app.findText(QStringLiteral("账号"));
+        if (!account)
+            return false;
+        app.click(account);
+        return app.waitForText(QStringLiteral("用户名"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        JourneyApp::Options options;
+        options.signedIn = true;
+        options.seedStore = [] {
+            BoxData todo(QStringLiteral("local-1"), QStringLiteral("todo"), journeyLocalMs(2025, 3, 1, 9, 0),
+                         QStringLiteral("{\"title\":\"本地待办\"}"), QStringLiteral("{}"));
+            Tests::waitFor(BoxDataTool::set(todo));
+        };
+        _app = std::make_unique<JourneyApp>(options);
+        QVERIFY(_app->start());
+        QTRY_VERIFY(Global::instance()->accountManager()->user());
+    }
+    void cleanupTestCase() { _app.reset(); }
+    // Each journey starts on the home page (what the one before left open
+    // is closed as a setup step, not as a person would).
+    void init() {
+        UiBridge::instance()->popToHome();
+        JourneyApp::wait(600);
+        _app->clearToasts();
+    }
+
+    // "完成" sends the new name and closes the dialog at once; the name
+    // shows once the server agreed, and nothing is sent a second time.
+    void renameClosesAtOnce() {
+        JourneyApp &app = *_app;
+        QVERIFY(openAccountSettings(app));
+
+        app.click(app.findText(QStringLiteral("用户名")));
+        QQuickItem *field = app.find(QStringLiteral("editTextField"));
+        QVERIFY(field);
+        QVERIFY(app.waitForText(QStringLiteral("修改用户名")));
+        app.key(Qt::Key_A, Qt::ControlModifier);
+        app.type(QStringLiteral("新名字"));
+        app.shot(QStringLiteral("journey_me_rename_dialog"));
+        QQuickItem *done = app.find(QStringLiteral("right2"));
+        QVERIFY(done);
+        app.server().clearLog();
+        app.click(done);
+        // Gone at once, before the reply could have been awaited.
+        QVERIFY(app.waitForTextGone(QStringLiteral("修改用户名"), 1000));
+        QVERIFY(app.waitForToast(QStringLiteral("修改成功")));
+        const auto requests = app.server().requestsTo(QStringLiteral("/account/profile/name/change"));
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().query.queryItemValue(QStringLiteral("username")), QStringLiteral("新名字"));
+        QCOMPARE(app.api().account(1)->username, QStringLiteral("新名字"));
+        QTRY_COMPARE(Global::instance()->accountManager()->user()->basicInfo().username, QStringLiteral("新名字"));
+        QVERIFY(app.waitForText(QStringLiteral("新名字")));
+
+        // Enter and a further click find no dialog to confirm again.
+        app.key(Qt::Key_Return);
+        JourneyApp::wait(300);
+        QCOMPARE(app.server().requestsTo(QStringLiteral("/account/profile/name/change")).size(), 1);
+        QVERIFY(app.find(QStringLiteral("settingPage"), 1000));
+        app.shot(QStringLiteral("journey_me_renamed"));
+    }
+
+    // An account without a cloud backup: the sheet says so, "恢复数据" says
+    // so again without asking, and the local items stay as they were.
+    void restoreWithoutBackup() {
+        JourneyApp &app = *_app;
+        QVERIFY(!app.api().account(1)->syncFile);
+
+        app.click(app.find(QStringLiteral("paneItem_me")));
+        QQuickItem *sync = app.find(QStringLiteral("syncRow"));
+        QVERIFY(sync);
+        app.click(sync);
+        QQuickItem *backupRow = app.findText(QStringLiteral("云备份"));
+        QVERIFY(backupRow);
+        app.click(backupRow);
+        QVERIFY(app.waitForText(QStringLiteral("未进行过云备份")));
+        app.shot(QStringLiteral("journey_me_backup_none"));
+
+        app.clearToasts();
+        QQuickItem *restore = app.find(QStringLiteral("restoreRow"));
+        QVERIFY(restore);
+        app.click(restore);
+        QVERIFY(app.waitForToast(QStringLiteral("未进行过云备份")));
+        JourneyApp::wait(500);
+        QVERIFY2(!app.toasts().contains(QStringLiteral("已恢复")), qPrintable(app.toasts().join(", ")));
+        QVERIFY(!app.find(QStringLiteral("alertDialog"), 200));
+        QCOMPARE(BoxDataTool::getAll(true).size(), 1);
+        QVERIFY(BoxDataTool::get(QStringLiteral("local-1")));
+        QVERIFY(app.server().requestsTo(QStringLiteral("/sync/push")).isEmpty());
+    }
+
+    // The language chosen in the settings reaches every text of the me page
+    // at once: no Chinese text is left but the account's own name.
+    void mePageFollowsTheLanguage() {
+        JourneyApp &app = *_app;
+        const QString name = Global::instance()->accountManager()->user()->basicInfo().username;
+
+        app.click(app.find(QStringLiteral("paneItem_me")));
+        QVERIFY(app.find(QStringLiteral("mePage")));
+        QVERIFY(app.waitForText(QStringLiteral("设置")));
+        QVERIFY(!chineseTexts(app, {name}).isEmpty());
+
+        app.click(app.find(QStringLiteral("settingRow")));
+        QQuickItem *language = app.findText(QStringLiteral("语言"));
+        QVERIFY(language);
+        app.click(language);
+        QQuickItem *english = app.find(QStringLiteral("language_en-US"));
+        QVERIFY(english);
+        app.click(english);
+        app.click(app.find(QStringLiteral("right2")));
+        QTRY_COMPARE(app.setting(QStringLiteral("locale")), QStringLiteral("en-US"));
+
+        // Back on the me page (the dialog goes back to the home page).
+        if (!app.find(QStringLiteral("mePage"), 1000))
+            app.click(app.find(QStringLiteral("paneItem_me")));
+        QVERIFY(app.waitForText(QStringLiteral("Settings")));
+        QTRY_VERIFY2(chineseTexts(app, {name}).isEmpty(), qPrintable(chineseTexts(app, {name}).join(" | ")));
+        app.shot(QStringLiteral("journey_me_english"));
+    }
+};
+
+QTEST_MAIN(TestJourneyMe)
+#include "tst_journey_me.moc"
