@@ -213,16 +213,24 @@ Item {
         id: drop
         anchors.fill: card
         property bool acceptable: true
+        // A card of the app offers only a move; text from other programs
+        // usually a copy: the drop takes the action the drag offers.
+        function actionFor(event) {
+            return (event.supportedActions & Qt.MoveAction) ? Qt.MoveAction : Qt.CopyAction
+        }
         onEntered: drag => {
             acceptable = (drag.source && drag.source.dragLocalData !== undefined) || drag.hasText
-            drag.accepted = acceptable
+            if (acceptable)
+                drag.accept(actionFor(drag))
+            else
+                drag.accepted = false
         }
         onDropped: drop => {
             if (drop.source && drop.source.dragLocalData !== undefined)
                 root.pageState.dropOnList(drop.source.dragLocalData, root.listIndex)
             else if (drop.hasText)
                 root.pageState.dropTextOnList(drop.formats, drop.text, root.listIndex)
-            drop.accept(Qt.CopyAction)
+            drop.accept(actionFor(drop))
         }
     }
     Rectangle {

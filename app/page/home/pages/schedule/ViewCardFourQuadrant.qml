@@ -47,16 +47,24 @@ BetterCard {
             id: qdrop
             anchors.fill: parent
             property bool acceptable: true
+            // A card of the app offers only a move; text from other programs
+            // usually a copy: the drop takes the action the drag offers.
+            function actionFor(event) {
+                return (event.supportedActions & Qt.MoveAction) ? Qt.MoveAction : Qt.CopyAction
+            }
             onEntered: drag => {
                 acceptable = (drag.source && drag.source.dragLocalData !== undefined) || drag.hasText
-                drag.accepted = acceptable
+                if (acceptable)
+                    drag.accept(actionFor(drag))
+                else
+                    drag.accepted = false
             }
             onDropped: drop => {
                 if (drop.source && drop.source.dragLocalData !== undefined)
                     q.schedule.dropOnQuadrant(drop.source.dragLocalData, q.quadrant)
                 else if (drop.hasText)
                     q.schedule.dropTextOnQuadrant(drop.formats, drop.text, q.quadrant)
-                drop.accept(Qt.CopyAction)
+                drop.accept(actionFor(drop))
             }
         }
         Rectangle {
