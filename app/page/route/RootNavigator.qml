@@ -123,10 +123,15 @@ StackView {
     // makes it, which the start need not pay for).
     property var sharedToolTip: null
     function hideToolTip() {
-        if (!sharedToolTip && nav.depth > 0)
-            sharedToolTip = nav.ToolTip.toolTip
-        if (sharedToolTip && sharedToolTip.visible)
-            sharedToolTip.close()
+        // Routes open and close whatever happens to the tooltip.
+        try {
+            if (!sharedToolTip && nav.depth > 0)
+                sharedToolTip = nav.ToolTip.toolTip
+            if (sharedToolTip && sharedToolTip.visible)
+                sharedToolTip.close()
+        } catch (error) {
+            console.warn("tooltip not hidden:", error)
+        }
     }
     function routeOf(item) {
         for (let it = item; it; it = it.parent)
