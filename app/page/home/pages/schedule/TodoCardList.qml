@@ -213,15 +213,11 @@ Item {
         id: drop
         anchors.fill: card
         property bool acceptable: true
-        // A card of the app offers only a move; text from other programs
-        // usually a copy: the drop takes the action the drag offers.
-        function actionFor(event) {
-            return (event.supportedActions & Qt.MoveAction) ? Qt.MoveAction : Qt.CopyAction
-        }
+        // The drop takes the action the drag offers (a card: a move).
         onEntered: drag => {
             acceptable = (drag.source && drag.source.dragLocalData !== undefined) || drag.hasText
             if (acceptable)
-                drag.accept(actionFor(drag))
+                drag.accept(BoxItemDrop.dropAction(drag.supportedActions))
             else
                 drag.accepted = false
         }
@@ -230,7 +226,7 @@ Item {
                 root.pageState.dropOnList(drop.source.dragLocalData, root.listIndex)
             else if (drop.hasText)
                 root.pageState.dropTextOnList(drop.formats, drop.text, root.listIndex)
-            drop.accept(actionFor(drop))
+            drop.accept(BoxItemDrop.dropAction(drop.supportedActions))
         }
     }
     Rectangle {

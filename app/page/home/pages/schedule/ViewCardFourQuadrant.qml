@@ -47,15 +47,11 @@ BetterCard {
             id: qdrop
             anchors.fill: parent
             property bool acceptable: true
-            // A card of the app offers only a move; text from other programs
-            // usually a copy: the drop takes the action the drag offers.
-            function actionFor(event) {
-                return (event.supportedActions & Qt.MoveAction) ? Qt.MoveAction : Qt.CopyAction
-            }
+            // The drop takes the action the drag offers (a card: a move).
             onEntered: drag => {
                 acceptable = (drag.source && drag.source.dragLocalData !== undefined) || drag.hasText
                 if (acceptable)
-                    drag.accept(actionFor(drag))
+                    drag.accept(BoxItemDrop.dropAction(drag.supportedActions))
                 else
                     drag.accepted = false
             }
@@ -64,7 +60,7 @@ BetterCard {
                     q.schedule.dropOnQuadrant(drop.source.dragLocalData, q.quadrant)
                 else if (drop.hasText)
                     q.schedule.dropTextOnQuadrant(drop.formats, drop.text, q.quadrant)
-                drop.accept(actionFor(drop))
+                drop.accept(BoxItemDrop.dropAction(drop.supportedActions))
             }
         }
         Rectangle {
