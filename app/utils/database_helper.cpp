@@ -1,4 +1,5 @@
 #include "database_helper.h"
+#include "gzip_text_limit.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -205,7 +206,8 @@ QByteArray gzipCompress(const QByteArray &input) {
     return out;
 }
 
-QByteArray gzipDecompress(const QByteArray &input) {
+// Stops with an error once the output passes maxBytes (negative: no limit).
+QByteArray gzipDecompress(const QByteArray &input, qsizetype maxBytes = -1) {
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 16) != Z_OK) // gzip only
         throw std::runtime_error("gzip: inflateInit failed");
@@ -223,6 +225,10 @@ QByteArray gzipDecompress(const QByteArray &input) {
             throw std::runtime_error("gzip: the data is not valid gzip");
         }
         out.append(buffer, qsizetype(sizeof buffer - zs.avail_out));
+        if (maxBytes >= 0 && out.size() > maxBytes) {
+            inflateEnd(&zs);
+            throw std::runtime_error("gzip: the unpacked data is larger than its limit");
+        }
         if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
             inflateEnd(&zs);
             throw std::runtime_error("gzip: the data ends early");
@@ -541,7 +547,9 @@ QString DatabaseHelper::gzipEncode(const QString &text) {
     return QString::fromLatin1(packed.toBase64(QByteArray::Base64UrlEncoding));
 }
 
-QString DatabaseHelper::gzipDecode(const QString &value) {
+QString DatabaseHelper::gzipDecode(const QString &value) { return gzipDecodeWithLimit(value, -1); }
+
+QString gzipDecodeWithLimit(const QString &value, qsizetype maxBytes) {
     const QByteArray ascii = value.toLatin1();
     if (ascii.size() % 4 != 0)
         throw std::runtime_error("gzip text: base64 length is not a multiple of four");
@@ -551,7 +559,7 @@ QString DatabaseHelper::gzipDecode(const QString &value) {
     const auto decoded = QByteArray::fromBase64Encoding(normal, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || QString::fromLatin1(ascii) != value)
         throw std::runtime_error("gzip text: not valid base64");
-    const QByteArray bytes = gzipDecompress(*decoded);
+    const QByteArray bytes = gzipDecompress(*decoded, maxBytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())

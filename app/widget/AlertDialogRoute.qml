@@ -78,6 +78,7 @@ RouteLayer {
                 Label {
                     objectName: "alertTitle"
                     width: body.width - 48
+                    textFormat: Text.PlainText
                     text: alert.title
                     wrapMode: Text.Wrap
                     color: AppTheme.bodyTextColor
@@ -88,6 +89,7 @@ RouteLayer {
                     objectName: "alertContent"
                     width: body.width - 48
                     visible: DialogHelper.showsAlertText(alert.content, alert.hasWidget)
+                    textFormat: Text.PlainText
                     text: alert.content
                     wrapMode: Text.Wrap
                     color: alert.material ? AppTheme.onSurfaceVariant : AppTheme.bodyTextColor
@@ -139,6 +141,7 @@ RouteLayer {
                             Label {
                                 id: buttonLabel
                                 anchors.centerIn: parent
+                                textFormat: Text.PlainText
                                 text: desktopButton.modelData.text
                                 color: desktopButton.modelData.isHighlight ? "white" : AppTheme.bodyTextColor
                             }
@@ -174,6 +177,7 @@ RouteLayer {
                             Label {
                                 id: textLabel
                                 anchors.centerIn: parent
+                                textFormat: Text.PlainText
                                 text: textButton.modelData.text
                                 color: textButton.modelData.color !== undefined ? textButton.modelData.color : AppTheme.accent
                                 font.weight: textButton.modelData.isHighlight ? 700 : 400

@@ -142,6 +142,7 @@ Item {
                                 id: nameText
                                 objectName: "accountName"
                                 anchors.centerIn: parent
+                                textFormat: Text.PlainText
                                 text: page.pageState.nameText
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 16 * AppTheme.textScale
@@ -165,6 +166,7 @@ Item {
                                 Text {
                                     objectName: "levelNumber"
                                     anchors.verticalCenter: parent.verticalCenter
+                                    textFormat: Text.PlainText
                                     text: page.pageState.level
                                     font.family: AppTheme.fontFamily
                                     font.pixelSize: 14 * AppTheme.textScale
@@ -188,6 +190,7 @@ Item {
                                     }
                                     Text {
                                         objectName: "levelCaption"
+                                        textFormat: Text.PlainText
                                         text: page.pageState.levelCaption
                                         font.family: AppTheme.fontFamily
                                         font.pixelSize: 10 * AppTheme.textScale
@@ -325,6 +328,7 @@ Item {
                 // 6. The version.
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
+                    textFormat: Text.PlainText
                     text: page.pageState.versionText
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12 * AppTheme.textScale
