@@ -68,8 +68,8 @@ private Q_SLOTS:
         options.darkMode = darkMode;
         JourneyApp app(options);
         const QString base = app.server().baseUrl().toString();
-        const QString roomName = QStringLiteral("<b>自习室</b><img src=\"%1/leak/room.png\"> <a href=\"%1/x\">link</a>").arg(base);
-        const QString memberName = QStringLiteral("<i>开发者</i><img src=\"%1/leak/member.png\">").arg(base);
+        const QString roomName = QStringLiteral("<b>自习</b><img src=\"%1/leak/r.png\"><a href=\"%1/x\">a</a>").arg(base);
+        const QString memberName = QStringLiteral("<i>开发者</i><img src=\"%1/leak/m.png\">").arg(base);
         app.api().account(2)->username = memberName;
         FakeApi::Room room;
         room.secretCode = QStringLiteral("HTML01");
@@ -165,7 +165,7 @@ private Q_SLOTS:
         // The count-up entry opens the editor for a new count-up mode.
         app.click(countUp);
         QVERIFY(app.waitForText(QStringLiteral("完成")));
-        QVERIFY(app.find(QStringLiteral("focusModeEditor")));
+        QVERIFY(app.find(QStringLiteral("editorPreview")));
         app.shot(QStringLiteral("journey_focus_home_new_count_up_") + darkMode);
         app.key(Qt::Key_Escape);
         QVERIFY(app.waitForTextGone(QStringLiteral("完成")));
