@@ -56,14 +56,17 @@ private Q_SLOTS:
     void roomNamesShowAsTextAndFetchNothing_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("darkMode");
-        QTest::newRow("zh-CN light") << QStringLiteral("zh-CN") << QStringLiteral("light");
-        QTest::newRow("en-US dark") << QStringLiteral("en-US") << QStringLiteral("dark");
+        QTest::addColumn<QSize>("windowSize"); // empty: the app's own 820 x 600
+        QTest::newRow("zh-CN light") << QStringLiteral("zh-CN") << QStringLiteral("light") << QSize();
+        QTest::newRow("en-US dark, large") << QStringLiteral("en-US") << QStringLiteral("dark") << QSize(1400, 900);
     }
     void roomNamesShowAsTextAndFetchNothing() {
         QFETCH(QString, locale);
         QFETCH(QString, darkMode);
+        QFETCH(QSize, windowSize);
         JourneyApp::Options options;
         options.signedIn = true;
+        options.windowSize = windowSize;
         options.locale = locale;
         options.darkMode = darkMode;
         JourneyApp app(options);
