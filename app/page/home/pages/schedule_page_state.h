@@ -63,6 +63,9 @@ class SchedulePageState : public HomePageState, public ScheduleNavigator, public
     Q_PROPERTY(CountdownViewState *countdown READ countdown CONSTANT)
     Q_PROPERTY(SearchViewState *search READ search CONSTANT)
     Q_PROPERTY(double heightPerMinute READ heightPerMinute NOTIFY heightPerMinuteChanged)
+    // A reload is under way: its lists are read and built off the UI thread
+    // while the views show the last run's lists.
+    Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
 public:
     // The strip's resting heights: folded, one week, whole month.
     static constexpr double kAnchorFolded = 0;
@@ -195,6 +198,14 @@ public:
     int runCount() const { return _runCount; }
     const ScheduleItemCache *itemCache() const { return _itemCache; }
     bool isRefreshBusy() const { return _busy; }
+    bool isLoading() const { return _running; }
+
+    // Whether reloads read and build off the UI thread (the default): the
+    // UI thread then only hands the finished lists to the views. Off, a
+    // reload runs to its end inside refresh() (for tests of the lists'
+    // rules that check them right after a refresh).
+    static void setReloadOffThread(bool offThread);
+    static bool reloadOffThread();
 
     void refresh() override;
 
@@ -229,6 +240,9 @@ Q_SIGNALS:
     void isPageVisibleChanged();
     void listsChanged();
     void heightPerMinuteChanged();
+    void loadingChanged();
+    // A reload's lists were handed to the views.
+    void listsPublished();
     // The todo editor is asked for, for a new todo on `day`.
     void todoEditorRequested(const QDate &day);
 
@@ -240,6 +254,15 @@ private:
     void setMode(CalendarViewMode mode);
     void store(const QString &key, const QString &value);
     void startRun();
+    ScheduleReloadRequest makeRequest();
+    // Hands a finished run's lists to the views.
+    // `first` and `second`: the lite view's overdue and in-progress lists,
+    // or the countdown view's shown and hidden ones, as envelope maps made
+    // already.
+    void apply(const ScheduleReloadRequest &request, const ScheduleReloadOutcome &outcome,
+               std::optional<QVariantList> first = std::nullopt, std::optional<QVariantList> second = std::nullopt);
+    QCoro::Task<> runOffThread(ScheduleReloadRequest request);
+    void setRunning(bool running);
     void publish();
     bool showsWeekCells() const { return _calendarHeight <= (kAnchorWeek + kAnchorMonth) / 2; }
     void updateCalendarCells();
@@ -258,6 +281,8 @@ private:
     QList<bool> _displayShowDone = QList<bool>(5, false);
     bool _busy = false;
     bool _pending = false;
+    // A reload is being read and built off the UI thread.
+    bool _running = false;
     int _runCount = 0;
     ScheduleLists _lists;
     QList<ScheduleCardListModel *> _displayModels;
