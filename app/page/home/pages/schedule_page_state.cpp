@@ -522,8 +522,14 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
             // views take as maps.
             QVariantList first;
             QVariantList second;
+            // The models' shown rows (display lists, then quadrants).
+            QList<QList<BoxRowModel::Row>> rows;
         };
-        auto job = [request, input = std::move(input), lists = std::move(base)]() mutable {
+        // The limits of the display and quadrant models, for their rows.
+        QList<int> limits;
+        for (ScheduleCardListModel *model : _displayModels + _quadrantModels)
+            limits << model->limit();
+        auto job = [request, limits, input = std::move(input), lists = std::move(base)]() mutable {
             Built out;
             out.outcome = ScheduleReload::build(request, std::move(input), lists);
             if (!request.isSearchMode && request.mode == CalendarViewMode::lite) {
@@ -533,6 +539,11 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
                 out.first = ScheduleEnvelope::toList(lists.countdownShow);
                 out.second = ScheduleEnvelope::toList(lists.countdownHide);
             }
+            if (!request.isSearchMode)
+                for (int i = 0; i < limits.size(); ++i)
+                    out.rows << ScheduleCardListModel::rowsFor(i < 5 ? lists.displayDataList.value(i)
+                                                                     : lists.fourQuadrantDataList.value(i - 5),
+                                                               limits[i]);
             out.lists = std::move(lists);
             return out;
         };
@@ -557,7 +568,7 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
         // thousands of items is work the UI thread need not wait for.
         (void)QtConcurrent::run([old = std::move(built)]() mutable { old = ScheduleLists(); });
         ScheduleReload::finish(request, outcome, _lists);
-        apply(request, outcome, std::move(result.first), std::move(result.second));
+        apply(request, outcome, std::move(result.first), std::move(result.second), result.rows, limits);
         if (missingDays) {
             _loadNewPage = true;
             _pending = true;
@@ -575,7 +586,8 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
 }
 
 void SchedulePageState::apply(const ScheduleReloadRequest &request, const ScheduleReloadOutcome &outcome,
-                              std::optional<QVariantList> first, std::optional<QVariantList> second) {
+                              std::optional<QVariantList> first, std::optional<QVariantList> second,
+                              const QList<QList<BoxRowModel::Row>> &rows, const QList<int> &limits) {
     if (request.isSearchMode)
         _search->publish(_lists);
     else if (request.mode == CalendarViewMode::lite)
@@ -583,16 +595,20 @@ void SchedulePageState::apply(const ScheduleReloadRequest &request, const Schedu
               : _lite->publish(_lists, outcome.reloadLitePages);
     else if (request.mode == CalendarViewMode::countdown)
         first ? _countdown->publishMaps(std::move(*first), std::move(*second)) : _countdown->publish(_lists);
-    publish();
+    publish(rows, limits);
     Q_EMIT listsPublished();
 }
 
-void SchedulePageState::publish() {
+void SchedulePageState::publish(const QList<QList<BoxRowModel::Row>> &rows, const QList<int> &limits) {
     // A run that left a list out (another view's run) empties it.
+    const bool made = rows.size() == _displayModels.size() + _quadrantModels.size() && limits.size() == rows.size();
     for (int i = 0; i < _displayModels.size(); ++i)
-        _displayModels[i]->setItems(_lists.displayDataList.value(i));
+        made ? _displayModels[i]->setItems(_lists.displayDataList.value(i), rows[i], limits[i])
+             : _displayModels[i]->setItems(_lists.displayDataList.value(i));
+    const qsizetype q = _displayModels.size();
     for (int i = 0; i < _quadrantModels.size(); ++i)
-        _quadrantModels[i]->setItems(_lists.fourQuadrantDataList.value(i));
+        made ? _quadrantModels[i]->setItems(_lists.fourQuadrantDataList.value(i), rows[q + i], limits[q + i])
+             : _quadrantModels[i]->setItems(_lists.fourQuadrantDataList.value(i));
     updateCalendarCells();
     Q_EMIT listsChanged();
 }

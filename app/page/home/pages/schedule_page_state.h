@@ -7,6 +7,7 @@
 
 #include "page/box/editors/day_dialog.h"
 #include "page/home/home_page_state.h"
+#include "page/schedule/helpers/box_row_model.h"
 #include "page/schedule/helpers/schedule_enums.h"
 #include "page/schedule/helpers/schedule_reload.h"
 #include "page/schedule/views/schedule_view_source.h"
@@ -260,10 +261,13 @@ private:
     // or the countdown view's shown and hidden ones, as envelope maps made
     // already.
     void apply(const ScheduleReloadRequest &request, const ScheduleReloadOutcome &outcome,
-               std::optional<QVariantList> first = std::nullopt, std::optional<QVariantList> second = std::nullopt);
+               std::optional<QVariantList> first = std::nullopt, std::optional<QVariantList> second = std::nullopt,
+               const QList<QList<BoxRowModel::Row>> &rows = {}, const QList<int> &limits = {});
     QCoro::Task<> runOffThread(ScheduleReloadRequest request);
     void setRunning(bool running);
-    void publish();
+    // `rows`: the display lists' and then the quadrants' shown rows made
+    // already for the models' limits `limits` (none: made here).
+    void publish(const QList<QList<BoxRowModel::Row>> &rows = {}, const QList<int> &limits = {});
     bool showsWeekCells() const { return _calendarHeight <= (kAnchorWeek + kAnchorMonth) / 2; }
     void updateCalendarCells();
     bool storeNewTodo(const QString &text, const QDateTime &endTime, std::optional<int> quadrant);
