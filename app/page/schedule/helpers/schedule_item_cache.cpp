@@ -109,7 +109,7 @@ QCoro::Task<QList<BoxData>> ScheduleItemCache::readAsync(QString key, QueryCondi
 void ScheduleItemCache::release(QList<BoxData> items) {
     if (items.size() < 256)
         return;
-    QtConcurrent::run([list = std::move(items)]() mutable { list.clear(); });
+    (void)QtConcurrent::run([list = std::move(items)]() mutable { list.clear(); });
 }
 
 void ScheduleItemCache::patch(Entry &entry) {
