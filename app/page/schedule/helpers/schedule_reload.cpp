@@ -274,8 +274,35 @@ bool needsOtherSources(const ScheduleReloadRequest &request) {
                                                   request.eventCalendarShowTypeList);
 }
 
-bool needsLiteSources(const ScheduleReloadRequest &request, const ScheduleLists *lists) {
-    return request.liteShowRepeat && (!lists || !lists->liteDayDataMap.isEmpty());
+} // namespace
+
+namespace {
+
+// One read of a run: through the page's cache under `key` (none: straight
+// from the store), into the input's member `into`.
+struct RunRead {
+    QString key;
+    QueryCondition condition;
+    QList<BoxData> ScheduleReloadInput::*into;
+};
+
+QList<RunRead> runReads(const ScheduleReloadRequest &request, qint64 nowMs) {
+    if (request.isSearchMode)
+        return {{QStringLiteral("todos"), allTodos(), &ScheduleReloadInput::todos}};
+    const auto items = ScheduleDataHelper::itemsRead(builderMode(request), request.monthViewMode, request.weekViewMode);
+    QList<RunRead> reads{{items.key, items.condition, &ScheduleReloadInput::items}};
+    if (needsOtherSources(request)) {
+        const auto other = ScheduleDataHelper::otherRepeatSourcesRead();
+        reads.append({other.key, other.condition, &ScheduleReloadInput::otherRepeatSources});
+    }
+    if (request.mode == CalendarViewMode::lite) {
+        const QDate today = ScheduleDates::dateOf(nowMs);
+        reads.append({QString(), liteOverdueCondition(today), &ScheduleReloadInput::liteOverdue});
+        reads.append({QString(), liteInProgressCondition(today), &ScheduleReloadInput::liteInProgress});
+        if (request.liteShowRepeat)
+            reads.append({QString(), ScheduleDataHelper::repeatSourceCondition(), &ScheduleReloadInput::liteRepeatSources});
+    }
+    return reads;
 }
 
 } // namespace
@@ -283,48 +310,24 @@ bool needsLiteSources(const ScheduleReloadRequest &request, const ScheduleLists 
 ScheduleReloadInput gather(const ScheduleReloadRequest &request) {
     ScheduleReloadInput input;
     ScheduleItemCache *cache = request.itemCache;
-    const auto read = [cache](const QString &key, const QueryCondition &condition) {
-        return cache ? cache->read(key, condition) : BoxDataTool::getMany(condition);
-    };
-    if (request.isSearchMode) {
-        input.todos = read(QStringLiteral("todos"), allTodos());
-        input.nowMs = Clock::instance()->nowMs();
-        return input;
-    }
-    if (!request.isLoadNewPage)
+    if (!request.isSearchMode && !request.isLoadNewPage)
         checkAutoDelete(cache);
     input.nowMs = Clock::instance()->nowMs();
-    const auto items = ScheduleDataHelper::itemsRead(builderMode(request), request.monthViewMode, request.weekViewMode);
-    input.items = read(items.key, items.condition);
-    if (needsOtherSources(request)) {
-        const auto other = ScheduleDataHelper::otherRepeatSourcesRead();
-        input.otherRepeatSources = read(other.key, other.condition);
-    }
-    if (request.mode == CalendarViewMode::lite) {
-        const QDate today = ScheduleDates::dateOf(input.nowMs);
-        input.liteOverdue = BoxDataTool::getMany(liteOverdueCondition(today));
-        input.liteInProgress = BoxDataTool::getMany(liteInProgressCondition(today));
-        if (request.liteShowRepeat)
-            input.liteRepeatSources = ScheduleDataHelper::getRepeatSources();
-    }
+    for (const RunRead &read : runReads(request, input.nowMs))
+        input.*read.into = cache && !read.key.isEmpty() ? cache->read(read.key, read.condition)
+                                                         : BoxDataTool::getMany(read.condition);
     return input;
 }
 
 QCoro::Task<ScheduleReloadInput> gatherAsync(ScheduleReloadRequest request) {
     ScheduleReloadInput input;
     QPointer<ScheduleItemCache> cache(request.itemCache);
-    const auto read = [&cache](const QString &key, const QueryCondition &condition) -> QCoro::Task<QList<BoxData>> {
+    if (!request.isSearchMode && !request.isLoadNewPage && autoDeleteWanted()) {
+        QList<BoxData> todos;
         if (cache)
-            return cache->readAsync(key, condition);
-        return BoxDataTool::readMany(condition);
-    };
-    if (request.isSearchMode) {
-        input.todos = co_await read(QStringLiteral("todos"), allTodos());
-        input.nowMs = Clock::instance()->nowMs();
-        co_return input;
-    }
-    if (!request.isLoadNewPage && autoDeleteWanted()) {
-        const QList<BoxData> todos = co_await read(QStringLiteral("todos"), allTodos());
+            todos = co_await cache->readAsync(QStringLiteral("todos"), allTodos());
+        else
+            todos = co_await BoxDataTool::readMany(allTodos());
         const QDate today = ScheduleDates::today();
         QList<BoxData> selection =
             co_await QtConcurrent::run([todos, today] { return selectAutoDelete(todos, today); });
@@ -337,18 +340,13 @@ QCoro::Task<ScheduleReloadInput> gatherAsync(ScheduleReloadRequest request) {
         }
     }
     input.nowMs = Clock::instance()->nowMs();
-    const auto items = ScheduleDataHelper::itemsRead(builderMode(request), request.monthViewMode, request.weekViewMode);
-    input.items = co_await read(items.key, items.condition);
-    if (needsOtherSources(request)) {
-        const auto other = ScheduleDataHelper::otherRepeatSourcesRead();
-        input.otherRepeatSources = co_await read(other.key, other.condition);
-    }
-    if (request.mode == CalendarViewMode::lite) {
-        const QDate today = ScheduleDates::dateOf(input.nowMs);
-        input.liteOverdue = co_await BoxDataTool::readMany(liteOverdueCondition(today));
-        input.liteInProgress = co_await BoxDataTool::readMany(liteInProgressCondition(today));
-        if (request.liteShowRepeat)
-            input.liteRepeatSources = co_await BoxDataTool::readMany(ScheduleDataHelper::repeatSourceCondition());
+    for (const RunRead &read : runReads(request, input.nowMs)) {
+        QList<BoxData> items;
+        if (cache && !read.key.isEmpty())
+            items = co_await cache->readAsync(read.key, read.condition);
+        else
+            items = co_await BoxDataTool::readMany(read.condition);
+        input.*read.into = std::move(items);
     }
     co_return input;
 }
@@ -409,7 +407,7 @@ ScheduleReloadOutcome build(const ScheduleReloadRequest &request, ScheduleReload
         lists.liteInProgressList = liteUndoneSorted(std::move(input.liteInProgress));
         // The repeat sources are read once for all day pages (and kept for
         // the pages added before the next run).
-        if (request.liteShowRepeat && !lists.liteDayDataMap.isEmpty() && input.liteRepeatSources)
+        if (request.liteShowRepeat && !lists.liteDayDataMap.isEmpty())
             lists.liteRepeatSources = std::move(input.liteRepeatSources);
         lists.liteDayDataMap = dayPages(lists.oriDataMap, lists.liteDayDataMap.keys(),
                                         request.liteShowRepeat && lists.liteRepeatSources ? &*lists.liteRepeatSources

@@ -95,7 +95,7 @@ struct ScheduleReloadInput {
     // lists (store order), and the repeat sources of the day pages.
     QList<BoxData> liteOverdue;
     QList<BoxData> liteInProgress;
-    std::optional<QList<BoxData>> liteRepeatSources;
+    QList<BoxData> liteRepeatSources;
     // Search mode: every todo.
     QList<BoxData> todos;
 };
