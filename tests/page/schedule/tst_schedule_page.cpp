@@ -13,6 +13,7 @@
 #include "page/schedule/helpers/calendar_day_cell.h"
 #include "page/schedule/helpers/schedule_data_helper.h"
 #include "page/schedule/helpers/schedule_item_cache.h"
+#include "page/schedule/lite/lite_view_state.h"
 #include "schedule_test_support.h"
 #include "utils/database_helper.h"
 #include "utils/settings.h"
