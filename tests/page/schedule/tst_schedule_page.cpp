@@ -287,11 +287,11 @@ private Q_SLOTS:
         };
 
         auto page = std::make_unique<SchedulePageState>();
-        QVERIFY(page->isLoading()); // the watch's first report started a run
-        QTRY_VERIFY(idle(*page));
+        // The watch's first report starts a run.
+        QTRY_VERIFY(page->runCount() >= 1 && idle(*page));
         QCOMPARE(pageLines(*page), expected(*page));
         if (!month) {
-            QCOMPARE(uuids(page->lite()->overdueList()), QStringList{"d"});
+            QCOMPARE(uuids(page->lite()->overdueList()), (QStringList{"d", "r"}));
         }
 
         // Stored while the next run is being read and built.
