@@ -32,8 +32,8 @@ struct GridLayout {
 // a week keeps kMinWeekHeight and a day kMinDayWidth; else four (three rows)
 // or six (two rows), the first that keeps both; when none does, three a row
 // at the smallest readable height, and the grid scrolls.
-inline constexpr double kMinWeekHeight = 13;
-inline constexpr double kMinDayWidth = 16;
+inline constexpr double kMinWeekHeight = 14;
+inline constexpr double kMinDayWidth = 12;
 GridLayout gridLayout(double width, double height, double spacing, double titleHeight);
 } // namespace YearCalendarRules
 

@@ -509,6 +509,17 @@ private Q_SLOTS:
         QVERIFY(!UiBridge::isOpen(lastOf("bottomDialog").id));
     }
 
+    // The title runs the two words together in Chinese and spaces them in
+    // English ("EditCountdown" was shown before).
+    void countdownTitleInBothLanguages() {
+        QCOMPARE(CountdownEditorState::sheetTitle(true), QStringLiteral("新建倒数日"));
+        QCOMPARE(CountdownEditorState::sheetTitle(false), QStringLiteral("编辑倒数日"));
+        settings()->setValue(QStringLiteral("locale"), QStringLiteral("en-US"));
+        QCOMPARE(CountdownEditorState::sheetTitle(true), QStringLiteral("New Countdown"));
+        QCOMPARE(CountdownEditorState::sheetTitle(false), QStringLiteral("Edit Countdown"));
+        settings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+    }
+
     void countdownEditChangesTheEndOnly() {
         BoxData countdown = countdownItem("c", at(2025, 5, 9));
         countdown.startTime = ms(at(2025, 4, 1));
