@@ -87,6 +87,13 @@ class TestJourneyScheduleInput : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         JourneyApp::Options options;
+        // A look at the screens in the other language and theme:
+        // JOURNEY_LOCALE=en-US JOURNEY_DARK=1 (the checks of texts are
+        // written for Chinese).
+        if (qEnvironmentVariableIsSet("JOURNEY_LOCALE"))
+            options.locale = qEnvironmentVariable("JOURNEY_LOCALE");
+        if (qEnvironmentVariableIsSet("JOURNEY_DARK"))
+            options.darkMode = QStringLiteral("dark");
         options.settings = {{QStringLiteral("lastHomeOpenPage"), QStringLiteral("schedule")},
                             {QStringLiteral("calendarViewMode"), QStringLiteral("lite")}};
         options.seedStore = [] {
