@@ -154,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(result.ok, !refused);
         QVERIFY2(heartbeat.longestBusyMs() < 1000, qPrintable(QString::number(heartbeat.longestBusyMs())));
         if (refused) {
-            QCOMPARE(result.refusal, FocusThemeInstaller::Refusal::layoutOverLimit);
+            QVERIFY(result.refusal == FocusThemeInstaller::Refusal::layoutOverLimit);
             QCOMPARE(result.error, QStringLiteral("主题的布局超出限制，已拒绝安装"));
             QCOMPARE(themeTree(), before);
             QVERIFY(ui.toasts.isEmpty()); // the caller toasts the error
