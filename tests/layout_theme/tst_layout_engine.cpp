@@ -522,7 +522,9 @@ private Q_SLOTS:
         f.page.window()->hide();
     }
 
-    // Items beyond the render's limit are left out and the render says so.
+    // A layout with more items than a layout may hold is refused whole when
+    // it is read: nothing of it is built, and loading says so (the other
+    // limits: tst_theme_limits).
     void tooManyItemsAreReported() {
         Json many = Json::array();
         for (int i = 0; i < 2500; ++i)
@@ -530,8 +532,8 @@ private Q_SLOTS:
         writeLayoutTheme(kTheme, Json{{"normal", modeWith(many)}});
         LayoutFixture f(kTheme);
         QSignalSpy errors(f.engine.get(), &SceneRenderEngineV1::errorReported);
-        QVERIFY(f.load());
-        QCOMPARE(f.engine->itemWidgets().size(), 2000);
+        QVERIFY(!f.load());
+        QCOMPARE(f.engine->itemWidgets().size(), 0);
         QCOMPARE(errors.count(), 1);
     }
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <coroutine>
 #include <deque>
@@ -15,7 +16,9 @@
 #include "global.h"
 #include "localization/better_localization.h"
 #include "page/scene/scene_render_engine/themes_log.h"
+#include "utils/bounded_json.h"
 #include "utils/safe_extractor.h"
+#include "page/scene/scene_render_engine/v1/layout_limits.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 #include "utils/worker_thread.h"
@@ -124,6 +127,26 @@ std::optional<QString> otherLanguageId(const QString &staging, const QString &id
     return std::nullopt;
 }
 
+// Why the package's layout file is past the limits of a layout; none when
+// it has none or is within them. A layout that is merely broken installs
+// (its theme then fails to load, as a broken theme does).
+std::optional<QString> layoutOverLimit(const QString &staging) {
+    QFile file(QDir(staging).filePath(QStringLiteral("layout.json")));
+    if (!file.exists())
+        return std::nullopt;
+    if (file.size() > LayoutLimits::maxFileBytes)
+        return QStringLiteral("layout.json is larger than %1").arg(BoundedJson::sizeText(LayoutLimits::maxFileBytes));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const BoundedJson::Limits limits{LayoutLimits::maxFileBytes, 256, LayoutLimits::maxValues};
+    const BoundedJson::Result parsed = BoundedJson::parse(file.read(LayoutLimits::maxFileBytes + 1), limits);
+    if (!parsed.ok())
+        return parsed.overLimit ? std::optional<QString>(QStringLiteral("layout.json is ") + parsed.error) : std::nullopt;
+    if (auto over = LayoutLimits::check(parsed.value))
+        return QStringLiteral("layout.json is past the limits: ") + *over;
+    return std::nullopt;
+}
+
 bool removeEntry(const QString &path) {
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink())
@@ -173,6 +196,12 @@ FocusThemeInstaller::Result FocusThemeInstaller::unzipFocusThemeSync(const QStri
             refused.refusal = Refusal::languageIdMismatch;
             return refused;
         }
+        if (const auto over = layoutOverLimit(staging)) {
+            QDir(staging).removeRecursively();
+            Result refused = failure(*over);
+            refused.refusal = Refusal::layoutOverLimit;
+            return refused;
+        }
         // Recorded before the swap, so the theme never appears with the
         // origin its package claims.
         if (!FocusThemeFolder::writeOrigin(staging, origin)) {
@@ -217,6 +246,8 @@ QCoro::Task<FocusThemeInstaller::Result> FocusThemeInstaller::installFocusTheme(
         result.error = i18n(QStringLiteral("主题包的 ID 与集市列出的主题不符，已拒绝安装"));
     else if (result.refusal == Refusal::languageIdMismatch)
         result.error = i18n(QStringLiteral("主题包的语言文件声明了另一个主题 ID，已拒绝安装"));
+    else if (result.refusal == Refusal::layoutOverLimit)
+        result.error = i18n(QStringLiteral("主题的布局超出限制，已拒绝安装"));
     if (result.ok && showToast)
         UiBridge::instance()->toast(i18n(QStringLiteral("导入成功")), 2000);
     co_return result;

@@ -18,7 +18,7 @@ class FocusThemeInstaller {
 public:
     // Why an install refused a package whose ids disagree (the error then
     // says so in the app's language).
-    enum class Refusal { none, languageIdMismatch, listedIdMismatch };
+    enum class Refusal { none, languageIdMismatch, listedIdMismatch, layoutOverLimit };
     struct Result {
         bool ok = false;
         QString error;

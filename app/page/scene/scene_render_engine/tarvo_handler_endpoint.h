@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -25,7 +26,21 @@ public:
         });
     }
 
+    // A page may make this many calls in one second. The calls past it are
+    // refused at once, without being read, so a page that floods the bridge
+    // costs the app nothing but the refusals.
+    static constexpr int maxCallsPerSecond = 100;
+
     Q_INVOKABLE void call(int id, const QString &argsJson) {
+        if (!_window.isValid() || _window.elapsed() >= 1000) {
+            _window.start();
+            _callsInWindow = 0;
+        }
+        if (++_callsInWindow > maxCallsPerSecond) {
+            Q_EMIT answer(id, QStringLiteral(R"({"ok":false,"error":"too many calls: at most %1 a second"})")
+                                  .arg(maxCallsPerSecond));
+            return;
+        }
         if (_receiver)
             _receiver(id, argsJson);
     }
@@ -35,4 +50,6 @@ Q_SIGNALS:
 
 private:
     Receiver _receiver;
+    QElapsedTimer _window; // the second the calls are counted in
+    int _callsInWindow = 0;
 };

@@ -28,6 +28,7 @@
 #include "layout_builder.h"
 #include "layout_components.h"
 #include "layout_fonts.h"
+#include "layout_limits.h"
 #include "page/scene/scene_render_engine/themes_log.h"
 #include "layout_node.h"
 #include "layout_variable.h"
@@ -70,15 +71,17 @@ struct ThemeFiles {
     QString error;
     // The refusal protects the app from the file (too large, too deep).
     bool hostile = false;
+    // The layout passes one of the limits of a layout file.
+    bool overLimit = false;
     bool usesRemainTask = false;
     // The layout names the shared "song" font.
     bool usesSongFont = false;
 };
 
 std::optional<Json> readJsonObject(const QString &path, QString *error, QByteArray *raw = nullptr,
-                                   bool *hostile = nullptr) {
+                                   bool *hostile = nullptr, qint64 maxBytes = kMaxJsonBytes) {
     QFile file(path);
-    if (file.size() > kMaxJsonBytes) {
+    if (file.size() > maxBytes) {
         *error = QStringLiteral("%1 is too large").arg(path);
         if (hostile)
             *hostile = true;
@@ -111,9 +114,20 @@ ThemeFiles readThemeFiles(const QString &folder, const QString &settingFile) {
     if (!files.info)
         return files;
     QByteArray raw;
-    files.layout = readJsonObject(folder + QStringLiteral("layout.json"), &files.error, &raw, &files.hostile);
-    if (!files.layout)
+    const QString layoutPath = folder + QStringLiteral("layout.json");
+    files.layout = readJsonObject(layoutPath, &files.error, &raw, &files.hostile, LayoutLimits::maxFileBytes);
+    if (!files.layout) {
+        files.overLimit = files.hostile;
         return files;
+    }
+    if (const auto over = LayoutLimits::check(*files.layout)) {
+        // Nothing of a layout past the limits is kept or built.
+        files.layout.reset();
+        files.error = QStringLiteral("%1 is past the limits: %2").arg(layoutPath, *over);
+        files.hostile = true;
+        files.overLimit = true;
+        return files;
+    }
     files.usesRemainTask = raw.contains("remainTask");
     files.usesSongFont = raw.contains("\"song\"");
     if (!settingFile.isEmpty()) {
@@ -464,6 +478,8 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
     if (!files.error.isEmpty()) {
         _loadEnded = true;
         qCWarning(lcThemes).noquote() << "the layout theme cannot be loaded:" << files.error;
+        if (files.overLimit)
+            UiBridge::instance()->toast(i18n(QStringLiteral("主题布局超出限制，无法显示")), 3000);
         if (files.hostile)
             reportError(QStringLiteral("loading"), files.error);
         Q_EMIT loaded(false);
