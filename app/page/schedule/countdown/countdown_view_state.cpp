@@ -25,12 +25,8 @@ void CountdownViewState::toggleShowDone() {
 }
 
 void CountdownViewState::publish(const ScheduleLists &lists) {
-    publishMaps(toVariantList(lists.countdownShow), toVariantList(lists.countdownHide));
-}
-
-void CountdownViewState::publishMaps(QVariantList show, QVariantList hide) {
-    _show = std::move(show);
-    _hide = std::move(hide);
+    _show = toVariantList(lists.countdownShow);
+    _hide = toVariantList(lists.countdownHide);
     Q_EMIT listsChanged();
 }
 

@@ -72,9 +72,7 @@ FocusScope {
         clip: true
         boundsBehavior: Flickable.DragAndOvershootBounds
         ScrollBar.vertical: ScrollBar { }
-        model: view.state ? view.state.model : null
-        // More rows as the list nears its end.
-        onAtYEndChanged: if (atYEnd && view.state) view.state.showMore()
+        model: view.state ? view.state.results : []
         delegate: Item {
             required property var modelData
             width: results.width
