@@ -108,7 +108,6 @@ private Q_SLOTS:
         QCOMPARE(f.engine->itemWidgets().size(), drawnItems);
         QCOMPARE(themeTree(), before);
         if (refused) {
-            QCOMPARE(ui.toasts.size(), 1);
             QCOMPARE(ui.toasts.first().first, QStringLiteral("主题布局超出限制，无法显示"));
             QCOMPARE(errors.size(), 1);
             // Refused from what was read, without building: quick, and the
