@@ -180,8 +180,8 @@ private Q_SLOTS:
         app().click(app().findText(QStringLiteral("未完成")));
         app().advance(500, 50);
         const BoxData after = stored(QStringLiteral("milk"));
-        QCOMPARE(dataOf(after)["status"], Json("done"));
-        QCOMPARE(metadataOf(after)["note"], Json("from the phone"));
+        QVERIFY(dataOf(after)["status"] == Json("done"));
+        QVERIFY(metadataOf(after)["note"] == Json("from the phone"));
         QCOMPARE(after.endTime, std::optional<qint64>(local(15)));
     }
 
@@ -198,7 +198,7 @@ private Q_SLOTS:
         app().advance(500, 50);
         dragCard(app().pointOf(app().findText(QStringLiteral("整理房间"))), app().pointOf(target));
         app().advance(500, 50);
-        QTRY_COMPARE(metadataOf(stored(QStringLiteral("room")))["fourQuadrant"], Json(1));
+        QTRY_VERIFY(metadataOf(stored(QStringLiteral("room")))["fourQuadrant"] == Json(1));
         QVERIFY2(!app().find(QStringLiteral("popupMenu"), 300), "the drop also opened the item's menu");
         app().shot(QStringLiteral("journey_schedule_quadrant_drop"));
     }
