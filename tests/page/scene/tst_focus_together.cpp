@@ -229,11 +229,6 @@ private Q_SLOTS:
         QCOMPARE(state->members().size(), RoomMembers::kMaxMembers);
         QTest::qWait(300);
         QVERIFY(count(kProfile) - profiles <= RoomMembers::kMaxMembers - 2);
-        // Let the profile requests still on their way arrive before the next case.
-        for (int seen = -1; seen != count(kProfile);) {
-            seen = count(kProfile);
-            QTest::qWait(300);
-        }
     }
 
     void failingProfileToastsOnce() {
