@@ -532,10 +532,6 @@ QString BoxItemCard::dragText() const {
 // ---- Press, menu and drag ------------------------------------------------------------
 
 void BoxItemCard::showInfo(bool preferOpenBlockDirectly, bool showEditOnly) {
-    showInfoAt(preferOpenBlockDirectly, showEditOnly, _anchor);
-}
-
-void BoxItemCard::showInfoAt(bool preferOpenBlockDirectly, bool showEditOnly, QQuickItem *anchor) {
     if (!_item)
         return;
     BoxItemActions *actions = BoxItemActions::instance();
@@ -544,7 +540,7 @@ void BoxItemCard::showInfoAt(bool preferOpenBlockDirectly, bool showEditOnly, QQ
         return;
     }
     try {
-        actions->showBoxDataInfo(*_item, {preferOpenBlockDirectly, showEditOnly, anchor});
+        actions->showBoxDataInfo(*_item, {preferOpenBlockDirectly, showEditOnly, _anchor});
     } catch (const std::exception &e) {
         qCWarning(lcBox, "opening the item sheet failed: %s", e.what());
     }
@@ -596,12 +592,6 @@ void BoxItemCard::secondaryTap() {
     if (!_allowInteract || _kind == QLatin1String("hidden"))
         return;
     openMenu();
-}
-
-void BoxItemCard::openMenuAt(QQuickItem *anchor) {
-    if (!_allowInteract || _kind == QLatin1String("hidden"))
-        return;
-    showInfoAt(false, false, anchor ? anchor : _anchor.data());
 }
 
 void BoxItemCard::statusBarTap() {

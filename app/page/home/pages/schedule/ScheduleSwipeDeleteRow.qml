@@ -8,10 +8,8 @@ import Tarvo.Box
 // towards the start reveals it (80 wide), a swipe past 75 % of the row
 // performs it at once. The deletion asks nothing and takes the item from the
 // store 400 ms later (`rowState.deleteItem`); the row folds away when
-// `rowState.deleted` reports it. The Delete key does the same from the
-// keyboard. The "more" button, shown while the row is hovered or focused,
-// opens the item's menu there; the card keeps its right edge free for it,
-// so the button never lies over the card's own controls (the star).
+// `rowState.deleted` reports it. The Delete key and the hover menu do the
+// same for the keyboard and the mouse.
 Item {
     id: root
     property var boxData: ({})
@@ -23,7 +21,6 @@ Item {
     property real offset: 0
     property bool removed: false
     readonly property real actionWidth: 80
-    readonly property real menuButtonRoom: 32
     readonly property string uuid: boxData && boxData.uuid ? boxData.uuid : ""
 
     implicitHeight: cardItem.hidden || removed ? 0 : cardItem.implicitHeight
@@ -102,7 +99,6 @@ Item {
         options: root.options
         noPadding: root.noPadding
         transparentBackground: root.transparentBackground
-        trailingInset: root.menuButtonRoom
         dragAlongX: false
         Keys.onDeletePressed: root.performDelete()
     }
@@ -120,7 +116,9 @@ Item {
         height: 28
         focusable: true
         focusRingRadius: 14
-        onTap: cardItem.card.openMenuAt(moreButton)
+        onTap: PopupMenuHelper.show(moreButton, [
+            { title: qsTr("删除"), icon: BetterIcons.deleteIcon, destructive: true, onTap: () => root.performDelete() }
+        ])
         MaterialIcon {
             anchors.centerIn: parent
             glyph: BetterIcons.more
