@@ -80,7 +80,6 @@ RouteLayer {
                     width: body.width - 48
                     // No title: no empty band above the content.
                     visible: alert.title.trim() !== ""
-                    textFormat: Text.PlainText
                     text: alert.title
                     wrapMode: Text.Wrap
                     color: AppTheme.bodyTextColor
@@ -91,7 +90,6 @@ RouteLayer {
                     objectName: "alertContent"
                     width: body.width - 48
                     visible: DialogHelper.showsAlertText(alert.content, alert.hasWidget)
-                    textFormat: Text.PlainText
                     text: alert.content
                     wrapMode: Text.Wrap
                     color: alert.material ? AppTheme.onSurfaceVariant : AppTheme.bodyTextColor
@@ -143,7 +141,6 @@ RouteLayer {
                             Label {
                                 id: buttonLabel
                                 anchors.centerIn: parent
-                                textFormat: Text.PlainText
                                 text: desktopButton.modelData.text
                                 color: desktopButton.modelData.isHighlight ? "white" : AppTheme.bodyTextColor
                             }
@@ -179,7 +176,6 @@ RouteLayer {
                             Label {
                                 id: textLabel
                                 anchors.centerIn: parent
-                                textFormat: Text.PlainText
                                 text: textButton.modelData.text
                                 color: textButton.modelData.color !== undefined ? textButton.modelData.color : AppTheme.accent
                                 font.weight: textButton.modelData.isHighlight ? 700 : 400

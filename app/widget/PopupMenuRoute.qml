@@ -127,7 +127,6 @@ RouteLayer {
             rightPadding: 16
             topPadding: 6
             bottomPadding: 4
-            textFormat: Text.PlainText
             text: entry.title || ""
             color: ColorHelper.withAlpha(AppTheme.onSurface, 0.5)
             font.pixelSize: 12 * AppTheme.textScale
@@ -204,7 +203,6 @@ RouteLayer {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 12
                 MaterialIcon {
-                    objectName: "menuItemIcon"
                     visible: !!entry.icon
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: entry.icon || ""
@@ -213,13 +211,11 @@ RouteLayer {
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
                     Label {
-                        textFormat: Text.PlainText
                         text: entry.title || ""
                         color: entry.destructive === true ? "#F44336" : AppTheme.bodyTextColor
                     }
                     Label {
                         visible: !!entry.subtitle
-                        textFormat: Text.PlainText
                         text: entry.subtitle || ""
                         color: ColorHelper.withAlpha(AppTheme.onSurface, 0.5)
                         font.pixelSize: 12 * AppTheme.textScale

@@ -99,7 +99,6 @@ Item {
                 Label {
                     visible: !(row.item && row.item.titleWidget)
                     width: parent.width
-                    textFormat: Text.PlainText
                     text: row.item ? row.item.title : ""
                     wrapMode: Text.Wrap
                     font.pixelSize: 16 * AppTheme.textScale
@@ -114,7 +113,6 @@ Item {
                 Label {
                     visible: !!(row.item && row.item.subtitle !== "" && !row.item.subtitleWidget)
                     width: parent.width
-                    textFormat: Text.PlainText
                     text: row.item ? row.item.subtitle : ""
                     wrapMode: Text.Wrap
                     opacity: 0.6

@@ -38,7 +38,6 @@ FocusScope {
             Label {
                 id: label
                 anchors.centerIn: parent
-                textFormat: Text.PlainText
                 text: root.text
                 color: root.filled ? "white" : Global.dynamicColor
                 font.pixelSize: 14 * AppTheme.textScale

@@ -19,7 +19,6 @@ Item {
         width: parent.width - pill.width - 8
         spacing: 8
         Text {
-            textFormat: Text.PlainText
             text: root.content.icon ?? ""
             font.pixelSize: 24
         }
@@ -27,7 +26,6 @@ Item {
             width: parent.width
             Text {
                 width: parent.width
-                textFormat: Text.PlainText
                 text: root.content.name ?? ""
                 elide: Text.ElideRight
                 color: AppTheme.onSurface
@@ -36,7 +34,6 @@ Item {
             }
             Text {
                 width: parent.width
-                textFormat: Text.PlainText
                 text: root.content.dateLine ?? ""
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -65,7 +62,6 @@ Item {
             spacing: 4
             Text {
                 visible: text !== ""
-                textFormat: Text.PlainText
                 text: root.content.label ?? ""
                 opacity: 0.4
                 color: root.dueToday ? "white" : root.itemColor
@@ -73,7 +69,6 @@ Item {
                 font.pixelSize: 16 * AppTheme.textScale
             }
             Text {
-                textFormat: Text.PlainText
                 text: root.content.count ?? ""
                 color: root.dueToday ? "white" : root.itemColor
                 font.family: AppTheme.fontFamily

@@ -21,7 +21,6 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
-            textFormat: Text.PlainText
             text: root.content.name ?? ""
             color: root.recordColor
             font.family: AppTheme.fontFamily
@@ -32,7 +31,6 @@ Column {
     Text {
         visible: text !== ""
         width: parent.width
-        textFormat: Text.PlainText
         text: root.content.thought ?? ""
         wrapMode: Text.Wrap
         color: AppTheme.onSurface
@@ -58,7 +56,6 @@ Column {
                     spacing: 4
                     MaterialIcon { glyph: modelData.glyph; size: 12; color: modelData.color; anchors.verticalCenter: parent.verticalCenter }
                     Text {
-                        textFormat: Text.PlainText
                         text: modelData.name + (modelData.duration !== "" ? " " + modelData.duration : "")
                         color: modelData.color
                         font.family: AppTheme.fontFamily
@@ -75,7 +72,6 @@ Column {
             width: root.width
             spacing: 2
             Text {
-                textFormat: Text.PlainText
                 text: modelData.label
                 color: ColorHelper.withAlpha(root.recordColor, 0.6)
                 font.family: AppTheme.fontFamily
@@ -83,7 +79,6 @@ Column {
             }
             Text {
                 width: parent.width
-                textFormat: Text.PlainText
                 text: modelData.text
                 wrapMode: Text.Wrap
                 color: AppTheme.onSurface
@@ -102,7 +97,6 @@ Column {
     }
     Text {
         objectName: "recordClockRange"
-        textFormat: Text.PlainText
         text: root.content.clockRange ?? ""
         opacity: 0.4
         color: AppTheme.onSurface
@@ -114,7 +108,6 @@ Column {
         height: totalText.implicitHeight
         Text {
             id: totalText
-            textFormat: Text.PlainText
             text: root.content.total ?? ""
             opacity: 0.3
             color: AppTheme.onSurface
@@ -123,7 +116,6 @@ Column {
         }
         Text {
             anchors.right: parent.right
-            textFormat: Text.PlainText
             text: root.content.dateText ?? ""
             opacity: 0.3
             color: AppTheme.onSurface

@@ -133,7 +133,6 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                             Text {
-                                textFormat: Text.PlainText
                                 text: root.content.tagText ?? ""
                                 color: root.toneColor(root.content.tagTone)
                                 font.family: AppTheme.fontFamily
@@ -257,7 +256,6 @@ Item {
                             }
                             Text {
                                 width: stepRow.parent.width - 24
-                                textFormat: Text.PlainText
                                 text: modelData.content
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -274,7 +272,6 @@ Item {
                     spacing: 6
                     Text {
                         objectName: "stepCounter"
-                        textFormat: Text.PlainText
                         text: (root.content.stepsDone ?? 0) + " / " + (root.content.stepsTotal ?? 0)
                         opacity: 0.4
                         color: AppTheme.onSurface

@@ -144,7 +144,6 @@ Item {
                                 id: nameText
                                 objectName: "accountName"
                                 anchors.centerIn: parent
-                                textFormat: Text.PlainText
                                 text: page.pageState.nameText
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 16 * AppTheme.textScale
@@ -168,7 +167,6 @@ Item {
                                 Text {
                                     objectName: "levelNumber"
                                     anchors.verticalCenter: parent.verticalCenter
-                                    textFormat: Text.PlainText
                                     text: page.pageState.level
                                     font.family: AppTheme.fontFamily
                                     font.pixelSize: 14 * AppTheme.textScale
@@ -192,7 +190,6 @@ Item {
                                     }
                                     Text {
                                         objectName: "levelCaption"
-                                        textFormat: Text.PlainText
                                         text: page.pageState.levelCaption
                                         font.family: AppTheme.fontFamily
                                         font.pixelSize: 10 * AppTheme.textScale
@@ -330,7 +327,6 @@ Item {
                 // 6. The version.
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    textFormat: Text.PlainText
                     text: page.pageState.versionText
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12 * AppTheme.textScale

@@ -59,7 +59,6 @@ FocusScope {
             Label {
                 objectName: "countLabel"
                 anchors.verticalCenter: parent.verticalCenter
-                textFormat: Text.PlainText
                 text: counter.countText
                 opacity: counter.isLoading ? 0.4 : 1
                 color: root.tint

@@ -114,7 +114,6 @@ Item {
                         Label {
                             objectName: "itemName"
                             width: parent.width
-                            textFormat: Text.PlainText
                             text: sheet.name
                             font.family: AppTheme.songFontFamily
                             font.pixelSize: 16 * AppTheme.textScale
@@ -124,7 +123,6 @@ Item {
                         }
                         Label {
                             width: parent.width
-                            textFormat: Text.PlainText
                             text: sheet.categoryName
                             font.family: AppTheme.songFontFamily
                             font.pixelSize: 12 * AppTheme.textScale
@@ -167,15 +165,13 @@ Item {
                             id: description
                             objectName: "itemDescription"
                             width: descriptionView.width
-                            // The description is Markdown from the server: it
-                            // fetches no pictures and opens only web links.
-                            text: SafeText.markdownWithoutPictures(sheet.description)
+                            text: sheet.description
                             textFormat: Text.MarkdownText
                             wrapMode: Text.Wrap
                             font.pixelSize: 12 * AppTheme.textScale
                             lineHeight: 2
                             color: ColorHelper.withAlpha(root.foreground, 0.6)
-                            onLinkActivated: link => { if (SafeText.isWebLink(link)) Qt.openUrlExternally(link) }
+                            onLinkActivated: link => Qt.openUrlExternally(link)
                         }
                     }
                 }
@@ -191,7 +187,6 @@ Item {
                     Label {
                         id: ownedLabel
                         anchors.centerIn: parent
-                        textFormat: Text.PlainText
                         text: qsTr("当前拥有") + " " + sheet.ownedAmount
                         font.family: AppTheme.songFontFamily
                         font.pixelSize: 12 * AppTheme.textScale
@@ -262,7 +257,6 @@ Item {
                     }
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
-                        textFormat: Text.PlainText
                         text: sheet.priceText
                         font.family: AppTheme.songFontFamily
                         font.pixelSize: 14 * AppTheme.textScale

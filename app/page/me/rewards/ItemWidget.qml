@@ -78,7 +78,6 @@ FocusScope {
                 Label {
                     id: amountLabel
                     anchors.centerIn: parent
-                    textFormat: Text.PlainText
                     text: String(root.amount)
                     color: "white"
                     font.family: AppTheme.songFontFamily

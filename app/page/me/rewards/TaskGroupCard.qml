@@ -34,7 +34,6 @@ BetterCard {
         spacing: 12
 
         Label {
-            textFormat: Text.PlainText
             text: card.group.name || ""
             font.pixelSize: 12 * AppTheme.textScale
             opacity: 0.5
@@ -47,7 +46,6 @@ BetterCard {
             spacing: 8
             Label {
                 objectName: "progressText"
-                textFormat: Text.PlainText
                 text: card.group.progressText || ""
                 font.pixelSize: 12 * AppTheme.textScale
                 opacity: 0.8

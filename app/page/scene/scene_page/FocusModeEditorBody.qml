@@ -49,7 +49,6 @@ Column {
             Text {
                 anchors.centerIn: parent
                 visible: root.s && root.s.emoji !== ""
-                textFormat: Text.PlainText
                 text: root.s ? root.s.emoji : ""
                 font.pixelSize: 22
                 color: "black"
@@ -164,7 +163,6 @@ Column {
                             spacing: 4
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                textFormat: Text.PlainText
                                 text: modelData.name
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 12 * AppTheme.textScale
@@ -194,7 +192,6 @@ Column {
         Text {
             width: parent.width - 26
             wrapMode: Text.Wrap
-            textFormat: Text.PlainText
             text: root.s ? root.s.themeCardText : ""
             font.family: AppTheme.fontFamily
             font.pixelSize: 13 * AppTheme.textScale
@@ -224,7 +221,6 @@ Column {
         Text {
             x: 16
             anchors.verticalCenter: parent.verticalCenter
-            textFormat: Text.PlainText
             text: row.title
             font.family: AppTheme.fontFamily
             font.pixelSize: 15 * AppTheme.textScale
@@ -235,7 +231,6 @@ Column {
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            textFormat: Text.PlainText
             text: row.value
             font.family: AppTheme.fontFamily
             font.pixelSize: 14 * AppTheme.textScale
@@ -330,7 +325,6 @@ Column {
                         anchors.right: parent.right
                         anchors.rightMargin: 16
                         anchors.verticalCenter: parent.verticalCenter
-                        textFormat: Text.PlainText
                         text: root.s && root.s.focusThemeLabel !== "" ? root.s.focusThemeLabel : qsTr("默认")
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14 * AppTheme.textScale

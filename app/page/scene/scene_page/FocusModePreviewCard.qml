@@ -36,7 +36,6 @@ Rectangle {
         visible: preview.emoji !== ""
         x: 16
         y: 12
-        textFormat: Text.PlainText
         text: preview.emoji
         font.pixelSize: 24
         color: "black"
@@ -50,7 +49,6 @@ Rectangle {
         anchors.bottomMargin: 16
         Text {
             width: parent.width
-            textFormat: Text.PlainText
             text: preview.name
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -60,7 +58,6 @@ Rectangle {
         }
         Text {
             width: parent.width
-            textFormat: Text.PlainText
             text: preview.summary
             opacity: 0.6
             elide: Text.ElideRight

@@ -130,7 +130,6 @@ Grid {
                 y: tap.height + 2
                 width: tile.boxWidth
                 horizontalAlignment: Text.AlignHCenter
-                textFormat: Text.PlainText
                 text: tile.name
                 color: tile.themeColor
                 font.pixelSize: 12 * AppTheme.textScale
