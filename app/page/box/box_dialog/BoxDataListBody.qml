@@ -27,41 +27,21 @@ Item {
         model: root.sheetState
         spacing: 8
         keyNavigationEnabled: true
-        // The picker's rows are the item list entry (bordered, without
-        // interaction of its own: a tap picks the item); the fixed list shows
-        // the items' cards.
         delegate: Interact {
             id: rowItem
             required property int index
             required property var boxData
             objectName: "itemRow_" + index
             width: list.width
-            implicitHeight: content.item ? content.item.implicitHeight : 0
+            implicitHeight: card.implicitHeight
             focusable: root.live
             focusRingRadius: 12
             onTap: if (root.live) root.sheetState.choose(index)
             onSecondaryTap: if (root.live) root.sheetState.openMenu(index, rowItem)
-            Loader {
-                id: content
+            BoxItemCardSlot {
+                id: card
                 width: rowItem.width
-                sourceComponent: root.live ? entryRow : cardRow
-            }
-            Component {
-                id: entryRow
-                BoxItemListWidget {
-                    width: rowItem.width
-                    boxData: rowItem.boxData
-                    shownKinds: root.sheetState ? root.sheetState.typeNames : []
-                    showBorder: true
-                    allowInteract: false
-                }
-            }
-            Component {
-                id: cardRow
-                BoxItemCardSlot {
-                    width: rowItem.width
-                    boxData: rowItem.boxData
-                }
+                boxData: rowItem.boxData
             }
         }
     }

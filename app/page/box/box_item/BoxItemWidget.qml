@@ -82,11 +82,8 @@ FocusScope {
             NumberAnimation { duration: 120; easing.type: Easing.Bezier; easing.bezierCurve: AppTheme.standardCurve }
         }
 
-        // The platform drag is started from the handler's activation, not
-        // bound to it: the drag runs until its drop inside the start, and a
-        // binding would be evaluated again inside itself when the handler
-        // lets go at the drop.
-        Drag.dragType: Drag.None
+        Drag.active: dragHandler.active
+        Drag.dragType: Drag.Automatic
         Drag.supportedActions: Qt.MoveAction
         Drag.proposedAction: Qt.MoveAction
         Drag.mimeData: ({ "text/plain": cardModel.dragText })
@@ -94,15 +91,6 @@ FocusScope {
         Drag.onDragFinished: {
             cardModel.updateDraggingState(false)
             cardModel.pointerUp()
-        }
-        function startItemDrag() {
-            if (frame.Drag.active || !dragHandler.active)
-                return
-            frame.Drag.startDrag(Qt.MoveAction)
-            // The drag took the pointer's release: the press is over for
-            // the handlers too.
-            dragHandler.enabled = false
-            dragHandler.enabled = true
         }
 
         Rectangle {
@@ -129,7 +117,7 @@ FocusScope {
                 if (mouse.button === Qt.RightButton)
                     cardModel.secondaryTap()
                 else
-                    cardModel.releaseTap()
+                    cardModel.tap()
             }
 
             DragHandler {
@@ -137,7 +125,6 @@ FocusScope {
                 target: null
                 xAxis.enabled: root.dragAlongX
                 grabPermissions: PointerHandler.CanTakeOverFromAnything
-                onActiveChanged: if (active) Qt.callLater(frame.startItemDrag)
             }
         }
 
