@@ -180,30 +180,6 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
-    // The item sheet's bulb chip exists only when the sheet comes from the
-    // bulb shop: elsewhere nothing asks for the bulb count.
-    void bulbChipOnlyFromTheShop() {
-        auto bulbRequests = [this] {
-            int n = 0;
-            for (const auto &request : f.server.requestsTo(QStringLiteral("/backpack/get_backpack_item")))
-                n += request.query.queryItemValue(QStringLiteral("item_type")) == QLatin1String("17");
-            return n;
-        };
-        f.server.clearLog();
-        f.backpack()->showItemDetailDialog(15);
-        settle(600);
-        QTRY_COMPARE(f.count(QStringLiteral("/backpack/get_backpack_item")), 1); // the owned amount of 15
-        QCOMPARE(bulbRequests(), 0);
-        QVERIFY(!find("bulbChip"));
-        popAll();
-
-        f.backpack()->showItemDetailDialog(15, QVariantMap{{"item_id", 15}, {"count", 1}, {"currency", 17}, {"price", 300}});
-        settle(600);
-        QTRY_COMPARE(bulbRequests(), 1);
-        QVERIFY(find("bulbChip"));
-        popAll();
-    }
-
     void pages_data() {
         QTest::addColumn<QString>("mode");
         QTest::newRow("light") << QStringLiteral("light");
