@@ -113,7 +113,15 @@ private Q_SLOTS:
         waitForSheet(2, 700);
         QVERIFY(item(QStringLiteral("inviteQr")));
         shots(QStringLiteral("invite"));
-        // Closing everything answers the quit question with nothing sent.
+        // Closing the room asks the quit question over the home page;
+        // closing that too sends nothing.
+        UiBridge::instance()->popToHome();
+        QTRY_COMPARE(stack().size(), 2);
+        QTRY_VERIFY(item(QStringLiteral("alertTitle")));
+        UiBridge::instance()->popToHome();
+        QTRY_COMPARE(stack(), QStringList{QStringLiteral("/")});
+        settle(300);
+        QVERIFY(server.requestsTo(QStringLiteral("/cloud_table/focus_together/quit")).isEmpty());
         Global::instance()->accountManager()->setUser(nullptr);
     }
 };
