@@ -136,12 +136,6 @@ class TestJourneyFocusRun : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         JourneyApp::Options options;
-        // Screenshot runs in the other language and mode:
-        // TARVO_JOURNEY_LOCALE=en-US TARVO_JOURNEY_DARK_MODE=dark.
-        if (qEnvironmentVariableIsSet("TARVO_JOURNEY_LOCALE"))
-            options.locale = qEnvironmentVariable("TARVO_JOURNEY_LOCALE");
-        if (qEnvironmentVariableIsSet("TARVO_JOURNEY_DARK_MODE"))
-            options.darkMode = qEnvironmentVariable("TARVO_JOURNEY_DARK_MODE");
         options.seedStore = [] {
             BoxData pomodoro =
                 focusMode(QStringLiteral("journey-pomodoro"), kPomodoroName, "番茄计时",

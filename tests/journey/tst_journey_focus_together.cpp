@@ -53,12 +53,6 @@ class TestJourneyFocusTogether : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         JourneyApp::Options options;
-        // Screenshot runs in the other language and mode:
-        // TARVO_JOURNEY_LOCALE=en-US TARVO_JOURNEY_DARK_MODE=dark.
-        if (qEnvironmentVariableIsSet("TARVO_JOURNEY_LOCALE"))
-            options.locale = qEnvironmentVariable("TARVO_JOURNEY_LOCALE");
-        if (qEnvironmentVariableIsSet("TARVO_JOURNEY_DARK_MODE"))
-            options.darkMode = qEnvironmentVariable("TARVO_JOURNEY_DARK_MODE");
         options.signedIn = true;
         _app = std::make_unique<JourneyApp>(options);
         QVERIFY(app().start());

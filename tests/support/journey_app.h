@@ -39,8 +39,11 @@ public:
     struct Options {
         // The fake clock's start (local time of the test's zone).
         qint64 nowMs = journeyLocalMs(2025, 3, 14, 10, 30);
-        QString locale = QStringLiteral("zh-CN"); // the "locale" setting
-        QString darkMode = QStringLiteral("light"); // the "darkMode" setting
+        // The "locale" and "darkMode" settings; screenshot runs in the other
+        // language and mode set TARVO_JOURNEY_LOCALE=en-US and
+        // TARVO_JOURNEY_DARK_MODE=dark.
+        QString locale = qEnvironmentVariable("TARVO_JOURNEY_LOCALE", QStringLiteral("zh-CN"));
+        QString darkMode = qEnvironmentVariable("TARVO_JOURNEY_DARK_MODE", QStringLiteral("light"));
         // Further settings stored before the start (the welcome page is
         // marked seen unless this sets "showV4WelcomePage").
         QVariantMap settings;
