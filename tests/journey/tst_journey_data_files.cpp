@@ -231,9 +231,10 @@ private Q_SLOTS:
         _app->click(cloud);
         QVERIFY(_app->waitForHome());
         QVERIFY(keptAside(damaged));
-        QVERIFY(_app->waitForText(QStringLiteral("云备份"), 10'000));
-        QQuickItem *restore = _app->find(QStringLiteral("restoreRow"));
-        QVERIFY(restore);
+        QQuickItem *restore = _app->find(QStringLiteral("restoreRow"), 10'000);
+        QVERIFY(_app->waitForText(QStringLiteral("1条")));
+        _app->shot(QStringLiteral("journey_damaged_store_cloud_backup"));
+        QVERIFY2(restore, qPrintable(_app->visibleTexts().join(QLatin1Char('|'))));
         _app->click(restore);
         QVERIFY(_app->waitForToast(QStringLiteral("已恢复"), 10'000));
         QVERIFY(BoxDataTool::get(QStringLiteral("cloud-1")));

@@ -146,6 +146,8 @@ bool JourneyApp::startToErrorPage(int timeoutMs) {
         qWarning("JourneyApp: the start-up error page did not show within %d ms", timeoutMs);
         return false;
     }
+    // Its first frames: the page lays its texts out.
+    wait(600);
     return true;
 }
 

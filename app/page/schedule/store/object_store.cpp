@@ -85,7 +85,12 @@ QString ObjectStore::damage(const QString &dataFile, bool requireStore) {
     bool failed = false;
     const QString check = single("PRAGMA quick_check", &failed);
     if (failed || check != QLatin1String("ok")) {
-        damage = QStringLiteral("the data file is damaged: %1").arg(failed ? errorText() : check.left(200));
+        // The check's first finding (its lines start with a banner that
+        // names the database).
+        QString finding = check.section(QLatin1Char('\n'), 0, 0);
+        if (finding.startsWith(QLatin1String("***")))
+            finding = check.section(QLatin1Char('\n'), 1, 1);
+        damage = QStringLiteral("the data file is damaged: %1").arg(failed ? errorText() : finding.left(200));
     } else {
         const QString tables = single("SELECT count(*) FROM sqlite_master WHERE type = 'table'", &failed);
         const QString storeTables = single("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
