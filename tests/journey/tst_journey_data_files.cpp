@@ -16,6 +16,7 @@
 
 #include "global.h"
 #include "journey_app.h"
+#include "localization/better_localization.h"
 #include "page/me/cloud_backup.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
@@ -93,7 +94,8 @@ class TestJourneyDataFiles : public QObject {
 
     // The error page's texts name the damage and the file.
     bool pageTellsOfDamage() {
-        return _app->waitForText(QStringLiteral("数据文件已损坏")) &&
+        // In the language of the run (screenshot runs use English too).
+        return _app->waitForText(i18n(QStringLiteral("数据文件已损坏"))) &&
                _app->visibleTexts().join(QLatin1Char('\n')).contains(storeFile());
     }
 
@@ -167,9 +169,9 @@ private Q_SLOTS:
         QVERIFY(BoxDataTransfer::writeArchive(boxRoot(), backup).ok());
         const QByteArray damaged = restartWithDamagedStore();
         QVERIFY(!damaged.isEmpty());
+        _app->shot(QStringLiteral("journey_damaged_store"));
         QVERIFY2(pageTellsOfDamage(), qPrintable(_app->visibleTexts().join(QLatin1Char('|'))));
         QCOMPARE(readAll(storeFile()), damaged);
-        _app->shot(QStringLiteral("journey_damaged_store"));
 
         // Cancelled: nothing changes, the page stays.
         int picks = 0;
