@@ -7,6 +7,7 @@ import Tarvo.Core
 // and Enter presses the focused one.
 Rectangle {
     id: page
+    objectName: "startupErrorPage"
 
     required property StartupErrorState errorState
     readonly property string title: qsTr("Tarvo 无法启动")
@@ -16,11 +17,12 @@ Rectangle {
     anchors.fill: parent
     color: "#f7f7f9"
 
-    Keys.onEscapePressed: errorState.quit()
+    Keys.onEscapePressed: if (!errorState.busy) errorState.quit()
     // Called once the page is in the window, so Enter and Escape work
     // without a click.
     function takeFocus() {
-        (errorState.canStartFresh ? freshButton : quitButton).forceActiveFocus()
+        (errorState.canStartFresh ? freshButton
+            : errorState.itemStoreDamaged ? restoreFileButton : quitButton).forceActiveFocus()
     }
 
     ColumnLayout {
@@ -74,6 +76,16 @@ Rectangle {
         }
         Label {
             Layout.fillWidth: true
+            visible: page.errorState.itemStoreDamaged
+            text: qsTr("保存待办、专注记录等内容的数据文件已损坏。损坏的文件不会被改动：下面任一选择都会先将它改名保留在同一文件夹中。")
+                + (page.errorState.canRestoreFromCloud
+                   ? "\n" + qsTr("从云端备份恢复：以空数据启动，然后打开云备份，点“恢复数据”即可取回云端的内容。") : "")
+            color: "#49454f"
+            font.pixelSize: 14
+            wrapMode: Text.Wrap
+        }
+        Label {
+            Layout.fillWidth: true
             visible: text !== ""
             text: page.errorState.freshStartError
             textFormat: Text.PlainText
@@ -81,9 +93,46 @@ Rectangle {
             font.pixelSize: 14
             wrapMode: Text.Wrap
         }
-        RowLayout {
+        BusyIndicator {
+            objectName: "startupBusy"
+            visible: page.errorState.busy
+            running: visible
+            Layout.preferredWidth: 32
+            Layout.preferredHeight: 32
+        }
+        Flow {
             Layout.topMargin: 8
+            Layout.fillWidth: true
             spacing: 12
+            Button {
+                id: restoreFileButton
+                objectName: "restoreFromFileButton"
+                visible: page.errorState.itemStoreDamaged
+                enabled: !page.errorState.busy
+                highlighted: true
+                text: qsTr("从备份文件恢复")
+                onClicked: page.errorState.restoreFromBackupFile()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+            }
+            Button {
+                objectName: "restoreFromCloudButton"
+                visible: page.errorState.canRestoreFromCloud
+                enabled: !page.errorState.busy
+                text: qsTr("从云端备份恢复")
+                onClicked: page.errorState.restoreFromCloud()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+            }
+            Button {
+                objectName: "startEmptyButton"
+                visible: page.errorState.itemStoreDamaged
+                enabled: !page.errorState.busy
+                text: qsTr("以空数据启动")
+                onClicked: page.errorState.startEmpty()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+            }
             Button {
                 id: freshButton
                 objectName: "startFreshButton"
@@ -97,6 +146,7 @@ Rectangle {
             Button {
                 id: quitButton
                 objectName: "quitButton"
+                enabled: !page.errorState.busy
                 text: qsTr("退出")
                 onClicked: page.errorState.quit()
                 Keys.onReturnPressed: clicked()

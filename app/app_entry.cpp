@@ -21,9 +21,12 @@
 #include "global.h"
 #include "global_error_hook.h"
 #include "localization/better_localization.h"
+#include "page/me/cloud_backup_sheet.h"
 #include "page/route/app_theme.h"
 #include "page/route/route_manager.h"
 #include "page/route/self_test.h"
+#include "page/schedule/store/box_database_helper.h"
+#include "page/setting/pages/box_data_transfer.h"
 #include "utils/desktop/dynamic_color.h"
 #include "utils/desktop/init_window.h"
 #include "utils/desktop/system_tray.h"
@@ -52,42 +55,104 @@ QQuickItem *createItem(QQmlEngine *engine, QQuickItem *view, QQmlComponent &comp
     return item;
 }
 
+// What follows the start-up error page.
+enum class AfterError {
+    Quit,       // the user quit, or the page could not be shown
+    StartAgain, // a damaged file was set aside (and items restored): start again
+    StartAndRestoreFromCloud, // the same, then open the cloud backup to restore from it
+};
+
+// Carries out a choice for a damaged item store: its files are set aside
+// (once per page; their bytes stay as they were), then the items of the
+// picked backup file are brought in. "" when start-up can go on; the
+// message for the page otherwise. `cancelled` when the user picked no file.
+QCoro::Task<QString> recoverItemStore(StartupErrorState::Recovery choice, bool *setAside, bool *cancelled) {
+    *cancelled = false;
+    QString file;
+    if (choice == StartupErrorState::Recovery::BackupFile) {
+        file = co_await BoxDataTransfer::pickImportFile();
+        if (file.isEmpty()) {
+            *cancelled = true;
+            co_return QString();
+        }
+    }
+    if (!*setAside) {
+        QString error;
+        const QString aside = BoxDatabaseHelper::setDamagedStoreAside(&error);
+        if (aside.isEmpty())
+            co_return i18n(QStringLiteral("无法保留损坏的数据文件：")) + redactSecrets(error);
+        qCWarning(lcCore).noquote() << "the damaged item store is kept as" << aside;
+        *setAside = true;
+    }
+    if (choice == StartupErrorState::Recovery::BackupFile) {
+        const BoxDataTransfer::Outcome outcome = co_await BoxDataTransfer::importArchive(file);
+        if (!outcome.ok()) {
+            qCWarning(lcCore).noquote() << "restoring the item store from a backup file failed:" << outcome.error;
+            co_return BoxDataTransfer::messageFor(outcome);
+        }
+    }
+    co_return QString();
+}
+
 // The start-up error page in place of the app: says what failed, on which
-// file and why. Completes with true when the user chose to start again with
-// a fresh settings file (the damaged one was moved aside); never completes
-// when the user quits (the process ends).
-QCoro::Task<bool> showStartupError(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view, StartupFailure failure) {
+// file and why, and offers what can be done: for a damaged settings file a
+// fresh one; for a damaged item store a restore from a backup file or the
+// cloud backup, or an empty store (each keeps the damaged file aside). Never
+// completes when the user quits (the process ends).
+QCoro::Task<AfterError> showStartupError(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view,
+                                         StartupFailure failure) {
     if (!engine || !view)
-        co_return false;
+        co_return AfterError::Quit;
     QQmlComponent component(engine, QUrl(QmlComponent::url(QStringLiteral("Tarvo"), QStringLiteral("StartupErrorPage"))));
-    auto *state = new StartupErrorState(std::move(failure));
+    const bool signedIn = !Global::instance()->settings()->get(QString::fromLatin1(Settings::tokenKey)).isEmpty();
+    auto *state = new StartupErrorState(std::move(failure), nullptr, signedIn);
     QObject *root = component.createWithInitialProperties({{QStringLiteral("errorState"), QVariant::fromValue(state)}});
     auto *page = qobject_cast<QQuickItem *>(root);
     if (!page) {
         qCWarning(lcCore).noquote() << "the start-up error page did not load:" << component.errorString();
         delete root;
         delete state;
-        co_return false;
+        co_return AfterError::Quit;
     }
     state->setParent(page);
     page->setParent(view);
     page->setParentItem(view);
     QMetaObject::invokeMethod(page, "takeFocus");
     QPointer<QQuickItem> guard(page);
+    QPointer<StartupErrorState> stateGuard(state);
+    AfterError after = AfterError::StartAgain;
+    bool storeSetAside = false;
     for (;;) {
-        co_await qCoro(state, &StartupErrorState::freshStartRequested);
+        const StartupErrorState::Recovery choice = co_await qCoro(state, &StartupErrorState::recoveryRequested);
         if (!guard)
-            co_return false;
-        QString error;
-        if (!DatabaseHelper::setDamagedFileAside(&error).isEmpty())
+            co_return AfterError::Quit;
+        if (choice == StartupErrorState::Recovery::FreshSettings) {
+            QString error;
+            if (!DatabaseHelper::setDamagedFileAside(&error).isEmpty())
+                break;
+            state->setFreshStartError(redactSecrets(error));
+            continue;
+        }
+        state->setBusy(true);
+        bool cancelled = false;
+        const QString error = co_await recoverItemStore(choice, &storeSetAside, &cancelled);
+        if (!guard || !stateGuard)
+            co_return AfterError::Quit;
+        state->setBusy(false);
+        if (cancelled)
+            continue;
+        if (error.isEmpty()) {
+            if (choice == StartupErrorState::Recovery::CloudBackup)
+                after = AfterError::StartAndRestoreFromCloud;
             break;
-        state->setFreshStartError(redactSecrets(error));
+        }
+        state->setFreshStartError(error);
     }
     // The request comes from the page's own key or click handler, which is
     // still running: let it return before the page goes.
     page->setVisible(false);
     page->deleteLater();
-    co_return true;
+    co_return after;
 }
 
 // Completes once `component` has loaded, failed, or gone with its engine.
@@ -207,9 +272,13 @@ QCoro::Task<> runApp(QPointer<QQmlEngine> engine, QPointer<QQuickItem> view) {
             const bool started = co_await std::move(init);
             if (started)
                 break;
-            const bool again = co_await showStartupError(engine, view, global->startupFailure());
-            if (!again)
+            const AfterError after = co_await showStartupError(engine, view, global->startupFailure());
+            if (after == AfterError::Quit)
                 co_return;
+            // The cloud backup sheet, once the home page is up: its
+            // "恢复数据" brings the items back into the empty store.
+            if (after == AfterError::StartAndRestoreFromCloud)
+                FirstFrameGate::instance()->runAfterFirstFrame([] { CloudBackupSheetState::open(); });
         }
         co_await initWindow();
         // Not awaited: the tray comes up while the app root starts.

@@ -140,6 +140,8 @@ void AppServices::install() {
             co_await BoxDatabaseHelper::instance()->init();
         } catch (const StartupError &) {
             throw;
+        } catch (const StoreDamaged &e) {
+            throw StartupError(e.file(), e.what(), true);
         } catch (const std::exception &e) {
             throw StartupError(QDir(BoxDatabaseHelper::getBoxRootPath()).filePath(QString::fromLatin1(ObjectStore::fileName)),
                                e.what());

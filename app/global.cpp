@@ -22,6 +22,7 @@
 #include "plugin_registry.h"
 #include "utils/clock.h"
 #include "utils/database_helper.h"
+#include "utils/private_files.h"
 #include "utils/observable_map.h"
 #include "utils/online_config.h"
 #include "utils/redaction.h"
@@ -134,7 +135,12 @@ QCoro::Task<bool> Global::init() {
             failStartup(i18n(QStringLiteral("无法读取设置数据库")), DatabaseHelper::getDatabasePath(), reason, true);
             break;
         case Stage::itemStore:
-            failStartup(i18n(QStringLiteral("无法打开数据库")), onFile ? onFile->file() : QString(), reason);
+            if (onFile && onFile->itemStoreDamaged()) {
+                failStartup(i18n(QStringLiteral("数据文件已损坏")), onFile->file(), reason);
+                _startupFailure.itemStoreDamaged = true;
+            } else {
+                failStartup(i18n(QStringLiteral("无法打开数据库")), onFile ? onFile->file() : QString(), reason);
+            }
             break;
         case Stage::start:
         case Stage::rest:
@@ -179,8 +185,11 @@ void Global::initTimeZone() {
         _localTimeZone = QTimeZone::utc();
 }
 
-// 3. The settings database; without it the app cannot start.
+// 3. The settings database; without it the app cannot start. The config
+//    file beside the settings is made the user's alone first (an older
+//    build left it readable by all).
 QCoro::Task<bool> Global::initSettingsDatabase() {
+    PrivateFiles::makeConfigPrivate();
     const bool opened = co_await DatabaseHelper::initDatabase();
     if (opened)
         co_return true;

@@ -36,11 +36,15 @@ Q_MOC_INCLUDE("page/setting/task_manager.h")
 // composition root around it) so the error page can name the file.
 class StartupError : public std::runtime_error {
 public:
-    StartupError(QString file, const std::string &reason) : std::runtime_error(reason), _file(std::move(file)) {}
+    StartupError(QString file, const std::string &reason, bool itemStoreDamaged = false)
+        : std::runtime_error(reason), _file(std::move(file)), _itemStoreDamaged(itemStoreDamaged) {}
     const QString &file() const { return _file; }
+    // The file is the item store's data file, and it is damaged.
+    bool itemStoreDamaged() const { return _itemStoreDamaged; }
 
 private:
     QString _file;
+    bool _itemStoreDamaged = false;
 };
 
 // Why start-up stopped, for the start-up error page.
@@ -51,6 +55,10 @@ struct StartupFailure {
     // The settings database is damaged: the user may set it aside and
     // start with a fresh one.
     bool settingsDamaged = false;
+    // The item store's data file is damaged (nothing was written to it):
+    // the user may set it aside and restore from a backup file or the cloud
+    // backup, or start with an empty store.
+    bool itemStoreDamaged = false;
 };
 
 // Text scale for every page and dialog; 1.0 until settings load.

@@ -9,8 +9,15 @@ std::function<void(int)> &quitHandler() {
 }
 } // namespace
 
-StartupErrorState::StartupErrorState(StartupFailure failure, QObject *parent)
-    : QObject(parent), _failure(std::move(failure)) {}
+StartupErrorState::StartupErrorState(StartupFailure failure, QObject *parent, bool signedIn)
+    : QObject(parent), _failure(std::move(failure)), _signedIn(signedIn) {}
+
+void StartupErrorState::setBusy(bool busy) {
+    if (_busy == busy)
+        return;
+    _busy = busy;
+    Q_EMIT busyChanged();
+}
 
 void StartupErrorState::setFreshStartError(const QString &error) {
     if (_freshStartError == error)
@@ -27,8 +34,25 @@ void StartupErrorState::quit() {
 }
 
 void StartupErrorState::startFresh() {
-    if (canStartFresh())
-        Q_EMIT freshStartRequested();
+    if (!canStartFresh() || _busy)
+        return;
+    Q_EMIT freshStartRequested();
+    Q_EMIT recoveryRequested(Recovery::FreshSettings);
 }
+
+void StartupErrorState::request(Recovery choice) {
+    if (!itemStoreDamaged() || _busy)
+        return;
+    Q_EMIT recoveryRequested(choice);
+}
+
+void StartupErrorState::restoreFromBackupFile() { request(Recovery::BackupFile); }
+
+void StartupErrorState::restoreFromCloud() {
+    if (canRestoreFromCloud())
+        request(Recovery::CloudBackup);
+}
+
+void StartupErrorState::startEmpty() { request(Recovery::EmptyStore); }
 
 void StartupErrorState::setQuitHandler(std::function<void(int)> handler) { quitHandler() = std::move(handler); }

@@ -1,5 +1,6 @@
 #include "database_helper.h"
 #include "gzip_text.h"
+#include "private_files.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -148,6 +149,9 @@ SqliteDatabase openOnce() {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         throw DatabaseError("cannot create the folder " + folder.toStdString());
+    // The user's alone: 0600 in a 0700 folder, older files included.
+    PrivateFiles::makeFolderPrivate(folder);
+    PrivateFiles::makeDatabasePrivate(path);
     SqliteDatabase db = SqliteDatabase::open(path);
     checkIntact(db);
     db.transaction([&db] {
@@ -288,21 +292,31 @@ bool DatabaseHelper::lastOpenDamaged() { return state().lastOpenDamaged; }
 
 QString DatabaseHelper::setDamagedFileAside(QString *error) {
     close();
-    const QString path = getDatabasePath();
-    const QString aside = path + QStringLiteral(".damaged-") +
-                          Clock::instance()->now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = setFileAside(getDatabasePath(), error);
+    if (aside.isEmpty())
+        return {};
+    state().lastOpenError.clear();
+    state().lastOpenDamaged = false;
+    return aside;
+}
+
+QString DatabaseHelper::setFileAside(const QString &path, QString *error) {
+    QString aside = path + QStringLiteral(".damaged-") +
+                    Clock::instance()->now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // A file set aside earlier in the same second keeps its name.
+    const QString stamped = aside;
+    for (int n = 2; QFileInfo::exists(aside) && n < 1000; ++n)
+        aside = stamped + QLatin1Char('-') + QString::number(n);
     // SQLite's side files go with it, under the names SQLite pairs with it.
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
         if (!QFileInfo::exists(path + suffix))
             continue;
-        if (!QFile::rename(path + suffix, aside + suffix)) {
+        if (QFileInfo::exists(aside + suffix) || !QFile::rename(path + suffix, aside + suffix)) {
             if (error)
                 *error = QStringLiteral("cannot rename %1 to %2").arg(path + suffix, aside + suffix);
             return {};
         }
     }
-    state().lastOpenError.clear();
-    state().lastOpenDamaged = false;
     return aside;
 }
 

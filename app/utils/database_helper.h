@@ -60,6 +60,11 @@ public:
     // "tarvo.db.damaged-<time>", untouched, so the next initDatabase starts
     // a fresh file. Returns the new path, "" when it could not be moved.
     static QString setDamagedFileAside(QString *error = nullptr);
+    // Renames the SQLite file `path` and its side files ("-wal", "-shm",
+    // "-journal") to `path` + ".damaged-<time>" (+ the same suffixes),
+    // bytes untouched. Returns the new path of the file, "" (with `error`)
+    // when one could not be renamed.
+    static QString setFileAside(const QString &path, QString *error = nullptr);
 
     // documents/database/tarvo.db
     static QString getDatabasePath();

@@ -246,7 +246,9 @@ private Q_SLOTS:
     }
 
     // An item store that is not a database stops start-up on the error page
-    // with its file and the reason, and only a way out: Escape quits.
+    // with its file and the reason and the ways on (a restore from a backup
+    // file, focused, or an empty start; not the cloud backup when signed
+    // out); the file stays as it was, and Escape quits.
     void objectStoreThatIsNotADatabase() {
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         const QString store = documents + QStringLiteral("/Tarvo/box/objects.db");
@@ -264,10 +266,17 @@ private Q_SLOTS:
         QCOMPARE(state->file(), store);
         QVERIFY2(state->reason().contains(QLatin1String("not a database")), qPrintable(state->reason()));
         QVERIFY(!state->canStartFresh());
+        QVERIFY(state->itemStoreDamaged());
+        QVERIFY(!state->canRestoreFromCloud());
         QQuickItem *fresh = rootItem()->findChild<QQuickItem *>(QStringLiteral("startFreshButton"));
         QVERIFY(fresh && !fresh->isVisible());
-        QQuickItem *quit = rootItem()->findChild<QQuickItem *>(QStringLiteral("quitButton"));
-        QVERIFY(quit && quit->hasActiveFocus());
+        QQuickItem *cloud = rootItem()->findChild<QQuickItem *>(QStringLiteral("restoreFromCloudButton"));
+        QVERIFY(cloud && !cloud->isVisible());
+        QQuickItem *empty = rootItem()->findChild<QQuickItem *>(QStringLiteral("startEmptyButton"));
+        QVERIFY(empty && empty->isVisible());
+        QQuickItem *fromFile = rootItem()->findChild<QQuickItem *>(QStringLiteral("restoreFromFileButton"));
+        QVERIFY(fromFile && fromFile->hasActiveFocus());
+        QCOMPARE(readAll(store), QByteArray(8192, 'x'));
         saveWindowPng(&_window, "startup_error_object_store");
         QTest::keyClick(&_window, Qt::Key_Escape);
         QCOMPARE(quits, QList<int>{1});

@@ -2,10 +2,12 @@
 // from the settings closes the dialog at once, restoring an account that has
 // no cloud backup says so and stores nothing, and the me page follows a
 // change of language made in the settings without a restart.
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "global.h"
@@ -29,6 +31,44 @@ QStringList chineseTexts(const JourneyApp &app, const QStringList &allowed) {
     return found;
 }
 
+// The item once it stands still: pushed pages and sheets slide in, and a
+// click during the slide lands beside it.
+QQuickItem *still(QQuickItem *item) {
+    if (!item)
+        return nullptr;
+    QPointer<QQuickItem> guard(item);
+    QPointF last = item->mapToScene(QPointF(0, 0));
+    for (int i = 0; i < 40 && guard; ++i) {
+        JourneyApp::wait(50);
+        if (!guard)
+            break;
+        const QPointF now = item->mapToScene(QPointF(0, 0));
+        if (now == last)
+            break;
+        last = now;
+    }
+    return guard.data();
+}
+
+// The same for an item that its view may build again meanwhile (a sheet
+// whose rows follow a status): found again when it went.
+QQuickItem *still(const std::function<QQuickItem *()> &find) {
+    QPointer<QQuickItem> item;
+    QPointF last;
+    for (int i = 0; i < 60; ++i) {
+        if (!item) {
+            item = find();
+            if (!item)
+                return nullptr;
+        } else if (item->mapToScene(QPointF(0, 0)) == last) {
+            return item.data();
+        }
+        last = item->mapToScene(QPointF(0, 0));
+        JourneyApp::wait(50);
+    }
+    return item.data();
+}
+
 } // namespace
 
 class TestJourneyMe : public QObject {
@@ -44,11 +84,11 @@ class TestJourneyMe : public QObject {
         if (!me)
             return false;
         app.click(me);
-        QQuickItem *settings = app.find(QStringLiteral("settingRow"));
+        QQuickItem *settings = still(app.find(QStringLiteral("settingRow")));
         if (!settings)
             return false;
         app.click(settings);
-        QQuickItem *account = app.findText(QStringLiteral("账号"));
+        QQuickItem *account = still(app.findText(QStringLiteral("账号")));
         if (!account)
             return false;
         app.click(account);
@@ -74,6 +114,9 @@ private Q_SLOTS:
     void init() {
         UiBridge::instance()->popToHome();
         JourneyApp::wait(600);
+        // The toasts of the journey before run out (their time is the fake
+        // clock's, which stands still otherwise).
+        _app->advance(3000, 500);
         _app->clearToasts();
     }
 
@@ -83,14 +126,14 @@ private Q_SLOTS:
         JourneyApp &app = *_app;
         QVERIFY(openAccountSettings(app));
 
-        app.click(app.findText(QStringLiteral("用户名")));
-        QQuickItem *field = app.find(QStringLiteral("editTextField"));
+        app.click(still(app.findText(QStringLiteral("用户名"))));
+        QQuickItem *field = still(app.find(QStringLiteral("editTextField")));
         QVERIFY(field);
         QVERIFY(app.waitForText(QStringLiteral("修改用户名")));
         app.key(Qt::Key_A, Qt::ControlModifier);
         app.type(QStringLiteral("新名字"));
         app.shot(QStringLiteral("journey_me_rename_dialog"));
-        QQuickItem *done = app.find(QStringLiteral("right2"));
+        QQuickItem *done = still(app.find(QStringLiteral("right2")));
         QVERIFY(done);
         app.server().clearLog();
         app.click(done);
@@ -119,17 +162,17 @@ private Q_SLOTS:
         QVERIFY(!app.api().account(1)->syncFile);
 
         app.click(app.find(QStringLiteral("paneItem_me")));
-        QQuickItem *sync = app.find(QStringLiteral("syncRow"));
+        QQuickItem *sync = still(app.find(QStringLiteral("syncRow")));
         QVERIFY(sync);
         app.click(sync);
-        QQuickItem *backupRow = app.findText(QStringLiteral("云备份"));
-        QVERIFY(backupRow);
+        QQuickItem *backupRow = still([&app] { return app.findText(QStringLiteral("云备份")); });
+        QVERIFY2(backupRow, qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
         app.click(backupRow);
         QVERIFY(app.waitForText(QStringLiteral("未进行过云备份")));
         app.shot(QStringLiteral("journey_me_backup_none"));
 
         app.clearToasts();
-        QQuickItem *restore = app.find(QStringLiteral("restoreRow"));
+        QQuickItem *restore = still([&app] { return app.find(QStringLiteral("restoreRow")); });
         QVERIFY(restore);
         app.click(restore);
         QVERIFY(app.waitForToast(QStringLiteral("未进行过云备份")));
@@ -152,21 +195,25 @@ private Q_SLOTS:
         QVERIFY(app.waitForText(QStringLiteral("设置")));
         QVERIFY(!chineseTexts(app, {name}).isEmpty());
 
-        app.click(app.find(QStringLiteral("settingRow")));
-        QQuickItem *language = app.findText(QStringLiteral("语言"));
+        app.click(still(app.find(QStringLiteral("settingRow"))));
+        QQuickItem *general = still(app.findText(QStringLiteral("通用与杂项")));
+        QVERIFY(general);
+        app.click(general);
+        QQuickItem *language = still(app.findText(QStringLiteral("语言")));
         QVERIFY(language);
         app.click(language);
-        QQuickItem *english = app.find(QStringLiteral("language_en-US"));
+        QQuickItem *english = still(app.find(QStringLiteral("language_en-US")));
         QVERIFY(english);
         app.click(english);
-        app.click(app.find(QStringLiteral("right2")));
+        app.click(still(app.find(QStringLiteral("right2"))));
         QTRY_COMPARE(app.setting(QStringLiteral("locale")), QStringLiteral("en-US"));
 
         // Back on the me page (the dialog goes back to the home page).
         if (!app.find(QStringLiteral("mePage"), 1000))
             app.click(app.find(QStringLiteral("paneItem_me")));
         QVERIFY(app.waitForText(QStringLiteral("Settings")));
-        QTRY_VERIFY2(chineseTexts(app, {name}).isEmpty(), qPrintable(chineseTexts(app, {name}).join(" | ")));
+        QTRY_VERIFY2(chineseTexts(app, {name}).isEmpty(),
+                     qPrintable(chineseTexts(app, {name}).join(" | ") + " / toasts: " + app.toasts().join(" | ")));
         app.shot(QStringLiteral("journey_me_english"));
     }
 };

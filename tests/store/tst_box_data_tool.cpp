@@ -9,6 +9,7 @@
 #include "page/schedule/store/box_month_data_set.h"
 #include "page/schedule/store/box_reminder_text.h"
 #include "page/schedule/store/chainable_sort.h"
+#include "page/schedule/store/object_store.h"
 #include "page/setting/sync_manager/box_data_sync_store.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "recording_ui_bridge.h"
@@ -905,6 +906,96 @@ private Q_SLOTS:
         BoxData item = makeItem("u");
         Tests::waitFor(BoxDataTool::set(item));
         QCOMPARE(BoxDataTool::get("u")->id, 1);
+    }
+
+    // A damaged data file in the box root is noticed before anything writes
+    // to it: start-up's init fails with StoreDamaged and the file keeps its
+    // bytes (no log mode, no schema written in). Set aside, it keeps them
+    // under its new name and the next init opens an empty store.
+    void damagedStoreIsNoticedAndKeptAside_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a database") << "garbage" << "not a database";
+        QTest::newRow("broken pages") << "pages" << "damaged";
+        QTest::newRow("another database") << "foreign" << "not a box store";
+    }
+    void damagedStoreIsNoticedAndKeptAside() {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        BoxDatabaseHelper::instance()->close();
+        const QString root = BoxDatabaseHelper::getBoxRootPath();
+        const QString dataFile = root + QLatin1String(ObjectStore::fileName);
+        for (const QString &name : QDir(root).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(root + name);
+        auto readAll = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        if (damage == QLatin1String("garbage")) {
+            QFile file(dataFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, 'x'));
+        } else if (damage == QLatin1String("foreign")) {
+            SqliteDatabase db = SqliteDatabase::open(dataFile);
+            db.executeScript("CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT); INSERT INTO notes(text) VALUES('x');");
+        } else {
+            {
+                std::unique_ptr<ObjectStore> store = BoxDatabaseHelper::openStore(root);
+                BoxDatabaseHelper::instance()->bindStore(std::move(store));
+                QList<BoxData> items;
+                for (int i = 0; i < 300; ++i)
+                    items << makeItem(QStringLiteral("u%1").arg(i), QStringLiteral("todo"), QStringLiteral("{}"),
+                                      QStringLiteral("{\"title\":\"%1\"}").arg(QString(200, QLatin1Char('t'))));
+                Tests::waitFor(BoxDataTool::setMany(items));
+                BoxDatabaseHelper::instance()->close();
+            }
+            QFile file(dataFile);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            for (qint64 page = 1; page * 4096 < file.size(); ++page) {
+                file.seek(page * 4096);
+                file.write(QByteArray(16, char(0x7f)));
+            }
+        }
+        const QByteArray damaged = readAll(dataFile);
+        QVERIFY(!damaged.isEmpty());
+
+        Global::instance()->settings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
+        const QString error = Tests::waitForException<StoreDamaged>(BoxDatabaseHelper::instance()->init());
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY(!BoxDatabaseHelper::instance()->isOpen());
+        QCOMPARE(readAll(dataFile), damaged);
+
+        QString asideError;
+        const QString aside = BoxDatabaseHelper::setDamagedStoreAside(&asideError);
+        QVERIFY2(!aside.isEmpty(), qPrintable(asideError));
+        QCOMPARE(readAll(aside), damaged);
+        QVERIFY(!QFile::exists(dataFile));
+        Tests::waitFor(BoxDatabaseHelper::instance()->init());
+        QVERIFY(BoxDataTool::getAll(true).isEmpty());
+        // A second damage within the same second keeps both files.
+        BoxDatabaseHelper::instance()->close();
+        QVERIFY(!BoxDatabaseHelper::setDamagedStoreAside().isEmpty());
+        QCOMPARE(readAll(aside), damaged);
+        QStringList dataFiles = QDir(root).entryList({QStringLiteral("objects.db.damaged-*")}, QDir::Files);
+        dataFiles.removeIf([](const QString &name) { return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm")); });
+        QCOMPARE(dataFiles.size(), 2);
+    }
+
+    // A data file that is empty (made ready before its first open) is a new
+    // store, not a damaged one.
+    void emptyDataFileIsANewStore() {
+        BoxDatabaseHelper::instance()->close();
+        const QString root = BoxDatabaseHelper::getBoxRootPath();
+        for (const QString &name : QDir(root).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(root + name);
+        QFile file(root + QLatin1String(ObjectStore::fileName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        Global::instance()->settings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
+        Tests::waitFor(BoxDatabaseHelper::instance()->init());
+        BoxData item = makeItem("u");
+        Tests::waitFor(BoxDataTool::set(item));
+        QVERIFY(BoxDataTool::get("u"));
     }
 
 private:

@@ -84,6 +84,10 @@ void JourneyApp::seedSettings() {
     QVariantMap settings = _options.settings;
     if (!settings.contains(QStringLiteral("showV4WelcomePage")))
         settings.insert(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
+    // A signed-in user has started this version before: the one-time import
+    // of the older tables, which ends a stored login, is behind them.
+    if (_options.signedIn && !settings.contains(QStringLiteral("hasImportV3")))
+        settings.insert(QStringLiteral("hasImportV3"), QStringLiteral("true"));
     settings.insert(QStringLiteral("locale"), _options.locale);
     settings.insert(QStringLiteral("darkMode"), _options.darkMode);
     for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
@@ -92,18 +96,17 @@ void JourneyApp::seedSettings() {
                                {{"key", it.key().toStdString()}, {"value", it.value().toString().toStdString()}});
     }
     DatabaseHelper::close();
-    if (_options.signedIn)
-        Tests::waitFor(SecretStore::write(QString::fromLatin1(Settings::tokenKey), QStringLiteral("token-user-1")));
     if (_options.seedStore) {
         Tests::waitFor(BoxDatabaseHelper::instance()->init());
         _options.seedStore();
         BoxDatabaseHelper::instance()->close();
     }
+    // After the store's seeding, which may end a stored login.
+    if (_options.signedIn)
+        Tests::waitFor(SecretStore::write(QString::fromLatin1(Settings::tokenKey), QStringLiteral("token-user-1")));
 }
 
-bool JourneyApp::start(int timeoutMs) {
-    if (_host)
-        return true;
+bool JourneyApp::launch() {
     seedSettings();
     _options.seedStore = nullptr; // seeded once; a restart keeps what is stored
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -121,6 +124,34 @@ bool JourneyApp::start(int timeoutMs) {
         pump->start();
         _clockPump = pump;
     }
+    return true;
+}
+
+bool JourneyApp::start(int timeoutMs) {
+    if (_host)
+        return true;
+    return launch() && waitForHome(timeoutMs);
+}
+
+bool JourneyApp::startToErrorPage(int timeoutMs) {
+    if (_host || !launch())
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (findAll(QStringLiteral("startupErrorPage")).isEmpty() && timer.elapsed() < timeoutMs) {
+        _clock->advance(0);
+        QTest::qWait(20);
+    }
+    if (findAll(QStringLiteral("startupErrorPage")).isEmpty()) {
+        qWarning("JourneyApp: the start-up error page did not show within %d ms", timeoutMs);
+        return false;
+    }
+    // Its first frames: the page lays its texts out.
+    wait(600);
+    return true;
+}
+
+bool JourneyApp::waitForHome(int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
     auto up = [] { return MyHomePageState::current() && MyHomePageState::current()->started(); };

@@ -70,6 +70,13 @@ public:
     // Starts the app and waits for the home page to be up; false (with a
     // warning saying why) when it did not come up in time.
     bool start(int timeoutMs = 30'000);
+    // Starts the app where start-up is expected to stop on its error page:
+    // true once that page shows (its choices are then made as a person
+    // would, and waitForHome() waits for the app to go on).
+    bool startToErrorPage(int timeoutMs = 30'000);
+    // Waits for the home page to be up after a start that went through the
+    // error page; false (with a warning) when it did not come up in time.
+    bool waitForHome(int timeoutMs = 30'000);
     // Ends the app's window and closes its stores (the process keeps the
     // singletons; start() again runs a new start-up over the same files, as a
     // restart of the program would).
@@ -137,6 +144,7 @@ public:
 
 private:
     void seedSettings();
+    bool launch();
     Options _options;
     std::unique_ptr<FakeClock> _clock;
     std::unique_ptr<FakeServer> _server;

@@ -17,6 +17,7 @@
 #include "utils/database_helper.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
+#include "utils/worker_thread.h"
 
 namespace {
 
@@ -88,6 +89,16 @@ std::unique_ptr<ObjectStore> BoxDatabaseHelper::openStore(const QString &directo
 
 QCoro::Task<> BoxDatabaseHelper::init() {
     const QString root = getBoxRootPath();
+    // The data file is checked before anything opens it for writing (which
+    // would set its log mode and write its schema into a damaged file), on
+    // a thread of its own: the check reads every page.
+    const QString dataFile = QDir(root).filePath(QString::fromLatin1(ObjectStore::fileName));
+    auto check = [dataFile] { return ObjectStore::damage(dataFile); };
+    const QString damage = co_await runOnWorkerThread(check);
+    if (!damage.isEmpty()) {
+        qCCritical(lcStore).noquote() << "the item store is damaged:" << damage;
+        throw StoreDamaged(dataFile, damage.toStdString());
+    }
     bindStore(openStore(root));
     Settings *settings = Global::instance()->settings();
     if (settings->get(QStringLiteral("hasImportV3")) == QLatin1String("false")) {
@@ -100,6 +111,12 @@ QCoro::Task<> BoxDatabaseHelper::init() {
         co_await importAtStartUp();
     }
     BoxMonthDataSet(Clock::instance()->now()).init();
+}
+
+QString BoxDatabaseHelper::setDamagedStoreAside(QString *error) {
+    instance()->close();
+    return DatabaseHelper::setFileAside(QDir(getBoxRootPath()).filePath(QString::fromLatin1(ObjectStore::fileName)),
+                                        error);
 }
 
 QCoro::Task<> BoxDatabaseHelper::importTable(const OldDataImport::Table &table, bool cleanFirst, bool markDone) {

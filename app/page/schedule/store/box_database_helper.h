@@ -23,10 +23,17 @@ public:
     static BoxDatabaseHelper *instance();
     ~BoxDatabaseHelper() override;
 
-    // Opens the store in the box root, starts the one-time import of the
-    // older tables when it has not been done, and makes this month's
-    // folders. Fails when the store cannot be opened.
+    // Checks the data file in the box root (read only), opens the store
+    // there, starts the one-time import of the older tables when it has not
+    // been done, and makes this month's folders. Fails with StoreDamaged,
+    // nothing written to the file, when the data file is damaged, and with
+    // DatabaseError when the store cannot be opened.
     QCoro::Task<> init();
+    // Closes the store and renames its data file and log files in the box
+    // root to "objects.db.damaged-<time>" (bytes untouched), so that the next
+    // init() starts an empty store. Returns the new path of the data file;
+    // "" (with `error`) when one could not be renamed.
+    static QString setDamagedStoreAside(QString *error = nullptr);
 
     // The box root ("<documents>/Tarvo/box/"), created when missing.
     static QString getBoxRootPath();

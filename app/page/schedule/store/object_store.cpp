@@ -1,6 +1,8 @@
 #include "object_store.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <sqlite3.h>
@@ -8,6 +10,7 @@
 #include "page/schedule/store/store_log.h"
 #include "page/schedule/store/vector_index.h"
 #include "utils/database_worker.h"
+#include "utils/private_files.h"
 
 namespace {
 
@@ -42,6 +45,65 @@ void execSql(SqliteDatabase &db, const QString &sql) { db.executeScript(sql.toSt
 }
 
 } // namespace
+
+StoreDamaged::StoreDamaged(QString file, const std::string &reason)
+    : DatabaseError(reason, SQLITE_CORRUPT), _file(std::move(file)) {}
+
+QString ObjectStore::damage(const QString &dataFile, bool requireStore) {
+    const QFileInfo info(dataFile);
+    if (!info.exists())
+        return requireStore ? QStringLiteral("the data file is missing") : QString();
+    if (!info.isFile())
+        return QStringLiteral("the data file is not a file");
+    if (info.size() == 0 && !requireStore)
+        return {};
+    sqlite3 *db = nullptr;
+    const QByteArray path = QFile::encodeName(dataFile);
+    const int opened = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto errorText = [db] { return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"); };
+    if (opened != SQLITE_OK) {
+        const QString error = errorText();
+        sqlite3_close_v2(db);
+        return QStringLiteral("the data file cannot be read: %1").arg(error);
+    }
+    // The first value of a statement's first row; "" with `failed` set when
+    // the statement fails.
+    auto single = [db](const char *sql, bool *failed) -> QString {
+        sqlite3_stmt *statement = nullptr;
+        QString value;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(statement);
+            if (rc == SQLITE_ROW)
+                value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        }
+        *failed = rc != SQLITE_ROW && rc != SQLITE_DONE && rc != SQLITE_OK;
+        sqlite3_finalize(statement);
+        return value;
+    };
+    QString damage;
+    bool failed = false;
+    const QString check = single("PRAGMA quick_check", &failed);
+    if (failed || check != QLatin1String("ok")) {
+        // The check's first finding (its lines start with a banner that
+        // names the database).
+        QString finding = check.section(QLatin1Char('\n'), 0, 0);
+        if (finding.startsWith(QLatin1String("***")))
+            finding = check.section(QLatin1Char('\n'), 1, 1);
+        damage = QStringLiteral("the data file is damaged: %1").arg(failed ? errorText() : finding.left(200));
+    } else {
+        const QString tables = single("SELECT count(*) FROM sqlite_master WHERE type = 'table'", &failed);
+        const QString storeTables = single("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                           "('_store_entity', '_store_property')",
+                                           &failed);
+        if (failed)
+            damage = QStringLiteral("the data file is damaged: %1").arg(errorText());
+        else if (storeTables != QLatin1String("2") && (requireStore || tables != QLatin1String("0")))
+            damage = QStringLiteral("the data file is not a box store");
+    }
+    sqlite3_close_v2(db);
+    return damage;
+}
 
 ObjectStore::Lease::Lease(SqlStatement *statement, std::unique_ptr<SqlStatement> owned)
     : _statement(statement), _owned(std::move(owned)) {
@@ -86,6 +148,9 @@ std::unique_ptr<ObjectStore> ObjectStore::open(const QString &directory, const O
 
 std::unique_ptr<ObjectStore> ObjectStore::connectTo(const QString &directory, const ObjectModel &model) {
     std::unique_ptr<ObjectStore> store(new ObjectStore(QDir(directory).absolutePath(), model));
+    // The user's alone: the data file and its log 0600 in a 0700 folder.
+    PrivateFiles::makeFolderPrivate(directory);
+    PrivateFiles::makeDatabasePrivate(QDir(directory).filePath(QString::fromLatin1(fileName)));
     // One connection used by one thread: no locking inside SQLite.
     store->_db = SqliteDatabase::open(QDir(directory).filePath(QString::fromLatin1(fileName)),
                                       SqliteDatabase::Threading::singleThread, 5000);

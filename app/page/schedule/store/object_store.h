@@ -33,6 +33,17 @@ class VectorIndex;
 // reads and writes run at once. Bulk work goes to the store's worker thread
 // (onWorker), which has a connection of its own; WAL lets the UI thread's
 // connection read meanwhile.
+// The data file of a store is damaged: it does not read as a database, fails
+// SQLite's check, or is not a store. Nothing has been written to it.
+class StoreDamaged : public DatabaseError {
+public:
+    StoreDamaged(QString file, const std::string &reason);
+    const QString &file() const { return _file; }
+
+private:
+    QString _file;
+};
+
 class ObjectStore : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +55,14 @@ public:
     // carry the same entity and property uids (renamed properties and new
     // ones are brought in). Throws DatabaseError.
     static std::unique_ptr<ObjectStore> open(const QString &directory, const ObjectModel &model);
+
+    // Reads the data file `dataFile` without writing to it (a read-only
+    // connection, which never folds a log into the file): SQLite's quick
+    // check of its pages and indexes, and the store's own schema tables.
+    // Returns why the file is damaged, or "" when it is intact. A missing or
+    // empty file, or a database without tables, is a new store, not a
+    // damaged one, unless `requireStore` asks for a store's tables.
+    static QString damage(const QString &dataFile, bool requireStore = false);
     ~ObjectStore() override;
 
     // Finishes queued background work, folds the log into the main file and

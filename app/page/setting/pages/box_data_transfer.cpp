@@ -67,33 +67,8 @@ bool snapshot(const QString &dataFile, const QString &copy, QString *error) {
 // Whether `dataFile` is an intact store of this app (its own schema tables
 // and a clean quick check); read only.
 bool checkStoreFile(const QString &dataFile, QString *error) {
-    sqlite3 *db = nullptr;
-    const QByteArray path = QFile::encodeName(dataFile);
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        *error = sqliteError(db);
-        sqlite3_close_v2(db);
-        return false;
-    }
-    auto single = [db](const char *sql) -> QString {
-        sqlite3_stmt *statement = nullptr;
-        QString value;
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-        sqlite3_finalize(statement);
-        return value;
-    };
-    bool ok = true;
-    const QString check = single("PRAGMA quick_check");
-    if (check != QLatin1String("ok")) {
-        *error = QStringLiteral("the data file is damaged: %1").arg(check.isEmpty() ? sqliteError(db) : check.left(200));
-        ok = false;
-    } else if (single("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
-                      "('_store_entity', '_store_property')") != QLatin1String("2")) {
-        *error = QStringLiteral("the data file is not a box store");
-        ok = false;
-    }
-    sqlite3_close_v2(db);
-    return ok;
+    *error = ObjectStore::damage(dataFile, true);
+    return error->isEmpty();
 }
 
 // Every file below `folder` (relative "/" paths), the data file first, then
@@ -511,8 +486,10 @@ void BoxDataTransfer::importRow() {
                                   t("请确保盒子数据文件（.vkx）数据安全完整，以免造成意外情况"), t("警告"));
 }
 
+QCoro::Task<QString> BoxDataTransfer::pickImportFile() { co_return co_await pick(false); }
+
 QCoro::Task<> BoxDataTransfer::importFlow() {
-    const QString file = co_await pick(false);
+    const QString file = co_await pickImportFile();
     if (file.isEmpty())
         co_return;
     if (QFileInfo(file).suffix() != QLatin1String("vkx")) {

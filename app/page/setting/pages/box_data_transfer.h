@@ -69,4 +69,6 @@ public:
     // when cancelled. Tests replace them.
     using Picker = std::function<QCoro::Task<QString>()>;
     static void setPickers(Picker folder, Picker file);
+    // The import's file picker; "" when cancelled.
+    static QCoro::Task<QString> pickImportFile();
 };
