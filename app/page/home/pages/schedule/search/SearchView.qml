@@ -72,7 +72,9 @@ FocusScope {
         clip: true
         boundsBehavior: Flickable.DragAndOvershootBounds
         ScrollBar.vertical: ScrollBar { }
-        model: view.state ? view.state.results : []
+        model: view.state ? view.state.model : null
+        // More rows as the list nears its end.
+        onAtYEndChanged: if (atYEnd && view.state) view.state.showMore()
         delegate: Item {
             required property var modelData
             width: results.width
