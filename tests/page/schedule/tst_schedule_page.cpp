@@ -290,14 +290,22 @@ private Q_SLOTS:
         // The watch's first report starts a run.
         QTRY_VERIFY(page->runCount() >= 1 && idle(*page));
         QCOMPARE(pageLines(*page), expected(*page));
-        if (!month) {
+        if (mode == QLatin1String("lite")) {
             QCOMPARE(uuids(page->lite()->overdueList()), (QStringList{"d", "r"}));
         }
 
-        // Stored while the next run is being read and built.
+        // A run with nothing changed reads the kept lists again and shows
+        // the same.
+        int runs = page->runCount();
         page->refresh();
-        QVERIFY(page->isLoading());
-        const int runs = page->runCount();
+        QTRY_VERIFY(page->runCount() > runs && idle(*page));
+        QCOMPARE(pageLines(*page), expected(*page));
+
+        // Stored while the next run is being read and built (when its reads
+        // are kept and the pool is quick, a run may also end within the
+        // call; the write then starts a run of its own).
+        page->refresh();
+        runs = page->runCount();
         BoxData a = *BoxDataTool::get(QStringLiteral("a"));
         a.metadata = QStringLiteral("{\"fourQuadrant\":3}");
         a.metadataMap = Json::parse(a.metadata.toStdString());

@@ -79,11 +79,14 @@ QCoro::Task<QList<BoxData>> ScheduleItemCache::readAsync(QString key, QueryCondi
             entry.changed.clear();
         }
         ++_fullReads;
-        QList<BoxData> items = co_await BoxDataTool::readMany(condition);
-        items = co_await QtConcurrent::run([list = std::move(items)]() mutable {
+        QList<BoxData> read = co_await BoxDataTool::readMany(condition);
+        // A named job: GCC 12 destroys a closure written inside a co_await
+        // expression twice, and with it what the closure holds.
+        auto prepareJob = [list = std::move(read)]() mutable {
             prepare(list);
             return std::move(list);
-        });
+        };
+        QList<BoxData> items = co_await QtConcurrent::run(std::move(prepareJob));
         if (!self)
             co_return items;
         Entry &entry = _entries[key];
@@ -103,7 +106,9 @@ QCoro::Task<QList<BoxData>> ScheduleItemCache::readAsync(QString key, QueryCondi
         }
         ++_patchedReads;
     }
-    co_return entry.items;
+    // A copy: QCoro's return_value takes an lvalue by forwarding reference
+    // and moves from it, which would empty the kept list.
+    co_return QList<BoxData>(entry.items);
 }
 
 void ScheduleItemCache::release(QList<BoxData> items) {

@@ -329,8 +329,11 @@ QCoro::Task<ScheduleReloadInput> gatherAsync(ScheduleReloadRequest request) {
         else
             todos = co_await BoxDataTool::readMany(allTodos());
         const QDate today = ScheduleDates::today();
-        QList<BoxData> selection =
-            co_await QtConcurrent::run([todos, today] { return selectAutoDelete(todos, today); });
+        // A named job: GCC 12 destroys a closure written inside a co_await
+        // expression twice, and with it the copy of the todos it holds
+        // (shared with the page's kept reads).
+        auto select = [todos = std::move(todos), today] { return selectAutoDelete(todos, today); };
+        QList<BoxData> selection = co_await QtConcurrent::run(std::move(select));
         if (!selection.isEmpty()) {
             try {
                 co_await BoxDataTool::delMany(selection); // written and noted by the cache on completion
