@@ -38,9 +38,23 @@ private Q_SLOTS:
         QVERIFY(ScheduleAppBench::waitForLists());
         QVERIFY(!state->lists().fourQuadrantDataList.value(0).isEmpty());
 
+        // The busiest stretch of each step, so that a freeze names its step.
+        double busiestMs = 0;
+        QString busiestStep;
+        const auto note = [&](const QString &what) {
+            if (heartbeat.longestBusyMs() > busiestMs) {
+                busiestMs = heartbeat.longestBusyMs();
+                busiestStep = what;
+            }
+            qInfo("%s: longest UI-thread wait %.1f ms, busiest stretch %.1f ms", qPrintable(what),
+                  heartbeat.longestWaitMs(), heartbeat.longestBusyMs());
+            heartbeat.restart();
+        };
+        note(QStringLiteral("switch to the page"));
         const auto step = [&](const char *what, const std::function<void()> &change) {
             change();
             QVERIFY2(ScheduleAppBench::waitForLists(), what);
+            note(QString::fromLatin1(what));
         };
         step("day", [&] { state->chooseView(QStringLiteral("day")); });
         step("week", [&] { state->chooseView(QStringLiteral("week")); });
@@ -63,10 +77,9 @@ private Q_SLOTS:
             state->chooseView(QStringLiteral("lite"));
         });
         heartbeat.stop();
-        qInfo("longest UI-thread wait %.1f ms, busiest stretch %.1f ms", heartbeat.longestWaitMs(),
-              heartbeat.longestBusyMs());
-        QVERIFY2(heartbeat.longestBusyMs() < 1000,
-                 qPrintable(QStringLiteral("the UI thread was busy for %1 ms at a stretch").arg(heartbeat.longestBusyMs())));
+        QVERIFY2(busiestMs < 1000, qPrintable(QStringLiteral("the UI thread was busy for %1 ms at a stretch (%2)")
+                                                 .arg(busiestMs)
+                                                 .arg(busiestStep)));
         app.stop();
     }
 };

@@ -281,14 +281,27 @@ private Q_SLOTS:
             return lines(month ? full.displayDataList : QList<QList<BoxData>>(5), full.fourQuadrantDataList,
                          full.dayMap);
         };
+        // Until the page has no run going and none kept, and stays so over
+        // one more step of the clock (a kept call or a timer of the page
+        // may start a run when the clock moves on).
         const auto idle = [&](const SchedulePageState &page) {
-            _clock->advance(400); // the run's window closes; a kept call runs
-            return !page.isLoading() && !page.isRefreshBusy();
+            const auto quiet = [&] {
+                _clock->advance(400); // the run's window closes; a kept call runs
+                QTest::qWait(5);
+                return !page.isLoading() && !page.isRefreshBusy();
+            };
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 10'000)
+                if (quiet() && quiet())
+                    return true;
+            return false;
         };
 
         auto page = std::make_unique<SchedulePageState>();
         // The watch's first report starts a run.
-        QTRY_VERIFY(page->runCount() >= 1 && idle(*page));
+        QTRY_VERIFY(page->runCount() >= 1);
+        QVERIFY(idle(*page));
         QCOMPARE(pageLines(*page), expected(*page));
         if (mode == QLatin1String("lite")) {
             QCOMPARE(uuids(page->lite()->overdueList()), (QStringList{"d", "r"}));
@@ -298,7 +311,8 @@ private Q_SLOTS:
         // the same.
         int runs = page->runCount();
         page->refresh();
-        QTRY_VERIFY(page->runCount() > runs && idle(*page));
+        QVERIFY(idle(*page));
+        QVERIFY(page->runCount() > runs);
         QCOMPARE(pageLines(*page), expected(*page));
 
         // Stored while the next run is being read and built (when its reads
@@ -311,7 +325,7 @@ private Q_SLOTS:
         a.metadataMap = Json::parse(a.metadata.toStdString());
         QList<BoxData> changed{a};
         BoxDataTool::setManyNow(changed, false);
-        QTRY_VERIFY(idle(*page));
+        QVERIFY(idle(*page));
         QVERIFY(page->runCount() > runs);
         const QStringList after = pageLines(*page);
         QCOMPARE(after, expected(*page));

@@ -21,6 +21,9 @@ namespace ScheduleReload {
 
 namespace {
 
+// How far from the selected day a run makes timeline blocks.
+constexpr int kTimelineReachDays = 366;
+
 const QString kTodo = QStringLiteral("todo");
 
 // Whether the item's metadata may hold `key`: its metadata text (what the
@@ -434,9 +437,13 @@ ScheduleReloadOutcome build(const ScheduleReloadRequest &request, ScheduleReload
 void finish(const ScheduleReloadRequest &request, const ScheduleReloadOutcome &outcome, ScheduleLists &lists) {
     if (request.isSearchMode)
         return;
-    // The timelines show the selected day or its week; a page turned
-    // without a reload gets its blocks with the reload that follows.
-    const ScheduleDayRange within{.firstDay = request.focusedDay.addDays(-14), .lastDay = request.focusedDay.addDays(14)};
+    // The timelines show the selected day or its week (a page turned gets
+    // its blocks with the reload that follows). An item's blocks are made
+    // for every date up to a year either side of the selected day: the
+    // lists stay whole for any real item, and one spanning centuries still
+    // gives a bounded number of blocks.
+    const ScheduleDayRange within{.firstDay = request.focusedDay.addDays(-kTimelineReachDays),
+                                  .lastDay = request.focusedDay.addDays(kTimelineReachDays)};
     QList<ScheduleTimelineEvent> &events =
         request.mode == CalendarViewMode::day ? lists.dayEvents : lists.weekEvents;
     for (const BoxData &item : outcome.timelineItems)

@@ -119,8 +119,8 @@ QCoro::Task<ScheduleReloadInput> gatherAsync(ScheduleReloadRequest request);
 // and touches no shared state: it may run on any thread, given `lists` and
 // `input` are its own.
 ScheduleReloadOutcome build(const ScheduleReloadRequest &request, ScheduleReloadInput input, ScheduleLists &lists);
-// The timeline blocks of a run (day and week views), clipped to the weeks
-// around the selected day that the timelines can show. UI thread.
+// The timeline blocks of a run (day and week views), for the dates up to a
+// year either side of the selected day. UI thread.
 void finish(const ScheduleReloadRequest &request, const ScheduleReloadOutcome &outcome, ScheduleLists &lists);
 
 // One run: in search mode the todo search alone; otherwise the automatic
@@ -155,7 +155,7 @@ int checkAutoDelete(ScheduleItemCache *cache = nullptr);
 // end's (start to 23:59:59, whole days 00:00 to 23:59:59, 00:00 to the end;
 // an end exactly at midnight gives a zero-length block on its date).
 // With `within`, only the blocks of the dates in that range are made (an
-// item spanning centuries gives a few weeks' blocks, not a million).
+// item spanning centuries gives a bounded number of blocks, not millions).
 QList<ScheduleTimelineEvent> timelineEvents(const BoxData &item,
                                             const std::optional<ScheduleDayRange> &within = std::nullopt);
 
