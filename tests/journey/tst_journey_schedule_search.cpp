@@ -11,6 +11,7 @@
 
 #include "global.h"
 #include "journey_app.h"
+#include "localization/better_localization.h"
 #include "page/home/home_page_state.h"
 #include "page/home/pages/schedule_page_state.h"
 #include "page/schedule/search/search_view_state.h"
@@ -68,7 +69,8 @@ private Q_SLOTS:
         QQuickItem *viewSwitch = app.find(QStringLiteral("scheduleViewSwitch"));
         QVERIFY(viewSwitch);
         app.click(app.pointOf(viewSwitch, QPointF(viewSwitch->width() - 12, viewSwitch->height() / 2)));
-        QQuickItem *entry = app.findText(QStringLiteral("搜索待办"));
+        // The app's own texts, in the language the journey runs in.
+        QQuickItem *entry = app.findText(i18n(QStringLiteral("搜索待办")));
         QVERIFY2(entry, qPrintable(app.visibleTexts().join(QLatin1String(", "))));
         app.click(entry);
         QQuickItem *field = app.find(QStringLiteral("searchField"));
@@ -97,7 +99,8 @@ private Q_SLOTS:
                 found << item.uuid;
             QCOMPARE(sorted(found), sorted(expected));
             // The count on screen says the same.
-            const QString count = QStringLiteral("共 %1 个结果").arg(expected.size());
+            const QString count =
+                i18n(QStringLiteral("共 {count} 个结果")).replace(QStringLiteral("{count}"), QString::number(expected.size()));
             QVERIFY2(app.waitForText(count), qPrintable(query + QLatin1String(": ") + app.visibleTexts().join(", ")));
             QCOMPARE(state->search()->model()->count(), int(expected.size()));
         }

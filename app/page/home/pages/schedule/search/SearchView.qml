@@ -34,7 +34,7 @@ FocusScope {
                 opacity: 0.6
                 MaterialIcon { glyph: "\ue5c4"; size: 18; color: AppTheme.onSurface; anchors.verticalCenter: parent.verticalCenter }
                 Text {
-                    text: "返回日程"
+                    text: qsTr("返回日程")
                     color: AppTheme.onSurface
                     font.pixelSize: 14 * AppTheme.textScale
                     font.family: AppTheme.fontFamily
