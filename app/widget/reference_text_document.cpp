@@ -15,6 +15,8 @@ namespace {
 constexpr int kRawProperty = QTextFormat::UserProperty + 1;
 constexpr int kRevisionProperty = QTextFormat::UserProperty + 2;
 const QChar kObjectChar = QChar::ObjectReplacementCharacter;
+// More characters than one line of a display can show.
+constexpr qsizetype kMaxLineChars = 1000;
 
 qreal pixelSizeOf(const QFont &font) {
     if (font.pixelSize() > 0)
@@ -177,6 +179,23 @@ bool ReferenceTextDocument::fitsUncut() const {
     return overflowPosition() < 0;
 }
 
+QString ReferenceTextDocument::displayedText() const {
+    // A display of a few lines shows the start of a long text: only that
+    // start is laid out (a text of a megabyte would otherwise be laid out
+    // whole on every build of its card). No line at any width the app
+    // shows holds kMaxLineChars characters, so the cut is always past
+    // what the lines can show, and the elision marks it as usual.
+    if (_maxLines <= 0)
+        return _text;
+    const qsizetype bound = qsizetype(_maxLines) * kMaxLineChars;
+    if (_text.size() <= bound)
+        return _text;
+    qsizetype cut = bound;
+    if (_text.at(cut - 1).isHighSurrogate())
+        --cut; // never half a character
+    return _text.left(cut);
+}
+
 void ReferenceTextDocument::elide() {
     QTextDocument *d = doc();
     bool truncated = false;
@@ -313,7 +332,7 @@ void ReferenceTextDocument::rebuild(int textCursor, int *docCursor) {
         }
     } else {
         for (const TextPiece &piece :
-             BetterTextSpan::process(_text, BetterTextLinkType::Value(_linkType)))
+             BetterTextSpan::process(displayedText(), BetterTextLinkType::Value(_linkType)))
             if (piece.kind == TextPiece::Plain)
                 insertDisplayText(piece.text);
             else

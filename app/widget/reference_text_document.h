@@ -133,6 +133,8 @@ private:
     QString serialize(QList<QPair<int, int>> *objects = nullptr) const; // objects: (docPos, textStart)
     void refreshObjects();
     QSizeF chipSize(const QList<TextPiece> &pieces) const;
+    // The part of the text a display lays out (see the cut in the source).
+    QString displayedText() const;
     // Display mode: cuts the laid-out document to `maxLines` with "…".
     void elide();
     // The document position where line `maxLines` ends when the document

@@ -1,191 +1,129 @@
-// The schedule page inside the home shell over 10,000 stored items (the
-// schedule benchmarks' store: 1,000 repeating todos among them), in the month
-// calendar. Prints, as median, fastest and slowest of the runs:
-//  - switch: from switching to the schedule page (from the scene page) to
-//    the first frame the window swaps after it; the switch reloads the page
-//    before it returns, so that frame shows the filled calendar and lists;
-//  - tick: from storing one todo ticked done (or undone again) to the first
-//    frame swapped after the page's reload through the store watch.
-// Each figure is wall time; "cpu" is the processor time the process spent
-// in the same span (all its threads), steadier on a loaded machine.
+// How long a person waits for the schedule page: the app's own window at
+// its 820 x 600 (the real start-up, the real item store in a private home,
+// the fake clock running at real speed), over 10,000 and 100,000 stored
+// items (the schedule benchmarks' store: a tenth repeating todos), the
+// page switched to from the scene page by a click on its navigation entry.
+// Each view mode runs in a process of its own, set as the stored view mode
+// before the start, so that its first switch is the page's first (cold).
+// Prints per view mode and store size:
+//  - first: the first switch, from the click's release to the first frame
+//    the window swaps (the page as it is at that frame: its view built, the
+//    lists still loading are shown as they come);
+//  - warm: the next five switches (median / slowest), scene page in between;
+//  - lists: from the release to the frame after the reload handed its lists
+//    to the views (first switch / warm median);
+//  - stall: the longest the UI thread did not answer (a 5 ms heartbeat)
+//    from the first click to the lists of the last switch, and its busiest
+//    stretch of processor time (steadier on a loaded machine);
+//  - memory: resident memory after the last switch.
+// Left out: the start-up before the home page is up, seeding the store,
+// the window system's input delivery before the release reaches the app,
+// and the time the compositor takes to show a swapped frame.
 // Run it under a display, with OpenGL:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build/tests/shell/bench_schedule_page [runs]
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickWindow>
-#include <QTemporaryDir>
+//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/support/run_isolated.sh \
+//       build/tests/shell/bench_schedule_page [sizes...]
+// (the test environment of tests/CMakeLists.txt, TARVO_TEST_ENV, is needed
+// for the data folder; tools/bench-env.sh is not required).
+#include <QApplication>
 #include <algorithm>
-#include <cstdio>
-#include <ctime>
 
-#include "../page/schedule/schedule_bench_items.h"
-#include "page/home/pages/schedule_card_list_model.h"
-#include "page/home/pages/schedule_page_state.h"
-#include "page/route/app_theme.h"
 #include "page/schedule/store/box_data_tool.h"
-#include "page/schedule/store/box_database_helper.h"
-#include "home_page_window.h"
-#include "shell_fixture.h"
+#include "schedule_app_bench.h"
 
 namespace {
 
-struct Figures {
-    double median = 0;
-    double fastest = 0;
-    double slowest = 0;
+struct Mode {
+    const char *name;
+    const char *calendarViewMode;
+    const char *monthViewMode;
+    const char *weekViewMode;
 };
 
-double processMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+const Mode kModes[] = {
+    {"lite (the default)", "lite", "calendar", "calendar"},
+    {"month calendar", "month", "calendar", "calendar"},
+    {"month folded", "none", "calendar", "calendar"},
+    {"week calendar", "week", "calendar", "calendar"},
+    {"month events", "month", "event", "calendar"},
+    {"week timeline", "week", "calendar", "event"},
+    {"day timeline", "day", "calendar", "calendar"},
+    {"year", "year", "calendar", "calendar"},
+    {"countdown", "countdown", "calendar", "calendar"},
+    {"four quadrants", "four_quadrant", "calendar", "calendar"},
+};
+
+double median(QList<double> values) {
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-Figures figuresOf(QList<double> values) {
-    std::sort(values.begin(), values.end());
-    if (values.isEmpty())
-        return {};
-    return {values[values.size() / 2], values.front(), values.back()};
+int child(int modeIndex, int copies) {
+    const Mode &mode = kModes[modeIndex];
+    JourneyApp::Options options;
+    options.clockStepMs = 10;
+    options.settings = {{QStringLiteral("calendarViewMode"), QString::fromLatin1(mode.calendarViewMode)},
+                        {QStringLiteral("monthViewMode"), QString::fromLatin1(mode.monthViewMode)},
+                        {QStringLiteral("weekViewMode"), QString::fromLatin1(mode.weekViewMode)},
+                        {QStringLiteral("autoDeleteTodoAfterFinishNextDay"), QStringLiteral("false")}};
+    const qint64 now = options.nowMs;
+    options.seedStore = [now, copies] {
+        QList<BoxData> items = ScheduleAppBench::benchItems(now, copies);
+        BoxDataTool::setManyNow(items, false);
+    };
+    JourneyApp app(options);
+    if (!app.start(120'000))
+        return 1;
+    ScheduleAppBench::waitForLists();
+    Heartbeat heartbeat(5);
+    const ScheduleAppBench::SwitchTimes first = ScheduleAppBench::switchTo(app, QStringLiteral("schedule"));
+    ScheduleAppBench::waitForLists();
+    QList<double> warmFrames, warmLists;
+    for (int run = 0; run < 5; ++run) {
+        ScheduleAppBench::switchTo(app, QStringLiteral("scene"));
+        ScheduleAppBench::waitForLists();
+        JourneyApp::wait(300);
+        const ScheduleAppBench::SwitchTimes warm = ScheduleAppBench::switchTo(app, QStringLiteral("schedule"));
+        warmFrames << warm.firstFrameMs;
+        warmLists << warm.listsMs;
+        ScheduleAppBench::waitForLists();
+    }
+    heartbeat.stop();
+    std::printf("result %-20s %7d  first %7.1f  warm %6.1f / %6.1f  lists %7.1f / %7.1f  stall %6.1f (busy %6.1f)  "
+                "memory %5.0f MiB\n",
+                mode.name, copies * 10'000, first.firstFrameMs, median(warmFrames),
+                *std::max_element(warmFrames.begin(), warmFrames.end()), first.listsMs, median(warmLists),
+                heartbeat.longestWaitMs(), heartbeat.longestBusyMs(), ScheduleAppBench::residentMiB());
+    app.stop();
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
-    const qint64 now = localMs(2025, 3, 12, 10, 30);
-    ShellFixture f(now, false);
-    f.set(QStringLiteral("calendarViewMode"), QStringLiteral("month"));
-    f.set(QStringLiteral("monthViewMode"), QStringLiteral("calendar"));
-    f.set(QStringLiteral("autoDeleteTodoAfterFinishNextDay"), QStringLiteral("false"));
-    QTemporaryDir dir;
-    BoxDataTool::setSyncHandOver([](const YjsSyncManager::ItemMap &) {});
-    BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(dir.path()));
-    QList<BoxData> items = ScheduleBench::generate(now);
-    BoxDataTool::setManyNow(items, false);
-    // The fixture's own shell stays unstarted: the page's shell is the one
-    // the window's home page starts, and a second one would reload its
-    // schedule page on every write as well.
-
-    HomePageWindow page({900, 760});
-    if (!page.ok()) {
-        std::fprintf(stderr, "%s\n", qPrintable(page.error));
-        return 1;
+    if (argc >= 4 && QByteArray(argv[1]) == "--child") {
+        QApplication app(argc, argv);
+        return child(atoi(argv[2]), std::max(1, atoi(argv[3])));
     }
-    QQuickWindow &window = page.window;
-    std::unique_ptr<QQuickItem> &frame = page.frame;
-
-    const auto nextFrame = [&] {
-        QEventLoop loop;
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-        window.requestUpdate();
-        loop.exec();
-    };
-    // Lets the page's refresh window close and the window settle.
-    const auto settle = [&] {
-        for (int i = 0; i < 5; ++i) {
-            f.clock.advance(100);
-            nextFrame();
-        }
-    };
-    settle();
-    std::printf("items stored: %lld, graphics api: %d\n", qlonglong(items.size()),
-                int(window.rendererInterface()->graphicsApi()));
-
-    auto *state = qobject_cast<SchedulePageState *>(f.page(QStringLiteral("schedule")));
-    if (!state) {
-        std::fprintf(stderr, "no schedule page\n");
-        return 1;
-    }
-
-    // Switching to the schedule page, once untimed (the views' components
-    // are compiled and created the first time), then `runs` times.
-    QList<double> switches;
-    QList<double> switchesCpu;
-    ScheduleCardListModel *today = state->displayModel(1);
-    for (int run = -1; run < runs; ++run) {
-        Global::changePage(QStringLiteral("scene"));
-        settle();
-        const int before = state->runCount();
-        QElapsedTimer timer;
-        timer.start();
-        const double cpuStart = processMs();
-        Global::changePage(QStringLiteral("schedule"));
-        nextFrame();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        const double cpu = processMs() - cpuStart;
-        if (state->runCount() == before) {
-            std::fprintf(stderr, "the switch did not reload the page\n");
-            return 1;
-        }
-        // That frame must show today's first page of rows.
-        if (today->count() < std::min(30, today->total())) {
-            std::fprintf(stderr, "the first frame showed %d of today's rows\n", today->count());
-            return 1;
-        }
-        if (run >= 0) {
-            switches << ms;
-            switchesCpu << cpu;
-        }
-        std::fprintf(stderr, "  switch %d: %.1f ms (cpu %.1f ms)\n", run, ms, cpu);
-        settle();
-    }
-    if (state->displayDataList().size() != 5) {
-        std::fprintf(stderr, "the month calendar did not fill its lists\n");
-        return 1;
-    }
-
-    // Ticking one todo of today's list: the write, the watch's report, the
-    // page's reload and the frame that shows it.
-    std::optional<BoxData> ticked = BoxDataTool::get(QStringLiteral("todo-1"));
-    if (!ticked) {
-        std::fprintf(stderr, "no todo to tick\n");
-        return 1;
-    }
-    QList<double> ticks;
-    QList<double> ticksCpu;
-    bool done = false;
-    for (int run = -1; run < runs; ++run) {
-        done = !done;
-        ticked->data = QStringLiteral("{\"status\":\"%1\",\"content\":\"todo 1\"}").arg(done ? "done" : "undone");
-        const int before = state->runCount();
-        QElapsedTimer timer;
-        timer.start();
-        const double cpuStart = processMs();
-        BoxDataTool::set(*ticked);
-        for (int guard = 0; guard < 100 && state->runCount() == before; ++guard)
-            QCoreApplication::processEvents();
-        nextFrame();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        const double cpu = processMs() - cpuStart;
-        if (state->runCount() == before) {
-            std::fprintf(stderr, "ticking did not reload the page\n");
-            return 1;
-        }
-        if (run >= 0) {
-            ticks << ms;
-            ticksCpu << cpu;
-        }
-        std::fprintf(stderr, "  tick %d: %.1f ms (cpu %.1f ms)\n", run, ms, cpu);
-        settle();
-    }
-
-    const auto report = [](const char *name, const Figures &figures, const char *target) {
-        std::printf("%-52s median %7.2f ms  fastest %7.2f  slowest %7.2f  target %s\n", name, figures.median,
-                    figures.fastest, figures.slowest, target);
-    };
-    report("switch to the schedule page, first frame", figuresOf(switches), "< 150 ms");
-    report("  the same, cpu", figuresOf(switchesCpu), "");
-    report("tick a todo, first frame after the reload", figuresOf(ticks), "< 30 ms");
-    report("  the same, cpu", figuresOf(ticksCpu), "");
-    frame.reset();
-    BoxDatabaseHelper::instance()->close();
-    BoxDataTool::setSyncHandOver({});
+    QCoreApplication app(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << std::max(1, atoi(argv[i]) / 10'000);
+    if (sizes.isEmpty())
+        sizes = {1, 10};
+    std::printf("The schedule page in the app's window (820 x 600), switched to from the scene page by a click.\n"
+                "Times in ms from the click's release; first = the first switch (cold), warm = median / slowest of\n"
+                "five more; lists = until the frame after the reload's lists reached the views (first / warm);\n"
+                "stall = longest UI-thread wait (5 ms heartbeat) over all switches, busy = its processor time.\n"
+                "Left out: start-up before the home page, seeding, input delivery before the release, compositing.\n"
+                "load before: %s\n\n",
+                qPrintable(ScheduleAppBench::loadLine()));
+    for (int copies : sizes)
+        for (int mode = 0; mode < int(std::size(kModes)); ++mode)
+            std::printf("%s\n", qPrintable(ScheduleAppBench::runChild(
+                                   {QString::number(mode), QString::number(copies)})));
+    std::printf("\nload after: %s\n", qPrintable(ScheduleAppBench::loadLine()));
     return 0;
 }

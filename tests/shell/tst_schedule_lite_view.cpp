@@ -102,7 +102,12 @@ class TestScheduleLiteView : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Material")); }
+    void initTestCase() {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        // The lists are checked right after a refresh: reloads run to
+        // their end inside it (off-thread runs: tst_schedule_heartbeat).
+        SchedulePageState::setReloadOffThread(false);
+    }
 
     void screenshots_data() {
         QTest::addColumn<QString>("mode");

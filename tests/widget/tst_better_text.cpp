@@ -2,6 +2,7 @@
 // `maxLines` lines, its last shown line ending in "…", and comes back whole
 // when the limit or the width allows it; a chip counts as part of a line.
 // Saves build/screenshots/better_text_{light,dark}.png.
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -120,6 +121,29 @@ private Q_SLOTS:
         const qreal lineHeight = QFontMetricsF(probe->property("font").value<QFont>()).height();
         if (lines > 0)
             QVERIFY(probe->implicitHeight() < lineHeight * (lines + 0.9));
+    }
+
+    // A text of a megabyte under a line limit shows its start, cut and
+    // elided as any long text, without the whole of it being laid out
+    // (200 such todos froze the schedule page for minutes).
+    void cutsAHugeText() {
+        // One paragraph: its layout cannot stop at the lines shown.
+        QString huge;
+        while (huge.size() < 1'000'000)
+            huge += kLong + QLatin1Char(' ');
+        root->setProperty("textWidth", 200);
+        root->setProperty("maxLines", 2);
+        QElapsedTimer timer;
+        timer.start();
+        root->setProperty("text", huge);
+        const qint64 elapsed = timer.elapsed();
+        QVERIFY(probe->property("truncated").toBool());
+        QCOMPARE(probe->property("lineCount").toInt(), 2);
+        const QString shown = shownText(probe);
+        QVERIFY(shown.endsWith(QStringLiteral("…")));
+        QVERIFY(huge.startsWith(shown.chopped(1)));
+        // Laid out whole, this one text took about 3 s; cut, a few ms.
+        QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     }
 
     // Narrowing cuts the text; widening brings it back whole.

@@ -1,4 +1,5 @@
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "page/schedule/helpers/calendar_day_cell.h"
 #include "page/schedule/helpers/schedule_data_helper.h"
 #include "page/schedule/helpers/schedule_item_cache.h"
+#include "page/schedule/lite/lite_view_state.h"
 #include "schedule_test_support.h"
 #include "utils/database_helper.h"
 #include "utils/settings.h"
@@ -93,6 +95,10 @@ class TestSchedulePage : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // These cases check the lists right after a refresh: the reloads
+        // run to their end inside it (the off-thread runs are checked by
+        // offThreadRunsGiveTheSameLists and the journeys).
+        SchedulePageState::setReloadOffThread(false);
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
         Tests::waitFor(Global::settingsStore()->init());
     }
@@ -246,6 +252,85 @@ private Q_SLOTS:
         const QStringList after = pageLines(*page);
         QCOMPARE(after, lines(full.displayDataList, full.fourQuadrantDataList, full.dayMap));
         QVERIFY(after != before);
+    }
+
+    // Off the UI thread a run reads and builds the same lists as a run done
+    // at once, and a change stored while a run is being built is shown by
+    // the run that follows it.
+    void offThreadRunsGiveTheSameLists_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("month calendar") << "month";
+        QTest::newRow("lite") << "lite";
+        QTest::newRow("four quadrants") << "four_quadrant";
+    }
+    void offThreadRunsGiveTheSameLists() {
+        QFETCH(QString, mode);
+        setSetting("calendarViewMode", mode);
+        SchedulePageState::setReloadOffThread(true);
+        const auto restore = qScopeGuard([] { SchedulePageState::setReloadOffThread(false); });
+        _store->put({todoItem("a", "A", std::nullopt, at(2025, 3, 12, 12), {}, {{"fourQuadrant", 1}}),
+                     todoItem("b", "B", std::nullopt, at(2025, 3, 12, 15), {}, Json::object(), true),
+                     todoItem("c", "C", std::nullopt, at(2025, 3, 13, 9), {}, {{"fourQuadrant", 2}}),
+                     todoItem("d", "D", std::nullopt, at(2025, 3, 10, 9), {}, {{"fourQuadrant", 0}}),
+                     todoItem("r", "Daily", std::nullopt, at(2025, 3, 1, 8), {"daily"}),
+                     countdownItem("cd", at(2025, 3, 20))});
+        const bool month = mode == QLatin1String("month");
+        const auto expected = [&](const SchedulePageState &page) {
+            const ScheduleData full = ScheduleDataHelper::getData(
+                month ? CalendarViewMode::month : CalendarViewMode::fourQuadrant, page.selectedDay());
+            return lines(month ? full.displayDataList : QList<QList<BoxData>>(5), full.fourQuadrantDataList,
+                         full.dayMap);
+        };
+        // Until the page has no run going and none kept, and stays so over
+        // one more step of the clock (a kept call or a timer of the page
+        // may start a run when the clock moves on).
+        const auto idle = [&](const SchedulePageState &page) {
+            const auto quiet = [&] {
+                _clock->advance(400); // the run's window closes; a kept call runs
+                QTest::qWait(5);
+                return !page.isLoading() && !page.isRefreshBusy();
+            };
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 10'000)
+                if (quiet() && quiet())
+                    return true;
+            return false;
+        };
+
+        auto page = std::make_unique<SchedulePageState>();
+        // The watch's first report starts a run.
+        QTRY_VERIFY(page->runCount() >= 1);
+        QVERIFY(idle(*page));
+        QCOMPARE(pageLines(*page), expected(*page));
+        if (mode == QLatin1String("lite")) {
+            QCOMPARE(uuids(page->lite()->overdueList()), (QStringList{"d", "r"}));
+        }
+
+        // A run with nothing changed reads the kept lists again and shows
+        // the same.
+        int runs = page->runCount();
+        page->refresh();
+        QVERIFY(idle(*page));
+        QVERIFY(page->runCount() > runs);
+        QCOMPARE(pageLines(*page), expected(*page));
+
+        // Stored while the next run is being read and built (when its reads
+        // are kept and the pool is quick, a run may also end within the
+        // call; the write then starts a run of its own).
+        page->refresh();
+        runs = page->runCount();
+        BoxData a = *BoxDataTool::get(QStringLiteral("a"));
+        a.metadata = QStringLiteral("{\"fourQuadrant\":3}");
+        a.metadataMap = Json::parse(a.metadata.toStdString());
+        QList<BoxData> changed{a};
+        BoxDataTool::setManyNow(changed, false);
+        QVERIFY(idle(*page));
+        QVERIFY(page->runCount() > runs);
+        const QStringList after = pageLines(*page);
+        QCOMPARE(after, expected(*page));
+        QVERIFY(after.contains(QStringLiteral("quadrant 3")));
+        QCOMPARE(page->lists().fourQuadrantDataList.value(3).size(), 1);
     }
 
     // Views take a list's rows a page at a time through the list's model:

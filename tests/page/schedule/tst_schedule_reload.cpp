@@ -178,6 +178,48 @@ private Q_SLOTS:
         QCOMPARE(uuidsOf(lists.searchResultList), (QStringList{"lower", "note", "milk"}));
     }
 
+    // The search matches what a todo says (its content, its steps' contents
+    // and its note), decoded from the stored JSON: the JSON's quotes,
+    // escapes and key names match nothing of their own.
+    void searchMatchesTheDecodedText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("a quote") << "\"" << QStringList{"quoted", "step", "note"};
+        QTest::newRow("a key name") << "status" << QStringList{"word"};
+        QTest::newRow("another key name") << "content" << QStringList{};
+        QTest::newRow("a backslash") << "\\" << QStringList{"backslash"};
+        QTest::newRow("a quoted word") << "\"hi\"" << QStringList{"quoted"};
+        QTest::newRow("a repeat rule") << "daily" << QStringList{};
+        QTest::newRow("a step") << "bags" << QStringList{"step"};
+        QTest::newRow("a note") << "Bo" << QStringList{"note"};
+        QTest::newRow("case matters") << "MILK" << QStringList{};
+        QTest::newRow("not ASCII") << "牛奶" << QStringList{"chinese"};
+        QTest::newRow("a slash") << "/" << QStringList{"slash"};
+    }
+    void searchMatchesTheDecodedText() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        Json step = Json::array({Json{{"content", "pack \"bags\""}, {"status", "undone"}}});
+        BoxData withStep = todoItem("step", "trip", std::nullopt, at(2025, 3, 12, 9));
+        Json data = Json::parse(withStep.data.toStdString());
+        data["step"] = step;
+        withStep.data = QString::fromStdString(data.dump());
+        // A text stored by another writer, its slash escaped.
+        BoxData slash = todoItem("slash", "a", std::nullopt, at(2025, 3, 12, 9));
+        slash.data = QStringLiteral("{\"status\":\"undone\",\"content\":\"either\\/or\"}");
+        _store->put({todoItem("quoted", "say \"hi\" now", std::nullopt, at(2025, 3, 12, 9)),
+                     todoItem("backslash", "copy C:\\temp", std::nullopt, at(2025, 3, 12, 9)),
+                     todoItem("word", "status report", std::nullopt, at(2025, 3, 12, 9)),
+                     todoItem("milk", "buy milk", std::nullopt, at(2025, 3, 12, 9), {"daily"}, Json::object(), true),
+                     todoItem("note", "call", std::nullopt, at(2025, 3, 12, 9), {}, {{"note", "ring \"Bo\""}}),
+                     todoItem("chinese", "买牛奶", std::nullopt, at(2025, 3, 12, 9)), withStep, slash,
+                     countdownItem("countdown", at(2025, 3, 20))});
+        QStringList uuids = uuidsOf(ScheduleReload::searchTodos(text));
+        uuids.sort();
+        found.sort();
+        QCOMPARE(uuids, found);
+    }
+
     // A lite day page: undone, done, the repeat copy (while the switch is
     // on), the countdown; plus the overdue and in-progress lists.
     void liteLists() {

@@ -63,6 +63,9 @@ class TestScheduleViews : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // The lists are checked right after a refresh: reloads run to
+        // their end inside it (off-thread runs: tst_schedule_heartbeat).
+        SchedulePageState::setReloadOffThread(false);
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
         Tests::waitFor(Global::settingsStore()->init());
     }

@@ -35,6 +35,50 @@ FocusScope {
             pageState: page.pageState
         }
 
+        // A reload that takes longer than a glance: a thin running bar over
+        // the top of the body while the views show the last lists (the item
+        // takes no room of its own).
+        Item {
+            id: loadingBar
+            objectName: "scheduleLoading"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 0
+            z: 1
+            readonly property bool loading: page.pageState !== null && page.pageState.loading
+            property bool shown: false
+            onLoadingChanged: {
+                if (loading)
+                    showDelay.restart()
+                else {
+                    showDelay.stop()
+                    shown = false
+                }
+            }
+            Timer { id: showDelay; interval: 200; onTriggered: loadingBar.shown = true }
+            Rectangle {
+                visible: loadingBar.shown
+                width: parent.width
+                height: 2
+                radius: 1
+                color: Qt.rgba(AppTheme.onSurface.r, AppTheme.onSurface.g, AppTheme.onSurface.b, 0.08)
+                clip: true
+                Rectangle {
+                    id: runner
+                    width: parent.width / 3
+                    height: parent.height
+                    radius: 1
+                    color: AppTheme.accent
+                    NumberAnimation on x {
+                        running: loadingBar.shown
+                        loops: Animation.Infinite
+                        from: -runner.width
+                        to: loadingBar.width
+                        duration: 1100
+                    }
+                }
+            }
+        }
+
         Loader {
             id: body
             objectName: "scheduleBody"

@@ -12,6 +12,23 @@ void ScheduleCardListModel::setItems(const QList<BoxData> &items) {
         Q_EMIT totalChanged();
 }
 
+void ScheduleCardListModel::setItems(const QList<BoxData> &items, QList<Row> rows, int forLimit) {
+    if (forLimit != _limit) {
+        setItems(items);
+        return;
+    }
+    const int before = total();
+    _items = items;
+    setRows(std::move(rows));
+    if (before != total())
+        Q_EMIT totalChanged();
+}
+
+QList<BoxRowModel::Row> ScheduleCardListModel::rowsFor(const QList<BoxData> &items, int limit) {
+    const qsizetype size = limit < 0 ? items.size() : std::min<qsizetype>(limit, items.size());
+    return rowsOf(size == items.size() ? items : items.first(size));
+}
+
 void ScheduleCardListModel::setLimit(int limit) {
     limit = std::max(limit, -1);
     if (limit == _limit)
@@ -22,6 +39,5 @@ void ScheduleCardListModel::setLimit(int limit) {
 }
 
 void ScheduleCardListModel::showRows() {
-    const qsizetype size = _limit < 0 ? _items.size() : std::min<qsizetype>(_limit, _items.size());
-    setRows(rowsOf(size == _items.size() ? _items : _items.first(size)));
+    setRows(rowsFor(_items, _limit));
 }

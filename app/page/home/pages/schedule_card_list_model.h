@@ -21,6 +21,12 @@ public:
     explicit ScheduleCardListModel(QObject *parent = nullptr);
 
     void setItems(const QList<BoxData> &items);
+    // setItems() with the rows it shows made already (off the UI thread,
+    // by rowsFor) for the limit `forLimit`; made afresh when the limit has
+    // changed since.
+    void setItems(const QList<BoxData> &items, QList<Row> rows, int forLimit);
+    // The rows a model with `limit` shows of `items` (any thread).
+    static QList<Row> rowsFor(const QList<BoxData> &items, int limit);
     // The whole list, shown or not.
     const QList<BoxData> &items() const { return _items; }
     int total() const { return int(_items.size()); }

@@ -1,6 +1,9 @@
 #include "schedule_page_state.h"
 
 #include <QEasingCurve>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <qcoro/qcorofuture.h>
 #include <QQmlEngine>
 #include <QVariantAnimation>
 
@@ -44,6 +47,8 @@ QVariantList toVariantLists(const QList<QList<BoxData>> &lists, int size) {
 }
 
 QList<double> anchors() { return CalendarStrip::defaultAnchors(); }
+
+bool offThreadReloads = true;
 
 } // namespace
 
@@ -430,8 +435,9 @@ void SchedulePageState::refresh() {
         if (!keepsDay)
             setFocusedDay(ScheduleDates::dayStart(ScheduleDates::today()));
     }
-    // Inside the window the call is kept for its end (only the last counts).
-    if (_busy)
+    // Inside the window, or while a run is being built, the call is kept
+    // for their end (only the last counts).
+    if (_busy || _running)
         _pending = true;
     else
         startRun();
@@ -443,12 +449,16 @@ void SchedulePageState::refresh() {
     }
 }
 
+void SchedulePageState::setReloadOffThread(bool offThread) { offThreadReloads = offThread; }
+
+bool SchedulePageState::reloadOffThread() { return offThreadReloads; }
+
 void SchedulePageState::startRun() {
     _busy = true;
     _pending = false;
     Clock::singleShot(kRefreshWindowMs, this, [this] {
         _busy = false;
-        if (_pending) {
+        if (_pending && !_running) {
             _pending = false;
             refresh();
         }
@@ -456,7 +466,7 @@ void SchedulePageState::startRun() {
     HomePageState::refresh();
 }
 
-void SchedulePageState::reload() {
+ScheduleReloadRequest SchedulePageState::makeRequest() {
     ScheduleReloadRequest request;
     request.mode = _calendarViewMode;
     request.weekViewMode = _weekViewMode;
@@ -468,7 +478,16 @@ void SchedulePageState::reload() {
     request.liteShowRepeat = _lite->showRepeat();
     request.isLoadNewPage = std::exchange(_loadNewPage, false);
     request.itemCache = _itemCache;
+    return request;
+}
+
+void SchedulePageState::reload() {
+    ScheduleReloadRequest request = makeRequest();
     ++_runCount;
+    if (offThreadReloads) {
+        runOffThread(std::move(request));
+        return;
+    }
     ScheduleReloadOutcome outcome;
     try {
         outcome = ScheduleReload::run(request, _lists);
@@ -476,21 +495,121 @@ void SchedulePageState::reload() {
         // The run ends; the lists keep what the last good run left.
         qWarning() << "the schedule reload failed:" << error.what();
     }
+    apply(request, outcome);
+}
+
+void SchedulePageState::setRunning(bool running) {
+    if (_running == running)
+        return;
+    _running = running;
+    Q_EMIT loadingChanged();
+}
+
+QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
+    QPointer<SchedulePageState> self(this);
+    setRunning(true);
+    try {
+        ScheduleReloadInput input = co_await ScheduleReload::gatherAsync(request);
+        if (!self)
+            co_return;
+        // The run builds on a copy of the lists (the items are shared, not
+        // copied); the views keep the current ones meanwhile.
+        ScheduleLists base = _lists;
+        const bool firstDone = base.isFirstRefreshDone;
+        struct Built {
+            ScheduleLists lists;
+            ScheduleReloadOutcome outcome;
+            // The envelope maps of the long lists the lite and countdown
+            // views take as maps.
+            QVariantList first;
+            QVariantList second;
+            // The models' shown rows (display lists, then quadrants).
+            QList<QList<BoxRowModel::Row>> rows;
+        };
+        // The limits of the display and quadrant models, for their rows.
+        QList<int> limits;
+        for (ScheduleCardListModel *model : _displayModels + _quadrantModels)
+            limits << model->limit();
+        auto job = [request, limits, input = std::move(input), lists = std::move(base)]() mutable {
+            Built out;
+            out.outcome = ScheduleReload::build(request, std::move(input), lists);
+            if (!request.isSearchMode && request.mode == CalendarViewMode::lite) {
+                out.first = ScheduleEnvelope::toList(lists.liteOverdueList);
+                out.second = ScheduleEnvelope::toList(lists.liteInProgressList);
+            } else if (!request.isSearchMode && request.mode == CalendarViewMode::countdown) {
+                out.first = ScheduleEnvelope::toList(lists.countdownShow);
+                out.second = ScheduleEnvelope::toList(lists.countdownHide);
+            }
+            if (!request.isSearchMode)
+                for (int i = 0; i < limits.size(); ++i)
+                    out.rows << ScheduleCardListModel::rowsFor(i < 5 ? lists.displayDataList.value(i)
+                                                                     : lists.fourQuadrantDataList.value(i - 5),
+                                                               limits[i]);
+            out.lists = std::move(lists);
+            return out;
+        };
+        Built result = co_await QtConcurrent::run(std::move(job));
+        if (!self)
+            co_return;
+        ScheduleLists &built = result.lists;
+        const ScheduleReloadOutcome &outcome = result.outcome;
+        // What changed on this thread while the run was built: a list
+        // folded or unfolded by the user, and lite day pages that appeared.
+        if (firstDone)
+            built.displayExpanded = _lists.displayExpanded;
+        bool missingDays = false;
+        if (!request.isSearchMode && request.mode == CalendarViewMode::lite)
+            for (auto it = _lists.liteDayDataMap.cbegin(); it != _lists.liteDayDataMap.cend(); ++it)
+                if (!built.liteDayDataMap.contains(it.key())) {
+                    built.liteDayDataMap.insert(it.key(), it.value());
+                    missingDays = true;
+                }
+        std::swap(_lists, built);
+        // The last run's lists are let go of on the thread pool: freeing
+        // thousands of items is work the UI thread need not wait for.
+        (void)QtConcurrent::run([old = std::move(built)]() mutable { old = ScheduleLists(); });
+        ScheduleReload::finish(request, outcome, _lists);
+        apply(request, outcome, std::move(result.first), std::move(result.second), result.rows, limits);
+        if (missingDays) {
+            _loadNewPage = true;
+            _pending = true;
+        }
+    } catch (const std::exception &error) {
+        qWarning() << "the schedule reload failed:" << error.what();
+    }
+    if (!self)
+        co_return;
+    setRunning(false);
+    if (_pending && !_busy) {
+        _pending = false;
+        refresh();
+    }
+}
+
+void SchedulePageState::apply(const ScheduleReloadRequest &request, const ScheduleReloadOutcome &outcome,
+                              std::optional<QVariantList> first, std::optional<QVariantList> second,
+                              const QList<QList<BoxRowModel::Row>> &rows, const QList<int> &limits) {
     if (request.isSearchMode)
         _search->publish(_lists);
     else if (request.mode == CalendarViewMode::lite)
-        _lite->publish(_lists, outcome.reloadLitePages);
+        first ? _lite->publishMaps(_lists, outcome.reloadLitePages, std::move(*first), std::move(*second))
+              : _lite->publish(_lists, outcome.reloadLitePages);
     else if (request.mode == CalendarViewMode::countdown)
-        _countdown->publish(_lists);
-    publish();
+        first ? _countdown->publishMaps(std::move(*first), std::move(*second)) : _countdown->publish(_lists);
+    publish(rows, limits);
+    Q_EMIT listsPublished();
 }
 
-void SchedulePageState::publish() {
+void SchedulePageState::publish(const QList<QList<BoxRowModel::Row>> &rows, const QList<int> &limits) {
     // A run that left a list out (another view's run) empties it.
+    const bool made = rows.size() == _displayModels.size() + _quadrantModels.size() && limits.size() == rows.size();
     for (int i = 0; i < _displayModels.size(); ++i)
-        _displayModels[i]->setItems(_lists.displayDataList.value(i));
+        made ? _displayModels[i]->setItems(_lists.displayDataList.value(i), rows[i], limits[i])
+             : _displayModels[i]->setItems(_lists.displayDataList.value(i));
+    const qsizetype q = _displayModels.size();
     for (int i = 0; i < _quadrantModels.size(); ++i)
-        _quadrantModels[i]->setItems(_lists.fourQuadrantDataList.value(i));
+        made ? _quadrantModels[i]->setItems(_lists.fourQuadrantDataList.value(i), rows[q + i], limits[q + i])
+             : _quadrantModels[i]->setItems(_lists.fourQuadrantDataList.value(i));
     updateCalendarCells();
     Q_EMIT listsChanged();
 }

@@ -7,6 +7,7 @@
 
 #include "page/box/editors/day_dialog.h"
 #include "page/home/home_page_state.h"
+#include "page/schedule/helpers/box_row_model.h"
 #include "page/schedule/helpers/schedule_enums.h"
 #include "page/schedule/helpers/schedule_reload.h"
 #include "page/schedule/views/schedule_view_source.h"
@@ -63,6 +64,9 @@ class SchedulePageState : public HomePageState, public ScheduleNavigator, public
     Q_PROPERTY(CountdownViewState *countdown READ countdown CONSTANT)
     Q_PROPERTY(SearchViewState *search READ search CONSTANT)
     Q_PROPERTY(double heightPerMinute READ heightPerMinute NOTIFY heightPerMinuteChanged)
+    // A reload is under way: its lists are read and built off the UI thread
+    // while the views show the last run's lists.
+    Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
 public:
     // The strip's resting heights: folded, one week, whole month.
     static constexpr double kAnchorFolded = 0;
@@ -195,6 +199,14 @@ public:
     int runCount() const { return _runCount; }
     const ScheduleItemCache *itemCache() const { return _itemCache; }
     bool isRefreshBusy() const { return _busy; }
+    bool isLoading() const { return _running; }
+
+    // Whether reloads read and build off the UI thread (the default): the
+    // UI thread then only hands the finished lists to the views. Off, a
+    // reload runs to its end inside refresh() (for tests of the lists'
+    // rules that check them right after a refresh).
+    static void setReloadOffThread(bool offThread);
+    static bool reloadOffThread();
 
     void refresh() override;
 
@@ -229,6 +241,9 @@ Q_SIGNALS:
     void isPageVisibleChanged();
     void listsChanged();
     void heightPerMinuteChanged();
+    void loadingChanged();
+    // A reload's lists were handed to the views.
+    void listsPublished();
     // The todo editor is asked for, for a new todo on `day`.
     void todoEditorRequested(const QDate &day);
 
@@ -240,7 +255,19 @@ private:
     void setMode(CalendarViewMode mode);
     void store(const QString &key, const QString &value);
     void startRun();
-    void publish();
+    ScheduleReloadRequest makeRequest();
+    // Hands a finished run's lists to the views.
+    // `first` and `second`: the lite view's overdue and in-progress lists,
+    // or the countdown view's shown and hidden ones, as envelope maps made
+    // already.
+    void apply(const ScheduleReloadRequest &request, const ScheduleReloadOutcome &outcome,
+               std::optional<QVariantList> first = std::nullopt, std::optional<QVariantList> second = std::nullopt,
+               const QList<QList<BoxRowModel::Row>> &rows = {}, const QList<int> &limits = {});
+    QCoro::Task<> runOffThread(ScheduleReloadRequest request);
+    void setRunning(bool running);
+    // `rows`: the display lists' and then the quadrants' shown rows made
+    // already for the models' limits `limits` (none: made here).
+    void publish(const QList<QList<BoxRowModel::Row>> &rows = {}, const QList<int> &limits = {});
     bool showsWeekCells() const { return _calendarHeight <= (kAnchorWeek + kAnchorMonth) / 2; }
     void updateCalendarCells();
     bool storeNewTodo(const QString &text, const QDateTime &endTime, std::optional<int> quadrant);
@@ -258,6 +285,8 @@ private:
     QList<bool> _displayShowDone = QList<bool>(5, false);
     bool _busy = false;
     bool _pending = false;
+    // A reload is being read and built off the UI thread.
+    bool _running = false;
     int _runCount = 0;
     ScheduleLists _lists;
     QList<ScheduleCardListModel *> _displayModels;

@@ -25,8 +25,12 @@ void CountdownViewState::toggleShowDone() {
 }
 
 void CountdownViewState::publish(const ScheduleLists &lists) {
-    _show = toVariantList(lists.countdownShow);
-    _hide = toVariantList(lists.countdownHide);
+    publishMaps(toVariantList(lists.countdownShow), toVariantList(lists.countdownHide));
+}
+
+void CountdownViewState::publishMaps(QVariantList show, QVariantList hide) {
+    _show = std::move(show);
+    _hide = std::move(hide);
     Q_EMIT listsChanged();
 }
 

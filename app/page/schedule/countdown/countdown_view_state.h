@@ -25,6 +25,8 @@ public:
     // Flips showDone and stores it.
     Q_INVOKABLE void toggleShowDone();
     void publish(const ScheduleLists &lists);
+    // publish() with the envelope maps made already (off the UI thread).
+    void publishMaps(QVariantList show, QVariantList hide);
     // A row's identity: changes whenever its item's uuid, data or metadata
     // change, so the row is built anew.
     Q_INVOKABLE static QString rowKey(const QVariantMap &boxData);

@@ -462,19 +462,8 @@ const QStringList &ScheduleDataHelper::todayListKinds() {
     return kinds;
 }
 
-ScheduleData ScheduleDataHelper::getData(CalendarViewMode mode, const QDate &focusedDay, MonthViewMode monthViewMode,
-                                         WeekViewMode weekViewMode, const QStringList &eventCalendarShowTypeList,
-                                         ScheduleItemCache *cache) {
-    const auto read = [cache](const QString &key, const QueryCondition &condition) {
-        return cache ? cache->read(key, condition) : BoxDataTool::getMany(condition);
-    };
-    // Repeat sources among the three kinds come with the items; only those
-    // of other kinds need a query of their own (normally none match).
-    const auto otherSources = [&read] {
-        return read(QStringLiteral("otherRepeatSources"),
-                    BoxData_::metadata.contains(QStringLiteral("event_repeat")) & BoxData_::type.notEquals(kTodo) &
-                        BoxData_::type.notEquals(kFocusRecord) & BoxData_::type.notEquals(kCountdown));
-    };
+ScheduleDataHelper::ItemsRead ScheduleDataHelper::itemsRead(CalendarViewMode mode, MonthViewMode monthViewMode,
+                                                            WeekViewMode weekViewMode) {
     // The calendars, the quadrants and the countdowns show no focus record
     // of their own: of those (often the bulk of the store) only the ones
     // that can reach their lists are read, the ones with a quadrant or with
@@ -483,15 +472,40 @@ ScheduleData ScheduleDataHelper::getData(CalendarViewMode mode, const QDate &foc
                               (mode == CalendarViewMode::week && weekViewMode == WeekViewMode::calendar);
     const bool recordsShown = !calendarMode && mode != CalendarViewMode::fourQuadrant &&
                               mode != CalendarViewMode::countdown;
-    const QueryCondition kinds =
-        recordsShown ? BoxData_::type.oneOf({kTodo, kFocusRecord, kCountdown})
-                     : BoxData_::type.oneOf({kTodo, kCountdown}) |
-                           (BoxData_::type.equals(kFocusRecord) &
-                            (BoxData_::metadata.contains(QString::fromLatin1(BoxRecords::kFourQuadrant)) |
-                             BoxData_::metadata.contains(QStringLiteral("event_repeat"))));
-    return buildData(read(recordsShown ? QStringLiteral("allKinds") : QStringLiteral("listedKinds"), kinds),
-                     otherSources, mode, focusedDay, monthViewMode, weekViewMode, eventCalendarShowTypeList,
-                     Clock::instance()->nowMs());
+    if (recordsShown)
+        return {QStringLiteral("allKinds"), BoxData_::type.oneOf({kTodo, kFocusRecord, kCountdown})};
+    return {QStringLiteral("listedKinds"),
+            BoxData_::type.oneOf({kTodo, kCountdown}) |
+                (BoxData_::type.equals(kFocusRecord) &
+                 (BoxData_::metadata.contains(QString::fromLatin1(BoxRecords::kFourQuadrant)) |
+                  BoxData_::metadata.contains(QStringLiteral("event_repeat"))))};
+}
+
+ScheduleDataHelper::ItemsRead ScheduleDataHelper::otherRepeatSourcesRead() {
+    return {QStringLiteral("otherRepeatSources"),
+            BoxData_::metadata.contains(QStringLiteral("event_repeat")) & BoxData_::type.notEquals(kTodo) &
+                BoxData_::type.notEquals(kFocusRecord) & BoxData_::type.notEquals(kCountdown)};
+}
+
+bool ScheduleDataHelper::needsRepeatSources(CalendarViewMode mode, MonthViewMode monthViewMode,
+                                            WeekViewMode weekViewMode, const QStringList &eventCalendarShowTypeList) {
+    const bool calendarMode = (mode == CalendarViewMode::month && monthViewMode == MonthViewMode::calendar) ||
+                              (mode == CalendarViewMode::week && weekViewMode == WeekViewMode::calendar);
+    const bool monthEvent = mode == CalendarViewMode::month && monthViewMode == MonthViewMode::event;
+    return calendarMode || (monthEvent && eventCalendarShowTypeList.contains(QStringLiteral("todoRepeat")));
+}
+
+ScheduleData ScheduleDataHelper::getData(CalendarViewMode mode, const QDate &focusedDay, MonthViewMode monthViewMode,
+                                         WeekViewMode weekViewMode, const QStringList &eventCalendarShowTypeList,
+                                         ScheduleItemCache *cache) {
+    const auto read = [cache](const ItemsRead &what) {
+        return cache ? cache->read(what.key, what.condition) : BoxDataTool::getMany(what.condition);
+    };
+    // Repeat sources among the three kinds come with the items; only those
+    // of other kinds need a query of their own.
+    const auto otherSources = [&read] { return read(otherRepeatSourcesRead()); };
+    return buildData(read(itemsRead(mode, monthViewMode, weekViewMode)), otherSources, mode, focusedDay,
+                     monthViewMode, weekViewMode, eventCalendarShowTypeList, Clock::instance()->nowMs());
 }
 
 ScheduleData ScheduleDataHelper::buildData(QList<BoxData> items, const std::function<QList<BoxData>()> &otherRepeatSources,

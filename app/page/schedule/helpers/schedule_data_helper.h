@@ -164,6 +164,21 @@ public:
     // quadrant or with repeat rules are read (and filed in `dayMap`).
     // With `cache`, the items come through it (the same items, read again
     // only where the store changed since its last read).
+    // What getData reads for a mode: the query of its items, and the key
+    // under which a ScheduleItemCache keeps them.
+    struct ItemsRead {
+        QString key;
+        QueryCondition condition;
+    };
+    static ItemsRead itemsRead(CalendarViewMode mode, MonthViewMode monthViewMode, WeekViewMode weekViewMode);
+    // The query of the repeat sources of kinds other than the three getData
+    // reads (normally none match).
+    static ItemsRead otherRepeatSourcesRead();
+    // Whether getData in this mode expands repeats (and so asks for the
+    // other repeat sources).
+    static bool needsRepeatSources(CalendarViewMode mode, MonthViewMode monthViewMode, WeekViewMode weekViewMode,
+                                   const QStringList &eventCalendarShowTypeList);
+
     static ScheduleData getData(CalendarViewMode mode, const QDate &focusedDay,
                                 MonthViewMode monthViewMode = MonthViewMode::calendar,
                                 WeekViewMode weekViewMode = WeekViewMode::calendar,

@@ -1,5 +1,7 @@
 #include "schedule_item_cache.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <utility>
 
 #include "page/box/box_records.h"
@@ -57,6 +59,62 @@ QList<BoxData> ScheduleItemCache::read(const QString &key, const QueryCondition 
         ++_patchedReads;
     }
     return entry.items;
+}
+
+QCoro::Task<QList<BoxData>> ScheduleItemCache::readAsync(QString key, QueryCondition condition) {
+    QPointer<ScheduleItemCache> self(this);
+    ObjectStore *store = &BoxDatabaseHelper::instance()->store();
+    if (_store.data() != store) {
+        _entries.clear();
+        _store = store;
+    }
+    // A bulk commit while the read ran makes the entry stale again: read
+    // once more (a few times at most; then the last read stands and the
+    // next call reads again).
+    for (int attempt = 0; attempt < 3 && _entries[key].stale; ++attempt) {
+        {
+            Entry &entry = _entries[key];
+            entry.condition = condition;
+            entry.stale = false; // commits from here on are noted as changes
+            entry.changed.clear();
+        }
+        ++_fullReads;
+        QList<BoxData> read = co_await BoxDataTool::readMany(condition);
+        // A named job: GCC 12 destroys a closure written inside a co_await
+        // expression twice, and with it what the closure holds.
+        auto prepareJob = [list = std::move(read)]() mutable {
+            prepare(list);
+            return std::move(list);
+        };
+        QList<BoxData> items = co_await QtConcurrent::run(std::move(prepareJob));
+        if (!self)
+            co_return items;
+        Entry &entry = _entries[key];
+        release(std::exchange(entry.items, std::move(items)));
+        if (_store.data() != &BoxDatabaseHelper::instance()->store()) {
+            entry.stale = true;
+            break;
+        }
+    }
+    Entry &entry = _entries[key];
+    if (!entry.stale && !entry.changed.isEmpty()) {
+        try {
+            patch(entry);
+        } catch (...) {
+            entry.stale = true;
+            throw;
+        }
+        ++_patchedReads;
+    }
+    // A copy: QCoro's return_value takes an lvalue by forwarding reference
+    // and moves from it, which would empty the kept list.
+    co_return QList<BoxData>(entry.items);
+}
+
+void ScheduleItemCache::release(QList<BoxData> items) {
+    if (items.size() < 256)
+        return;
+    (void)QtConcurrent::run([list = std::move(items)]() mutable { list.clear(); });
 }
 
 void ScheduleItemCache::patch(Entry &entry) {

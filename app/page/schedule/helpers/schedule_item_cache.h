@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 #include "page/schedule/store/box_data.h"
 #include "page/schedule/store/query_condition.h"
@@ -40,6 +41,12 @@ public:
     // The items matching `condition`. `key` names the query: the same key
     // must always come with the same condition.
     QList<BoxData> read(const QString &key, const QueryCondition &condition);
+    // read() with the full reads on the item store's worker thread and the
+    // metadata decoded on the thread pool: the UI thread only patches a few
+    // changed uuids (at most kMaxPatched) and hands lists over. Commits that
+    // happen while a full read runs are patched in when it completes. One
+    // read of a key at a time (the schedule page runs one reload at once).
+    QCoro::Task<QList<BoxData>> readAsync(QString key, QueryCondition condition);
     // Forgets every kept read.
     void clear();
 
@@ -59,6 +66,9 @@ private:
     void noteCommit(const std::optional<QStringList> &uuids);
     void patch(Entry &entry);
     static void prepare(QList<BoxData> &items);
+    // Lets go of a list on the thread pool (freeing many items is work the
+    // UI thread need not wait for).
+    static void release(QList<BoxData> items);
 
     QPointer<ObjectStore> _store;
     QHash<QString, Entry> _entries;

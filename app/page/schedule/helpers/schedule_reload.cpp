@@ -1,6 +1,8 @@
 #include "schedule_reload.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <qcoro/qcorofuture.h>
 
 #include "global.h"
 #include "page/box/box_records.h"
@@ -18,6 +20,9 @@ using ScheduleDates::dayStartMs;
 namespace ScheduleReload {
 
 namespace {
+
+// How far from the selected day a run makes timeline blocks.
+constexpr int kTimelineReachDays = 366;
 
 const QString kTodo = QStringLiteral("todo");
 
@@ -47,12 +52,55 @@ QueryCondition undoneTodos() {
 
 } // namespace
 
-QList<BoxData> searchTodos(const QString &text) {
-    QList<BoxData> found = BoxDataTool::getMany(BoxData_::type.equals(kTodo) &
-                                                (BoxData_::data.contains(text) | BoxData_::metadata.contains(text)));
+namespace {
+
+// Whether `text` occurs in a decoded string value (an absent or non-text
+// value holds nothing).
+bool textHolds(const BoxRecords::Json &object, const char *key, const QString &text) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() &&
+           QString::fromStdString(it->get_ref<const std::string &>()).contains(text);
+}
+
+} // namespace
+
+bool matchesSearch(const BoxData &todo, const QString &text) {
+    if (text.isEmpty())
+        return true;
+    // The stored text holds every decoded character of the item's texts
+    // (escaped at most): a todo whose stored data and metadata lack the
+    // text's first plain character cannot match and needs no decoding.
+    const QChar probe = text.at(0);
+    if (probe != u'"' && probe != u'\\' && probe != u'/' && probe.unicode() >= 0x20 && probe.unicode() < 0x7F &&
+        !todo.data.contains(probe) && !todo.metadata.contains(probe))
+        return false;
+    if (const auto data = BoxRecords::tryDecodeObject(todo.data)) {
+        if (textHolds(*data, BoxRecords::kContent, text))
+            return true;
+        const auto steps = data->find(BoxRecords::kStep);
+        if (steps != data->end() && steps->is_array())
+            for (const auto &step : *steps)
+                if (step.is_object() && textHolds(step, BoxRecords::kContent, text))
+                    return true;
+    }
+    if (todo.metadata.contains(QLatin1StringView(BoxRecords::kNote))) {
+        const BoxRecords::Json &metadata = todo.metadataMap.get();
+        if (metadata.is_object() && textHolds(metadata, BoxRecords::kNote, text))
+            return true;
+    }
+    return false;
+}
+
+QList<BoxData> searchIn(const QList<BoxData> &todos, const QString &text) {
+    QList<BoxData> found;
+    for (const BoxData &todo : todos)
+        if (todo.type == kTodo && !todo.hasDeletedMark() && matchesSearch(todo, text))
+            found.append(todo);
     ScheduleDataHelper::sortByEndStartChange(found);
     return found;
 }
+
+QList<BoxData> searchTodos(const QString &text) { return searchIn(BoxDataTool::getMany(BoxData_::type.equals(kTodo)), text); }
 
 QList<BoxData> selectAutoDelete(const QList<BoxData> &todos, const QDate &today) {
     const qint64 todayStart = dayStartMs(today);
@@ -87,7 +135,7 @@ int checkAutoDelete(ScheduleItemCache *cache) {
     return int(selection.size());
 }
 
-QList<ScheduleTimelineEvent> timelineEvents(const BoxData &item) {
+QList<ScheduleTimelineEvent> timelineEvents(const BoxData &item, const std::optional<ScheduleDayRange> &within) {
     QList<ScheduleTimelineEvent> events;
     if (!item.startTime || !item.endTime || *item.endTime <= *item.startTime)
         return events;
@@ -97,13 +145,17 @@ QList<ScheduleTimelineEvent> timelineEvents(const BoxData &item) {
     const auto add = [&](const QDate &date, const QDateTime &from, const QDateTime &to) {
         events.append({date, from, to, title, item, QColor(0xFF2196F3)});
     };
+    const auto shown = [&](const QDate &date) { return !within || (date >= within->firstDay && date <= within->lastDay); };
     if (start.date() == end.date()) {
-        add(start.date(), start, end);
+        if (shown(start.date()))
+            add(start.date(), start, end);
         return events;
     }
     // One block per calendar date (never 24-hour steps, which drift across
     // a daylight-saving change).
-    for (QDate date = start.date(); date <= end.date(); date = date.addDays(1)) {
+    const QDate first = within ? std::max(start.date(), within->firstDay) : start.date();
+    const QDate last = within ? std::min(end.date(), within->lastDay) : end.date();
+    for (QDate date = first; date.isValid() && date <= last; date = date.addDays(1)) {
         const QDateTime from = date == start.date() ? start : ScheduleDates::dayStart(date);
         const QDateTime to = date == end.date() ? end : ScheduleDates::dayLastSecond(date);
         add(date, from, to);
@@ -126,17 +178,29 @@ void countAndFold(ScheduleLists &lists) {
     }
 }
 
+namespace {
+
+QueryCondition liteOverdueCondition(const QDate &today) {
+    return undoneTodos() & BoxData_::endTime.lessThan(dayStartMs(today));
+}
+
+QueryCondition liteInProgressCondition(const QDate &today) {
+    return undoneTodos() & BoxData_::endTime.isNull() & BoxData_::startTime.lessThan(dayStartMs(today));
+}
+
+} // namespace
+
+QList<BoxData> liteUndoneSorted(QList<BoxData> candidates) {
+    sortByChangeThenEnd(candidates);
+    return keepUndone(candidates);
+}
+
 QList<BoxData> liteOverdue(const QDate &today) {
-    QList<BoxData> items = BoxDataTool::getMany(undoneTodos() & BoxData_::endTime.lessThan(dayStartMs(today)));
-    sortByChangeThenEnd(items);
-    return keepUndone(items);
+    return liteUndoneSorted(BoxDataTool::getMany(liteOverdueCondition(today)));
 }
 
 QList<BoxData> liteInProgress(const QDate &today) {
-    QList<BoxData> items = BoxDataTool::getMany(undoneTodos() & BoxData_::endTime.isNull() &
-                                                BoxData_::startTime.lessThan(dayStartMs(today)));
-    sortByChangeThenEnd(items);
-    return keepUndone(items);
+    return liteUndoneSorted(BoxDataTool::getMany(liteInProgressCondition(today)));
 }
 
 namespace {
@@ -193,16 +257,114 @@ bool addLiteDay(ScheduleLists &lists, const QDate &day, bool showRepeat) {
     return true;
 }
 
-ScheduleReloadOutcome run(const ScheduleReloadRequest &request, ScheduleLists &lists) {
+namespace {
+
+bool autoDeleteWanted() {
+    return Global::settingsStore()->get(QStringLiteral("autoDeleteTodoAfterFinishNextDay")) == QLatin1String("true");
+}
+
+QueryCondition allTodos() { return BoxData_::type.equals(kTodo); }
+
+// The mode the view data builder is asked for: the lite view also shows the
+// quadrants, and the quadrant mode's answer holds the same day map, so one
+// read serves both.
+CalendarViewMode builderMode(const ScheduleReloadRequest &request) {
+    return request.mode == CalendarViewMode::lite ? CalendarViewMode::fourQuadrant : request.mode;
+}
+
+bool needsOtherSources(const ScheduleReloadRequest &request) {
+    return ScheduleDataHelper::needsRepeatSources(builderMode(request), request.monthViewMode, request.weekViewMode,
+                                                  request.eventCalendarShowTypeList);
+}
+
+} // namespace
+
+namespace {
+
+// One read of a run: through the page's cache under `key` (none: straight
+// from the store), into the input's member `into`.
+struct RunRead {
+    QString key;
+    QueryCondition condition;
+    QList<BoxData> ScheduleReloadInput::*into;
+};
+
+QList<RunRead> runReads(const ScheduleReloadRequest &request, qint64 nowMs) {
+    if (request.isSearchMode)
+        return {{QStringLiteral("todos"), allTodos(), &ScheduleReloadInput::todos}};
+    const auto items = ScheduleDataHelper::itemsRead(builderMode(request), request.monthViewMode, request.weekViewMode);
+    QList<RunRead> reads{{items.key, items.condition, &ScheduleReloadInput::items}};
+    if (needsOtherSources(request)) {
+        const auto other = ScheduleDataHelper::otherRepeatSourcesRead();
+        reads.append({other.key, other.condition, &ScheduleReloadInput::otherRepeatSources});
+    }
+    if (request.mode == CalendarViewMode::lite) {
+        const QDate today = ScheduleDates::dateOf(nowMs);
+        reads.append({QString(), liteOverdueCondition(today), &ScheduleReloadInput::liteOverdue});
+        reads.append({QString(), liteInProgressCondition(today), &ScheduleReloadInput::liteInProgress});
+        if (request.liteShowRepeat)
+            reads.append({QString(), ScheduleDataHelper::repeatSourceCondition(), &ScheduleReloadInput::liteRepeatSources});
+    }
+    return reads;
+}
+
+} // namespace
+
+ScheduleReloadInput gather(const ScheduleReloadRequest &request) {
+    ScheduleReloadInput input;
+    ScheduleItemCache *cache = request.itemCache;
+    if (!request.isSearchMode && !request.isLoadNewPage)
+        checkAutoDelete(cache);
+    input.nowMs = Clock::instance()->nowMs();
+    for (const RunRead &read : runReads(request, input.nowMs))
+        input.*read.into = cache && !read.key.isEmpty() ? cache->read(read.key, read.condition)
+                                                         : BoxDataTool::getMany(read.condition);
+    return input;
+}
+
+QCoro::Task<ScheduleReloadInput> gatherAsync(ScheduleReloadRequest request) {
+    ScheduleReloadInput input;
+    QPointer<ScheduleItemCache> cache(request.itemCache);
+    if (!request.isSearchMode && !request.isLoadNewPage && autoDeleteWanted()) {
+        QList<BoxData> todos;
+        if (cache)
+            todos = co_await cache->readAsync(QStringLiteral("todos"), allTodos());
+        else
+            todos = co_await BoxDataTool::readMany(allTodos());
+        const QDate today = ScheduleDates::today();
+        // A named job: GCC 12 destroys a closure written inside a co_await
+        // expression twice, and with it the copy of the todos it holds
+        // (shared with the page's kept reads).
+        auto select = [todos = std::move(todos), today] { return selectAutoDelete(todos, today); };
+        QList<BoxData> selection = co_await QtConcurrent::run(std::move(select));
+        if (!selection.isEmpty()) {
+            try {
+                co_await BoxDataTool::delMany(selection); // written and noted by the cache on completion
+            } catch (const std::exception &error) {
+                qCWarning(lcSchedule, "BoxDataTool::delMany failed: %s", error.what());
+            }
+        }
+    }
+    input.nowMs = Clock::instance()->nowMs();
+    for (const RunRead &read : runReads(request, input.nowMs)) {
+        QList<BoxData> items;
+        if (cache && !read.key.isEmpty())
+            items = co_await cache->readAsync(read.key, read.condition);
+        else
+            items = co_await BoxDataTool::readMany(read.condition);
+        input.*read.into = std::move(items);
+    }
+    co_return input;
+}
+
+ScheduleReloadOutcome build(const ScheduleReloadRequest &request, ScheduleReloadInput input, ScheduleLists &lists) {
     ScheduleReloadOutcome outcome;
     lists.liteDayMapReady = false;
     lists.liteRepeatSources.reset();
     if (request.isSearchMode) {
-        lists.searchResultList = searchTodos(request.searchText);
+        lists.searchResultList = searchIn(input.todos, request.searchText);
         return outcome;
     }
-    if (!request.isLoadNewPage)
-        checkAutoDelete(request.itemCache);
 
     lists.dayEvents.clear();
     lists.weekEvents.clear();
@@ -212,24 +374,20 @@ ScheduleReloadOutcome run(const ScheduleReloadRequest &request, ScheduleLists &l
     lists.countdownHide.clear();
     lists.monthEventDataMap.clear();
 
-    // The lite view also shows the quadrants; the quadrant mode's answer
-    // holds the same day map, so one read serves both.
-    const CalendarViewMode asked = request.mode == CalendarViewMode::lite ? CalendarViewMode::fourQuadrant : request.mode;
-    ScheduleData data = ScheduleDataHelper::getData(asked, request.focusedDay, request.monthViewMode,
-                                                    request.weekViewMode, request.eventCalendarShowTypeList,
-                                                    request.itemCache);
+    const QList<BoxData> otherSources = std::move(input.otherRepeatSources);
+    ScheduleData data = ScheduleDataHelper::buildData(
+        std::move(input.items), [&otherSources] { return otherSources; }, builderMode(request), request.focusedDay,
+        request.monthViewMode, request.weekViewMode, request.eventCalendarShowTypeList, input.nowMs);
     lists.oriDataMap = std::move(data.dayMap);
 
     switch (request.mode) {
     case CalendarViewMode::day:
-        for (const BoxData &item : data.dayList)
-            lists.dayEvents += timelineEvents(item);
+        outcome.timelineItems = std::move(data.dayList);
         break;
     case CalendarViewMode::week:
         if (request.weekViewMode == WeekViewMode::event) {
-            for (const QList<BoxData> &entry : data.weekEventList)
-                for (const BoxData &item : entry)
-                    lists.weekEvents += timelineEvents(item);
+            for (QList<BoxData> &entry : data.weekEventList)
+                outcome.timelineItems += std::move(entry);
             break;
         }
         [[fallthrough]];
@@ -250,17 +408,17 @@ ScheduleReloadOutcome run(const ScheduleReloadRequest &request, ScheduleLists &l
         lists.fourQuadrantDataList = std::move(data.fourQuadrantDataList);
         break;
     case CalendarViewMode::lite: {
-        const QDate today = ScheduleDates::today();
-        lists.liteOverdueList = liteOverdue(today);
-        lists.liteInProgressList = liteInProgress(today);
+        const QDate today = ScheduleDates::dateOf(input.nowMs);
+        lists.liteOverdueList = liteUndoneSorted(std::move(input.liteOverdue));
+        lists.liteInProgressList = liteUndoneSorted(std::move(input.liteInProgress));
         // The repeat sources are read once for all day pages (and kept for
         // the pages added before the next run).
         if (request.liteShowRepeat && !lists.liteDayDataMap.isEmpty())
-            lists.liteRepeatSources = ScheduleDataHelper::getRepeatSources();
+            lists.liteRepeatSources = std::move(input.liteRepeatSources);
         lists.liteDayDataMap = dayPages(lists.oriDataMap, lists.liteDayDataMap.keys(),
                                         request.liteShowRepeat && lists.liteRepeatSources ? &*lists.liteRepeatSources
                                                                                           : nullptr,
-                                        Clock::instance()->nowMs());
+                                        input.nowMs);
         lists.fourQuadrantDataList = std::move(data.fourQuadrantDataList);
         lists.liteDayMapReady = true;
         if (lists.liteLastDay != today) {
@@ -273,6 +431,28 @@ ScheduleReloadOutcome run(const ScheduleReloadRequest &request, ScheduleLists &l
         break;
     }
     lists.isFirstRefreshDone = true;
+    return outcome;
+}
+
+void finish(const ScheduleReloadRequest &request, const ScheduleReloadOutcome &outcome, ScheduleLists &lists) {
+    if (request.isSearchMode)
+        return;
+    // The timelines show the selected day or its week (a page turned gets
+    // its blocks with the reload that follows). An item's blocks are made
+    // for every date up to a year either side of the selected day: the
+    // lists stay whole for any real item, and one spanning centuries still
+    // gives a bounded number of blocks.
+    const ScheduleDayRange within{.firstDay = request.focusedDay.addDays(-kTimelineReachDays),
+                                  .lastDay = request.focusedDay.addDays(kTimelineReachDays)};
+    QList<ScheduleTimelineEvent> &events =
+        request.mode == CalendarViewMode::day ? lists.dayEvents : lists.weekEvents;
+    for (const BoxData &item : outcome.timelineItems)
+        events += timelineEvents(item, within);
+}
+
+ScheduleReloadOutcome run(const ScheduleReloadRequest &request, ScheduleLists &lists) {
+    ScheduleReloadOutcome outcome = build(request, gather(request), lists);
+    finish(request, outcome, lists);
     return outcome;
 }
 

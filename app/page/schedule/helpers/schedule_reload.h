@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 #include "page/schedule/helpers/schedule_data_helper.h"
 #include "page/schedule/helpers/schedule_dates.h"
@@ -75,12 +76,52 @@ struct ScheduleReloadRequest {
 struct ScheduleReloadOutcome {
     // Lite mode on a new day: reload the paged day list from its first page.
     bool reloadLitePages = false;
+    // The day and week timelines' items (the timeline blocks are made from
+    // them on the UI thread, where their titles are translated).
+    QList<BoxData> timelineItems;
+};
+
+// What one run reads from the item store, gathered before its lists are
+// built (see ScheduleReload::gather). Only the members the run's mode uses
+// are filled.
+struct ScheduleReloadInput {
+    // The moment the run builds for.
+    qint64 nowMs = 0;
+    // The view data builder's items, in store order.
+    QList<BoxData> items;
+    // Items with repeat rules of kinds the builder does not read.
+    QList<BoxData> otherRepeatSources;
+    // Lite mode: the undone-todo candidates of the overdue and in-progress
+    // lists (store order), and the repeat sources of the day pages.
+    QList<BoxData> liteOverdue;
+    QList<BoxData> liteInProgress;
+    QList<BoxData> liteRepeatSources;
+    // Search mode: every todo.
+    QList<BoxData> todos;
 };
 
 // The reload of the schedule's view lists, as plain functions the schedule
-// page calls from its refresh. Everything reads the item store afresh and
-// runs on the UI thread.
+// page calls from its refresh. A run is in three steps: gather reads what
+// the mode needs from the item store (gatherAsync does it on the store's
+// worker thread), build makes the lists from it without reading anything
+// (any thread), and finish makes the timeline blocks (UI thread). run() does
+// all three at once.
 namespace ScheduleReload {
+
+// The reads of a run, at once on the calling (UI) thread; with the
+// automatic removal of old done todos first when the run asks for it.
+ScheduleReloadInput gather(const ScheduleReloadRequest &request);
+// The same on the item store's worker thread; the UI thread waits for
+// nothing (the automatic removal's choice is made on the thread pool and
+// its write awaited). `request.itemCache` is used on the UI thread only.
+QCoro::Task<ScheduleReloadInput> gatherAsync(ScheduleReloadRequest request);
+// The lists of a run from what was gathered, into `lists`. Reads nothing
+// and touches no shared state: it may run on any thread, given `lists` and
+// `input` are its own.
+ScheduleReloadOutcome build(const ScheduleReloadRequest &request, ScheduleReloadInput input, ScheduleLists &lists);
+// The timeline blocks of a run (day and week views), for the dates up to a
+// year either side of the selected day. UI thread.
+void finish(const ScheduleReloadRequest &request, const ScheduleReloadOutcome &outcome, ScheduleLists &lists);
 
 // One run: in search mode the todo search alone; otherwise the automatic
 // removal of old done todos (unless `isLoadNewPage`), then the view data of
@@ -89,10 +130,16 @@ namespace ScheduleReload {
 // lists, countdowns, month events); `oriDataMap` is refilled in every mode.
 ScheduleReloadOutcome run(const ScheduleReloadRequest &request, ScheduleLists &lists);
 
-// The todos whose stored data or metadata text contains `text` (a plain,
-// case-sensitive substring; "" matches every todo), by end time, then start
-// time, then change time (latest first).
+// The todos whose text contains `text` (a plain, case-sensitive substring;
+// "" matches every todo), by end time, then start time, then change time
+// (latest first). The text of a todo is what its user wrote, decoded from
+// the stored JSON: its content, its steps' contents and its note; never the
+// JSON's keys, quotes or escapes.
 QList<BoxData> searchTodos(const QString &text);
+// searchTodos over todos the caller has read (any thread).
+QList<BoxData> searchIn(const QList<BoxData> &todos, const QString &text);
+// Whether a todo's text (see searchTodos) contains `text`.
+bool matchesSearch(const BoxData &todo, const QString &text);
 
 // The done todos that the automatic removal takes: status "done", changed
 // before the first moment of `today`, without (or with a null) `event_repeat`.
@@ -107,7 +154,10 @@ int checkAutoDelete(ScheduleItemCache *cache = nullptr);
 // both fall on one date; otherwise one per date from the start's date to the
 // end's (start to 23:59:59, whole days 00:00 to 23:59:59, 00:00 to the end;
 // an end exactly at midnight gives a zero-length block on its date).
-QList<ScheduleTimelineEvent> timelineEvents(const BoxData &item);
+// With `within`, only the blocks of the dates in that range are made (an
+// item spanning centuries gives a bounded number of blocks, not millions).
+QList<ScheduleTimelineEvent> timelineEvents(const BoxData &item,
+                                            const std::optional<ScheduleDayRange> &within = std::nullopt);
 
 // For each display list, the number of todos in it that are not done; and,
 // only while `isFirstRefreshDone` is false, unfolds today's list and every
@@ -120,6 +170,8 @@ QList<BoxData> liteOverdue(const QDate &today);
 // The lite view's todos in progress: undone, no end time, started before
 // the first moment of `today`; by change time (latest first).
 QList<BoxData> liteInProgress(const QDate &today);
+// The two lists over candidates the caller has read (any thread).
+QList<BoxData> liteUndoneSorted(QList<BoxData> candidates);
 // One lite day page: the day's undone todos, done todos, (when
 // `showRepeat`) the day's repeat copies, then its countdowns.
 QList<BoxData> liteDayPage(const ScheduleDayMap &dayMap, const QDate &day, bool showRepeat);

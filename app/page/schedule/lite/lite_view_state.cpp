@@ -41,9 +41,14 @@ void LiteViewState::setCardShow(bool show) {
 }
 
 void LiteViewState::publish(const ScheduleLists &lists, bool reloadPages) {
+    publishMaps(lists, reloadPages, toVariantList(lists.liteOverdueList), toVariantList(lists.liteInProgressList));
+}
+
+void LiteViewState::publishMaps(const ScheduleLists &lists, bool reloadPages, QVariantList overdue,
+                                QVariantList inProgress) {
     _overdueItems = lists.liteOverdueList;
-    _overdue = toVariantList(lists.liteOverdueList);
-    _inProgress = toVariantList(lists.liteInProgressList);
+    _overdue = std::move(overdue);
+    _inProgress = std::move(inProgress);
     _days->setDayItems(lists.liteDayDataMap);
     if (reloadPages)
         _days->reset(lists.liteLastDay);

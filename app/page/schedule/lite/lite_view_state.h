@@ -62,6 +62,9 @@ public:
     // The lists of a reload in lite mode; `reloadPages` starts the day list
     // again from today (the date has changed since it was built).
     void publish(const ScheduleLists &lists, bool reloadPages);
+    // publish() with the overdue and in-progress lists' envelope maps made
+    // already (off the UI thread, for long lists).
+    void publishMaps(const ScheduleLists &lists, bool reloadPages, QVariantList overdue, QVariantList inProgress);
     // One day page added since the last reload: its row alone is filled.
     void publishDay(const QDate &day, const QList<BoxData> &items);
     const QList<BoxData> &overdueItems() const { return _overdueItems; }

@@ -1,17 +1,28 @@
 #include "search_view_state.h"
 
 #include <QPointer>
+#include <QQmlEngine>
 
 #include "localization/better_localization.h"
-#include "page/scene/focus/focus_json.h"
+#include "page/schedule/helpers/schedule_envelope.h"
 #include "page/schedule/helpers/schedule_reload.h"
 #include "page/schedule/lite/lite_view_state.h"
 
-SearchViewState::SearchViewState(QObject *parent) : QObject(parent) {}
+SearchViewState::SearchViewState(QObject *parent) : QObject(parent), _rows(new BoxRowModel(this)) {
+    QQmlEngine::setObjectOwnership(_rows, QQmlEngine::CppOwnership);
+    _grow.setInterval(16);
+    connect(&_grow, &QTimer::timeout, this, [this] {
+        showRows(std::min(_target, _rows->count() + kRowsPerFrame));
+        if (_rows->count() >= _target)
+            _grow.stop();
+    });
+}
 
 QString SearchViewState::countText() const {
-    return i18n(QStringLiteral("共 {count} 个结果")).replace(QStringLiteral("{count}"), QString::number(_results.size()));
+    return i18n(QStringLiteral("共 {count} 个结果")).replace(QStringLiteral("{count}"), QString::number(_items.size()));
 }
+
+QVariantList SearchViewState::results() const { return ScheduleEnvelope::toList(_items); }
 
 void SearchViewState::setSearchText(const QString &text) {
     if (_searchText == text)
@@ -40,6 +51,15 @@ void SearchViewState::search(const QString &text) {
         _refresh();
 }
 
+void SearchViewState::showMore() {
+    if (_target >= _items.size())
+        return;
+    _target = int(std::min<qsizetype>(_items.size(), qsizetype(_target) + kPageRows));
+    showRows(_target);
+}
+
+void SearchViewState::showRows(int count) { _rows->setItems(_items.mid(0, count)); }
+
 void SearchViewState::deleteItem(const QVariantMap &boxData) {
     QPointer<SearchViewState> self(this);
     deleteScheduleRow(boxData, this, [self](const QString &uuid, bool removed) {
@@ -49,10 +69,14 @@ void SearchViewState::deleteItem(const QVariantMap &boxData) {
 }
 
 void SearchViewState::publish(const ScheduleLists &lists) {
-    QVariantList rows;
-    rows.reserve(lists.searchResultList.size());
-    for (const BoxData &item : lists.searchResultList)
-        rows.append(FocusJson::toVariant(item.toJson()).toMap());
-    _results = rows;
+    _items = lists.searchResultList;
+    // Rows already shown are brought up to date in place; a new list starts
+    // with a few rows and grows frame by frame to its first page.
+    _target = int(std::min<qsizetype>(_items.size(), std::max(_rows->count(), kPageRows)));
+    showRows(std::min(_target, std::max(_rows->count(), kRowsPerFrame)));
+    if (_rows->count() < _target)
+        _grow.start();
+    else
+        _grow.stop();
     Q_EMIT resultsChanged();
 }

@@ -1,30 +1,50 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+
+#include "page/schedule/helpers/box_row_model.h"
+#include "page/schedule/store/box_data.h"
 
 struct ScheduleLists;
 
 // The todo search of the schedule page: whether the search view replaces
 // the current view, the search text and the todos found. The search runs in
 // the page's refresh; search() sets the text and asks for it.
+//
+// The results are a list model that shows the first rows and grows: a few
+// rows a frame up to a page, then a page more whenever the view asks
+// (showMore), so that neither a search that finds thousands of todos nor
+// its first frame holds the UI thread.
 class SearchViewState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the schedule page")
     Q_PROPERTY(bool isSearchMode READ isSearchMode NOTIFY isSearchModeChanged)
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
-    Q_PROPERTY(QVariantList results READ results NOTIFY resultsChanged)
+    Q_PROPERTY(BoxRowModel *model READ model CONSTANT)
+    Q_PROPERTY(int total READ total NOTIFY resultsChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY resultsChanged)
 public:
+    // Rows shown at first, and added per showMore(); rows added per frame
+    // while the first page fills.
+    static constexpr int kPageRows = 40;
+    static constexpr int kRowsPerFrame = 4;
+
     explicit SearchViewState(QObject *parent = nullptr);
     void setRefresh(std::function<void()> refresh) { _refresh = std::move(refresh); }
 
     bool isSearchMode() const { return _isSearchMode; }
     QString searchText() const { return _searchText; }
-    QVariantList results() const { return _results; }
+    BoxRowModel *model() const { return _rows; }
+    int total() const { return int(_items.size()); }
+    // Every todo found, as envelope maps, made on each call.
+    QVariantList results() const;
+    const QList<BoxData> &resultItems() const { return _items; }
     // "共 N 个结果".
     QString countText() const;
 
@@ -34,6 +54,8 @@ public:
     Q_INVOKABLE void leave();
     // The field reported `text` (after its debounce): search for it.
     Q_INVOKABLE void search(const QString &text);
+    // The view reached the end of the rows shown: a page more.
+    Q_INVOKABLE void showMore();
     // A row was swiped away (deleted without asking, 400 ms later).
     Q_INVOKABLE void deleteItem(const QVariantMap &boxData);
     void publish(const ScheduleLists &lists);
@@ -46,9 +68,14 @@ Q_SIGNALS:
 
 private:
     void setSearchText(const QString &text);
+    void showRows(int count);
 
     bool _isSearchMode = false;
     QString _searchText;
-    QVariantList _results;
+    QList<BoxData> _items;
+    BoxRowModel *_rows = nullptr;
+    // The rows the model is growing to.
+    int _target = 0;
+    QTimer _grow;
     std::function<void()> _refresh;
 };

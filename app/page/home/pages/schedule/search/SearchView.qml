@@ -34,7 +34,7 @@ FocusScope {
                 opacity: 0.6
                 MaterialIcon { glyph: "\ue5c4"; size: 18; color: AppTheme.onSurface; anchors.verticalCenter: parent.verticalCenter }
                 Text {
-                    text: "返回日程"
+                    text: qsTr("返回日程")
                     color: AppTheme.onSurface
                     font.pixelSize: 14 * AppTheme.textScale
                     font.family: AppTheme.fontFamily
@@ -72,7 +72,9 @@ FocusScope {
         clip: true
         boundsBehavior: Flickable.DragAndOvershootBounds
         ScrollBar.vertical: ScrollBar { }
-        model: view.state ? view.state.results : []
+        model: view.state ? view.state.model : null
+        // More rows as the list nears its end.
+        onAtYEndChanged: if (atYEnd && view.state) view.state.showMore()
         delegate: Item {
             required property var modelData
             width: results.width

@@ -1,0 +1,193 @@
+// The schedule under large and hostile stores, in the app's own window at
+// its 820 x 600 (the real start-up, the real item store in a private home,
+// the fake clock running at real speed), each case in a process of its own:
+//  - huge texts: 200 todos of 1 MB text each, then the schedule page;
+//  - repeating: 5,000 repeating todos, then the schedule page;
+//  - 100,000 todos, then the schedule page;
+//  - odd dates: items dated in year 1 and 9999, with negative times and
+//    with the end before the start, then the schedule page in each view
+//    (lite, day, week timeline, month events, month calendar, year);
+//  - search: 10,000 items (2,000 todos holding the word looked for), the
+//    search opened and the word typed into its field key by key, then one
+//    more key after the results came.
+// Prints per case the longest the UI thread did not answer (a 5 ms
+// heartbeat), the processor time of its busiest stretch, the time until the
+// last reload's lists reached the views, and resident memory afterwards.
+// Left out: the start-up before the home page is up and the seeding of
+// the store (the heartbeat starts at the click that opens the page).
+// Run it under a display, with OpenGL and the test environment:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/support/run_isolated.sh build/tests/shell/bench_schedule_rows
+#include <QApplication>
+#include <QJsonObject>
+
+#include "page/home/pages/schedule_card_list_model.h"
+#include "page/schedule/search/search_view_state.h"
+#include "page/schedule/store/box_data_tool.h"
+#include "schedule_app_bench.h"
+
+namespace {
+
+using ScheduleBench::kDay;
+
+BoxData todo(const QString &uuid, const QString &content, std::optional<qint64> start, std::optional<qint64> end,
+             qint64 changeTime, const QString &metadata = QStringLiteral("{}")) {
+    BoxData item(uuid, "todo", changeTime,
+                 QString::fromStdString(ScheduleBench::Json{{"status", "undone"}, {"content", content.toStdString()}}.dump()),
+                 metadata, start, end);
+    return item;
+}
+
+QList<BoxData> hugeTexts(qint64 now) {
+    QList<BoxData> items;
+    const QString text = QString(1 << 20, QLatin1Char('x'));
+    for (int n = 0; n < 200; ++n)
+        items << todo(QStringLiteral("huge-%1").arg(n), QString::number(n) + text, std::nullopt, now + (n % 10) * kDay, now);
+    return items;
+}
+
+QList<BoxData> repeating(qint64 now) {
+    QList<BoxData> items;
+    for (int n = 0; n < 5000; ++n) {
+        BoxData item = todo(QStringLiteral("repeat-%1").arg(n), QStringLiteral("repeating %1").arg(n), now - 30 * kDay,
+                            now - (n % 20) * kDay, now,
+                            QStringLiteral("{\"event_repeat\":%1}").arg(ScheduleBench::repeatRules(n)));
+        items << item;
+    }
+    return items;
+}
+
+QList<BoxData> manyTodos(qint64 now) {
+    QList<BoxData> items;
+    items.reserve(100'000);
+    for (int n = 0; n < 100'000; ++n)
+        items << todo(QStringLiteral("todo-%1").arg(n), QStringLiteral("todo %1").arg(n), std::nullopt,
+                      now + qint64((n % 730) - 365) * kDay + (n % 24) * 3600000LL, now - n * 1000LL);
+    return items;
+}
+
+QList<BoxData> oddDates(qint64 now) {
+    const qint64 yearOne = QDateTime(QDate(1, 1, 1), QTime(8, 0)).toMSecsSinceEpoch();
+    const qint64 year9999 = QDateTime(QDate(9999, 12, 31), QTime(20, 0)).toMSecsSinceEpoch();
+    QList<BoxData> items;
+    for (int n = 0; n < 50; ++n) {
+        items << todo(QStringLiteral("span-%1").arg(n), QStringLiteral("year 1 to 9999"), yearOne, year9999, now);
+        items << todo(QStringLiteral("one-%1").arg(n), QStringLiteral("year 1"), yearOne, yearOne + 3600000, now);
+        items << todo(QStringLiteral("late-%1").arg(n), QStringLiteral("year 9999"), year9999 - 3600000, year9999, now);
+        items << todo(QStringLiteral("negative-%1").arg(n), QStringLiteral("negative"), -5'000'000'000'000LL,
+                      -86'400'000LL * n, now);
+        items << todo(QStringLiteral("backwards-%1").arg(n), QStringLiteral("end before start"), now + kDay, now - kDay, now);
+        items << todo(QStringLiteral("repeat-span-%1").arg(n), QStringLiteral("repeating span"), yearOne, year9999, now,
+                      QStringLiteral("{\"event_repeat\":[\"{\\\"mode\\\":\\\"daily\\\"}\"]}"));
+    }
+    return items;
+}
+
+QList<BoxData> searchStore(qint64 now) {
+    QList<BoxData> items = ScheduleAppBench::benchItems(now, 1);
+    for (int n = 0; n < 2000; ++n)
+        items << todo(QStringLiteral("found-%1").arg(n), QStringLiteral("needle %1").arg(n), std::nullopt,
+                      now + qint64(n % 60) * kDay, now);
+    return items;
+}
+
+struct Case {
+    const char *name;
+    QList<BoxData> (*items)(qint64);
+};
+
+const Case kCases[] = {
+    {"200 todos of 1 MB", hugeTexts},
+    {"5,000 repeating", repeating},
+    {"100,000 todos", manyTodos},
+    {"odd dates", oddDates},
+    {"search at 12,000", searchStore},
+};
+
+int child(int index) {
+    const Case &c = kCases[index];
+    JourneyApp::Options options;
+    options.clockStepMs = 10;
+    options.settings = {{QStringLiteral("autoDeleteTodoAfterFinishNextDay"), QStringLiteral("false")}};
+    const qint64 now = options.nowMs;
+    options.seedStore = [now, &c] {
+        QList<BoxData> items = c.items(now);
+        BoxDataTool::setManyNow(items, false);
+    };
+    JourneyApp app(options);
+    if (!app.start(300'000))
+        return 1;
+    ScheduleAppBench::waitForLists();
+    Heartbeat heartbeat(5);
+    ScheduleAppBench::SwitchTimes times = ScheduleAppBench::switchTo(app, QStringLiteral("schedule"));
+    double listsMs = times.listsMs;
+    ScheduleAppBench::waitForLists();
+    SchedulePageState *state = ScheduleAppBench::schedulePage();
+    if (!state)
+        return 2;
+    QString extra;
+    if (QByteArray(c.name) == "odd dates") {
+        QElapsedTimer timer;
+        timer.start();
+        state->chooseView(QStringLiteral("day"));
+        ScheduleAppBench::waitForLists();
+        state->chooseView(QStringLiteral("week"));
+        state->toggleWeekViewMode();
+        ScheduleAppBench::waitForLists();
+        state->chooseView(QStringLiteral("month"));
+        state->toggleMonthViewMode();
+        ScheduleAppBench::waitForLists();
+        state->toggleMonthViewMode();
+        ScheduleAppBench::waitForLists();
+        state->chooseYear();
+        ScheduleAppBench::waitForLists();
+        extra = QStringLiteral("  (then day, week timeline, month events, month, year: %1 ms)").arg(timer.elapsed());
+    } else if (QByteArray(c.name).startsWith("search")) {
+        state->search()->toggle();
+        QQuickItem *field = app.find(QStringLiteral("searchField"));
+        if (!field)
+            return 3;
+        app.click(field);
+        QElapsedTimer timer;
+        timer.start();
+        app.type(QStringLiteral("needle"));
+        JourneyApp::wait(600); // the field reports 500 ms after the last key
+        ScheduleAppBench::waitForLists();
+        listsMs = double(timer.elapsed());
+        const int found = state->search()->total();
+        app.type(QStringLiteral(" 1"));
+        JourneyApp::wait(600);
+        ScheduleAppBench::waitForLists();
+        extra = QStringLiteral("  (\"needle\": %1 found, typed and listed in %2 ms; then \"needle 1\": %3 found)")
+                    .arg(found)
+                    .arg(listsMs, 0, 'f', 0)
+                    .arg(state->search()->total());
+    }
+    heartbeat.stop();
+    std::printf("result %-20s stall %7.1f ms (busy %7.1f)  first frame %7.1f ms  lists %8.1f ms  memory %5.0f MiB%s\n",
+                c.name, heartbeat.longestWaitMs(), heartbeat.longestBusyMs(), times.firstFrameMs, listsMs,
+                ScheduleAppBench::residentMiB(), qPrintable(extra));
+    app.stop();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc >= 3 && QByteArray(argv[1]) == "--child") {
+        QApplication app(argc, argv);
+        return child(atoi(argv[2]));
+    }
+    QCoreApplication app(argc, argv);
+    std::printf("The schedule under large and hostile stores, in the app's window (820 x 600), one process per case.\n"
+                "stall = longest UI-thread wait (5 ms heartbeat) from the click that opens the schedule to the end of\n"
+                "the case, busy = its processor time; first frame and lists = from that click's release.\n"
+                "Left out: start-up before the home page and seeding the store.\n"
+                "load before: %s\n\n",
+                qPrintable(ScheduleAppBench::loadLine()));
+    for (int index = 0; index < int(std::size(kCases)); ++index)
+        if (argc < 2 || QByteArray(argv[1]).toInt() == index)
+            std::printf("%s\n", qPrintable(ScheduleAppBench::runChild({QString::number(index)})));
+    std::printf("\nload after: %s\n", qPrintable(ScheduleAppBench::loadLine()));
+    return 0;
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+// What the schedule's benchmarks of the running app share: each case runs in
+// a process of its own (the app's singletons live as long as the process,
+// and a first switch is first only once), with a private home; the parent
+// prints what the children measured. A child is the same program started
+// with "--child" and the case's arguments; its last line of output that
+// starts with "result " is its figure.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <cstdio>
+#include <unistd.h>
+
+#include "../page/schedule/schedule_bench_items.h"
+#include "global.h"
+#include "heartbeat.h"
+#include "journey_app.h"
+#include "page/home/pages/schedule_page_state.h"
+#include "page/home/home_page_state.h"
+
+namespace ScheduleAppBench {
+
+// Runs this program with `--child args...` in a private home; the child's
+// "result " line, or a line saying how it failed.
+inline QString runChild(const QStringList &args, int timeoutMs = 600'000) {
+    QTemporaryDir root;
+    for (const char *sub : {"home/Documents", "config", "data", "cache", "runtime"})
+        QDir(root.path()).mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(root.path() + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), root.path() + QStringLiteral("/home"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), root.path() + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.path() + QStringLiteral("/runtime"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+        return QStringLiteral("timed out");
+    }
+    QString result = QStringLiteral("failed (exit %1)").arg(child.exitCode());
+    for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("result ")))
+            result = line.mid(7);
+    return result;
+}
+
+// Resident memory of this process, in MiB.
+inline double residentMiB() {
+    QFile file(QStringLiteral("/proc/self/statm"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return fields.size() > 1 ? double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+inline QString loadLine() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// 10,000 items per `copies` (the schedule benchmarks' store, see
+// ScheduleBench::generate), each copy's uuids made its own.
+inline QList<BoxData> benchItems(qint64 now, int copies) {
+    const QList<BoxData> base = ScheduleBench::generate(now);
+    QList<BoxData> items;
+    items.reserve(base.size() * copies);
+    for (int copy = 0; copy < copies; ++copy)
+        for (BoxData item : base) {
+            if (copy > 0) {
+                item.uuid += QStringLiteral("-%1").arg(copy);
+                item.metadata.replace(QStringLiteral("\",\"virtual_boxdata"), QStringLiteral("-%1\",\"virtual_boxdata").arg(copy));
+                item.metadataMap = BoxMetadataMap::deferred(item.metadata);
+            }
+            items.append(std::move(item));
+        }
+    return items;
+}
+
+inline SchedulePageState *schedulePage() {
+    return qobject_cast<SchedulePageState *>(HomePageState::of(QStringLiteral("schedule")));
+}
+
+// Clicks the navigation entry of a home page and times, from the release,
+// the first frame the window swaps after the switch and the frame after
+// the schedule's reload has handed its lists to the views (that one only
+// when switching to the schedule). Milliseconds; -1 when it did not come.
+struct SwitchTimes {
+    double firstFrameMs = -1;
+    double listsMs = -1;
+};
+
+inline SwitchTimes switchTo(JourneyApp &app, const QString &page, int timeoutMs = 120'000) {
+    SwitchTimes times;
+    QQuickItem *entry = app.find(QStringLiteral("paneItem_") + page);
+    if (!entry)
+        return times;
+    const QPoint at = app.pointOf(entry);
+    app.hover(at);
+    QTest::mousePress(app.window(), Qt::LeftButton, Qt::NoModifier, at, 20);
+    QElapsedTimer timer;
+    std::atomic<qint64> firstFrame{-1};
+    // Frames are swapped on the render thread with a threaded render loop.
+    const QMetaObject::Connection frames = QObject::connect(
+        app.window(), &QQuickWindow::frameSwapped, app.window(),
+        [&] {
+            qint64 none = -1;
+            firstFrame.compare_exchange_strong(none, timer.nsecsElapsed());
+        },
+        Qt::DirectConnection);
+    timer.start();
+    QTest::mouseRelease(app.window(), Qt::LeftButton, Qt::NoModifier, at, 1);
+    while (firstFrame.load() < 0 && timer.elapsed() < timeoutMs)
+        QTest::qWait(1);
+    QObject::disconnect(frames);
+    times.firstFrameMs = double(firstFrame.load()) / 1e6;
+    if (page != QLatin1String("schedule") || Global::instance()->page() != page)
+        return times;
+    SchedulePageState *state = schedulePage();
+    while (state && state->isLoading() && timer.elapsed() < timeoutMs)
+        QTest::qWait(1);
+    if (state && !state->isLoading()) {
+        std::atomic<qint64> next{-1};
+        const QMetaObject::Connection after = QObject::connect(
+            app.window(), &QQuickWindow::frameSwapped, app.window(),
+            [&] {
+                qint64 none = -1;
+                next.compare_exchange_strong(none, timer.nsecsElapsed());
+            },
+            Qt::DirectConnection);
+        app.window()->requestUpdate();
+        while (next.load() < 0 && timer.elapsed() < timeoutMs)
+            QTest::qWait(1);
+        QObject::disconnect(after);
+        times.listsMs = double(next.load()) / 1e6;
+    }
+    return times;
+}
+
+// Waits until the schedule's reloads have ended (and `quietMs` passed
+// without one), letting the event loop run.
+inline bool waitForLists(int quietMs = 400, int timeoutMs = 120'000) {
+    QElapsedTimer timer, quiet;
+    timer.start();
+    quiet.start();
+    while (timer.elapsed() < timeoutMs) {
+        SchedulePageState *state = schedulePage();
+        if (state && (state->isLoading() || state->isRefreshBusy()))
+            quiet.restart();
+        if (quiet.elapsed() >= quietMs)
+            return true;
+        QTest::qWait(5);
+    }
+    return false;
+}
+
+} // namespace ScheduleAppBench
