@@ -8,6 +8,8 @@ import Tarvo.Route
 Item {
     id: row
     property SettingItem item
+    // The row carries its item's name, so that it can be found by it.
+    objectName: item ? item.objectName : ""
     property bool isSubtree: false
     property bool isLast: false
     readonly property alias state: rowState
