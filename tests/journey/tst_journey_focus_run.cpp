@@ -183,7 +183,10 @@ private Q_SLOTS:
             }
         }
         waitForScreen(version);
-        JourneyApp::wait(800); // the page fades in
+        // The page fades in: its timer runs on the app's clock, the fade
+        // itself in real time.
+        app().advance(800, 100);
+        JourneyApp::wait(500);
         QVERIFY2(!app().toasts().contains(i18n(QStringLiteral("布局文件未加载"))), qPrintable(app().toasts().join(QLatin1Char('|'))));
         QVERIFY(!finished());
         QCOMPARE(nowType(), QStringLiteral("work"));
