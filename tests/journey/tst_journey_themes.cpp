@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -55,8 +56,14 @@ QStringList themeTree() {
     return tree;
 }
 
+// Nothing of a download is left in the cache (the market's pictures have a
+// cache folder of their own there).
 bool cacheIsEmpty() {
-    return QDir(DatabaseHelper::getCachePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty();
+    QStringList left = QDir(DatabaseHelper::getCachePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.removeAll(QStringLiteral("network_images"));
+    if (!left.isEmpty())
+        qWarning() << "left in the cache:" << left;
+    return left.isEmpty();
 }
 
 // A market listing of a web theme.
@@ -103,20 +110,19 @@ class TestJourneyThemes : public QObject {
 
     JourneyApp &app() { return *_app; }
 
-    // Scrolls the list under `at` until `item` lies inside the window.
-    void reveal(QQuickItem *item, QPoint at = QPoint(410, 400)) {
-        for (int i = 0; i < 30 && item; ++i) {
-            const QPoint p = app().pointOf(item);
-            if (p.y() > 60 && p.y() < app().window()->height() - 40)
-                return;
-            app().wheel(at, p.y() >= app().window()->height() - 40 ? -2 : 2);
-            JourneyApp::wait(150);
-        }
-    }
     void clickReveal(const QString &objectName) {
         QQuickItem *item = app().find(objectName);
         QVERIFY2(item, qPrintable(objectName + QStringLiteral(" not shown: ") + app().visibleTexts().join(QLatin1Char('|'))));
-        reveal(item);
+        app().reveal(item);
+        app().click(item);
+    }
+    // Taps the topmost item showing `text` once it has come to rest.
+    void tapText(const QString &text) {
+        QPointer<QQuickItem> item = app().findText(text);
+        QVERIFY2(item, qPrintable(text + QStringLiteral(" not shown: ") + app().visibleTexts().join(QLatin1Char('|'))));
+        app().reveal(item);
+        item = app().findText(text, 0);
+        QVERIFY(item);
         app().click(item);
     }
     // Closes the sheet on top with its own button (完成 / 取消).
@@ -139,7 +145,54 @@ class TestJourneyThemes : public QObject {
             }
             JourneyApp::wait(500);
         }
+        if (!app().find(QStringLiteral("scenePage"), 0))
+            app().click(app().find(QStringLiteral("paneItem_scene")));
+        if (app().find(QStringLiteral("sceneMenuPanel"), 0)) { // the gear chip closes it
+            app().click(app().find(QStringLiteral("menuChip")));
+            JourneyApp::wait(400);
+        }
         QTRY_VERIFY(app().find(QStringLiteral("scenePage"), 0) && !app().find(QStringLiteral("bottomDialog"), 0));
+    }
+
+    // The market page from the scene page's menu panel, and the detail sheet
+    // of the theme named `name`.
+    void openMarketSheet(const QString &name) {
+        // The panel stays open after the market page is left.
+        if (!app().find(QStringLiteral("sceneMenuPanel"), 0)) {
+            app().click(app().find(QStringLiteral("menuChip")));
+            JourneyApp::wait(400); // the panel fades in
+        }
+        // The card's row "专注主题集市" (the banner above it is a picture).
+        QQuickItem *card = app().find(QStringLiteral("vorrinMarketCard"));
+        QVERIFY2(card, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        QQuickItem *row = card->findChild<QQuickItem *>(QStringLiteral("marketRow"));
+        QVERIFY(row);
+        app().reveal(row);
+        app().click(row);
+        QVERIFY(app().find(QStringLiteral("vorrinStorePage")));
+        // The list is built again when the market's answer arrives: the
+        // tile is looked up again once it has come to rest.
+        QPointer<QQuickItem> tile = app().findText(name, 10000);
+        QVERIFY2(tile, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        JourneyApp::wait(500);
+        tile = app().findText(name);
+        app().reveal(tile);
+        tile = app().findText(name);
+        QVERIFY(tile);
+        app().click(tile);
+        QVERIFY(app().find(QStringLiteral("vorrinInfoSheet")));
+    }
+    // Back from pages opened over the home page to the scene page.
+    void backToScenePage() {
+        for (int i = 0; i < 10 && !app().find(QStringLiteral("paneItem_scene"), 0); ++i) {
+            if (app().find(QStringLiteral("bottomDialog"), 0))
+                app().key(Qt::Key_Escape);
+            else if (QQuickItem *back = app().find(QStringLiteral("backButton"), 0))
+                app().click(back);
+            JourneyApp::wait(500);
+        }
+        app().click(app().find(QStringLiteral("paneItem_scene")));
+        QVERIFY(app().find(QStringLiteral("scenePage")));
     }
 
 private Q_SLOTS:
@@ -167,32 +220,6 @@ private Q_SLOTS:
         app().clearToasts();
     }
     void cleanupTestCase() { _app.reset(); }
-
-    // The market page from the scene page's menu panel, and the detail sheet
-    // of the theme named `name`.
-    void openMarketSheet(const QString &name) {
-        app().click(app().find(QStringLiteral("menuChip")));
-        JourneyApp::wait(400); // the panel fades in
-        clickReveal(QStringLiteral("vorrinMarketCard"));
-        QVERIFY(app().find(QStringLiteral("vorrinStorePage")));
-        QQuickItem *tile = app().findText(name, 10000);
-        QVERIFY2(tile, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
-        reveal(tile);
-        app().click(tile);
-        QVERIFY(app().find(QStringLiteral("vorrinInfoSheet")));
-    }
-    // Back from pages opened over the home page to the scene page.
-    void backToScenePage() {
-        for (int i = 0; i < 10 && !app().find(QStringLiteral("paneItem_scene"), 0); ++i) {
-            if (app().find(QStringLiteral("bottomDialog"), 0))
-                app().key(Qt::Key_Escape);
-            else if (QQuickItem *back = app().find(QStringLiteral("backButton"), 0))
-                app().click(back);
-            JourneyApp::wait(500);
-        }
-        app().click(app().find(QStringLiteral("paneItem_scene")));
-        QVERIFY(app().find(QStringLiteral("scenePage")));
-    }
 
     // "我的专注主题" on the scene page and in its menu panel: the chooser
     // opens, a tap selects a theme, and closing stores it as `focusTheme`.
@@ -263,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(_picker.calls, 1);
         QQuickItem *darkRow = app().findText(QStringLiteral("始终使用深色"));
         QVERIFY(darkRow);
-        reveal(darkRow);
+        app().reveal(darkRow);
         app().click(darkRow);
         closeTopSheet(); // personalisation: stored on dismissal
         closeTopSheet(); // chooser
@@ -293,16 +320,9 @@ private Q_SLOTS:
     void chooserFromTheSettingsPage() {
         app().setSetting(QStringLiteral("focusTheme"), simpleId);
         app().click(app().find(QStringLiteral("paneItem_me")));
-        QQuickItem *settings = app().findText(QStringLiteral("设置"));
-        QVERIFY(settings);
-        reveal(settings);
-        app().click(settings);
-        QQuickItem *scene = app().findText(QStringLiteral("场景"));
-        QVERIFY2(scene, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
-        app().click(scene);
-        QQuickItem *theme = app().findText(QStringLiteral("专注主题"));
-        QVERIFY2(theme, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
-        app().click(theme);
+        tapText(QStringLiteral("设置"));
+        tapText(QStringLiteral("场景"));
+        tapText(QStringLiteral("专注主题"));
         QVERIFY(app().find(QStringLiteral("focusThemeChooser")));
         QVERIFY(!app().find(QStringLiteral("defaultThemeSwitch"), 0));
         clickReveal(QStringLiteral("tile_") + flipId);
@@ -319,22 +339,19 @@ private Q_SLOTS:
     void marketSheetViewAndTheChoosersView() {
         app().setSetting(QStringLiteral("focusTheme"), ringId);
         openMarketSheet(QStringLiteral("Alpha"));
-        app().click(app().find(QStringLiteral("getButton")));
+        clickReveal(QStringLiteral("getButton"));
         QVERIFY(app().waitForToast(QStringLiteral("导入成功"), 15000));
         QVERIFY(QFileInfo::exists(root() + QStringLiteral("alpha/main.html")));
         QVERIFY(cacheIsEmpty());
-        QQuickItem *view = app().find(QStringLiteral("viewButton"));
-        QVERIFY(view);
-        app().click(view);
+        clickReveal(QStringLiteral("viewButton"));
         QVERIFY(app().find(QStringLiteral("focusThemeChooser")));
         QQuickItem *tile = app().find(QStringLiteral("tile_alpha"));
         QVERIFY(tile);
-        reveal(tile);
+        app().reveal(tile);
         app().click(tile, Qt::RightButton);
-        QQuickItem *entry = app().findText(QStringLiteral("查看"));
-        QVERIFY(entry);
+        QVERIFY(app().waitForText(QStringLiteral("查看")));
         app().shot(QStringLiteral("journey_themes_chooser_view_menu"));
-        app().click(entry);
+        tapText(QStringLiteral("查看"));
         QTRY_COMPARE(app().findAll(QStringLiteral("vorrinInfoSheet")).size(), 2);
         QVERIFY(app().findText(QStringLiteral("Alpha")));
         app().shot(QStringLiteral("journey_themes_market_sheet_from_chooser"));
@@ -379,7 +396,7 @@ private Q_SLOTS:
         const QStringList before = themeTree();
 
         openMarketSheet(name);
-        app().click(app().find(QStringLiteral("getButton")));
+        clickReveal(QStringLiteral("getButton"));
         QVERIFY2(app().waitForToast(QStringLiteral("下载失败: ") + error, 15000), qPrintable(app().toasts().join(QLatin1Char('|'))));
         QVERIFY(!app().toasts().contains(QStringLiteral("导入成功")));
         QTRY_VERIFY(app().find(QStringLiteral("getButton"), 0)); // still to get
@@ -414,11 +431,9 @@ private Q_SLOTS:
 
         clickReveal(QStringLiteral("myThemesRow"));
         QVERIFY(app().find(QStringLiteral("focusThemeChooser")));
-        QQuickItem *more = app().findText(QStringLiteral("更多"));
-        QVERIFY(more);
-        app().click(more);
+        tapText(QStringLiteral("更多"));
         QVERIFY(app().find(QStringLiteral("focusThemeMore")));
-        app().click(app().find(QStringLiteral("importTheme")));
+        clickReveal(QStringLiteral("importTheme"));
         if (tooLarge) {
             QVERIFY2(app().waitForToast(QStringLiteral("导入失败: 主题的布局超出限制，已拒绝安装"), 10000),
                      qPrintable(app().toasts().join(QLatin1Char('|'))));
