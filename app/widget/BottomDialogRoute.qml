@@ -17,6 +17,13 @@ RouteLayer {
     exitDuration: 300
 
     property var options: ({})
+    // Escape does what the back button does, also when the keyboard is on
+    // the dialog itself (a focused button inside that was hidden hands it
+    // back to the dialog, below its page frame).
+    Keys.onEscapePressed: event => {
+        event.accepted = true
+        page.handleBackPressed()
+    }
     // Emitted on a tap of the action bar's text button (after its callback).
     signal right2Tapped()
 

@@ -127,9 +127,11 @@ class TestJourneyFocusRun : public QObject {
         // The keyboard to the page (a press at its left edge), then back.
         app().click(QPoint(4, app().window()->height() / 2));
         app().key(Qt::Key_Escape);
-        for (int i = 0; i < 30 && app().find(QStringLiteral("focusPage"), 0); ++i)
-            app().advance(100, 100);
-        QVERIFY2(!app().find(QStringLiteral("focusPage"), 0), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        // The page fades out on the app's clock, then its route slides away
+        // in real time.
+        app().advance(1000, 100);
+        QTRY_VERIFY2_WITH_TIMEOUT(!app().find(QStringLiteral("focusPage"), 0),
+                                  qPrintable(app().visibleTexts().join(QLatin1Char('|'))), 5000);
         QVERIFY(app().find(QStringLiteral("scenePage")));
     }
 
@@ -181,7 +183,10 @@ private Q_SLOTS:
             }
         }
         waitForScreen(version);
-        JourneyApp::wait(800); // the page fades in
+        // The page fades in: its timer runs on the app's clock, the fade
+        // itself in real time.
+        app().advance(800, 100);
+        JourneyApp::wait(500);
         QVERIFY2(!app().toasts().contains(i18n(QStringLiteral("布局文件未加载"))), qPrintable(app().toasts().join(QLatin1Char('|'))));
         QVERIFY(!finished());
         QCOMPARE(nowType(), QStringLiteral("work"));

@@ -59,6 +59,14 @@ class TestJourneyPickers : public QObject {
         QVERIFY(app().window()->isVisible());
         QVERIFY(!app().toasts().contains(QStringLiteral("无法打开文件选择器")));
     }
+    // Taps the item named `objectName` once it has come to rest, scrolled
+    // into the window first when it lies below or above it.
+    void tap(const QString &objectName) {
+        QQuickItem *item = app().find(objectName);
+        QVERIFY2(item, qPrintable(objectName + QStringLiteral(" not shown: ") + app().visibleTexts().join(QLatin1Char('|'))));
+        app().reveal(item);
+        app().click(item);
+    }
     void closeAll() {
         for (int i = 0; i < 10; ++i) {
             if (app().find(QStringLiteral("bottomDialog"), 0))
@@ -84,11 +92,11 @@ private Q_SLOTS:
     void cleanupTestCase() { _app.reset(); }
 
     void importTheme() {
-        app().click(app().find(QStringLiteral("myThemesRow")));
+        tap(QStringLiteral("myThemesRow"));
         QVERIFY(app().find(QStringLiteral("focusThemeChooser")));
-        app().click(app().find(QStringLiteral("right2"))); // "更多"
+        tap(QStringLiteral("right2")); // "更多"
         QVERIFY(app().find(QStringLiteral("focusThemeMore")));
-        app().click(app().find(QStringLiteral("importTheme")));
+        tap(QStringLiteral("importTheme"));
         checkPicker(QStringLiteral("import_theme"), false);
         QVERIFY(app().find(QStringLiteral("focusThemeMore")));
     }
@@ -99,13 +107,14 @@ private Q_SLOTS:
         const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         file.close();
         app().setSetting(QStringLiteral("focusTheme"), ringId);
-        app().click(app().find(QStringLiteral("myThemesRow")));
+        tap(QStringLiteral("myThemesRow"));
         QVERIFY(app().find(QStringLiteral("focusThemeChooser")));
-        app().click(app().find(QStringLiteral("tile_") + ringId));
-        app().click(app().find(QStringLiteral("personaliseChip")));
+        tap(QStringLiteral("tile_") + ringId);
+        tap(QStringLiteral("personaliseChip"));
         QVERIFY(app().find(QStringLiteral("focusThemeSetting")));
-        QQuickItem *picture = app().findText(QStringLiteral("Background picture"));
+        QQuickItem *picture = app().findText(QStringLiteral("背景图片"));
         QVERIFY2(picture, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        app().waitStill(picture);
         app().click(picture);
         checkPicker(QStringLiteral("personalisation_picture"), false);
         QVERIFY(app().find(QStringLiteral("focusThemeSetting")));
@@ -117,11 +126,11 @@ private Q_SLOTS:
     void workshopPickers() {
         UiBridge::instance()->push(QStringLiteral("/scene/sceneDev"));
         QVERIFY(app().find(QStringLiteral("sceneDevPage")));
-        app().click(app().find(QStringLiteral("openProject")));
+        tap(QStringLiteral("openProject"));
         checkPicker(QStringLiteral("workshop_open_project"), true);
-        app().click(app().find(QStringLiteral("newProject")));
+        tap(QStringLiteral("newProject"));
         QVERIFY(app().find(QStringLiteral("createProject")));
-        app().click(app().find(QStringLiteral("projectLocation")));
+        tap(QStringLiteral("projectLocation"));
         checkPicker(QStringLiteral("workshop_project_location"), true);
         QVERIFY(app().find(QStringLiteral("createProject")));
     }

@@ -1,12 +1,16 @@
 // Focus themes as a person uses them, in the app's own window: the theme
-// chooser opened from the scene page and its menu panel, and from the
+// chooser opened from the scene page and its menu panel, from the
 // focus-mode editor with that mode's own personalisation (a picture through
-// the file picker, a switch).
+// the file picker, a switch), from the settings page and from the market's
+// sheet ("查看" both ways); market downloads that go wrong through the fake
+// server; and theme packages imported through the file picker.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -20,6 +24,7 @@
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "page/schedule/store/box_data_tool.h"
+#include "page/scene/scene_render_engine/v1/layout_limits.h"
 #include "page/vorrin/vorrin_market_client.h"
 #include "theme_test_support.h"
 #include "utils/database_helper.h"
@@ -37,6 +42,51 @@ const QString flipId = QStringLiteral("7b1639ec-c792-466a-ab07-ade761d84584");
 const QString simpleId = QStringLiteral("zzz66d35-8048-46c8-8627-ac8d89a80ce9");
 
 QString root() { return FocusThemeFolder::themesRoot(); }
+
+// Every file below the themes root with a hash of its bytes.
+QStringList themeTree() {
+    QStringList tree;
+    QDirIterator it(root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        tree << QDir(root()).relativeFilePath(path) + QLatin1Char('=') +
+                    QString::fromLatin1(QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha1).toHex());
+    }
+    tree.sort();
+    return tree;
+}
+
+// Nothing of a download is left in the cache (the market's pictures have a
+// cache folder of their own there).
+bool cacheIsEmpty() {
+    QStringList left = QDir(DatabaseHelper::getCachePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.removeAll(QStringLiteral("network_images"));
+    if (!left.isEmpty())
+        qWarning() << "left in the cache:" << left;
+    return left.isEmpty();
+}
+
+// A market listing of a web theme.
+Json marketInfo(const QString &id, const QString &name, int version) {
+    return Json{{"id", id.toStdString()},
+                {"name", name.toStdString()},
+                {"description", "专注时的风景"},
+                {"display", Json{{"themeColor", "#4CAF50"}}},
+                {"author", Json{{"name", "Tarvo"}}},
+                {"version", version},
+                {"price", 0},
+                {"sceneRenderVersion", 2}};
+}
+
+// A package of `files` besides the info.json of `info`.
+QByteArray packageOf(const Json &info, QList<ZipEntry> files = {{QStringLiteral("main.html"), "<html></html>"}}) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.qvk"));
+    files.prepend({QStringLiteral("info.json"), QByteArray::fromStdString(info.dump())});
+    if (!writeZip(path, files))
+        qFatal("could not write a theme package");
+    return readFile(path);
+}
 
 // A file picker that answers with `path` and counts its calls.
 struct PickerDouble {
@@ -60,20 +110,19 @@ class TestJourneyThemes : public QObject {
 
     JourneyApp &app() { return *_app; }
 
-    // Scrolls the list under `at` until `item` lies inside the window.
-    void reveal(QQuickItem *item, QPoint at = QPoint(410, 400)) {
-        for (int i = 0; i < 30 && item; ++i) {
-            const QPoint p = app().pointOf(item);
-            if (p.y() > 60 && p.y() < app().window()->height() - 40)
-                return;
-            app().wheel(at, p.y() >= app().window()->height() - 40 ? -2 : 2);
-            JourneyApp::wait(150);
-        }
-    }
     void clickReveal(const QString &objectName) {
         QQuickItem *item = app().find(objectName);
         QVERIFY2(item, qPrintable(objectName + QStringLiteral(" not shown: ") + app().visibleTexts().join(QLatin1Char('|'))));
-        reveal(item);
+        app().reveal(item);
+        app().click(item);
+    }
+    // Taps the topmost item showing `text` once it has come to rest.
+    void tapText(const QString &text) {
+        QPointer<QQuickItem> item = app().findText(text);
+        QVERIFY2(item, qPrintable(text + QStringLiteral(" not shown: ") + app().visibleTexts().join(QLatin1Char('|'))));
+        app().reveal(item);
+        item = app().findText(text, 0);
+        QVERIFY(item);
         app().click(item);
     }
     // Closes the sheet on top with its own button (完成 / 取消).
@@ -96,7 +145,54 @@ class TestJourneyThemes : public QObject {
             }
             JourneyApp::wait(500);
         }
+        if (!app().find(QStringLiteral("scenePage"), 0))
+            app().click(app().find(QStringLiteral("paneItem_scene")));
+        if (app().find(QStringLiteral("sceneMenuPanel"), 0)) { // the gear chip closes it
+            app().click(app().find(QStringLiteral("menuChip")));
+            JourneyApp::wait(400);
+        }
         QTRY_VERIFY(app().find(QStringLiteral("scenePage"), 0) && !app().find(QStringLiteral("bottomDialog"), 0));
+    }
+
+    // The market page from the scene page's menu panel, and the detail sheet
+    // of the theme named `name`.
+    void openMarketSheet(const QString &name) {
+        // The panel stays open after the market page is left.
+        if (!app().find(QStringLiteral("sceneMenuPanel"), 0)) {
+            app().click(app().find(QStringLiteral("menuChip")));
+            JourneyApp::wait(400); // the panel fades in
+        }
+        // The card's row "专注主题集市" (the banner above it is a picture).
+        QQuickItem *card = app().find(QStringLiteral("vorrinMarketCard"));
+        QVERIFY2(card, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        QQuickItem *row = card->findChild<QQuickItem *>(QStringLiteral("marketRow"));
+        QVERIFY(row);
+        app().reveal(row);
+        app().click(row);
+        QVERIFY(app().find(QStringLiteral("vorrinStorePage")));
+        // The list is built again when the market's answer arrives: the
+        // tile is looked up again once it has come to rest.
+        QPointer<QQuickItem> tile = app().findText(name, 10000);
+        QVERIFY2(tile, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        JourneyApp::wait(500);
+        tile = app().findText(name);
+        app().reveal(tile);
+        tile = app().findText(name);
+        QVERIFY(tile);
+        app().click(tile);
+        QVERIFY(app().find(QStringLiteral("vorrinInfoSheet")));
+    }
+    // Back from pages opened over the home page to the scene page.
+    void backToScenePage() {
+        for (int i = 0; i < 10 && !app().find(QStringLiteral("paneItem_scene"), 0); ++i) {
+            if (app().find(QStringLiteral("bottomDialog"), 0))
+                app().key(Qt::Key_Escape);
+            else if (QQuickItem *back = app().find(QStringLiteral("backButton"), 0))
+                app().click(back);
+            JourneyApp::wait(500);
+        }
+        app().click(app().find(QStringLiteral("paneItem_scene")));
+        QVERIFY(app().find(QStringLiteral("scenePage")));
     }
 
 private Q_SLOTS:
@@ -105,9 +201,21 @@ private Q_SLOTS:
         QVERIFY(app().start());
         Tests::waitFor(FocusThemeInstaller::builtInsInstalled());
         QTRY_VERIFY(QFileInfo::exists(root() + ringId + QStringLiteral("/info.json")));
+        // The market: two good themes, and one listed under its own id
+        // whose package is the built-in flip clock.
+        for (const auto &[id, name] : {std::pair{QStringLiteral("alpha"), QStringLiteral("Alpha")},
+                                       std::pair{QStringLiteral("gamma"), QStringLiteral("Gamma")}}) {
+            FakeApi::MarketTheme theme{id, marketInfo(id, name, 3)};
+            theme.package = packageOf(theme.info);
+            app().api().addMarketTheme(theme);
+        }
+        FakeApi::MarketTheme mallory{QStringLiteral("mallory"), marketInfo(QStringLiteral("mallory"), QStringLiteral("Mallory"), 2)};
+        mallory.package = packageOf(marketInfo(flipId, QStringLiteral("Replaced"), 9));
+        app().api().addMarketTheme(mallory);
     }
     void cleanup() {
         FilePicker::setHandler({});
+        VorrinMarketClient::resetLimits();
         backHome();
         app().clearToasts();
     }
@@ -182,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(_picker.calls, 1);
         QQuickItem *darkRow = app().findText(QStringLiteral("始终使用深色"));
         QVERIFY(darkRow);
-        reveal(darkRow);
+        app().reveal(darkRow);
         app().click(darkRow);
         closeTopSheet(); // personalisation: stored on dismissal
         closeTopSheet(); // chooser
@@ -205,6 +313,138 @@ private Q_SLOTS:
         QVERIFY(stored.loadFromData(readFile(own + QStringLiteral("background")), "PNG"));
         // The shared personalisation is untouched.
         QCOMPARE(readFile(root() + ringId + QStringLiteral("/setting/setting.json")), sharedBefore);
+    }
+
+    // The settings page's "专注主题" row: the chooser without the default
+    // switch, and the theme chosen becomes the default focus theme.
+    void chooserFromTheSettingsPage() {
+        app().setSetting(QStringLiteral("focusTheme"), simpleId);
+        app().click(app().find(QStringLiteral("paneItem_me")));
+        tapText(QStringLiteral("设置"));
+        tapText(QStringLiteral("场景"));
+        tapText(QStringLiteral("专注主题"));
+        QVERIFY(app().find(QStringLiteral("focusThemeChooser")));
+        QVERIFY(!app().find(QStringLiteral("defaultThemeSwitch"), 0));
+        clickReveal(QStringLiteral("tile_") + flipId);
+        app().shot(QStringLiteral("journey_themes_chooser_settings"));
+        closeTopSheet();
+        QTRY_COMPARE(app().setting(QStringLiteral("focusTheme")), flipId);
+        backToScenePage();
+    }
+
+    // The market: "获取" installs the listed theme, its sheet then offers
+    // "查看", which opens the chooser (for browsing: closing it stores
+    // nothing); in the chooser, "查看" on the theme's tile opens its market
+    // sheet again.
+    void marketSheetViewAndTheChoosersView() {
+        app().setSetting(QStringLiteral("focusTheme"), ringId);
+        openMarketSheet(QStringLiteral("Alpha"));
+        clickReveal(QStringLiteral("getButton"));
+        QVERIFY(app().waitForToast(QStringLiteral("导入成功"), 15000));
+        QVERIFY(QFileInfo::exists(root() + QStringLiteral("alpha/main.html")));
+        QVERIFY(cacheIsEmpty());
+        clickReveal(QStringLiteral("viewButton"));
+        QVERIFY(app().find(QStringLiteral("focusThemeChooser")));
+        QQuickItem *tile = app().find(QStringLiteral("tile_alpha"));
+        QVERIFY(tile);
+        app().reveal(tile);
+        app().click(tile, Qt::RightButton);
+        QVERIFY(app().waitForText(QStringLiteral("查看")));
+        app().shot(QStringLiteral("journey_themes_chooser_view_menu"));
+        tapText(QStringLiteral("查看"));
+        QTRY_COMPARE(app().findAll(QStringLiteral("vorrinInfoSheet")).size(), 2);
+        QVERIFY(app().findText(QStringLiteral("Alpha")));
+        app().shot(QStringLiteral("journey_themes_market_sheet_from_chooser"));
+        app().key(Qt::Key_Escape); // the second market sheet
+        JourneyApp::wait(500);
+        closeTopSheet(); // the chooser: "查看" stores nothing
+        QCOMPARE(app().setting(QStringLiteral("focusTheme")), ringId);
+    }
+
+    // Market downloads that go wrong, and a package that names another
+    // theme than the one listed: a clear toast, nothing in the cache, every
+    // theme folder as it was.
+    void marketDownloadsThatGoWrong_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<qint64>("sent");
+        QTest::addColumn<bool>("stall");
+        QTest::addColumn<QString>("error");
+        const qint64 cap = 1024 * 1024;
+        QTest::newRow("larger than the cap") << QStringLiteral("Gamma") << qint64(-1) << 64 * cap << false
+                                             << QStringLiteral("主题包超过 1 MB");
+        QTest::newRow("stalls") << QStringLiteral("Gamma") << qint64(100000) << qint64(1000) << true
+                                << QStringLiteral("下载超时：0.5 秒内没有收到数据");
+        QTest::newRow("shorter than announced") << QStringLiteral("Gamma") << qint64(1000 * 1024) << qint64(512 * 1024)
+                                                << false << QStringLiteral("下载不完整：只收到 0.5 / 1.0 MB");
+        QTest::newRow("names another theme") << QStringLiteral("Mallory") << qint64(0) << qint64(0) << false
+                                             << QStringLiteral("主题包的 ID 与集市列出的主题不符，已拒绝安装");
+    }
+    void marketDownloadsThatGoWrong() {
+        QFETCH(QString, name);
+        QFETCH(qint64, announced);
+        QFETCH(qint64, sent);
+        QFETCH(bool, stall);
+        QFETCH(QString, error);
+        VorrinMarketClient::Limits limits;
+        limits.maxPackageBytes = 1024 * 1024;
+        limits.readBufferBytes = 64 * 1024;
+        limits.stallTimeoutMs = 500;
+        VorrinMarketClient::setLimits(limits);
+        if (sent > 0)
+            app().server().streamNext(QStringLiteral("/config/focus_theme/gamma/gamma.qvk"), {announced, sent, stall});
+        const QStringList before = themeTree();
+
+        openMarketSheet(name);
+        clickReveal(QStringLiteral("getButton"));
+        QVERIFY2(app().waitForToast(QStringLiteral("下载失败: ") + error, 15000), qPrintable(app().toasts().join(QLatin1Char('|'))));
+        QVERIFY(!app().toasts().contains(QStringLiteral("导入成功")));
+        QTRY_VERIFY(app().find(QStringLiteral("getButton"), 0)); // still to get
+        app().shot(QStringLiteral("journey_themes_market_refused_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        QCOMPARE(themeTree(), before);
+        QVERIFY(cacheIsEmpty());
+    }
+
+    // "更多" > "导入自定义主题" installs the package the file picker answers
+    // with; a package whose layout is past the limits is refused with a
+    // clear toast and leaves every theme folder as it was.
+    void importThroughThePicker_data() {
+        QTest::addColumn<bool>("tooLarge");
+        QTest::newRow("a theme") << false;
+        QTest::newRow("a layout past the limits") << true;
+    }
+    void importThroughThePicker() {
+        QFETCH(bool, tooLarge);
+        const QString id = tooLarge ? ringId : QStringLiteral("imported");
+        Json info{{"id", id.toStdString()}, {"name", "Imported"}, {"sceneRenderVersion", 1},
+                  {"display", Json{{"themeColor", "#3F51B5"}}}};
+        Json items = Json::array();
+        for (int i = 0; i < (tooLarge ? LayoutLimits::maxItems + 1 : 3); ++i)
+            items.push_back(Json{{"type", "text"}, {"text", "x"}});
+        const QByteArray layout = QByteArray::fromStdString(Json{{"normal", Json{{"layout", items}}}}.dump());
+        const QString package = _files.filePath(QStringLiteral("picked.qvk"));
+        QFile::remove(package);
+        QVERIFY(writeFile(package, packageOf(info, {{QStringLiteral("layout.json"), layout}})));
+        _picker.calls = 0;
+        _picker.answer(package);
+        const QStringList before = themeTree();
+
+        clickReveal(QStringLiteral("myThemesRow"));
+        QVERIFY(app().find(QStringLiteral("focusThemeChooser")));
+        tapText(QStringLiteral("更多"));
+        QVERIFY(app().find(QStringLiteral("focusThemeMore")));
+        clickReveal(QStringLiteral("importTheme"));
+        if (tooLarge) {
+            QVERIFY2(app().waitForToast(QStringLiteral("导入失败: 主题的布局超出限制，已拒绝安装"), 10000),
+                     qPrintable(app().toasts().join(QLatin1Char('|'))));
+            QCOMPARE(themeTree(), before);
+        } else {
+            QVERIFY(app().waitForToast(QStringLiteral("导入成功"), 10000));
+            QCOMPARE(readFile(root() + id + QStringLiteral("/layout.json")), layout);
+        }
+        QCOMPARE(_picker.calls, 1);
+        // The "更多" sheet stays open over the chooser.
+        QVERIFY(app().find(QStringLiteral("focusThemeMore")));
     }
 };
 

@@ -1,6 +1,8 @@
 #include "journey_app.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -262,6 +264,42 @@ QPoint JourneyApp::pointOf(QQuickItem *item, QPointF local) const {
     if (local.x() < 0 || local.y() < 0)
         local = QPointF(item->width() / 2, item->height() / 2);
     return item->mapToScene(local).toPoint();
+}
+
+void JourneyApp::waitStill(QQuickItem *item, int timeoutMs) const {
+    QElapsedTimer timer;
+    timer.start();
+    QPointer<QQuickItem> guard(item);
+    QPoint last = guard ? pointOf(guard) : QPoint();
+    int stillFor = 0;
+    while (guard && stillFor < 120 && timer.elapsed() < timeoutMs) {
+        QTest::qWait(30);
+        if (!guard)
+            return;
+        const QPoint now = pointOf(guard);
+        stillFor = now == last ? stillFor + 30 : 0;
+        last = now;
+    }
+}
+
+void JourneyApp::reveal(QQuickItem *item) {
+    QPointer<QQuickItem> guard(item);
+    waitStill(guard);
+    // The scene page's title and tabs lie over the top of its list.
+    int top = 60;
+    for (QQuickItem *i = guard; i; i = i->parentItem())
+        if (i->objectName() == QLatin1String("scenePage"))
+            top = 220;
+    const int bottom = window()->height() - 40;
+    const QPoint at(window()->width() / 2, window()->height() / 2);
+    for (int i = 0; i < 30 && guard; ++i) {
+        const int y = pointOf(guard).y();
+        if (y > top && y < bottom)
+            break;
+        wheel(at, y >= bottom ? -1 : 1);
+        wait(150);
+    }
+    waitStill(guard);
 }
 
 void JourneyApp::click(QQuickItem *item, Qt::MouseButton button) {

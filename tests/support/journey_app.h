@@ -109,6 +109,13 @@ public:
 
     // Window coordinates of a point of an item (its centre by default).
     QPoint pointOf(QQuickItem *item, QPointF local = QPointF(-1, -1)) const;
+    // Waits (real time, up to timeoutMs) until `item` has stopped moving: a
+    // route or sheet that slides in is where a person would tap it.
+    void waitStill(QQuickItem *item, int timeoutMs = 3000) const;
+    // Scrolls the list under the window's centre until `item` lies where a
+    // tap reaches it (inside the window, below the scene page's header),
+    // then waits for it to come to rest.
+    void reveal(QQuickItem *item);
 
     // Input, as the window system delivers it.
     void click(QQuickItem *item, Qt::MouseButton button = Qt::LeftButton);

@@ -183,9 +183,14 @@ void MyHomePageState::onFirstFrame() {
     // behind when the app ended before its finish.
     if (settings()->get(QStringLiteral("current_action_record")).isEmpty() && !FocusState::instance()->isFocusing())
         FocusFeedback::liftMuteLeftByAFocus();
-    // 4. An unfinished focus is resumed.
-    Clock::singleShot(kResumeDelayMs, this, [] {
-        if (!settings()->get(QStringLiteral("current_action_record")).isEmpty())
+    // 4. An unfinished focus is resumed: one that an earlier run left
+    // behind, not one started in this run meanwhile (a focus-mode card
+    // tapped in the first second already has its page; a second page would
+    // leave one behind when the focus ends).
+    const bool focusLeftBehind = !settings()->get(QStringLiteral("current_action_record")).isEmpty();
+    Clock::singleShot(kResumeDelayMs, this, [focusLeftBehind] {
+        if (focusLeftBehind && !FocusState::instance()->isFocusing() &&
+            !settings()->get(QStringLiteral("current_action_record")).isEmpty())
             HomeRoutes::push(QStringLiteral("/scene/focus"));
     });
 }

@@ -67,6 +67,26 @@ Item {
         color: st.isOnlyRender ? "transparent" : (st.contentOpacity === 0 ? st.color : "black")
         Behavior on color { ColorAnimation { duration: 300 } }
 
+        // A web theme's page takes a moment to draw its first picture
+        // (seconds on a busy machine): the focus shows meanwhile in the
+        // app's own view, under the page. It shows at once, not with the
+        // page's fade-in, and goes with the page when the page leaves.
+        property bool fadedIn: false
+        Connections {
+            target: st
+            function onContentOpacityChanged() { if (st.contentOpacity > 0) frame.fadedIn = true }
+        }
+        FocusTimerLayer {
+            id: timerLayer
+            objectName: "focusTimerLayer"
+            anchors.fill: parent
+            radius: frame.radius
+            visible: st.engineVersion === 2 && !st.isScenePictured && st.failureText === "" && !st.floatingWindow
+                     && !(frame.fadedIn && st.contentOpacity === 0)
+            timer: st.timerState
+            tone: st.color
+        }
+
         Item {
             id: stack
             anchors.fill: parent
@@ -80,17 +100,6 @@ Item {
                 id: behind
                 anchors.fill: parent
 
-                // A web theme's page takes a moment to draw its first
-                // picture (seconds on a busy machine): the focus shows
-                // meanwhile in the app's own view, under the page.
-                FocusTimerLayer {
-                    id: timerLayer
-                    objectName: "focusTimerLayer"
-                    anchors.fill: parent
-                    visible: st.engineVersion === 2 && !st.isScenePictured && st.failureText === "" && !st.floatingWindow
-                    timer: st.timerState
-                    tone: st.color
-                }
                 Item {
                     id: layoutHost
                     objectName: "layoutHost"
