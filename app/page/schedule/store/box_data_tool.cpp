@@ -6,6 +6,7 @@
 #include "page/schedule/store/box_database_helper.h"
 #include "page/schedule/store/object_collection.h"
 #include "page/schedule/store/store_log.h"
+#include "utils/clock.h"
 #include "utils/database_helper.h"
 
 namespace {
@@ -97,6 +98,16 @@ void markDeleted(BoxData &item) {
     item.metadata = fromStdUtf8(metadata.dump());
 }
 
+// A user's deletion of many items is a write of theirs like any other: it
+// carries the time it was made (del() goes through set(), which stamps).
+void markDeletedNow(QList<BoxData> &items) {
+    const qint64 now = Clock::instance()->nowMs();
+    for (BoxData &item : items) {
+        markDeleted(item);
+        item.changeTime = now;
+    }
+}
+
 } // namespace
 
 void BoxDataTool::setSyncHandOver(SyncHandOver handOver) { customHandOver() = std::move(handOver); }
@@ -176,6 +187,8 @@ QList<BoxData> BoxDataTool::getType(BoxDataType type) {
 BoxDataWatch *BoxDataTool::watch(const QueryCondition &condition, QObject *parent) {
     return new BoxDataWatch(condition, parent);
 }
+
+void BoxDataTool::setNow(BoxData &item) { setNow(item, storedIdOf(item.uuid)); }
 
 QCoro::Task<> BoxDataTool::set(BoxData &item) {
     try {
@@ -297,8 +310,7 @@ bool BoxDataTool::del(BoxData &item) {
 
 QCoro::Task<> BoxDataTool::delMany(QList<BoxData> &items) {
     try {
-        for (BoxData &item : items)
-            markDeleted(item);
+        markDeletedNow(items);
     } catch (...) {
         return failedWrite("delMany", std::current_exception());
     }
@@ -308,8 +320,7 @@ QCoro::Task<> BoxDataTool::delMany(QList<BoxData> &items) {
 }
 
 void BoxDataTool::delManyNow(QList<BoxData> &items) {
-    for (BoxData &item : items)
-        markDeleted(item);
+    markDeletedNow(items);
     assignStoredIds(items, true);
     if (syncWanted() && !items.isEmpty())
         handOver(jsonMap(items));
