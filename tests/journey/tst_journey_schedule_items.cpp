@@ -4,6 +4,7 @@
 // todo editor opened from it, a menu left open while its item changes, a
 // card dragged onto a quadrant, a timeline block selected and left across
 // its edge, and a tooltip under a menu. Every journey checks what is stored.
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -79,6 +80,19 @@ class TestJourneyScheduleItems : public QObject {
         QTest::qWait(200);
     }
 
+    // No visible item of this name once a closing one has played its exit
+    // (real time, up to `ms`).
+    bool gone(const QString &objectName, int ms = 2000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (app().find(objectName, 0)) {
+            if (timer.elapsed() > ms)
+                return false;
+            QTest::qWait(20);
+        }
+        return true;
+    }
+
     QQuickItem *tileTitled(const QString &title) {
         for (QQuickItem *tile : app().findAll(QStringLiteral("eventTile")))
             if (tile->property("title").toString() == title)
@@ -139,32 +153,38 @@ private Q_SLOTS:
         QVERIFY2(!app().find(QStringLiteral("todoEditorBody"), 500), "the long press's release also tapped");
         app().click(app().findText(QStringLiteral("编辑")));
         QVERIFY(app().find(QStringLiteral("todoEditorBody")));
-        QVERIFY2(!app().find(QStringLiteral("popupMenu"), 300), "the menu stayed open under the editor");
+        QVERIFY2(gone(QStringLiteral("popupMenu")), "the menu stayed open under the editor");
+        JourneyApp::wait(500); // the sheet slides in
 
         // Due tomorrow, no star, then Escape.
         app().click(app().find(QStringLiteral("dueChip")));
-        QVERIFY(app().findText(QStringLiteral("明天")));
-        app().click(app().findText(QStringLiteral("明天")));
+        QVERIFY(app().findText(QStringLiteral("明天 (周六)")));
+        JourneyApp::wait(300);
+        app().click(app().findText(QStringLiteral("明天 (周六)")));
         app().click(app().find(QStringLiteral("starButton")));
         const qint64 savedAt = app().clock().nowMs();
         app().key(Qt::Key_Escape);
         QVERIFY(app().waitForTextGone(QStringLiteral("设置截止日期")));
         app().advance(1500, 50);
-        QTRY_COMPARE(stored(QStringLiteral("milk")).endTime, std::optional<qint64>(local(15)));
+        QTRY_COMPARE(stored(QStringLiteral("milk")).endTime.value_or(-1), local(15));
         const BoxData milk = stored(QStringLiteral("milk"));
         QVERIFY(!metadataOf(milk).contains("star"));
         QVERIFY2(milk.changeTime >= savedAt, qPrintable(QString::number(milk.changeTime)));
-        QVERIFY(!app().find(QStringLiteral("popupMenu"), 300));
+        QVERIFY(gone(QStringLiteral("popupMenu")));
 
         // The due-date menu left open while the editor closes goes with it.
+        // The todo is now due tomorrow: its section is opened first.
+        app().click(app().findText(QStringLiteral("明天")));
+        QVERIFY(app().findText(QStringLiteral("买牛奶")));
         app().click(app().findText(QStringLiteral("买牛奶")));
         QVERIFY(app().find(QStringLiteral("todoEditorBody")));
+        JourneyApp::wait(500);
         app().click(app().find(QStringLiteral("dueChip")));
-        QVERIFY(app().findText(QStringLiteral("明天")));
+        QVERIFY(app().findText(QStringLiteral("明天 (周六)")));
         app().key(Qt::Key_Escape);
         app().advance(1500, 50);
         QVERIFY(!app().find(QStringLiteral("todoEditorBody"), 500));
-        QVERIFY2(!app().find(QStringLiteral("popupMenu"), 300), "the due-date menu outlived its editor");
+        QVERIFY2(gone(QStringLiteral("popupMenu")), "the due-date menu outlived its editor");
         app().shot(QStringLiteral("journey_schedule_after_editor"));
     }
 
@@ -182,7 +202,7 @@ private Q_SLOTS:
         const BoxData after = stored(QStringLiteral("milk"));
         QVERIFY(dataOf(after)["status"] == Json("done"));
         QVERIFY(metadataOf(after)["note"] == Json("from the phone"));
-        QCOMPARE(after.endTime, std::optional<qint64>(local(15)));
+        QCOMPARE(after.endTime.value_or(-1), local(15));
     }
 
     // A card dragged onto the important, not urgent quadrant moves there and
@@ -199,7 +219,7 @@ private Q_SLOTS:
         dragCard(app().pointOf(app().findText(QStringLiteral("整理房间"))), app().pointOf(target));
         app().advance(500, 50);
         QTRY_VERIFY(metadataOf(stored(QStringLiteral("room")))["fourQuadrant"] == Json(1));
-        QVERIFY2(!app().find(QStringLiteral("popupMenu"), 300), "the drop also opened the item's menu");
+        QVERIFY2(gone(QStringLiteral("popupMenu")), "the drop also opened the item's menu");
         app().shot(QStringLiteral("journey_schedule_quadrant_drop"));
     }
 
@@ -234,8 +254,8 @@ private Q_SLOTS:
         const qreal perMinute = tile->property("heightPerMinute").toReal();
         app().drag(grip, grip + QPoint(0, qRound(30 * perMinute)), 100, 30, 16);
         app().advance(500, 50);
-        QTRY_COMPARE(stored(QStringLiteral("meet")).endTime, std::optional<qint64>(local(14, 12, 30)));
-        QCOMPARE(stored(QStringLiteral("meet")).startTime, std::optional<qint64>(local(14, 11)));
+        QTRY_COMPARE(stored(QStringLiteral("meet")).endTime.value_or(-1), local(14, 12, 30));
+        QCOMPARE(stored(QStringLiteral("meet")).startTime.value_or(-1), local(14, 11));
     }
 
     // A tooltip goes when a menu opens over its control.

@@ -98,7 +98,11 @@ FocusScope {
         function startItemDrag() {
             if (frame.Drag.active || !dragHandler.active)
                 return
+            // A drag of type None is only marked active; startDrag() then
+            // runs the platform drag until the drop.
+            frame.Drag.active = true
             frame.Drag.startDrag(Qt.MoveAction)
+            frame.Drag.active = false
             // The drag took the pointer's release: the press is over for
             // the handlers too.
             dragHandler.enabled = false

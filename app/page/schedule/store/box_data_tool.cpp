@@ -6,7 +6,6 @@
 #include "page/schedule/store/box_database_helper.h"
 #include "page/schedule/store/object_collection.h"
 #include "page/schedule/store/store_log.h"
-#include "utils/clock.h"
 #include "utils/database_helper.h"
 
 namespace {
@@ -96,16 +95,6 @@ void markDeleted(BoxData &item) {
     Json metadata = BoxData::decodeMetadata(item.metadata);
     metadata[BoxData::deletedMark] = true;
     item.metadata = fromStdUtf8(metadata.dump());
-}
-
-// A user's deletion of many items is a write of theirs like any other: it
-// carries the time it was made (del() goes through set(), which stamps).
-void markDeletedNow(QList<BoxData> &items) {
-    const qint64 now = Clock::instance()->nowMs();
-    for (BoxData &item : items) {
-        markDeleted(item);
-        item.changeTime = now;
-    }
 }
 
 } // namespace
@@ -310,7 +299,8 @@ bool BoxDataTool::del(BoxData &item) {
 
 QCoro::Task<> BoxDataTool::delMany(QList<BoxData> &items) {
     try {
-        markDeletedNow(items);
+        for (BoxData &item : items)
+            markDeleted(item);
     } catch (...) {
         return failedWrite("delMany", std::current_exception());
     }
@@ -320,7 +310,8 @@ QCoro::Task<> BoxDataTool::delMany(QList<BoxData> &items) {
 }
 
 void BoxDataTool::delManyNow(QList<BoxData> &items) {
-    markDeletedNow(items);
+    for (BoxData &item : items)
+        markDeleted(item);
     assignStoredIds(items, true);
     if (syncWanted() && !items.isEmpty())
         handOver(jsonMap(items));

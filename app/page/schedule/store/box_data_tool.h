@@ -90,12 +90,11 @@ public:
     // and, when an unmarked row of its uuid exists, writes it through set()
     // and returns true. Throws BoxDataError when metadata is not a JSON object.
     static bool del(BoxData &item);
-    // Marks every item, stamps its changeTime with now (a deletion is the
-    // newest state of the item, also for sync's newer-wins), hands them over,
-    // and stores them in one transaction (items with id 0 are found by uuid
-    // first), on the store's worker as setMany does (`items` must outlive the
-    // task). Fails at once, storing nothing, when an item's metadata is not a
-    // JSON object.
+    // Marks every item, hands them over, and stores them in one transaction
+    // (items with id 0 are found by uuid first), on the store's worker as
+    // setMany does (`items` must outlive the task), each with its changeTime
+    // as carried. Fails at once, storing nothing, when an item's metadata is
+    // not a JSON object.
     static QCoro::Task<> delMany(QList<BoxData> &items);
     // delMany() done on return, on this thread: throws on failure.
     static void delManyNow(QList<BoxData> &items);
