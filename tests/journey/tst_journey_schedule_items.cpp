@@ -93,6 +93,22 @@ class TestJourneyScheduleItems : public QObject {
         return true;
     }
 
+    // The text's item, the list under it turned by the wheel until it is
+    // in the window.
+    QQuickItem *reveal(const QString &text) {
+        for (int turn = 0; turn < 10; ++turn) {
+            QQuickItem *item = app().findText(text);
+            if (!item)
+                return nullptr;
+            const QPoint at = app().pointOf(item);
+            if (at.y() < app().window()->height() - 40)
+                return item;
+            app().wheel(QPoint(at.x(), app().window()->height() - 120), -1);
+            JourneyApp::wait(300);
+        }
+        return app().findText(text);
+    }
+
     QQuickItem *tileTitled(const QString &title) {
         for (QQuickItem *tile : app().findAll(QStringLiteral("eventTile")))
             if (tile->property("title").toString() == title)
@@ -174,16 +190,16 @@ private Q_SLOTS:
 
         // The due-date menu left open while the editor closes goes with it.
         // The todo is now due tomorrow: its section is opened first.
+        QVERIFY(gone(QStringLiteral("todoEditorBody")));
         app().click(app().findText(QStringLiteral("明天")));
-        QVERIFY(app().findText(QStringLiteral("买牛奶")));
-        app().click(app().findText(QStringLiteral("买牛奶")));
+        app().click(reveal(QStringLiteral("买牛奶")));
         QVERIFY(app().find(QStringLiteral("todoEditorBody")));
         JourneyApp::wait(500);
         app().click(app().find(QStringLiteral("dueChip")));
         QVERIFY(app().findText(QStringLiteral("明天 (周六)")));
         app().key(Qt::Key_Escape);
         app().advance(1500, 50);
-        QVERIFY(!app().find(QStringLiteral("todoEditorBody"), 500));
+        QVERIFY2(gone(QStringLiteral("todoEditorBody")), "Escape did not close the editor under its menu");
         QVERIFY2(gone(QStringLiteral("popupMenu")), "the due-date menu outlived its editor");
         app().shot(QStringLiteral("journey_schedule_after_editor"));
     }
@@ -191,7 +207,7 @@ private Q_SLOTS:
     // A menu left open while its todo changes elsewhere (another device, a
     // card): its entry sets what it offers on the todo as stored.
     void openMenuActsOnTheStoredTodo() {
-        app().click(app().findText(QStringLiteral("买牛奶")), Qt::RightButton);
+        app().click(reveal(QStringLiteral("买牛奶")), Qt::RightButton);
         QVERIFY(app().find(QStringLiteral("popupMenu")));
         QVERIFY(app().findText(QStringLiteral("未完成")));
         BoxData milk = stored(QStringLiteral("milk"));
