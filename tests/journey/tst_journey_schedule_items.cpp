@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -107,6 +108,20 @@ class TestJourneyScheduleItems : public QObject {
             JourneyApp::wait(300);
         }
         return app().findText(text);
+    }
+
+    // The view switch's segment showing `text` (the week strip shows "日" too).
+    QQuickItem *viewSegment(const QString &text) {
+        QQuickItem *bar = app().find(QStringLiteral("scheduleViewSwitch"));
+        std::function<QQuickItem *(QQuickItem *)> scan = [&](QQuickItem *item) -> QQuickItem * {
+            if (item->isVisible() && item->property("text").toString() == text)
+                return item;
+            for (QQuickItem *child : item->childItems())
+                if (QQuickItem *found = scan(child))
+                    return found;
+            return nullptr;
+        };
+        return bar ? scan(bar) : nullptr;
     }
 
     QQuickItem *tileTitled(const QString &title) {
@@ -232,6 +247,7 @@ private Q_SLOTS:
         QVERIFY(target);
         QVERIFY(app().findText(QStringLiteral("整理房间")));
         app().advance(500, 50);
+        JourneyApp::wait(300); // the view settles
         dragCard(app().pointOf(app().findText(QStringLiteral("整理房间"))), app().pointOf(target));
         app().advance(500, 50);
         QTRY_VERIFY(metadataOf(stored(QStringLiteral("room")))["fourQuadrant"] == Json(1));
@@ -243,7 +259,8 @@ private Q_SLOTS:
     // itself; the pointer moving slowly down across its bottom edge leaves it
     // (no crash), and the bottom grip drags the end.
     void timelineBlockEdge() {
-        app().click(app().findText(QStringLiteral("日")));
+        QVERIFY(viewSegment(QStringLiteral("日")));
+        app().click(viewSegment(QStringLiteral("日")));
         QTRY_VERIFY(tileTitled(QStringLiteral("开会")));
         QQuickItem *tile = tileTitled(QStringLiteral("开会"));
         app().click(tile);
@@ -276,7 +293,8 @@ private Q_SLOTS:
 
     // A tooltip goes when a menu opens over its control.
     void tooltipGoesWhenAMenuOpens() {
-        app().click(app().findText(QStringLiteral("月")));
+        QVERIFY(viewSegment(QStringLiteral("月")));
+        app().click(viewSegment(QStringLiteral("月")));
         QQuickItem *handle = app().find(QStringLiteral("calendarHandle"));
         QVERIFY(handle);
         app().hover(app().pointOf(handle) + QPoint(2, 0));
