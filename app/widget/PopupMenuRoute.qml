@@ -16,6 +16,8 @@ RouteLayer {
     property var entries: []
     property rect anchor
     property int highlighted: -1
+    // The highlighted action of a compact row entry.
+    property int highlightedAction: 0
     property real progress: 0
 
     readonly property point position: PopupMenuHelper.placement(anchor, Qt.size(card.width, card.height),
@@ -23,12 +25,29 @@ RouteLayer {
 
     function pick(index) {
         const entry = entries[index]
+        if (entry && entry.type === "row") {
+            pickAction(index, highlightedAction)
+            return
+        }
         if (!entry || entry.enabled === false || (entry.type && entry.type !== "item"))
             return
         // The action runs while the request is still open, then the menu goes
         // (under whatever the action opened, if anything).
         if (typeof entry.onTap === "function")
             entry.onTap()
+        UiBridge.reportEvent(menu.requestId, "action", index)
+        close()
+    }
+
+    // One action of a compact row entry ({type: "row", items: [{title,
+    // icon, checked, onTap}]}).
+    function pickAction(index, action) {
+        const entry = entries[index]
+        const item = entry && entry.items ? entry.items[action] : null
+        if (!item || item.enabled === false)
+            return
+        if (typeof item.onTap === "function")
+            item.onTap()
         UiBridge.reportEvent(menu.requestId, "action", index)
         close()
     }
@@ -78,7 +97,8 @@ RouteLayer {
                         required property int index
                         width: list.width
                         sourceComponent: modelData.type === "divider" ? divider
-                                       : modelData.type === "section" ? section : itemComponent
+                                       : modelData.type === "section" ? section
+                                       : modelData.type === "row" ? actionRow : itemComponent
                         property var entry: modelData
                         property int entryIndex: index
                     }
@@ -110,6 +130,61 @@ RouteLayer {
             text: entry.title || ""
             color: ColorHelper.withAlpha(AppTheme.onSurface, 0.5)
             font.pixelSize: 12 * AppTheme.textScale
+        }
+    }
+    // A compact row of actions side by side, each an icon over its title;
+    // a chosen one is tinted with the accent colour.
+    Component {
+        id: actionRow
+        Item {
+            id: rowBox
+            readonly property var actions: entry.items || []
+            implicitWidth: Math.max(160, actions.length * 72 + 16)
+            implicitHeight: 64
+            Row {
+                x: 8
+                y: 4
+                Repeater {
+                    model: rowBox.actions
+                    Rectangle {
+                        id: cell
+                        required property var modelData
+                        required property int index
+                        objectName: "menuAction" + index
+                        readonly property bool chosen: modelData.checked === true
+                        readonly property bool lit: cellArea.containsMouse
+                            || (menu.highlighted === entryIndex && menu.highlightedAction === index)
+                        width: (rowBox.width - 16) / Math.max(1, rowBox.actions.length)
+                        height: 56
+                        radius: 8
+                        color: chosen ? ColorHelper.withAlpha(AppTheme.accent, lit ? 0.2 : 0.12)
+                                      : lit ? ColorHelper.withAlpha(AppTheme.onSurface, 0.06) : "transparent"
+                        Column {
+                            anchors.centerIn: parent
+                            spacing: 4
+                            MaterialIcon {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                glyph: cell.modelData.icon || ""
+                                color: cell.chosen ? AppTheme.accent : AppTheme.iconColor
+                            }
+                            Label {
+                                property string title: cell.modelData.title || ""
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: title
+                                color: cell.chosen ? AppTheme.accent : AppTheme.bodyTextColor
+                                font.pixelSize: 12 * AppTheme.textScale
+                            }
+                        }
+                        MouseArea {
+                            id: cellArea
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: menu.pickAction(entryIndex, cell.index)
+                        }
+                    }
+                }
+            }
         }
     }
     Component {
@@ -172,14 +247,25 @@ RouteLayer {
         for (let i = 1; i <= n; ++i) {
             const k = ((highlighted < 0 ? (step > 0 ? -1 : 0) : highlighted) + step * i + n * 2) % n
             const e = entries[k]
-            if ((!e.type || e.type === "item") && e.enabled !== false) {
+            if ((!e.type || e.type === "item" || e.type === "row") && e.enabled !== false) {
                 highlighted = k
+                highlightedAction = 0
                 return
             }
         }
     }
+    // Left and Right move along a compact row.
+    function moveAction(step) {
+        const e = highlighted >= 0 ? entries[highlighted] : null
+        if (!e || e.type !== "row" || !e.items || e.items.length === 0)
+            return false
+        highlightedAction = (highlightedAction + step + e.items.length) % e.items.length
+        return true
+    }
     Keys.onUpPressed: move(-1)
     Keys.onDownPressed: move(1)
+    Keys.onLeftPressed: event => { event.accepted = moveAction(-1) }
+    Keys.onRightPressed: event => { event.accepted = moveAction(1) }
     Keys.onReturnPressed: if (highlighted >= 0) pick(highlighted)
     Keys.onEnterPressed: if (highlighted >= 0) pick(highlighted)
     Keys.onEscapePressed: close()

@@ -183,6 +183,45 @@ private Q_SLOTS:
         QCOMPARE(uuidsOf(BoxDataTool::getType(BoxDataType::todo)), QStringList{"shown"});
     }
 
+    // A write through set() carries the time it was made (so that the newest
+    // edit wins in sync), del() included as it goes through set(); a list
+    // stored or deleted as one batch (sync arrivals, imports, the batch
+    // deletes) keeps the time each item carries.
+    void userWritesStampTheChangeTime_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("stamped");
+        QTest::newRow("set") << QStringLiteral("set") << true;
+        QTest::newRow("setNow") << QStringLiteral("setNow") << true;
+        QTest::newRow("del") << QStringLiteral("del") << true;
+        QTest::newRow("delMany") << QStringLiteral("delMany") << false;
+        QTest::newRow("delManyNow") << QStringLiteral("delManyNow") << false;
+        QTest::newRow("sync arrival") << QStringLiteral("setMany") << false;
+    }
+    void userWritesStampTheChangeTime() {
+        QFETCH(QString, write);
+        QFETCH(bool, stamped);
+        stored(makeItem("a")); // changeTime 1000
+        _clock->advance(5000);
+        BoxData item = *BoxDataTool::get("a");
+        item.data = QStringLiteral("{\"content\":\"edited\"}");
+        QList<BoxData> list{item};
+        if (write == QLatin1String("set"))
+            Tests::waitFor(BoxDataTool::set(item));
+        else if (write == QLatin1String("setNow"))
+            BoxDataTool::setNow(item);
+        else if (write == QLatin1String("del"))
+            QVERIFY(BoxDataTool::del(item));
+        else if (write == QLatin1String("delMany"))
+            Tests::waitFor(BoxDataTool::delMany(list));
+        else if (write == QLatin1String("delManyNow"))
+            BoxDataTool::delManyNow(list);
+        else
+            Tests::waitFor(BoxDataTool::setMany(list, false));
+        const BoxData after = *BoxDataTool::get("a", true);
+        QCOMPARE(after.data, QStringLiteral("{\"content\":\"edited\"}"));
+        QCOMPARE(after.changeTime, stamped ? kNow + 5000 : 1000);
+    }
+
     // The derived deletion column the queries test follows the stored mark
     // through a delete, a re-set without the mark, and a synced arrival with
     // and without it.

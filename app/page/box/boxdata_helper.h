@@ -28,6 +28,16 @@ struct BoxOperation {
 
 class BoxDataHelper {
 public:
+    // The item as stored now, for an action offered on an item shown earlier
+    // (a menu or sheet opened before the item changed): the stored item of
+    // its uuid; the shown item itself when its uuid was never stored (a
+    // repeat copy); none when it has been deleted meanwhile (or the store
+    // cannot be read).
+    static std::optional<BoxData> currentState(const BoxData &shown);
+    // An action that runs `act` on currentState(shown), and nothing when the
+    // item is gone.
+    static std::function<void()> onCurrent(const BoxData &shown, std::function<void(BoxData &)> act);
+
     // The actions of an item's pull-down menu, by kind: a todo's status
     // entry ("已完成"/"未完成", tap ticks the other way) and "编辑"; an
     // anniversary's, countdown's and focus record's "打开"; a focus mode's

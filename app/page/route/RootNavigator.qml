@@ -56,6 +56,16 @@ StackView {
     function pushPage(url, name, args) {
         return pushRoute(cardRoute, { routeName: name || "", routeArguments: args || {}, pageUrl: url })
     }
+    function isMenu(layer) { return !!layer && layer.routeLabel === "popupMenu" }
+    // A menu belongs to what was on top when it opened: it closes when
+    // another route opens over it, and when a route under it closes.
+    function closeMenusAbove(index) {
+        for (let i = nav.depth - 1; i > index; --i) {
+            const it = nav.get(i, StackView.DontLoad)
+            if (isMenu(it) && !it.closing)
+                closeRoute(it)
+        }
+    }
     // Whether the stack is changing now; what is asked for meanwhile waits.
     readonly property bool changing: _changes > 0
     property int _changes: 0
@@ -97,6 +107,8 @@ StackView {
     function pushRoute(component, properties) {
         let item = null
         _run(() => {
+            closeMenusAbove(0)
+            hideToolTip()
             properties.navigator = nav
             // The navigator creates the route itself, so that a popped route
             // outlives its place in the stack for its exit animation.
@@ -117,6 +129,7 @@ StackView {
     // Closes the top route.
     function popRoute() { _run(_popTop) }
     function _popTop() {
+        hideToolTip()
         // A route below that was closed meanwhile goes too.
         while (nav.depth > 1) {
             nav.currentItem.closing = true
@@ -136,9 +149,58 @@ StackView {
             _popTop()
             return
         }
+        const index = indexOfRoute(layer)
         layer.closing = true
         layer.visible = false
         layer._finish()
+        if (!isMenu(layer) && index > 0)
+            closeMenusAbove(index)
+    }
+    function indexOfRoute(layer) {
+        for (let i = nav.depth - 1; i >= 0; --i)
+            if (nav.get(i, StackView.DontLoad) === layer)
+                return i
+        return -1
+    }
+
+    // Tooltips: the one shared tooltip shows over every route, so it goes
+    // when a route opens or closes, and it never shows for a control that a
+    // route above covers.
+    // Taken when the first route opens over the home page (asking for it
+    // makes it, which the start need not pay for).
+    property var sharedToolTip: null
+    function hideToolTip() {
+        // Routes open and close whatever happens to the tooltip.
+        try {
+            if (!sharedToolTip && nav.depth > 0)
+                sharedToolTip = nav.ToolTip.toolTip
+            if (sharedToolTip && sharedToolTip.visible)
+                sharedToolTip.close()
+        } catch (error) {
+            console.warn("tooltip not hidden:", error)
+        }
+    }
+    function routeOf(item) {
+        for (let it = item; it; it = it.parent)
+            if (it.isRouteLayer === true)
+                return it
+        return null
+    }
+    function topRoute() {
+        for (let i = nav.depth - 1; i >= 0; --i) {
+            const it = nav.get(i, StackView.DontLoad)
+            if (it && !it.closing)
+                return it
+        }
+        return null
+    }
+    Connections {
+        target: nav.sharedToolTip
+        function onOpened() {
+            const owner = routeOf(nav.sharedToolTip.parent)
+            if (owner && owner !== nav.topRoute())
+                nav.sharedToolTip.close()
+        }
     }
     // Closes every route above the home page.
     function popToHome() {

@@ -52,8 +52,19 @@ FocusScope {
     // the routes that remain, then go.
     StackView.onRemoved: {
         _finish()
+        // A route on its way out takes no more input: the pointer and keys
+        // go to what remains.
+        enabled = false
         z = 1
-        Qt.callLater(() => { layer.visible = true })
+        // The stack gave back the size it had set: the exit plays at the
+        // navigator's size, where the route was.
+        Qt.callLater(() => {
+            if (layer.parent) {
+                layer.width = layer.parent.width
+                layer.height = layer.parent.height
+            }
+            layer.visible = true
+        })
         exitTimer.start()
     }
     Component.onDestruction: _finish()

@@ -405,20 +405,20 @@ private Q_SLOTS:
         settle();
         QCOMPARE(card.itemList().size(), 2);
 
-        // Midnight: the card moves on to the 13th by itself.
+        // Midnight: the card keeps the day it was made on; a new card
+        // lists the new day.
         QSignalSpy dayChanged(&card, &TodayTodoCardState::dayChanged);
-        _clock->advance(ms(at(2025, 3, 13)) - _clock->nowMs() - 1);
+        _clock->advance(ms(at(2025, 3, 13, 0, 10)) - _clock->nowMs());
+        settle();
+        QCOMPARE(dayChanged.size(), 0);
         QCOMPARE(card.day(), QDate(2025, 3, 12));
-        _clock->advance(1);
+        listed = uuidsOf(card.itemList());
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"first", "last"}));
+        TodayTodoCardState next;
         settle();
-        QCOMPARE(dayChanged.size(), 1);
-        QCOMPARE(card.day(), QDate(2025, 3, 13));
-        QCOMPARE(uuidsOf(card.itemList()), QStringList{"next"});
-        // And again the next night.
-        _clock->advance(24 * 3600 * 1000);
-        settle();
-        QCOMPARE(card.day(), QDate(2025, 3, 14));
-        QVERIFY(card.itemList().isEmpty());
+        QCOMPARE(next.day(), QDate(2025, 3, 13));
+        QCOMPARE(uuidsOf(next.itemList()), QStringList{"next"});
     }
 
     // The today card and the focus page's today list follow the store through

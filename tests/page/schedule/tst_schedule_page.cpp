@@ -145,6 +145,37 @@ private Q_SLOTS:
         QCOMPARE(page->segmentValue(), segment);
     }
 
+    // The strip's handle menu, its "显示日历" link and a released drag show
+    // the calendar form of the week and month views, whatever form was
+    // stored (held in memory: the stored forms stay), and load the lists.
+    void calendarStripShowsTheCalendarForms_data() {
+        QTest::addColumn<double>("target");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("week calendar") << 68.0 << "week";
+        QTest::newRow("month calendar") << 306.0 << "month";
+        QTest::newRow("hidden calendar") << 0.0 << "month";
+    }
+    void calendarStripShowsTheCalendarForms() {
+        QFETCH(double, target);
+        QFETCH(QString, mode);
+        setSetting("weekViewMode", QStringLiteral("event"));
+        setSetting("monthViewMode", QStringLiteral("event"));
+        auto page = startPage();
+        QVERIFY(page->isEventForm());
+        const int runs = page->runCount();
+        _clock->advance(400);
+        page->showCalendarAt(target);
+        _clock->advance(400);
+        QCOMPARE(page->viewName(), mode);
+        QVERIFY(!page->isEventForm());
+        QCOMPARE(page->weekViewMode(), WeekViewMode::calendar);
+        QCOMPARE(page->monthViewMode(), MonthViewMode::calendar);
+        QVERIFY(page->runCount() > runs);
+        QCOMPARE(Global::settingsStore()->get(QStringLiteral("weekViewMode")), QStringLiteral("event"));
+        setSetting("weekViewMode", QStringLiteral("calendar"));
+        setSetting("monthViewMode", QStringLiteral("calendar"));
+    }
+
     // A refresh runs at once and opens a 300 ms window; calls inside it run
     // once when it closes, so a quick second edit is not left unshown.
     void refreshCoalesces() {

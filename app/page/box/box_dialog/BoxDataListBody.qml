@@ -27,21 +27,41 @@ Item {
         model: root.sheetState
         spacing: 8
         keyNavigationEnabled: true
+        // The picker's rows are the item list entry (bordered, without
+        // interaction of its own: a tap picks the item); the fixed list shows
+        // the items' cards.
         delegate: Interact {
             id: rowItem
             required property int index
             required property var boxData
             objectName: "itemRow_" + index
             width: list.width
-            implicitHeight: card.implicitHeight
+            implicitHeight: content.item ? content.item.implicitHeight : 0
             focusable: root.live
             focusRingRadius: 12
             onTap: if (root.live) root.sheetState.choose(index)
             onSecondaryTap: if (root.live) root.sheetState.openMenu(index, rowItem)
-            BoxItemCardSlot {
-                id: card
+            Loader {
+                id: content
                 width: rowItem.width
-                boxData: rowItem.boxData
+                sourceComponent: root.live ? entryRow : cardRow
+            }
+            Component {
+                id: entryRow
+                BoxItemListWidget {
+                    width: rowItem.width
+                    boxData: rowItem.boxData
+                    shownKinds: root.sheetState ? root.sheetState.typeNames : []
+                    showBorder: true
+                    allowInteract: false
+                }
+            }
+            Component {
+                id: cardRow
+                BoxItemCardSlot {
+                    width: rowItem.width
+                    boxData: rowItem.boxData
+                }
             }
         }
     }

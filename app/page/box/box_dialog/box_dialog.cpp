@@ -146,10 +146,13 @@ QCoro::Task<> showInfoSheet(BoxData item, bool onlyReturn) {
     options.backButtonType = BackButtonType::Done;
     options.allowFullscreen = true;
     co_await runFormSheet(options, state, id);
+    // The sheet may have stayed open while the item changed elsewhere.
     if (*next == Edit)
-        detach(BoxDialog::showEditDialog(item, onlyReturn));
+        BoxDataHelper::onCurrent(item, [onlyReturn](BoxData &current) {
+            detach(BoxDialog::showEditDialog(current, onlyReturn));
+        })();
     else if (*next == Delete)
-        detach(BoxDataHelper::deleteBoxData(item));
+        BoxDataHelper::onCurrent(item, [](BoxData &current) { detach(BoxDataHelper::deleteBoxData(current)); })();
 }
 
 // "这是一项预定计划。": delete this day's copy, the whole plan, or nothing.
@@ -202,25 +205,29 @@ QList<PopupMenuEntry> menuEntries(const BoxData &item) {
     const bool focusMode = getBoxDataInfo(item).type == BoxDataType::focusMode;
     const bool archiving = focusMode && archiveSettingOn();
     const bool archived = isArchived(item);
+    // Both act on the item as stored when they are tapped, and are drawn as
+    // destructive entries.
     if (archiving)
         entries << PopupMenuEntry{PopupMenuEntry::Item,
                                   i18n(archived ? QStringLiteral("移出归档") : QStringLiteral("归档")),
                                   archived ? BetterIcons::archiveUndo() : BetterIcons::archive(), true,
-                                  [mode = BoxData(item), archived]() mutable {
+                                  BoxDataHelper::onCurrent(item, [archived](BoxData &mode) {
                                       try {
                                           detach(BoxDataHelper::archiveBoxData(mode, !archived));
                                       } catch (const std::exception &e) {
                                           qCWarning(lcBox, "archiving failed: %s", e.what());
                                       }
-                                  }};
+                                  }),
+                                  true};
     if (!archiving || archived)
         entries << PopupMenuEntry{PopupMenuEntry::Item, i18n(QStringLiteral("删除")), BetterIcons::deleteIcon(), true,
-                                  [item] {
-                                      if (BoxRecords::isRepeatCopy(item))
-                                          askRepeatCopyDelete(item);
+                                  BoxDataHelper::onCurrent(item, [](BoxData &current) {
+                                      if (BoxRecords::isRepeatCopy(current))
+                                          askRepeatCopyDelete(current);
                                       else
-                                          detach(BoxDataHelper::deleteBoxData(item));
-                                  }};
+                                          detach(BoxDataHelper::deleteBoxData(current));
+                                  }),
+                                  true};
     return entries;
 }
 

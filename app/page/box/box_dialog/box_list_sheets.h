@@ -25,6 +25,8 @@ class BoxDataListModel : public QAbstractListModel {
     QML_UNCREATABLE("made by BoxDialog")
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    // The kinds a live picker lists (empty for a fixed list).
+    Q_PROPERTY(QStringList typeNames READ typeNames CONSTANT)
 public:
     enum Role { BoxDataRole = Qt::UserRole + 1, UuidRole, TitleRole, SubtitleRole, IconRole, ColorRole };
 
@@ -36,6 +38,7 @@ public:
     static QList<BoxData> sorted(QList<BoxData> items);
 
     bool loading() const { return _loading; }
+    QStringList typeNames() const { return _typeNames; }
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;

@@ -82,8 +82,11 @@ FocusScope {
             NumberAnimation { duration: 120; easing.type: Easing.Bezier; easing.bezierCurve: AppTheme.standardCurve }
         }
 
-        Drag.active: dragHandler.active
-        Drag.dragType: Drag.Automatic
+        // The platform drag is started from the handler's activation, not
+        // bound to it: the drag runs until its drop inside the start, and a
+        // binding would be evaluated again inside itself when the handler
+        // lets go at the drop.
+        Drag.dragType: Drag.None
         Drag.supportedActions: Qt.MoveAction
         Drag.proposedAction: Qt.MoveAction
         Drag.mimeData: ({ "text/plain": cardModel.dragText })
@@ -91,6 +94,19 @@ FocusScope {
         Drag.onDragFinished: {
             cardModel.updateDraggingState(false)
             cardModel.pointerUp()
+        }
+        function startItemDrag() {
+            if (frame.Drag.active || !dragHandler.active)
+                return
+            // A drag of type None is only marked active; startDrag() then
+            // runs the platform drag until the drop.
+            frame.Drag.active = true
+            frame.Drag.startDrag(Qt.MoveAction)
+            frame.Drag.active = false
+            // The drag took the pointer's release: the press is over for
+            // the handlers too.
+            dragHandler.enabled = false
+            dragHandler.enabled = true
         }
 
         Rectangle {
@@ -117,7 +133,7 @@ FocusScope {
                 if (mouse.button === Qt.RightButton)
                     cardModel.secondaryTap()
                 else
-                    cardModel.tap()
+                    cardModel.releaseTap()
             }
 
             DragHandler {
@@ -125,6 +141,7 @@ FocusScope {
                 target: null
                 xAxis.enabled: root.dragAlongX
                 grabPermissions: PointerHandler.CanTakeOverFromAnything
+                onActiveChanged: if (active) Qt.callLater(frame.startItemDrag)
             }
         }
 

@@ -88,7 +88,7 @@ FocusScope {
                 if (mouse.button === Qt.RightButton)
                     cardModel.secondaryTap()
                 else
-                    cardModel.tap()
+                    cardModel.releaseTap()
             }
 
             DragHandler {

@@ -563,8 +563,10 @@ void BoxItemCard::pointerDown(int buttons, bool isMouse) {
     Clock::singleShot(kLongPressMs, this, [this, stamp, serial] {
         if (_isDragging || !_isPointerDown || _menuOpenedByDrag || _pointerDownTime != stamp || _pressSerial != serial)
             return;
-        if (_allowInteract)
+        if (_allowInteract) {
+            _longPressSerial = serial;
             openMenu();
+        }
     });
 }
 
@@ -578,6 +580,12 @@ void BoxItemCard::tap() {
         return;
     }
     showInfo(true, false);
+}
+
+void BoxItemCard::releaseTap() {
+    if (_longPressSerial == _pressSerial)
+        return;
+    tap();
 }
 
 void BoxItemCard::secondaryTap() {

@@ -148,6 +148,9 @@ public:
     // A primary tap (click, touch, Enter): the owner's tap, else the item's
     // first operation.
     Q_INVOKABLE void tap();
+    // The click that ends a press: a tap, unless this press already opened
+    // the item's menu by its long press (the release only ends that press).
+    Q_INVOKABLE void releaseTap();
     // A secondary tap (right click, the context-menu key, Shift+F10): the
     // item's menu at the card.
     Q_INVOKABLE void secondaryTap();
@@ -231,6 +234,8 @@ private:
     bool _isPointerDown = false;
     qint64 _pointerDownTime = 0;
     quint64 _pressSerial = 0;
+    // The press whose long press opened the menu (its release is no tap).
+    quint64 _longPressSerial = ~quint64(0);
     bool _wasDragging = false;
     bool _menuOpenedByDrag = false;
 };

@@ -1,15 +1,20 @@
 #include "box_item_drop.h"
 
 #include <QJSEngine>
+#include <QJSValue>
 
 #include "global.h"
 #include "page/scene/focus/focus_json.h"
 
 std::optional<BoxData> BoxItemDrop::readLocalData(const QVariant &localData) {
-    if (localData.typeId() != QMetaType::QVariantMap)
+    // From QML the card's map arrives as the script object it was read as.
+    const QVariant map = localData.metaType() == QMetaType::fromType<QJSValue>()
+                             ? localData.value<QJSValue>().toVariant()
+                             : localData;
+    if (map.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     try {
-        return BoxData::fromJson(FocusJson::fromVariant(localData));
+        return BoxData::fromJson(FocusJson::fromVariant(map));
     } catch (const std::exception &) {
         return std::nullopt;
     }

@@ -42,6 +42,11 @@ public:
         return readExternalText(formats, text);
     }
     Q_INVOKABLE void handled() const { reportHandled(); }
+    // The action a target takes for a drag offering `supportedActions`: a
+    // move when offered (the app's cards offer only that), else a copy.
+    Q_INVOKABLE int dropAction(int supportedActions) const {
+        return (supportedActions & Qt::MoveAction) ? Qt::MoveAction : Qt::CopyAction;
+    }
 
 private:
     using QObject::QObject;

@@ -25,9 +25,8 @@ QColor accentColor() { return Global::instance()->dynamicColor(); }
 
 bool storeItem(BoxData &item) {
     try {
-        QList<BoxData> items{item};
-        BoxDataTool::setManyNow(items, true);
-        item.id = items.first().id;
+        // A user's save: stamped with the time it was made.
+        BoxDataTool::setNow(item);
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcBoxEditors, "storing %s failed: %s", qPrintable(item.uuid), e.what());

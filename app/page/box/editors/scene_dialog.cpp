@@ -81,9 +81,8 @@ bool SceneEditorState::save() {
         } else {
             item = R::newScene(_name, _color);
         }
-        QList<BoxData> items{item};
-        BoxDataTool::setManyNow(items, true);
-        item.id = items.first().id;
+        // A user's save: stamped with the time it was made.
+        BoxDataTool::setNow(item);
     } catch (const std::exception &e) {
         qCWarning(lcBoxEditors, "storing scene failed: %s", e.what());
         UiBridge::instance()->toast(i18n(QStringLiteral("保存失败")));

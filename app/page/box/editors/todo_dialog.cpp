@@ -65,9 +65,8 @@ void logFailure(const char *what, const QString &uuid, const std::exception &e) 
 
 bool store(BoxData &item) {
     try {
-        QList<BoxData> items{item};
-        BoxDataTool::setManyNow(items, true);
-        item.id = items.first().id;
+        // A user's save: stamped with the time it was made.
+        BoxDataTool::setNow(item);
         return true;
     } catch (const std::exception &e) {
         logFailure("storing", item.uuid, e);

@@ -13,6 +13,7 @@
 #include "page/box/box_dialog/box_editors.h"
 #include "page/box/box_item/box_item_drop.h"
 #include "page/box/box_records.h"
+#include "page/box/boxdata_helper.h"
 #include "schedule_calendar_cell_model.h"
 #include "schedule_card_list_model.h"
 #include "utils/toast.h"
@@ -30,6 +31,10 @@
 #include "page/schedule/views/timeline_model.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "utils/clock.h"
+#include "utils/qml_component.h"
+#include "utils/format_helper.h"
+#include "packages/better_useful_extensions/date_format.h"
+#include "page/box/box_dialog/box_sheet.h"
 #include "utils/settings.h"
 
 namespace {
@@ -279,7 +284,17 @@ double SchedulePageState::getClosestAnchor(double height) const {
 }
 
 void SchedulePageState::releaseStrip(double velocity) {
-    calendarHeightScrollTo(CalendarStrip::releaseTarget(anchors(), _calendarHeight, velocity));
+    showCalendarAt(CalendarStrip::releaseTarget(anchors(), _calendarHeight, velocity));
+}
+
+void SchedulePageState::showCalendarAt(double target) {
+    calendarHeightScrollTo(target);
+    // Held in memory only: the stored forms come back at the next start.
+    if (_weekViewMode != WeekViewMode::calendar || _monthViewMode != MonthViewMode::calendar) {
+        _weekViewMode = WeekViewMode::calendar;
+        _monthViewMode = MonthViewMode::calendar;
+        Q_EMIT viewChanged();
+    }
     refresh();
 }
 
@@ -289,18 +304,65 @@ void SchedulePageState::jumpTo(const QDateTime &date, bool needReload) {
         refresh();
 }
 
+JumpDateWheelState::JumpDateWheelState(const QDateTime &start, QObject *parent)
+    : QObject(parent), _firstDay(start.date().addDays(-kDaysEachSide)), _hour(start.time().hour()),
+      _minute(start.time().minute()) {}
+
+void JumpDateWheelState::setDayIndex(int index) {
+    index = std::clamp(index, 0, dayCount() - 1);
+    if (index == _dayIndex)
+        return;
+    _dayIndex = index;
+    Q_EMIT pickedChanged();
+}
+
+void JumpDateWheelState::setHour(int hour) {
+    hour = std::clamp(hour, 0, 23);
+    if (hour == _hour)
+        return;
+    _hour = hour;
+    Q_EMIT pickedChanged();
+}
+
+void JumpDateWheelState::setMinute(int minute) {
+    minute = std::clamp(minute, 0, 59);
+    if (minute == _minute)
+        return;
+    _minute = minute;
+    Q_EMIT pickedChanged();
+}
+
+QString JumpDateWheelState::dayLabel(int index) const {
+    const QDate day = _firstDay.addDays(index);
+    return DateFormat::format(QDateTime(day, QTime(0, 0)), i18n(QStringLiteral("n月j日"))) + QLatin1Char(' ') +
+           FormatHelper::getChineseWeekday(day.dayOfWeek());
+}
+
+QDateTime JumpDateWheelState::picked() const {
+    return QDateTime(_firstDay.addDays(_dayIndex), QTime(_hour, _minute));
+}
+
 namespace {
+// "跳转到日期": the wheels start at the moment the sheet opens; "完成" jumps
+// to what they show, a dismissal changes nothing.
 QCoro::Task<> pickJumpDate(QPointer<SchedulePageState> self) {
-    QList<SelectDateTimeDialogRequest> requests;
-    requests.append(SelectDateTimeDialogRequest{i18n(QStringLiteral("跳转到日期")), Clock::instance()->now(), false});
-    std::optional<QList<std::optional<QDateTime>>> picked;
-    try {
-        picked = co_await CommonDialog::showSelectDateTimeDialog(requests, true);
-    } catch (const std::exception &) {
-    }
-    if (!self || !picked || picked->isEmpty() || !picked->first())
+    auto *state = new JumpDateWheelState(Clock::instance()->now());
+    BottomDialogOptions options;
+    options.title = i18n(QStringLiteral("跳转到日期"));
+    options.backButtonType = BackButtonType::Cancel;
+    options.right2Text = i18n(QStringLiteral("完成"));
+    options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Home"), QStringLiteral("JumpDateWheelBody"));
+    auto picked = std::make_shared<QDateTime>();
+    // A named job: GCC 12 destroys a closure written inside the co_await
+    // expression twice, and with it the shared result it captures.
+    auto confirm = [state, picked] {
+        *picked = state->picked();
+        return true;
+    };
+    const bool done = co_await BoxSheet::run(options, state, confirm);
+    if (!self || !done || !picked->isValid())
         co_return;
-    self->jumpTo(*picked->first());
+    self->jumpTo(*picked);
 }
 } // namespace
 
@@ -394,6 +456,11 @@ bool SchedulePageState::dropOnQuadrant(const QVariant &localData, int quadrant) 
         return false;
     std::optional<BoxData> item = BoxItemDrop::readLocalData(localData);
     if (!item || item->type != QLatin1String("todo"))
+        return false;
+    // The card's copy is as old as its last build: the quadrant goes onto
+    // the todo as stored (a repeat copy never stored stays the card's).
+    item = BoxDataHelper::currentState(*item);
+    if (!item)
         return false;
     try {
         BoxData::Json metadata = BoxData::decodeMetadata(item->metadata);

@@ -125,8 +125,13 @@ public:
     // the target stands for (0: folded month list, 68: week, 306: month).
     Q_INVOKABLE void calendarHeightScrollTo(double target);
     Q_INVOKABLE double getClosestAnchor(double height) const;
-    // A drag of the strip ended at the present height with `velocity` (px/s).
+    // A drag of the strip ended at the present height with `velocity` (px/s):
+    // the strip settles at its anchor as showCalendarAt does.
     Q_INVOKABLE void releaseStrip(double velocity);
+    // The strip's handle menu and the "显示日历" link: the strip goes to
+    // `target`, the week and month views both take their calendar form
+    // (whatever form was stored), and the lists load again.
+    Q_INVOKABLE void showCalendarAt(double target);
 
     // Selects a day; `needReload` refreshes afterwards.
     Q_INVOKABLE void jumpTo(const QDateTime &date, bool needReload = true);
@@ -301,4 +306,38 @@ private:
     SearchViewState *_search = nullptr;
     // The next run fills newly added lite days (no automatic removal).
     bool _loadNewPage = false;
+};
+
+// The "跳转到日期" sheet's wheels: a day within ten years either side of the
+// moment the sheet opened, an hour and a minute; `picked` is the moment they
+// show.
+class JumpDateWheelState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int dayCount READ dayCount CONSTANT)
+    Q_PROPERTY(int dayIndex READ dayIndex WRITE setDayIndex NOTIFY pickedChanged)
+    Q_PROPERTY(int hour READ hour WRITE setHour NOTIFY pickedChanged)
+    Q_PROPERTY(int minute READ minute WRITE setMinute NOTIFY pickedChanged)
+public:
+    static constexpr int kDaysEachSide = 3650;
+    explicit JumpDateWheelState(const QDateTime &start, QObject *parent = nullptr);
+
+    int dayCount() const { return 2 * kDaysEachSide + 1; }
+    int dayIndex() const { return _dayIndex; }
+    void setDayIndex(int index);
+    int hour() const { return _hour; }
+    void setHour(int hour);
+    int minute() const { return _minute; }
+    void setMinute(int minute);
+    // The day of a wheel row, as "3月14日 周五" ("Mar 14 Fri").
+    Q_INVOKABLE QString dayLabel(int index) const;
+    QDateTime picked() const;
+
+Q_SIGNALS:
+    void pickedChanged();
+
+private:
+    QDate _firstDay;
+    int _dayIndex = kDaysEachSide;
+    int _hour = 0;
+    int _minute = 0;
 };

@@ -177,6 +177,8 @@ BoxDataWatch *BoxDataTool::watch(const QueryCondition &condition, QObject *paren
     return new BoxDataWatch(condition, parent);
 }
 
+void BoxDataTool::setNow(BoxData &item) { setNow(item, storedIdOf(item.uuid)); }
+
 QCoro::Task<> BoxDataTool::set(BoxData &item) {
     try {
         setNow(item, storedIdOf(item.uuid));

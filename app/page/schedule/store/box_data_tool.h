@@ -54,6 +54,9 @@ public:
     // (reminders, changeTime = now). Changes `item` (id, changeTime, and
     // metadata for an empty reminder list). All work is done on return.
     static QCoro::Task<> set(BoxData &item);
+    // set() done on return, for callers that report a failure themselves:
+    // throws on failure.
+    static void setNow(BoxData &item);
     // Stores a list in one transaction, each with the id of its uuid's row
     // (or 0), changeTime as carried, no reminder handling; hands the items
     // to the sync bridge first unless `needSync` is false (items that came
@@ -89,8 +92,9 @@ public:
     static bool del(BoxData &item);
     // Marks every item, hands them over, and stores them in one transaction
     // (items with id 0 are found by uuid first), on the store's worker as
-    // setMany does (`items` must outlive the task). Fails at once, storing
-    // nothing, when an item's metadata is not a JSON object.
+    // setMany does (`items` must outlive the task), each with its changeTime
+    // as carried. Fails at once, storing nothing, when an item's metadata is
+    // not a JSON object.
     static QCoro::Task<> delMany(QList<BoxData> &items);
     // delMany() done on return, on this thread: throws on failure.
     static void delManyNow(QList<BoxData> &items);

@@ -17,13 +17,9 @@ TodayTodoCardState::TodayTodoCardState(QObject *parent)
         Q_EMIT itemsChanged();
     });
     watchDay();
-    scheduleMidnight();
 }
 
-TodayTodoCardState::~TodayTodoCardState() {
-    if (_midnight)
-        Clock::instance()->cancel(_midnight);
-}
+TodayTodoCardState::~TodayTodoCardState() = default;
 
 void TodayTodoCardState::watchDay() {
     if (_watch)
@@ -54,22 +50,6 @@ void TodayTodoCardState::onStoreChanged() {
 void TodayTodoCardState::rebuild() {
     _gate->cancel();
     _rows->readNow(_day);
-}
-
-void TodayTodoCardState::scheduleMidnight() {
-    const qint64 wait = ScheduleDates::dayStartMs(_day.addDays(1)) - Clock::instance()->nowMs();
-    _midnight = Clock::singleShot(std::max<qint64>(wait, 0), this, [this] { onMidnight(); });
-}
-
-void TodayTodoCardState::onMidnight() {
-    _midnight = 0;
-    const QDate today = ScheduleDates::today();
-    if (today != _day) {
-        _day = today;
-        Q_EMIT dayChanged();
-        watchDay();
-    }
-    scheduleMidnight();
 }
 
 void TodayTodoCardState::addTodo() {

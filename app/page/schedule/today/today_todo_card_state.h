@@ -17,9 +17,9 @@ class RefreshGate;
 // built when the card is made (and when its day changes); commits of the
 // kinds the list can show rebuild it at most once per 250 ms (RefreshGate,
 // the last commit always shown), reading on the item store's worker; the
-// rows change in place (TodayTodoRows). The day is today when the card is made and
-// moves on to the next day at each midnight, so a card left open overnight
-// lists the new day's todos.
+// rows change in place (TodayTodoRows). The day is today when the card is
+// made and stays: a card left open overnight lists the day it was made on
+// until its owner makes a new card.
 class TodayTodoCardState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -50,15 +50,12 @@ private:
     void watchDay();
     void onStoreChanged();
     void rebuild();
-    void scheduleMidnight();
-    void onMidnight();
 
     QDate _day;
     QPointer<BoxDataWatch> _watch;
     RefreshGate *_gate;
     // The watch's first report (the list is built at once) is still due.
     bool _firstReportDue = false;
-    Clock::Id _midnight = 0;
     TodayTodoRows *_rows;
     bool _loaded = false;
 };

@@ -92,6 +92,10 @@ Item {
             tile.timeline.dragTile(tile.index, dy, edge)
         }
     }
+    function leaveIfOutside() {
+        if (!bodyArea.containsMouse && !bodyArea.pressed)
+            tile.timeline.leaveTile(tile.index)
+    }
     function endDrag(edge) {
         if (tile.moved)
             tile.timeline.endDrag(tile.index, edge)
@@ -200,7 +204,11 @@ Item {
         onPositionChanged: mouse => { if (pressed && preventStealing) tile.dragTo(bodyArea, mouse, 2) }
         onReleased: tile.endDrag(2)
         onCanceled: tile.endDrag(2)
-        onExited: tile.timeline.leaveTile(tile.index)
+        // Leaving deselects the tile, which takes its handles away: not in
+        // the middle of the hover delivery that reports the leave, and not
+        // while the pointer is back over the tile (or one of its handles,
+        // which are inside it).
+        onExited: Qt.callLater(tile.leaveIfOutside)
         onClicked: mouse => {
             if (tile.moved)
                 return
@@ -210,70 +218,72 @@ Item {
                 tile.timeline.tapTile(tile.index, tile)
         }
         onPressAndHold: if (!tile.moved) tile.timeline.openTileMenu(tile.index, tile)
-    }
 
-    // The edge handles exist only while the tile is selected (a week holds
-    // hundreds of tiles).
-    Loader {
-        anchors.fill: parent
-        active: tile.selected && tile.adjustable
-        sourceComponent: Item {
-            Repeater {
-                model: [true, false]
-                Item {
-                    id: handle
-                    required property bool modelData
-                    readonly property bool isTop: modelData
-                    objectName: isTop ? "topHandle" : "bottomHandle"
-                    x: 2
-                    width: tile.width - 4
-                    height: 28
-                    y: isTop ? -7 : tile.height - 21
-                    visible: isTop ? tile.showTopHandle : tile.showBottomHandle
-                    // Its own clip makes the handle a batch of its own for the
-                    // renderer: the label that changes on every drag step then
-                    // rebuilds the handle alone, not the whole timeline.
-                    clip: true
-                    opacity: 0
-                    Component.onCompleted: opacity = 1
-                    Behavior on opacity { NumberAnimation { duration: 300 } }
-                    Column {
-                        anchors.fill: parent
-                        Repeater {
-                            model: handle.isTop ? ["grip", "label"] : ["label", "grip"]
-                            Rectangle {
-                                required property string modelData
-                                width: handle.width
-                                height: 14
-                                radius: modelData === "grip" ? 4 : 0
-                                color: modelData === "grip" ? tile.tileColor : AppTheme.cardColor
-                                MaterialIcon {
-                                    visible: parent.modelData === "grip"
-                                    anchors.centerIn: parent
-                                    glyph: "\ue25d"
-                                    size: 12
-                                    color: "white"
-                                }
-                                Text {
-                                    visible: parent.modelData === "label"
-                                    anchors.centerIn: parent
-                                    text: handle.isTop ? tile.startText : tile.endText
-                                    color: tile.tileColor
-                                    font.pixelSize: 10 * AppTheme.textScale
-                                    font.family: AppTheme.fontFamily
+        // The edge handles exist only while the tile is selected (a week holds
+        // hundreds of tiles).
+        Loader {
+            anchors.fill: parent
+            active: tile.selected && tile.adjustable
+            sourceComponent: Item {
+                Repeater {
+                    model: [true, false]
+                    Item {
+                        id: handle
+                        required property bool modelData
+                        readonly property bool isTop: modelData
+                        objectName: isTop ? "topHandle" : "bottomHandle"
+                        x: 2
+                        width: tile.width - 4
+                        // Inside the tile (each takes at most half of it), so
+                        // the tile's area keeps the hover over them.
+                        height: Math.min(28, Math.floor(tile.height / 2))
+                        y: isTop ? 0 : tile.height - height
+                        visible: isTop ? tile.showTopHandle : tile.showBottomHandle
+                        // Its own clip makes the handle a batch of its own for the
+                        // renderer: the label that changes on every drag step then
+                        // rebuilds the handle alone, not the whole timeline.
+                        clip: true
+                        opacity: 0
+                        Component.onCompleted: opacity = 1
+                        Behavior on opacity { NumberAnimation { duration: 300 } }
+                        Column {
+                            anchors.fill: parent
+                            Repeater {
+                                model: handle.isTop ? ["grip", "label"] : ["label", "grip"]
+                                Rectangle {
+                                    required property string modelData
+                                    width: handle.width
+                                    height: handle.height / 2
+                                    radius: modelData === "grip" ? 4 : 0
+                                    color: modelData === "grip" ? tile.tileColor : AppTheme.cardColor
+                                    MaterialIcon {
+                                        visible: parent.modelData === "grip"
+                                        anchors.centerIn: parent
+                                        glyph: "\ue25d"
+                                        size: 12
+                                        color: "white"
+                                    }
+                                    Text {
+                                        visible: parent.modelData === "label" && parent.height >= 12
+                                        anchors.centerIn: parent
+                                        text: handle.isTop ? tile.startText : tile.endText
+                                        color: tile.tileColor
+                                        font.pixelSize: 10 * AppTheme.textScale
+                                        font.family: AppTheme.fontFamily
+                                    }
                                 }
                             }
                         }
-                    }
-                    MouseArea {
-                        id: handleArea
-                        anchors.fill: parent
-                        cursorShape: Qt.SizeVerCursor
-                        preventStealing: true
-                        onPressed: mouse => { tile.moved = false; tile.lastY = mapToItem(null, mouse.x, mouse.y).y }
-                        onPositionChanged: mouse => { if (pressed) tile.dragTo(handleArea, mouse, handle.isTop ? 0 : 1) }
-                        onReleased: tile.endDrag(handle.isTop ? 0 : 1)
-                        onCanceled: tile.endDrag(handle.isTop ? 0 : 1)
+                        MouseArea {
+                            id: handleArea
+                            anchors.fill: parent
+                            cursorShape: Qt.SizeVerCursor
+                            preventStealing: true
+                            onPressed: mouse => { tile.moved = false; tile.lastY = mapToItem(null, mouse.x, mouse.y).y }
+                            onPositionChanged: mouse => { if (pressed) tile.dragTo(handleArea, mouse, handle.isTop ? 0 : 1) }
+                            onReleased: tile.endDrag(handle.isTop ? 0 : 1)
+                            onCanceled: tile.endDrag(handle.isTop ? 0 : 1)
+                        }
                     }
                 }
             }

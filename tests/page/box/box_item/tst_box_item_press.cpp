@@ -1,3 +1,4 @@
+#include <QJSEngine>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -172,6 +173,14 @@ private Q_SLOTS:
         const auto dropped = BoxItemDrop::readLocalData(card.boxData());
         QVERIFY(dropped);
         QCOMPARE(*dropped, item);
+        // A drop target in QML hands the map on as the script object it read.
+        QJSEngine engine;
+        const QJSValue script = engine.toScriptValue(card.boxData());
+        QVERIFY(script.isObject());
+        const auto fromScript = BoxItemDrop::readLocalData(QVariant::fromValue(script));
+        QVERIFY(fromScript);
+        QCOMPARE(*fromScript, item);
+        QVERIFY(!BoxItemDrop::readLocalData(QVariant::fromValue(engine.toScriptValue(QStringLiteral("tarvo://c-9/")))));
         // Dragging a countdown leaves the todo flag alone.
         card.updateDraggingState(true);
         QVERIFY(!Global::instance()->isBoxDataDragging());

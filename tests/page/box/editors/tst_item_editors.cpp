@@ -113,6 +113,46 @@ private Q_SLOTS:
         QCOMPARE(_saves->pendingCount(), 0);
     }
 
+    // An editor's save is the user's write: it carries the time it was
+    // made, not the item's older change time (lists by change and sync's
+    // newer-wins read it).
+    void savesStampTheChangeTime_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("todo") << QStringLiteral("todo");
+        QTest::newRow("countdown") << QStringLiteral("countdown");
+        QTest::newRow("scene") << QStringLiteral("scene");
+    }
+    void savesStampTheChangeTime() {
+        QFETCH(QString, kind);
+        BoxData item = kind == QLatin1String("todo")        ? todoItem("x", "read", std::nullopt, at(2025, 5, 1))
+                       : kind == QLatin1String("countdown") ? countdownItem("x", at(2025, 5, 9))
+                                                            : BoxData("x", "scene", 0, "{\"name\":\"Desk\"}", "{}");
+        item.changeTime = 1000;
+        _store->put(item);
+        QCOMPARE(BoxDataTool::get("x")->changeTime, 1000);
+        _clock->advance(60'000);
+        const qint64 savedAt = _clock->nowMs();
+        if (kind == QLatin1String("todo")) {
+            QPointer<TodoEditorState> editor = TodoDialog::showAddOrEditTodoDialog(*BoxDataTool::get("x"));
+            editor->setContent(QStringLiteral("read more"));
+            closeSheet(editor);
+            _clock->advance(400);
+            QCOMPARE(dataOf(*BoxDataTool::get("x"))["content"], Json("read more"));
+        } else if (kind == QLatin1String("countdown")) {
+            CountdownEditorState *editor = EventDialog::showAddOrEditEventDialog(*BoxDataTool::get("x"));
+            editor->setName(QStringLiteral("exam"));
+            QVERIFY(editor->save());
+        } else {
+            SceneEditorState *editor = SceneDialog::showAddOrEditSceneDialog(*BoxDataTool::get("x"));
+            editor->setName(QStringLiteral("Study"));
+            QVERIFY(editor->save());
+        }
+        QCOMPARE(storedCount(), 1);
+        // The todo editor stores a moment after its sheet closed.
+        const qint64 changeTime = BoxDataTool::get("x")->changeTime;
+        QVERIFY2(changeTime >= savedAt && changeTime <= _clock->nowMs(), qPrintable(QString::number(changeTime)));
+    }
+
     void nothingToSave_data() {
         QTest::addColumn<bool>("existing");
         QTest::addColumn<bool>("copy");

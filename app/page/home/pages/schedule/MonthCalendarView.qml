@@ -227,9 +227,9 @@ FocusScope {
                 ToolTip.visible: hovered
                 ToolTip.text: qsTr("日历高度")
                 onTap: PopupMenuHelper.show(handle, [
-                    { title: qsTr("隐藏日历") + (view.h === 0 ? "  ✓" : ""), onTap: () => view.pageState.calendarHeightScrollTo(0) },
-                    { title: qsTr("周日历") + (view.h === 68 ? "  ✓" : ""), onTap: () => view.pageState.calendarHeightScrollTo(68) },
-                    { title: qsTr("月日历") + (view.h === 306 ? "  ✓" : ""), onTap: () => view.pageState.calendarHeightScrollTo(306) }
+                    { title: qsTr("隐藏日历"), checked: view.h === 0, onTap: () => view.pageState.showCalendarAt(0) },
+                    { title: qsTr("周日历"), checked: view.h === 68, onTap: () => view.pageState.showCalendarAt(68) },
+                    { title: qsTr("月日历"), checked: view.h === 306, onTap: () => view.pageState.showCalendarAt(306) }
                 ])
                 Rectangle {
                     anchors.centerIn: parent
@@ -243,7 +243,7 @@ FocusScope {
                 anchors.centerIn: parent
                 width: link.implicitWidth; height: link.implicitHeight
                 focusable: true
-                onTap: view.pageState.calendarHeightScrollTo(68)
+                onTap: view.pageState.showCalendarAt(68)
                 Row {
                     id: link
                     spacing: 8

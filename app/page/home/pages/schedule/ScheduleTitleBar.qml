@@ -17,12 +17,14 @@ Item {
     function showMenu(anchor) {
         const state = bar.pageState
         PopupMenuHelper.show(anchor, [
-            { title: qsTr("年") + (state.viewName === "year" ? "  ✓" : ""), icon: "\ue8df",
-              onTap: () => state.chooseYear() },
-            { title: qsTr("倒数日") + (state.viewName === "countdown" ? "  ✓" : ""), icon: "\ue8df",
-              onTap: () => state.chooseView("countdown") },
-            { title: qsTr("四象限") + (state.viewName === "fourQuadrant" ? "  ✓" : ""), icon: "\ue9b0",
-              onTap: () => state.chooseFourQuadrant() },
+            { type: "row", items: [
+                { title: qsTr("年"), icon: "\ue8df", checked: state.viewName === "year",
+                  onTap: () => state.chooseYear() },
+                { title: qsTr("倒数日"), icon: "\ue8df", checked: state.viewName === "countdown",
+                  onTap: () => state.chooseView("countdown") },
+                { title: qsTr("四象限"), icon: "\ue9b0", checked: state.viewName === "fourQuadrant",
+                  onTap: () => state.chooseFourQuadrant() }
+            ] },
             { type: "divider" },
             { title: qsTr("搜索待办"), icon: BetterIcons.search, onTap: () => state.search.toggle() },
             { type: "divider" },

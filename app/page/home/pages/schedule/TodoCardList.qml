@@ -213,16 +213,20 @@ Item {
         id: drop
         anchors.fill: card
         property bool acceptable: true
+        // The drop takes the action the drag offers (a card: a move).
         onEntered: drag => {
             acceptable = (drag.source && drag.source.dragLocalData !== undefined) || drag.hasText
-            drag.accepted = acceptable
+            if (acceptable)
+                drag.accept(BoxItemDrop.dropAction(drag.supportedActions))
+            else
+                drag.accepted = false
         }
         onDropped: drop => {
             if (drop.source && drop.source.dragLocalData !== undefined)
                 root.pageState.dropOnList(drop.source.dragLocalData, root.listIndex)
             else if (drop.hasText)
                 root.pageState.dropTextOnList(drop.formats, drop.text, root.listIndex)
-            drop.accept(Qt.CopyAction)
+            drop.accept(BoxItemDrop.dropAction(drop.supportedActions))
         }
     }
     Rectangle {

@@ -47,16 +47,20 @@ BetterCard {
             id: qdrop
             anchors.fill: parent
             property bool acceptable: true
+            // The drop takes the action the drag offers (a card: a move).
             onEntered: drag => {
                 acceptable = (drag.source && drag.source.dragLocalData !== undefined) || drag.hasText
-                drag.accepted = acceptable
+                if (acceptable)
+                    drag.accept(BoxItemDrop.dropAction(drag.supportedActions))
+                else
+                    drag.accepted = false
             }
             onDropped: drop => {
                 if (drop.source && drop.source.dragLocalData !== undefined)
                     q.schedule.dropOnQuadrant(drop.source.dragLocalData, q.quadrant)
                 else if (drop.hasText)
                     q.schedule.dropTextOnQuadrant(drop.formats, drop.text, q.quadrant)
-                drop.accept(Qt.CopyAction)
+                drop.accept(BoxItemDrop.dropAction(drop.supportedActions))
             }
         }
         Rectangle {
