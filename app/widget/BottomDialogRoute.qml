@@ -219,6 +219,7 @@ RouteLayer {
             onTap: dialog.tapRight2()
             Label {
                 id: right2Label
+                textFormat: Text.PlainText
                 text: dialog.opt("right2Text", "")
                 color: AppTheme.accent
                 font.pixelSize: 16 * AppTheme.textScale

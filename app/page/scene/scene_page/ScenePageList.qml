@@ -104,6 +104,44 @@ GridView {
             height: active && item ? item.implicitHeight + 16 : 0
             sourceComponent: CheckInCard { }
         }
+
+        // 4. The running focus of another device of the account.
+        Loader {
+            objectName: "syncedFocusStatusSlot"
+            width: parent.width
+            active: focusStatus.present
+            visible: active
+            height: active && item ? item.implicitHeight + 16 : 0
+            sourceComponent: Column {
+                objectName: "syncedFocusStatusCard"
+                spacing: 8
+                Row {
+                    spacing: 6
+                    MaterialIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        glyph: "\ue1b1"
+                        size: 18
+                        color: Global.dynamicColor
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        // Shown as written in every language.
+                        text: "设备专注状态同步"
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14 * AppTheme.textScale
+                        color: Global.dynamicColor
+                    }
+                }
+                BoxItemWidget {
+                    width: parent.width
+                    boxData: focusStatus.item
+                    allowInteract: true
+                    showBorder: false
+                    expanded: false
+                }
+            }
+        }
+        SyncedFocusStatus { id: focusStatus }
     }
 
     // The sections under the grid. A page whose grid reaches past the
@@ -140,6 +178,7 @@ GridView {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
                     text: root.pageModel ? root.pageModel.emptyTextFor(root.page, root.pageModel.searchText) : ""
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 14 * AppTheme.textScale
@@ -282,6 +321,7 @@ GridView {
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
+                                textFormat: Text.PlainText
                                 text: notice.modelData.title || ""
                                 font.pixelSize: 12 * AppTheme.textScale
                                 color: AppTheme.bodyTextColor
@@ -289,6 +329,7 @@ GridView {
                         }
                         Text {
                             width: parent.width
+                            textFormat: Text.PlainText
                             text: notice.modelData.content || ""
                             wrapMode: Text.Wrap
                             opacity: 0.8
@@ -298,6 +339,7 @@ GridView {
                         Text {
                             width: parent.width
                             horizontalAlignment: Text.AlignRight
+                            textFormat: Text.PlainText
                             text: notice.modelData.time || ""
                             opacity: 0.2
                             font.pixelSize: 10 * AppTheme.textScale
@@ -355,6 +397,7 @@ GridView {
                                 Column {
                                     anchors.verticalCenter: parent.verticalCenter
                                     Text {
+                                        textFormat: Text.PlainText
                                         text: link.modelData.title
                                         lineHeight: 1
                                         font.pixelSize: 12 * AppTheme.textScale
@@ -362,6 +405,7 @@ GridView {
                                     }
                                     Text {
                                         visible: text !== ""
+                                        textFormat: Text.PlainText
                                         text: link.modelData.subtitle
                                         font.pixelSize: 10 * AppTheme.textScale
                                         color: link.modelData.color

@@ -646,14 +646,18 @@ void ScenePageModel::openNewFocusModeMenu(QQuickItem *anchor) {
     QPointer<ScenePageModel> self(this);
     QList<PopupMenuEntry> entries;
     entries << PopupMenuEntry{PopupMenuEntry::Section, i18n(QStringLiteral("新建专注模式")), {}, true, {}};
-    entries << PopupMenuEntry{PopupMenuEntry::Item, i18n(kPomodoro), QStringLiteral("\ue425"), true, [self] {
-                                  if (self)
-                                      self->newFocusMode(kPomodoro);
-                              }};
-    entries << PopupMenuEntry{PopupMenuEntry::Item, i18n(kCountUp), QStringLiteral("\ue422"), true, [self] {
-                                  if (self)
-                                      self->newFocusMode(kCountUp);
-                              }};
+    // The kinds' icons: the timer in red, the time-lapse in blue.
+    PopupMenuEntry pomodoro{PopupMenuEntry::Item, i18n(kPomodoro), QStringLiteral("\ue425"), true, [self] {
+                                if (self)
+                                    self->newFocusMode(kPomodoro);
+                            }};
+    pomodoro.iconColor = QColor(0xFFF44336);
+    PopupMenuEntry countUp{PopupMenuEntry::Item, i18n(kCountUp), QStringLiteral("\ue422"), true, [self] {
+                               if (self)
+                                   self->newFocusMode(kCountUp);
+                           }};
+    countUp.iconColor = QColor(0xFF2196F3);
+    entries << pomodoro << countUp;
     PopupMenuHelper::show(rect, entries);
 }
 
