@@ -1,6 +1,5 @@
 #include "database_helper.h"
 #include "gzip_text.h"
-#include "gzip_text_limit.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -572,10 +571,8 @@ QByteArray GzipText::decodeBounded(const QString &value, qint64 maxBytes) {
     return gzipDecompress(gzipTextBytes(value), maxBytes);
 }
 
-QString DatabaseHelper::gzipDecode(const QString &value) { return gzipDecodeWithLimit(value, -1); }
-
-QString gzipDecodeWithLimit(const QString &value, qsizetype maxBytes) {
-    const QByteArray bytes = gzipDecompress(gzipTextBytes(value), maxBytes);
+QString DatabaseHelper::gzipDecode(const QString &value) {
+    const QByteArray bytes = gzipDecompress(gzipTextBytes(value));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())

@@ -41,6 +41,22 @@ GridView {
     // pixels), once the first frame has been shown.
     cacheBuffer: settled ? 320 : 0
     model: root.group
+
+    // A section of the header that appears after the page is shown (the
+    // check-in card, another device's focus, countdowns) makes the header
+    // grow upwards, past the top of the view, under the page's title. A page
+    // that was at its top stays at its top.
+    property real topOffset: 0
+    onContentYChanged: topOffset = contentY - originY
+    function keepAtTop() {
+        if (topOffset <= 1)
+            contentY = originY
+    }
+    Connections {
+        target: root.headerItem
+        function onHeightChanged() { Qt.callLater(root.keepAtTop) }
+    }
+
     delegate: Item {
         required property var modelData
         width: root.cellWidth
@@ -293,7 +309,7 @@ GridView {
                     id: notice
                     objectName: "systemNoticeCard"
                     required property var modelData
-                    readonly property int iconCode: /^[0-9]+$/.test(String(modelData.icon || "")) ? parseInt(modelData.icon) : 0
+                    readonly property string iconGlyph: root.pageModel ? root.pageModel.noticeIconGlyph(modelData.icon) : ""
                     width: parent.width
                     height: noticeColumn.height + 32 + 12
                     Rectangle {
@@ -314,8 +330,8 @@ GridView {
                             opacity: 0.4
                             MaterialIcon {
                                 anchors.verticalCenter: parent.verticalCenter
-                                visible: notice.iconCode > 0
-                                glyph: notice.iconCode > 0 ? String.fromCodePoint(notice.iconCode) : ""
+                                visible: notice.iconGlyph !== ""
+                                glyph: notice.iconGlyph
                                 size: 12
                                 color: AppTheme.bodyTextColor
                             }

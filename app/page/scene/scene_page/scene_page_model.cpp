@@ -1,5 +1,6 @@
 #include "scene_page_model.h"
 
+#include <QFontMetricsF>
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "page/box/box_dialog/box_dialog.h"
 #include "page/box/box_dialog/box_editors.h"
 #include "page/box/box_item/box_item_drop.h"
+#include "page/route/app_theme.h"
 #include "page/scene/focus/focus_json.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/vorrin/vorrin_store_page_state.h"
@@ -706,6 +708,19 @@ int ScenePageModel::dropOnScene(const QString &sceneUuid, const QVariantList &lo
 }
 
 // ---- Sections ------------------------------------------------------------------------------
+
+QString ScenePageModel::noticeIconGlyph(const QVariant &icon) {
+    const QString text = icon.toString();
+    bool ok = false;
+    const uint code = text.toUInt(&ok);
+    if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return QString();
+    static const QFontMetricsF iconFont{QFont(AppTheme::instance()->iconFontFamily())};
+    if (!iconFont.inFontUcs4(code))
+        return QString();
+    const char32_t codePoint = code;
+    return QString::fromUcs4(&codePoint, 1);
+}
 
 QString ScenePageModel::countdownDayText(qint64 endTimeMs) {
     const QDate today = Clock::instance()->now().date();

@@ -3,7 +3,7 @@
 #include "page/scene/scene_page/scene_page_log.h"
 #include "page/scene/scene_page/scene_page_model.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
-#include "utils/gzip_text_limit.h"
+#include "utils/gzip_text.h"
 #include "utils/observable_map.h"
 
 using Json = nlohmann::ordered_json;
@@ -26,8 +26,8 @@ std::optional<BoxData> SyncedFocusStatus::decode(const QVariant &entry) {
     if (entry.typeId() != QMetaType::QString)
         return std::nullopt;
     try {
-        const QString text = gzipDecodeWithLimit(entry.toString(), kMaxJsonBytes);
-        const Json json = Json::parse(text.toStdString(), nullptr, false);
+        const QByteArray text = GzipText::decodeBounded(entry.toString(), kMaxJsonBytes);
+        const Json json = Json::parse(text.begin(), text.end(), nullptr, false);
         if (!json.is_object())
             return std::nullopt;
         return BoxData::fromJson(json);
