@@ -10,6 +10,7 @@
 
 #include "global.h"
 #include "journey_app.h"
+#include "page/me/account_manager.h"
 #include "page/schedule/store/box_data.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "utils/database_helper.h"
@@ -45,9 +46,16 @@ class TestJourneyFocusHome : public QObject {
         for (int i = 0; i < 40 && item; ++i) {
             const QPoint p = app.pointOf(item);
             if (p.y() > 170 && p.y() < app.window()->height() - 40)
-                return;
+                break;
             app.wheel(at, p.y() >= app.window()->height() - 40 ? -2 : 2);
             JourneyApp::wait(120);
+        }
+        // Until the page has stopped moving, as a person waits before a tap.
+        for (int i = 0; i < 30 && item; ++i) {
+            const QPoint before = app.pointOf(item);
+            JourneyApp::wait(100);
+            if (app.pointOf(item) == before)
+                return;
         }
     }
     static QQuickItem *textItem(JourneyApp &app, const QString &text) { return app.findText(text); }
@@ -81,6 +89,9 @@ private Q_SLOTS:
         room.data = QString::fromStdString(Json{{"name", roomName.toStdString()}}.dump());
         app.api().addRoom(room);
         QVERIFY(app.start());
+        // The account is read from the server after the start; a join before
+        // that would ask for a sign-in.
+        QTRY_VERIFY_WITH_TIMEOUT(Global::instance()->accountManager()->user(), 10'000);
 
         // Join by the code, as typed into the join sheet.
         QQuickItem *join = app.find(QStringLiteral("focusTogether_join"), 10'000);

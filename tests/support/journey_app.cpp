@@ -84,6 +84,10 @@ void JourneyApp::seedSettings() {
     QVariantMap settings = _options.settings;
     if (!settings.contains(QStringLiteral("showV4WelcomePage")))
         settings.insert(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
+    // A first start over settings that have not had the old data imported
+    // ends the login; a signed-in person has been through that already.
+    if (_options.signedIn && !settings.contains(QStringLiteral("hasImportV3")))
+        settings.insert(QStringLiteral("hasImportV3"), QStringLiteral("true"));
     settings.insert(QStringLiteral("locale"), _options.locale);
     settings.insert(QStringLiteral("darkMode"), _options.darkMode);
     for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
