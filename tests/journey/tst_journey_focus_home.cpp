@@ -137,6 +137,12 @@ private Q_SLOTS:
         QVERIFY(modeName);
         QCOMPARE(modeName->property("textFormat").toInt(), kPlainText);
         QVERIFY(app.find(QStringLiteral("syncedFocusStatusCard")));
+        // The card arrived after the page was shown: the page stays at its
+        // top and the card lies under the header band, not behind it.
+        QQuickItem *header = app.find(QStringLiteral("sceneHeader"));
+        QVERIFY(header);
+        const qreal headerBottom = header->mapToScene(QPointF(0, header->height())).y();
+        QTRY_VERIFY(app.findText(QStringLiteral("设备专注状态同步"))->mapToScene(QPointF(0, 0)).y() >= headerBottom);
         app.shot(QStringLiteral("journey_focus_home_synced_status"));
 
         // An entry that is not gzip text of an item shows no card.
