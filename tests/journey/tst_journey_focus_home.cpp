@@ -194,6 +194,7 @@ private Q_SLOTS:
         app.click(app.find(QStringLiteral("quickFocusToggle")));
         QQuickItem *kinds = app.find(QStringLiteral("quickFocusKind"));
         QVERIFY(kinds);
+        JourneyApp::wait(500); // the panels' cross-fade
         app.shot(QStringLiteral("journey_focus_home_quick_focus_") + darkMode);
     }
 };
