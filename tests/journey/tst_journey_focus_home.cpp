@@ -3,6 +3,7 @@
 // as the text they are, nothing fetched), the running focus of another
 // device on its card, and the new-mode menu with its two kinds.
 #include <QQuickItem>
+#include <QImage>
 #include <QQuickWindow>
 #include <QTest>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "global.h"
 #include "journey_app.h"
 #include "page/me/account_manager.h"
+#include "page/route/app_theme.h"
 #include "page/schedule/store/box_data.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "utils/database_helper.h"
@@ -166,6 +168,12 @@ private Q_SLOTS:
         options.darkMode = darkMode;
         JourneyApp app(options);
         QVERIFY(app.start());
+        // The top of the page, the header band included, is tinted with the
+        // accent colour (a light blue), fading out further down.
+        QTRY_VERIFY_WITH_TIMEOUT(app.window()->grabWindow().pixelColor(400, 50).blue()
+                                     > app.window()->grabWindow().pixelColor(400, 50).red() + 20, 3000);
+        const QImage page = app.window()->grabWindow();
+        QCOMPARE(page.pixelColor(70, page.height() - 5), AppTheme::instance()->scaffoldBackground());
         QQuickItem *main = app.find(QStringLiteral("mainActionButton"));
         QVERIFY(main);
         app.click(main);

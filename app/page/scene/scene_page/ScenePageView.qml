@@ -22,7 +22,9 @@ Item {
     component SceneTint: Rectangle {
         property color c
         property bool plain
-        color: plain ? AppTheme.scaffoldBackground : "transparent"
+        // The gradient replaces the colour when there is one; a transparent
+        // colour would leave the rectangle, gradient and all, undrawn.
+        color: AppTheme.scaffoldBackground
         gradient: plain ? null : grad
         Gradient {
             id: grad
