@@ -80,6 +80,7 @@ RouteLayer {
                     width: body.width - 48
                     // No title: no empty band above the content.
                     visible: alert.title.trim() !== ""
+                    textFormat: Text.PlainText
                     text: alert.title
                     wrapMode: Text.Wrap
                     color: AppTheme.bodyTextColor
@@ -90,6 +91,7 @@ RouteLayer {
                     objectName: "alertContent"
                     width: body.width - 48
                     visible: DialogHelper.showsAlertText(alert.content, alert.hasWidget)
+                    textFormat: Text.PlainText
                     text: alert.content
                     wrapMode: Text.Wrap
                     color: alert.material ? AppTheme.onSurfaceVariant : AppTheme.bodyTextColor
@@ -141,6 +143,7 @@ RouteLayer {
                             Label {
                                 id: buttonLabel
                                 anchors.centerIn: parent
+                                textFormat: Text.PlainText
                                 text: desktopButton.modelData.text
                                 color: desktopButton.modelData.isHighlight ? "white" : AppTheme.bodyTextColor
                             }
@@ -176,6 +179,7 @@ RouteLayer {
                             Label {
                                 id: textLabel
                                 anchors.centerIn: parent
+                                textFormat: Text.PlainText
                                 text: textButton.modelData.text
                                 color: textButton.modelData.color !== undefined ? textButton.modelData.color : AppTheme.accent
                                 font.weight: textButton.modelData.isHighlight ? 700 : 400

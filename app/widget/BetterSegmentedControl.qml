@@ -13,6 +13,10 @@ Flow {
     property var value
     property var options: []
     property color textColor: AppTheme.bodyTextColor
+    // The selected option's text colour (the others use textColor).
+    property color selectedTextColor: textColor
+    // Opacity of the options that are not selected.
+    property real unselectedOpacity: 0.2
     signal selected(var option)
 
     spacing: 0
@@ -36,7 +40,7 @@ Flow {
             Interact {
                 width: label.implicitWidth + 16
                 height: label.implicitHeight + 4
-                opacity: cell.optionValue === root.value ? 1 : 0.2
+                opacity: cell.optionValue === root.value ? 1 : root.unselectedOpacity
                 Behavior on opacity { NumberAnimation { duration: 300 } }
                 onTap: root.selected(cell.optionValue)
                 Label {
@@ -46,7 +50,7 @@ Flow {
                     readonly property bool glyph: typeof cell.modelData === "object" && cell.modelData !== null && !!cell.modelData.icon
                     readonly property string optionText: typeof cell.modelData === "object" && cell.modelData !== null ? cell.modelData.text : String(cell.modelData)
                     text: glyph ? optionText : FormatHelper.segmentLabel(optionText)
-                    color: root.textColor
+                    color: cell.optionValue === root.value ? root.selectedTextColor : root.textColor
                     font.pixelSize: 12 * AppTheme.textScale
                     // An option {text, icon: true} shows its text as an icon glyph.
                     font.family: glyph ? AppTheme.iconFontFamily : AppTheme.fontFamily

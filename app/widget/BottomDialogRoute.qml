@@ -67,6 +67,13 @@ RouteLayer {
             fn()
     }
 
+    // With the keyboard focus on the dialog itself rather than inside its
+    // page, Escape goes back as the page's own Escape does.
+    Keys.onEscapePressed: event => {
+        event.accepted = true
+        page.handleBackPressed()
+    }
+
     DialogParts { id: parts }
 
     // Barrier: a tap outside closes the dialog.
@@ -226,6 +233,7 @@ RouteLayer {
             onTap: dialog.tapRight2()
             Label {
                 id: right2Label
+                textFormat: Text.PlainText
                 text: dialog.opt("right2Text", "")
                 color: AppTheme.accent
                 font.pixelSize: 16 * AppTheme.textScale

@@ -127,6 +127,7 @@ RouteLayer {
             rightPadding: 16
             topPadding: 6
             bottomPadding: 4
+            textFormat: Text.PlainText
             text: entry.title || ""
             color: ColorHelper.withAlpha(AppTheme.onSurface, 0.5)
             font.pixelSize: 12 * AppTheme.textScale
@@ -203,6 +204,7 @@ RouteLayer {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 12
                 MaterialIcon {
+                    objectName: "menuItemIcon"
                     visible: !!entry.icon
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: entry.icon || ""
@@ -211,11 +213,13 @@ RouteLayer {
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
                     Label {
+                        textFormat: Text.PlainText
                         text: entry.title || ""
                         color: entry.destructive === true ? "#F44336" : AppTheme.bodyTextColor
                     }
                     Label {
                         visible: !!entry.subtitle
+                        textFormat: Text.PlainText
                         text: entry.subtitle || ""
                         color: ColorHelper.withAlpha(AppTheme.onSurface, 0.5)
                         font.pixelSize: 12 * AppTheme.textScale

@@ -101,6 +101,7 @@ Item {
                 Label {
                     visible: !(row.item && row.item.titleWidget)
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: row.item ? row.item.title : ""
                     wrapMode: Text.Wrap
                     font.pixelSize: 16 * AppTheme.textScale
@@ -115,6 +116,7 @@ Item {
                 Label {
                     visible: !!(row.item && row.item.subtitle !== "" && !row.item.subtitleWidget)
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: row.item ? row.item.subtitle : ""
                     wrapMode: Text.Wrap
                     opacity: 0.6

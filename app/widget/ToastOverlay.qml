@@ -62,6 +62,7 @@ Item {
                 x: 12
                 y: 12 + extra
                 width: Math.min(implicitWidth, area.width - 24)
+                textFormat: Text.PlainText
                 text: DToast.text
                 wrapMode: Text.Wrap
                 lineHeightMode: Text.FixedHeight

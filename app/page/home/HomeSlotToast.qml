@@ -61,6 +61,7 @@ Item {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, layer.width - 64 - 32 - 26)
+                textFormat: Text.PlainText
                 text: layer.message
                 wrapMode: Text.Wrap
                 font.family: AppTheme.fontFamily

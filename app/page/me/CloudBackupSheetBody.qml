@@ -53,6 +53,7 @@ Column {
                                 color: modelData.color
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 text: modelData.text
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 12 * AppTheme.textScale
@@ -66,6 +67,7 @@ Column {
                 spacing: 16
                 Text {
                     objectName: "localCount"
+                    textFormat: Text.PlainText
                     text: !root.sheet ? "" : root.sheet.localLoading ? qsTr("加载中...") : root.sheet.localCountText
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 22 * AppTheme.textScale
@@ -75,6 +77,7 @@ Column {
                 Text {
                     objectName: "cloudCount"
                     anchors.baseline: parent.children[0].baseline
+                    textFormat: Text.PlainText
                     text: root.sheet ? root.sheet.cloudCountText : ""
                     font.family: AppTheme.fontFamily
                     font.pixelSize: (root.sheet && root.sheet.cloudCount >= 0 ? 22 : 14) * AppTheme.textScale
@@ -104,6 +107,7 @@ Column {
                         width: parent.width - 42
                         anchors.verticalCenter: parent.verticalCenter
                         Text {
+                            textFormat: Text.PlainText
                             text: modelData.name
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 14 * AppTheme.textScale
@@ -113,6 +117,7 @@ Column {
                             visible: text !== ""
                             width: parent.width
                             wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
                             text: modelData.localLine
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 12 * AppTheme.textScale
@@ -122,6 +127,7 @@ Column {
                             visible: text !== ""
                             width: parent.width
                             wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
                             text: modelData.cloudLine
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 12 * AppTheme.textScale

@@ -65,12 +65,14 @@ BetterCard {
                         Text {
                             width: parent.width
                             elide: Text.ElideRight
+                            textFormat: Text.PlainText
                             text: row.name
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 14 * AppTheme.textScale
                             color: AppTheme.bodyTextColor
                         }
                         Text {
+                            textFormat: Text.PlainText
                             text: row.lastOnline
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 12 * AppTheme.textScale

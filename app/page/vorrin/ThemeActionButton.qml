@@ -38,6 +38,7 @@ FocusScope {
             Label {
                 id: label
                 anchors.centerIn: parent
+                textFormat: Text.PlainText
                 text: root.text
                 color: root.filled ? "white" : Global.dynamicColor
                 font.pixelSize: 14 * AppTheme.textScale

@@ -45,6 +45,7 @@ Column {
             Label {
                 objectName: "themeName"
                 width: parent.width
+                textFormat: Text.PlainText
                 text: sheet.name
                 font.weight: Font.Bold
                 font.pixelSize: 18 * AppTheme.textScale
@@ -52,6 +53,7 @@ Column {
             }
             Label {
                 width: parent.width
+                textFormat: Text.PlainText
                 text: sheet.description
                 font.pixelSize: 13 * AppTheme.textScale
                 opacity: 0.6
@@ -130,9 +132,9 @@ Column {
                     Column {
                         width: 112
                         spacing: 4
-                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.label; font.pixelSize: 11 * AppTheme.textScale; opacity: 0.5 }
+                        Label { anchors.horizontalCenter: parent.horizontalCenter; textFormat: Text.PlainText; text: modelData.label; font.pixelSize: 11 * AppTheme.textScale; opacity: 0.5 }
                         MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; glyph: modelData.glyph; size: 20; opacity: 0.7 }
-                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.value; font.pixelSize: 13 * AppTheme.textScale; font.weight: Font.Bold }
+                        Label { anchors.horizontalCenter: parent.horizontalCenter; textFormat: Text.PlainText; text: modelData.value; font.pixelSize: 13 * AppTheme.textScale; font.weight: Font.Bold }
                     }
                 }
             }

@@ -66,6 +66,7 @@ PageStructure {
                         }
                         Label {
                             anchors.horizontalCenter: parent.horizontalCenter
+                            textFormat: Text.PlainText
                             text: navEntry.modelData.label
                             font.pixelSize: 12 * AppTheme.textScale
                             font.weight: page.boldLabels ? Font.Bold : Font.Normal
@@ -123,6 +124,7 @@ PageStructure {
                         Label {
                             objectName: "updateBarText"
                             anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
                             text: market.updateBarText
                             color: AppTheme.dark ? "#A5D6A7" : "#2E7D32"
                             font.pixelSize: 14 * AppTheme.textScale

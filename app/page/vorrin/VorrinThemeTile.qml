@@ -61,6 +61,7 @@ FocusScope {
                 spacing: 2
                 Label {
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: root.theme.name || ""
                     font.weight: Font.Bold
                     font.pixelSize: 14 * AppTheme.textScale
@@ -69,6 +70,7 @@ FocusScope {
                 }
                 Label {
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: root.theme.description || ""
                     font.pixelSize: 12 * AppTheme.textScale
                     elide: Text.ElideRight
@@ -103,6 +105,7 @@ FocusScope {
                         Label {
                             objectName: "statusText"
                             anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
                             text: root.status === "updatable" ? qsTr("可更新")
                                 : root.status === "installed" ? qsTr("已安装")
                                 : root.status === "free" ? qsTr("免费") : root.theme.priceText

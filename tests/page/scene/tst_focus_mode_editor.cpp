@@ -353,6 +353,14 @@ private Q_SLOTS:
         preview.setOverrideFontIndex(-1);
         settings()->setValue(QStringLiteral("focusCardFontIndex"), QStringLiteral("1"));
         QCOMPARE(preview.fontFamily(), QStringLiteral("song"));
+        // The classic tint draws white on the mode colour, even on white
+        // (the editor's own preview turns black there).
+        FocusModePreview light;
+        light.setAction(action(Json{{"name", "n"}, {"actionName", "正计时"}, {"style", Json{{"color", "#FFFFFF"}, {"icon", ""}}}}));
+        light.setOverrideTint(2);
+        QCOMPARE(light.background(), QColor(Qt::white));
+        QCOMPARE(light.textColor(), QColor(Qt::white));
+        QCOMPARE(light.iconColor(), QColor(Qt::white));
         // A style given as JSON text reads the same colour.
         FocusModePreview text;
         text.setAction(action(Json{{"style", "{\"color\":\"#4CAF50\"}"}}));

@@ -13,6 +13,7 @@
 #include "object/user.h"
 #include "page/me/account_manager.h"
 #include "page/scene/focus/focus_state.h"
+#include "page/scene/focus_together/focus_together_members.h"
 #include "page/scene/focus_together/focus_together_room.h"
 #include "page/setting/api_provider/http_api.h"
 #include "page/setting/api_provider/user_provider.h"
@@ -160,6 +161,79 @@ private Q_SLOTS:
         QTRY_COMPARE(count(kGet), gets + 1);
         QTRY_VERIFY(!state->loading());
         QCOMPARE(count(kProfile), 2);
+    }
+
+    // The member list of "cloud_metadata", as text (the server's form) and
+    // as a map, cut at the limit and counted past it.
+    void memberListIsReadUpToItsLimit_data() {
+        QTest::addColumn<QByteArray>("metadata");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::addColumn<qsizetype>("total");
+        QTest::newRow("plain") << QByteArray(R"({"members":[3,1,2]})") << 200 << QList<qint64>{3, 1, 2} << qsizetype(3);
+        QTest::newRow("cut and counted") << QByteArray(R"({"members":[1,2,3,4,5]})") << 2 << QList<qint64>{1, 2} << qsizetype(5);
+        QTest::newRow("only whole numbers count") << QByteArray(R"({"members":[1,"2",2.5,null,[4],{"id":5},6]})") << 200
+                                                   << QList<qint64>{1, 6} << qsizetype(2);
+        QTest::newRow("members inside another key") << QByteArray(R"({"x":{"members":[1]},"members":[2]})") << 200
+                                                     << QList<qint64>{2} << qsizetype(1);
+        QTest::newRow("the last of a key given twice") << QByteArray(R"({"members":[1,2],"members":[3]})") << 200
+                                                        << QList<qint64>{3} << qsizetype(1);
+        QTest::newRow("no members") << QByteArray(R"({"owner":1})") << 200 << QList<qint64>{} << qsizetype(0);
+        QTest::newRow("not an object") << QByteArray(R"([1,2])") << 200 << QList<qint64>{} << qsizetype(0);
+        QTest::newRow("broken JSON") << QByteArray(R"({"members":[1,2)") << 200 << QList<qint64>{} << qsizetype(0);
+        QTest::newRow("text after the object") << QByteArray(R"({"members":[1]} x)") << 200 << QList<qint64>{} << qsizetype(0);
+    }
+    void memberListIsReadUpToItsLimit() {
+        QFETCH(QByteArray, metadata);
+        QFETCH(int, limit);
+        QFETCH(QList<qint64>, ids);
+        QFETCH(qsizetype, total);
+        const RoomMembers fromText = RoomMembers::readText(metadata.toStdString(), limit);
+        QCOMPARE(fromText.ids, ids);
+        QCOMPARE(fromText.total, total);
+        // The same list as a decoded map (a server that sends the object).
+        const Json decoded = Json::parse(metadata.toStdString(), nullptr, false);
+        if (!decoded.is_discarded() && decoded.is_object()) {
+            const RoomMembers fromMap = RoomMembers::readJson(decoded, limit);
+            QCOMPARE(fromMap.ids, ids);
+            QCOMPARE(fromMap.total, total);
+        }
+    }
+
+    // A room listing far more members than anyone focuses with: the sheet
+    // shows the first ones, says how many more there are, asks only for the
+    // profiles it shows, and keeps the cut list as the room's.
+    void hugeRoomShowsTheFirstMembers() {
+        QList<int> members{1, 2};
+        for (int i = 0; i < 20'000; ++i)
+            members << 1000 + i;
+        Json settings{{"name", std::string(5000, 'n')}};
+        const QString code = room(1, members, 2, settings).secretCode;
+        FocusTogetherRoomState *state = openAndLoad(code);
+        QCOMPARE(state->members().size(), RoomMembers::kMaxMembers);
+        QCOMPARE(state->memberTotal(), qsizetype(members.size()));
+        QCOMPARE(state->hiddenMemberCount(), members.size() - RoomMembers::kMaxMembers);
+        QCOMPARE(FocusTogetherRoomState::memberIdsOf(state->room()).size(), RoomMembers::kMaxMembers);
+        QTRY_COMPARE(count(kProfile), RoomMembers::kMaxMembers);
+        QTRY_COMPARE(state->members().at(1).toMap().value("username").toString(), QStringLiteral("开发者"));
+        // The long name is kept whole (invitation, rename) and shown cut.
+        QCOMPARE(state->roomName().size(), 5000);
+        QCOMPARE(state->shownRoomName().size(), FocusTogetherRoomState::kMaxShownNameChars + 1);
+        QVERIFY(state->shownRoomName().endsWith(QStringLiteral("…")));
+        // The next poll asks for no profile it already has.
+        const int profiles = count(kProfile);
+        const int gets = count(kGet);
+        _clock->advance(FocusTogetherRoomState::kPollMs);
+        QTRY_COMPARE(count(kGet), gets + 1);
+        QTRY_VERIFY(!state->loading());
+        QCOMPARE(state->members().size(), RoomMembers::kMaxMembers);
+        QTest::qWait(300);
+        QVERIFY(count(kProfile) - profiles <= RoomMembers::kMaxMembers - 2);
+        // Let the profile requests still on their way arrive before the next case.
+        for (int seen = -1; seen != count(kProfile);) {
+            seen = count(kProfile);
+            QTest::qWait(300);
+        }
     }
 
     void failingProfileToastsOnce() {

@@ -542,6 +542,28 @@ private Q_SLOTS:
         QCOMPARE(model->emptyText(1), QStringLiteral("未搜索到相关结果"));
     }
 
+    // A notice's icon is drawn only when the icon font has it; anything
+    // else (an unknown code point, not a number) shows no glyph at all
+    // rather than the font's missing-glyph box.
+    void noticeIconGlyph_data() {
+        QTest::addColumn<QVariant>("icon");
+        QTest::addColumn<QString>("glyph");
+        QTest::newRow("in the font") << QVariant(QStringLiteral("57777")) << QStringLiteral("\ue1b1");
+        QTest::newRow("as a number") << QVariant(57777) << QStringLiteral("\ue1b1");
+        QTest::newRow("not in the font") << QVariant(QStringLiteral("58751")) << QString();
+        QTest::newRow("zero") << QVariant(QStringLiteral("0")) << QString();
+        QTest::newRow("surrogate") << QVariant(QStringLiteral("55296")) << QString();
+        QTest::newRow("past Unicode") << QVariant(QStringLiteral("1114112")) << QString();
+        QTest::newRow("text") << QVariant(QStringLiteral("info")) << QString();
+        QTest::newRow("empty") << QVariant(QString()) << QString();
+        QTest::newRow("missing") << QVariant() << QString();
+    }
+    void noticeIconGlyph() {
+        QFETCH(QVariant, icon);
+        QFETCH(QString, glyph);
+        QCOMPARE(ScenePageModel::noticeIconGlyph(icon), glyph);
+    }
+
     void defaultsOnEmptyStore() {
         auto model = startedModel();
         QCOMPARE(FocusModeDefaults::load().size(), 6);

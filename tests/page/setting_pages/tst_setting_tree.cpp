@@ -181,6 +181,12 @@ private Q_SLOTS:
         QCOMPARE(SettingPageActions::selectedChoice(choice), selected);
         QVERIFY(SettingPageActions::choiceLabels(choice).size() >= 3);
     }
+    void cardFontLabels() {
+        // The fourth font is named like the other three (not by its family).
+        QCOMPARE(SettingPageActions::choiceLabels(QStringLiteral("focusCardFontIndex")),
+                 (QStringList{QStringLiteral("系统默认"), QStringLiteral("思源宋体"), QStringLiteral("江西拙楷"),
+                              QStringLiteral("黄令东齐伋体")}));
+    }
     void pickChoiceApplies() {
         SettingPageActions::pickChoice(QStringLiteral("darkMode"), 2);
         QCOMPARE(settings()->get(QStringLiteral("darkMode")), QStringLiteral("dark"));

@@ -19,6 +19,7 @@ Item {
         width: parent.width - pill.width - 8
         spacing: 8
         Text {
+            textFormat: Text.PlainText
             text: root.content.icon ?? ""
             font.pixelSize: 24
         }
@@ -26,6 +27,7 @@ Item {
             width: parent.width
             Text {
                 width: parent.width
+                textFormat: Text.PlainText
                 text: root.content.name ?? ""
                 elide: Text.ElideRight
                 color: AppTheme.onSurface
@@ -34,6 +36,7 @@ Item {
             }
             Text {
                 width: parent.width
+                textFormat: Text.PlainText
                 text: root.content.dateLine ?? ""
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -62,6 +65,7 @@ Item {
             spacing: 4
             Text {
                 visible: text !== ""
+                textFormat: Text.PlainText
                 text: root.content.label ?? ""
                 opacity: 0.4
                 color: root.dueToday ? "white" : root.itemColor
@@ -69,6 +73,7 @@ Item {
                 font.pixelSize: 16 * AppTheme.textScale
             }
             Text {
+                textFormat: Text.PlainText
                 text: root.content.count ?? ""
                 color: root.dueToday ? "white" : root.itemColor
                 font.family: AppTheme.fontFamily

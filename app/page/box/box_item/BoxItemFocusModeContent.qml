@@ -38,6 +38,7 @@ Rectangle {
             height: 24
             Text {
                 visible: (root.content.emoji ?? "") !== ""
+                textFormat: Text.PlainText
                 text: root.content.emoji ?? ""
                 font.pixelSize: 24
                 anchors.verticalCenter: parent.verticalCenter
@@ -76,6 +77,7 @@ Rectangle {
         Text {
             id: nameText
             width: parent.width
+            textFormat: Text.PlainText
             text: root.content.name ?? ""
             elide: Text.ElideRight
             maximumLineCount: 1

@@ -21,6 +21,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
+            textFormat: Text.PlainText
             text: root.content.name ?? ""
             color: root.recordColor
             font.family: AppTheme.fontFamily
@@ -31,6 +32,7 @@ Column {
     Text {
         visible: text !== ""
         width: parent.width
+        textFormat: Text.PlainText
         text: root.content.thought ?? ""
         wrapMode: Text.Wrap
         color: AppTheme.onSurface
@@ -56,6 +58,7 @@ Column {
                     spacing: 4
                     MaterialIcon { glyph: modelData.glyph; size: 12; color: modelData.color; anchors.verticalCenter: parent.verticalCenter }
                     Text {
+                        textFormat: Text.PlainText
                         text: modelData.name + (modelData.duration !== "" ? " " + modelData.duration : "")
                         color: modelData.color
                         font.family: AppTheme.fontFamily
@@ -72,6 +75,7 @@ Column {
             width: root.width
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 text: modelData.label
                 color: ColorHelper.withAlpha(root.recordColor, 0.6)
                 font.family: AppTheme.fontFamily
@@ -79,6 +83,7 @@ Column {
             }
             Text {
                 width: parent.width
+                textFormat: Text.PlainText
                 text: modelData.text
                 wrapMode: Text.Wrap
                 color: AppTheme.onSurface
@@ -97,6 +102,7 @@ Column {
     }
     Text {
         objectName: "recordClockRange"
+        textFormat: Text.PlainText
         text: root.content.clockRange ?? ""
         opacity: 0.4
         color: AppTheme.onSurface
@@ -108,6 +114,7 @@ Column {
         height: totalText.implicitHeight
         Text {
             id: totalText
+            textFormat: Text.PlainText
             text: root.content.total ?? ""
             opacity: 0.3
             color: AppTheme.onSurface
@@ -116,6 +123,7 @@ Column {
         }
         Text {
             anchors.right: parent.right
+            textFormat: Text.PlainText
             text: root.content.dateText ?? ""
             opacity: 0.3
             color: AppTheme.onSurface

@@ -88,6 +88,7 @@ Item {
             color: cardItem.card.swipeStartDone ? "#9E9E9E" : "#2196F3"
             Text {
                 anchors.centerIn: parent
+                textFormat: Text.PlainText
                 text: cardItem.card.swipeStartTitle
                 color: "white"
                 font.family: AppTheme.fontFamily

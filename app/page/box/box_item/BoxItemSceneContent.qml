@@ -17,12 +17,14 @@ Row {
     }
     Column {
         Text {
+            textFormat: Text.PlainText
             text: root.content.name ?? ""
             color: AppTheme.onSurface
             font.family: AppTheme.fontFamily
             font.pixelSize: 16 * AppTheme.textScale
         }
         Text {
+            textFormat: Text.PlainText
             text: root.content.word ?? ""
             opacity: 0.4
             color: AppTheme.onSurface

@@ -133,6 +133,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 text: root.content.tagText ?? ""
                                 color: root.toneColor(root.content.tagTone)
                                 font.family: AppTheme.fontFamily
@@ -256,6 +257,7 @@ Item {
                             }
                             Text {
                                 width: stepRow.parent.width - 24
+                                textFormat: Text.PlainText
                                 text: modelData.content
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -272,6 +274,7 @@ Item {
                     spacing: 6
                     Text {
                         objectName: "stepCounter"
+                        textFormat: Text.PlainText
                         text: (root.content.stepsDone ?? 0) + " / " + (root.content.stepsTotal ?? 0)
                         opacity: 0.4
                         color: AppTheme.onSurface

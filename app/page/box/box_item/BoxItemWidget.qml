@@ -222,6 +222,7 @@ FocusScope {
     Component {
         id: plainContent
         Text {
+            textFormat: Text.PlainText
             text: cardModel.content.text ?? ""
             color: AppTheme.onSurface
             font.family: AppTheme.fontFamily
@@ -243,6 +244,7 @@ FocusScope {
                 spacing: 6
                 MaterialIcon { glyph: "\ue002"; size: 18; color: "#F44336" }
                 Text {
+                    textFormat: Text.PlainText
                     text: cardModel.content.text ?? ""
                     color: "#F44336"
                     font.family: AppTheme.fontFamily

@@ -20,6 +20,7 @@ Rectangle {
         visible: root.text !== ""
         x: 8
         anchors.verticalCenter: parent.verticalCenter
+        textFormat: Text.PlainText
         text: root.text
         color: root.textColor
         font.family: AppTheme.fontFamily

@@ -113,6 +113,7 @@ FocusScope {
                 x: 16
                 y: 16 + (24 - height) / 2
                 visible: text !== ""
+                textFormat: Text.PlainText
                 text: root.content.emoji ?? ""
                 font.pixelSize: 24
             }
@@ -122,6 +123,7 @@ FocusScope {
                 width: 18
                 height: 18
                 visible: (root.content.emoji ?? "") === ""
+                textFormat: Text.PlainText
                 text: root.content.pomodoro ? "\ue425" : "\ue422"
                 color: root.iconColor
                 font.family: AppTheme.iconFontFamily
@@ -143,6 +145,7 @@ FocusScope {
                 x: 16
                 y: Math.max(40, tile.height - 16 - summaryText.height - height)
                 width: tile.width - 32
+                textFormat: Text.PlainText
                 text: root.content.name ?? ""
                 elide: Text.ElideRight
                 maximumLineCount: 1

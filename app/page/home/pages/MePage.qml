@@ -144,6 +144,7 @@ Item {
                                 id: nameText
                                 objectName: "accountName"
                                 anchors.centerIn: parent
+                                textFormat: Text.PlainText
                                 text: page.pageState.nameText
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 16 * AppTheme.textScale
@@ -167,6 +168,7 @@ Item {
                                 Text {
                                     objectName: "levelNumber"
                                     anchors.verticalCenter: parent.verticalCenter
+                                    textFormat: Text.PlainText
                                     text: page.pageState.level
                                     font.family: AppTheme.fontFamily
                                     font.pixelSize: 14 * AppTheme.textScale
@@ -190,6 +192,7 @@ Item {
                                     }
                                     Text {
                                         objectName: "levelCaption"
+                                        textFormat: Text.PlainText
                                         text: page.pageState.levelCaption
                                         font.family: AppTheme.fontFamily
                                         font.pixelSize: 10 * AppTheme.textScale
@@ -327,6 +330,7 @@ Item {
                 // 6. The version.
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
+                    textFormat: Text.PlainText
                     text: page.pageState.versionText
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 12 * AppTheme.textScale

@@ -42,6 +42,7 @@ PageStructure {
                     width: categoryCard.width - 32
                     spacing: 8
                     Label {
+                        textFormat: Text.PlainText
                         text: categoryCard.modelData.name
                         font.pixelSize: 12 * AppTheme.textScale
                         opacity: 0.6

@@ -82,6 +82,7 @@ FocusScope {
                 spacing: 4
                 Label {
                     objectName: "firstLine"
+                    textFormat: Text.PlainText
                     text: card.firstLine
                     font.pixelSize: 16 * AppTheme.textScale
                     font.weight: Font.Bold
@@ -96,6 +97,7 @@ FocusScope {
             }
             Label {
                 objectName: "secondLine"
+                textFormat: Text.PlainText
                 text: card.secondLine
                 font.pixelSize: 12 * AppTheme.textScale
                 opacity: 0.5
@@ -108,6 +110,7 @@ FocusScope {
             anchors.verticalCenter: parent.verticalCenter
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
                 text: card.monthText
                 font.family: AppTheme.songFontFamily
                 font.pixelSize: 12 * AppTheme.textScale
@@ -115,6 +118,7 @@ FocusScope {
             }
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
                 text: card.dayText
                 font.family: AppTheme.songFontFamily
                 font.pixelSize: 20 * AppTheme.textScale

@@ -59,6 +59,7 @@ FocusScope {
             Label {
                 objectName: "countLabel"
                 anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
                 text: counter.countText
                 opacity: counter.isLoading ? 0.4 : 1
                 color: root.tint

@@ -114,6 +114,7 @@ Item {
                         Label {
                             objectName: "itemName"
                             width: parent.width
+                            textFormat: Text.PlainText
                             text: sheet.name
                             font.family: AppTheme.songFontFamily
                             font.pixelSize: 16 * AppTheme.textScale
@@ -123,6 +124,7 @@ Item {
                         }
                         Label {
                             width: parent.width
+                            textFormat: Text.PlainText
                             text: sheet.categoryName
                             font.family: AppTheme.songFontFamily
                             font.pixelSize: 12 * AppTheme.textScale
@@ -165,13 +167,15 @@ Item {
                             id: description
                             objectName: "itemDescription"
                             width: descriptionView.width
-                            text: sheet.description
+                            // The description is Markdown from the server: it
+                            // fetches no pictures and opens only web links.
+                            text: SafeText.markdownWithoutPictures(sheet.description)
                             textFormat: Text.MarkdownText
                             wrapMode: Text.Wrap
                             font.pixelSize: 12 * AppTheme.textScale
                             lineHeight: 2
                             color: ColorHelper.withAlpha(root.foreground, 0.6)
-                            onLinkActivated: link => Qt.openUrlExternally(link)
+                            onLinkActivated: link => { if (SafeText.isWebLink(link)) Qt.openUrlExternally(link) }
                         }
                     }
                 }
@@ -187,6 +191,7 @@ Item {
                     Label {
                         id: ownedLabel
                         anchors.centerIn: parent
+                        textFormat: Text.PlainText
                         text: qsTr("当前拥有") + " " + sheet.ownedAmount
                         font.family: AppTheme.songFontFamily
                         font.pixelSize: 12 * AppTheme.textScale
@@ -257,6 +262,7 @@ Item {
                     }
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
                         text: sheet.priceText
                         font.family: AppTheme.songFontFamily
                         font.pixelSize: 14 * AppTheme.textScale

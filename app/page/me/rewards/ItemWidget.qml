@@ -78,6 +78,7 @@ FocusScope {
                 Label {
                     id: amountLabel
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: String(root.amount)
                     color: "white"
                     font.family: AppTheme.songFontFamily

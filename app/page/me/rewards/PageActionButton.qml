@@ -41,6 +41,7 @@ FocusScope {
             id: label
             visible: root.glyph === ""
             anchors.centerIn: parent
+            textFormat: Text.PlainText
             text: root.text
             color: root.color
             font.pixelSize: 16 * AppTheme.textScale

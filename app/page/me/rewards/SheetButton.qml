@@ -51,6 +51,7 @@ FocusScope {
                 }
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: root.text
                     color: "white"
                     font.pixelSize: 16 * AppTheme.textScale

@@ -78,6 +78,7 @@ PageStructure {
                             }
                             Label {
                                 anchors.horizontalCenter: parent.horizontalCenter
+                                textFormat: Text.PlainText
                                 text: tab.modelData.name
                                 font.pixelSize: 12 * AppTheme.textScale
                                 opacity: tab.selected ? 1 : 0.6
@@ -153,6 +154,7 @@ PageStructure {
                                         anchors.verticalCenter: parent.verticalCenter
                                         spacing: 6
                                         Label {
+                                            textFormat: Text.PlainText
                                             text: entry.modelData.name
                                             font.family: AppTheme.songFontFamily
                                             font.pixelSize: 16 * AppTheme.textScale
@@ -177,6 +179,7 @@ PageStructure {
                                                 }
                                                 Label {
                                                     anchors.verticalCenter: parent.verticalCenter
+                                                    textFormat: Text.PlainText
                                                     text: entry.modelData.priceText
                                                     font.family: AppTheme.songFontFamily
                                                     font.pixelSize: 14 * AppTheme.textScale

@@ -34,6 +34,7 @@ BetterCard {
         spacing: 12
 
         Label {
+            textFormat: Text.PlainText
             text: card.group.name || ""
             font.pixelSize: 12 * AppTheme.textScale
             opacity: 0.5
@@ -46,6 +47,7 @@ BetterCard {
             spacing: 8
             Label {
                 objectName: "progressText"
+                textFormat: Text.PlainText
                 text: card.group.progressText || ""
                 font.pixelSize: 12 * AppTheme.textScale
                 opacity: 0.8

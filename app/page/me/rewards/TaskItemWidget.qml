@@ -31,12 +31,14 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         Label {
             width: parent.width
+            textFormat: Text.PlainText
             text: root.task.name || ""
             font.pixelSize: 14 * AppTheme.textScale
             elide: Text.ElideRight
         }
         Label {
             width: parent.width
+            textFormat: Text.PlainText
             text: root.task.description || ""
             font.pixelSize: 12 * AppTheme.textScale
             opacity: 0.5

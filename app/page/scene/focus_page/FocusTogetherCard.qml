@@ -76,6 +76,8 @@ Rectangle {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     elide: Text.ElideRight
+                    maximumLineCount: 1
+                    textFormat: Text.PlainText
                     text: modelData.username ? modelData.username : ""
                     font.pixelSize: 12 * AppTheme.textScale
                     color: AppTheme.bodyTextColor

@@ -6,6 +6,7 @@
 
 #include "page/scene/focus/focus_json.h"
 #include "page/scene/focus/focus_state.h"
+#include "page/scene/focus_together/focus_together_members.h"
 #include "page/setting/api_provider/http_api.h"
 #include "utils/clock.h"
 #include "utils/format_helper.h"
@@ -86,24 +87,9 @@ QString FocusTogetherCardState::elapsedText() {
     return QStringLiteral("已共同专注 ") + FormatHelper::clockMillisecondToHourMinuteSecond(std::llabs(pastTime));
 }
 
+// At most as many members as the room sheet shows (RoomMembers::kMaxMembers).
 QList<qint64> FocusTogetherCardState::memberIdsOf(const QVariantMap &room) {
-    const QVariant metadata = room.value(QStringLiteral("cloud_metadata"));
-    Json decoded;
-    if (metadata.typeId() == QMetaType::QString)
-        decoded = FocusJson::parse(metadata.toString(), Json());
-    else
-        decoded = FocusJson::fromVariant(metadata);
-    QList<qint64> ids;
-    if (!decoded.is_object())
-        return ids;
-    const auto members = decoded.find("members");
-    if (members == decoded.end() || !members->is_array())
-        return ids;
-    for (const Json &id : *members) {
-        if (id.is_number_integer() || id.is_number_unsigned())
-            ids << id.get<qint64>();
-    }
-    return ids;
+    return RoomMembers::read(room.value(QStringLiteral("cloud_metadata"))).ids;
 }
 
 void FocusTogetherCardState::loadData() {

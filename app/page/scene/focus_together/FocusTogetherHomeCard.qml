@@ -70,6 +70,7 @@ Rectangle {
                         spacing: 6
                         MaterialIcon { glyph: modelData.glyph; size: 18; color: modelData.tint; anchors.verticalCenter: parent.verticalCenter }
                         Text {
+                            textFormat: Text.PlainText
                             text: modelData.text
                             color: modelData.tint
                             font.pixelSize: 14 * AppTheme.textScale

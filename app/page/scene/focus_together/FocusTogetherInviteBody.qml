@@ -36,6 +36,7 @@ Column {
             id: codeLabel
             objectName: "inviteCode"
             anchors.centerIn: parent
+            textFormat: Text.PlainText
             text: root.sheetState ? root.sheetState.code : ""
             color: AppTheme.accent
             font.pixelSize: 24

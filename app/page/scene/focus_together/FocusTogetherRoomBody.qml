@@ -21,7 +21,7 @@ Column {
         Interact {
             objectName: "roomName"
             focusable: true
-            width: nameLabel.implicitWidth + 24
+            width: nameLabel.width + 24
             height: 32
             anchors.verticalCenter: parent.verticalCenter
             onTap: root.sheetState.rename()
@@ -34,8 +34,14 @@ Column {
             }
             Text {
                 id: nameLabel
+                objectName: "roomNameText"
                 anchors.centerIn: parent
-                text: root.sheetState ? root.sheetState.roomName : ""
+                width: Math.min(implicitWidth, root.width - 96)
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                // Anybody may name a room: the name is shown as written.
+                textFormat: Text.PlainText
+                text: root.sheetState ? root.sheetState.shownRoomName : ""
                 color: AppTheme.accent
                 font.pixelSize: 16 * AppTheme.textScale
                 font.bold: true
@@ -51,57 +57,93 @@ Column {
         }
     }
 
-    // The members and the invite button.
-    Flickable {
+    // The members (as many as the room shows), then how many more the room
+    // lists, then the invite button. Only the members in view are built.
+    ListView {
+        id: memberList
         objectName: "members"
         width: root.width
         height: 72
-        contentWidth: memberRow.width
-        flickableDirection: Flickable.HorizontalFlick
+        orientation: ListView.Horizontal
+        spacing: 16
         clip: true
-        Row {
-            id: memberRow
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        model: root.sheetState ? root.sheetState.members : []
+        delegate: Column {
+            required property var modelData
+            spacing: 8
+            width: 56
+            Item {
+                width: 44; height: 44
+                anchors.horizontalCenter: parent.horizontalCenter
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 22
+                    visible: !modelData.avatar
+                    color: ColorHelper.withAlpha(AppTheme.bodyTextColor, 0.1)
+                    MaterialIcon { anchors.centerIn: parent; glyph: "\ue7fd"; size: 24; color: AppTheme.bodyTextColor }
+                }
+                Image {
+                    id: avatar
+                    anchors.fill: parent
+                    visible: false
+                    source: modelData.avatar ? modelData.avatar : ""
+                    sourceSize: Qt.size(88, 88)
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                }
+                Rectangle { id: mask; anchors.fill: parent; radius: 22; visible: false }
+                OpacityMask {
+                    anchors.fill: parent
+                    visible: !!modelData.avatar
+                    source: avatar
+                    maskSource: mask
+                }
+            }
+            Text {
+                objectName: "memberName"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                textFormat: Text.PlainText
+                text: modelData.username ? modelData.username : ""
+                color: AppTheme.bodyTextColor
+                font.pixelSize: 12
+            }
+        }
+        footer: Row {
             spacing: 16
-            Repeater {
-                model: root.sheetState ? root.sheetState.members : []
-                delegate: Column {
-                    required property var modelData
-                    spacing: 8
-                    width: 56
-                    Item {
-                        width: 44; height: 44
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: 22
-                            visible: !modelData.avatar
-                            color: ColorHelper.withAlpha(AppTheme.bodyTextColor, 0.1)
-                            MaterialIcon { anchors.centerIn: parent; glyph: "\ue7fd"; size: 24; color: AppTheme.bodyTextColor }
-                        }
-                        Image {
-                            id: avatar
-                            anchors.fill: parent
-                            visible: false
-                            source: modelData.avatar ? modelData.avatar : ""
-                            fillMode: Image.PreserveAspectCrop
-                            asynchronous: true
-                        }
-                        Rectangle { id: mask; anchors.fill: parent; radius: 22; visible: false }
-                        OpacityMask {
-                            anchors.fill: parent
-                            visible: !!modelData.avatar
-                            source: avatar
-                            maskSource: mask
-                        }
-                    }
+            leftPadding: memberList.count > 0 ? 16 : 0
+            Item {
+                objectName: "hiddenMembers"
+                visible: !!root.sheetState && root.sheetState.hiddenMemberCount > 0
+                width: visible ? 56 : 0
+                height: 72
+                Rectangle {
+                    width: 44; height: 44; radius: 22
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    color: ColorHelper.withAlpha(AppTheme.bodyTextColor, 0.1)
                     Text {
-                        width: parent.width
+                        anchors.centerIn: parent
+                        width: parent.width - 4
                         horizontalAlignment: Text.AlignHCenter
-                        elide: Text.ElideRight
-                        text: modelData.username ? modelData.username : ""
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 8
+                        textFormat: Text.PlainText
+                        text: root.sheetState ? "+" + root.sheetState.hiddenMemberCount : ""
                         color: AppTheme.bodyTextColor
-                        font.pixelSize: 12
+                        font.pixelSize: 13
                     }
+                }
+                Text {
+                    y: 52
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideRight
+                    text: qsTr("更多成员")
+                    color: AppTheme.bodyTextColor
+                    font.pixelSize: 12
                 }
             }
             Interact {
@@ -110,6 +152,8 @@ Column {
                 width: 56
                 height: 72
                 onTap: root.sheetState.invite()
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("邀请")
                 Column {
                     spacing: 8
                     width: parent.width
@@ -166,6 +210,8 @@ Column {
                         anchors.centerIn: parent
                         width: Math.min(implicitWidth, parent.width - 16)
                         elide: Text.ElideRight
+                        maximumLineCount: 1
+                        textFormat: Text.PlainText
                         text: root.sheetState ? root.sheetState.modeName : ""
                         color: AppTheme.accent
                         font.pixelSize: 13 * AppTheme.textScale

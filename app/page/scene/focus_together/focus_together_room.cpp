@@ -2,6 +2,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 #include "focus_together_log.h"
 #include "global.h"
@@ -84,28 +86,58 @@ QString FocusTogetherRoomState::invitationText(const QString &roomName, const QS
 }
 
 QList<qint64> FocusTogetherRoomState::memberIdsOf(const QVariantMap &room) {
-    const QVariant metadata = room.value(QStringLiteral("cloud_metadata"));
-    const Json decoded = metadata.typeId() == QMetaType::QString ? FocusJson::parse(metadata.toString(), Json())
-                                                                  : FocusJson::fromVariant(metadata);
-    QList<qint64> ids;
-    if (!decoded.is_object())
-        return ids;
-    const auto members = decoded.find("members");
-    if (members == decoded.end() || !members->is_array())
-        return ids;
-    for (const Json &id : *members)
-        if (id.is_number_integer() || id.is_number_unsigned())
-            ids << id.get<qint64>();
-    return ids;
+    return RoomMembers::read(room.value(QStringLiteral("cloud_metadata"))).ids;
 }
 
-Json FocusTogetherRoomState::settings() const {
-    const QVariant data = _room.value(QStringLiteral("data"));
-    if (data.typeId() == QMetaType::QString)
-        return FocusJson::parse(data.toString(), Json::object());
-    const Json map = FocusJson::fromVariant(data);
-    return map.is_object() ? map : Json::object();
+QString FocusTogetherRoomState::shownName(const QString &name) {
+    if (name.size() <= kMaxShownNameChars)
+        return name;
+    return name.left(kMaxShownNameChars) + QStringLiteral("…");
 }
+
+FocusTogetherRoomState::Snapshot FocusTogetherRoomState::snapshotOf(Json info) {
+    Snapshot snapshot;
+    if (!info.is_object())
+        return snapshot;
+    // The member list as far as it is shown; a longer list is kept cut.
+    const auto metadata = info.find("cloud_metadata");
+    if (metadata != info.end() && !metadata->is_null()) {
+        snapshot.members = RoomMembers::readJson(*metadata);
+        if (snapshot.members.truncated() || !metadata->is_string())
+            *metadata = snapshot.members.metadataText().toStdString();
+    }
+    const auto data = info.find("data");
+    if (data != info.end() && data->is_string()) {
+        Json settings = Json::parse(data->get_ref<const std::string &>(), nullptr, false);
+        if (settings.is_object())
+            snapshot.settings = std::move(settings);
+    } else if (data != info.end() && data->is_object()) {
+        snapshot.settings = *data;
+    }
+    snapshot.room = FocusJson::toVariant(info).toMap();
+    return snapshot;
+}
+
+QCoro::Task<FocusTogetherRoomState::Snapshot> FocusTogetherRoomState::snapshotInBackground(Json info) {
+    // Texts of a usual room are a few hundred bytes; past this, reading the
+    // member list and the settings would hold up the window.
+    constexpr size_t kInlineBytes = 64 * 1024;
+    size_t textBytes = 0;
+    if (info.is_object())
+        for (const char *key : {"cloud_metadata", "data"}) {
+            const auto it = info.find(key);
+            textBytes += it == info.end() ? 0 : it->is_string() ? it->get_ref<const std::string &>().size() : kInlineBytes;
+        }
+    if (textBytes < kInlineBytes)
+        co_return snapshotOf(std::move(info));
+    // The future is a named variable: g++ 12 mishandles a temporary that is
+    // awaited in place.
+    QFuture<Snapshot> future = QtConcurrent::run([info = std::move(info)]() mutable { return snapshotOf(std::move(info)); });
+    Snapshot snapshot = co_await qCoro(future).waitForFinished();
+    co_return snapshot;
+}
+
+Json FocusTogetherRoomState::settings() const { return _settings; }
 
 QString FocusTogetherRoomState::roomName() const {
     const Json s = settings();
@@ -188,7 +220,11 @@ QCoro::Task<> FocusTogetherRoomState::poll() {
         closeByApp();
         co_return;
     }
-    applyRoom(FocusJson::toVariant(reply.value("info")).toMap());
+    Json info = reply.data.is_object() && reply.data.contains("info") ? std::move(reply.data["info"]) : Json();
+    Snapshot snapshot = co_await snapshotInBackground(std::move(info));
+    if (!self || _dismissed)
+        co_return;
+    applyRoom(std::move(snapshot));
     if (intOf(_room.value(QStringLiteral("status"))) == 3) {
         openFocus();
         if (_closedByApp)
@@ -197,8 +233,10 @@ QCoro::Task<> FocusTogetherRoomState::poll() {
     setLoading(false);
 }
 
-void FocusTogetherRoomState::applyRoom(const QVariantMap &room) {
-    _room = room;
+void FocusTogetherRoomState::applyRoom(Snapshot snapshot) {
+    _room = std::move(snapshot.room);
+    _settings = std::move(snapshot.settings);
+    _memberTotal = snapshot.members.total;
     Q_EMIT roomChanged();
     loadJoinMembers();
 }
@@ -245,7 +283,7 @@ QCoro::Task<> FocusTogetherRoomState::loadProfile(qint64 uid) {
     if (avatar.isValid())
         profile.insert(QStringLiteral("avatar"), avatar);
     if (username.isValid())
-        profile.insert(QStringLiteral("username"), username);
+        profile.insert(QStringLiteral("username"), shownName(username.toString()));
     _profiles.insert(uid, profile);
     bool changed = false;
     for (QVariant &member : _members)
@@ -325,6 +363,7 @@ bool FocusTogetherRoomState::refuseUnlessCreator(const char *chineseText) {
 void FocusTogetherRoomState::sendSettings(const Json &settings) {
     const QString text = QString::fromStdString(settings.dump());
     _room.insert(QStringLiteral("data"), text);
+    _settings = settings;
     Q_EMIT roomChanged();
     sendDetached(FocusTogetherProvider::focusTogetherSetData(text, roomId()), "sending the room settings");
 }

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
+#include "page/scene/focus_together/focus_together_members.h"
+
 class ClockTimer;
 
 // The sheet of one shared focus room, known by its join code: it asks the
@@ -26,12 +28,18 @@ class FocusTogetherRoomState : public QObject {
     Q_PROPERTY(QVariantList members READ members NOTIFY membersChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString roomName READ roomName NOTIFY roomChanged)
+    // The name as the sheet shows it: cut after kMaxShownNameChars.
+    Q_PROPERTY(QString shownRoomName READ shownRoomName NOTIFY roomChanged)
+    // Members the room lists beyond those shown (RoomMembers::kMaxMembers).
+    Q_PROPERTY(int hiddenMemberCount READ hiddenMemberCount NOTIFY membersChanged)
     Q_PROPERTY(QString modeName READ modeName NOTIFY roomChanged)
     Q_PROPERTY(bool strictMode READ strictMode NOTIFY roomChanged)
     Q_PROPERTY(QString inviteLink READ inviteLink CONSTANT)
 public:
     using Json = nlohmann::ordered_json;
     static constexpr qint64 kPollMs = 10000;
+    // Names longer than this (a room's, a member's) are shown cut, with "…".
+    static constexpr int kMaxShownNameChars = 100;
 
     explicit FocusTogetherRoomState(QString code, QObject *parent = nullptr);
 
@@ -41,6 +49,11 @@ public:
     bool loading() const { return _loading; }
     // The settings' name, or the localised "默认名称".
     QString roomName() const;
+    QString shownRoomName() const { return shownName(roomName()); }
+    static QString shownName(const QString &name);
+    int hiddenMemberCount() const { return int(qMin<qsizetype>(_memberTotal - _members.size(), INT_MAX)); }
+    // How many members the room lists (the sheet shows the first ones).
+    qsizetype memberTotal() const { return _memberTotal; }
     // The name of the chosen focus mode, or the localised "未设置".
     QString modeName() const;
     bool strictMode() const;
@@ -73,8 +86,20 @@ public:
 
     static QString inviteLinkOf(const QString &code);
     static QString invitationText(const QString &roomName, const QString &code);
-    // The room's members (user ids) from its "cloud_metadata".
+    // The room's members (user ids) from its "cloud_metadata", at most
+    // RoomMembers::kMaxMembers of them.
     static QList<qint64> memberIdsOf(const QVariantMap &room);
+
+    // A room as the sheet holds it: the reply's "info" as a map (its member
+    // list cut at the limit), its settings and its members.
+    struct Snapshot {
+        QVariantMap room;
+        Json settings = Json::object();
+        RoomMembers members;
+    };
+    static Snapshot snapshotOf(Json info);
+    // The same, read on a worker thread when the reply is large.
+    static QCoro::Task<Snapshot> snapshotInBackground(Json info);
 
 Q_SIGNALS:
     void roomChanged();
@@ -83,7 +108,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> poll();
-    void applyRoom(const QVariantMap &room);
+    void applyRoom(Snapshot snapshot);
     void loadJoinMembers();
     QCoro::Task<> loadProfile(qint64 uid);
     void openFocus();
@@ -97,6 +122,8 @@ private:
     QString _code;
     QVariantMap _room;
     QVariantList _members;
+    qsizetype _memberTotal = 0;
+    Json _settings = Json::object();
     bool _loading = true;
     bool _dismissed = false;
     bool _closedByApp = false;

@@ -25,10 +25,11 @@ Interact {
         x: 14
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
-        Text { anchors.verticalCenter: parent.verticalCenter; text: root.data.icon ?? ""; font.pixelSize: 18 }
+        Text { anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText; text: root.data.icon ?? ""; font.pixelSize: 18 }
         Column {
             anchors.verticalCenter: parent.verticalCenter
             Text {
+                textFormat: Text.PlainText
                 text: root.data.name ?? ""
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 10 * AppTheme.textScale
@@ -36,6 +37,7 @@ Interact {
                 opacity: 0.6
             }
             Text {
+                textFormat: Text.PlainText
                 text: root.dayText
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14 * AppTheme.textScale

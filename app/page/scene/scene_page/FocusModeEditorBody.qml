@@ -49,6 +49,7 @@ Column {
             Text {
                 anchors.centerIn: parent
                 visible: root.s && root.s.emoji !== ""
+                textFormat: Text.PlainText
                 text: root.s ? root.s.emoji : ""
                 font.pixelSize: 22
                 color: "black"
@@ -163,6 +164,7 @@ Column {
                             spacing: 4
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
+                                textFormat: Text.PlainText
                                 text: modelData.name
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 12 * AppTheme.textScale
@@ -192,6 +194,7 @@ Column {
         Text {
             width: parent.width - 26
             wrapMode: Text.Wrap
+            textFormat: Text.PlainText
             text: root.s ? root.s.themeCardText : ""
             font.family: AppTheme.fontFamily
             font.pixelSize: 13 * AppTheme.textScale
@@ -221,6 +224,7 @@ Column {
         Text {
             x: 16
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: row.title
             font.family: AppTheme.fontFamily
             font.pixelSize: 15 * AppTheme.textScale
@@ -231,6 +235,7 @@ Column {
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: row.value
             font.family: AppTheme.fontFamily
             font.pixelSize: 14 * AppTheme.textScale
@@ -325,6 +330,7 @@ Column {
                         anchors.right: parent.right
                         anchors.rightMargin: 16
                         anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
                         text: root.s && root.s.focusThemeLabel !== "" ? root.s.focusThemeLabel : qsTr("默认")
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 14 * AppTheme.textScale

@@ -36,6 +36,7 @@ Rectangle {
         visible: preview.emoji !== ""
         x: 16
         y: 12
+        textFormat: Text.PlainText
         text: preview.emoji
         font.pixelSize: 24
         color: "black"
@@ -49,6 +50,7 @@ Rectangle {
         anchors.bottomMargin: 16
         Text {
             width: parent.width
+            textFormat: Text.PlainText
             text: preview.name
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -58,6 +60,7 @@ Rectangle {
         }
         Text {
             width: parent.width
+            textFormat: Text.PlainText
             text: preview.summary
             opacity: 0.6
             elide: Text.ElideRight

@@ -130,6 +130,7 @@ Grid {
                 y: tap.height + 2
                 width: tile.boxWidth
                 horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
                 text: tile.name
                 color: tile.themeColor
                 font.pixelSize: 12 * AppTheme.textScale

@@ -23,7 +23,10 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             options: [{ value: 0, text: qsTr("番茄计时") }, { value: 1, text: qsTr("正计时") }]
             value: root.model ? root.model.quickFocusType : 0
-            textColor: Global.dynamicColor
+            // The selected kind in the accent colour, the other in the text
+            // colour (readable in the dark theme too).
+            selectedTextColor: Global.dynamicColor
+            unselectedOpacity: AppTheme.dark ? 0.45 : 0.3
             onSelected: option => root.model.quickFocusType = option
         }
 

@@ -41,6 +41,22 @@ GridView {
     // pixels), once the first frame has been shown.
     cacheBuffer: settled ? 320 : 0
     model: root.group
+
+    // A section of the header that appears after the page is shown (the
+    // check-in card, another device's focus, countdowns) makes the header
+    // grow upwards, past the top of the view, under the page's title. A page
+    // that was at its top stays at its top.
+    property real topOffset: 0
+    onContentYChanged: topOffset = contentY - originY
+    function keepAtTop() {
+        if (topOffset <= 1)
+            contentY = originY
+    }
+    Connections {
+        target: root.headerItem
+        function onHeightChanged() { Qt.callLater(root.keepAtTop) }
+    }
+
     delegate: Item {
         required property var modelData
         width: root.cellWidth
@@ -104,6 +120,44 @@ GridView {
             height: active && item ? item.implicitHeight + 16 : 0
             sourceComponent: CheckInCard { }
         }
+
+        // 4. The running focus of another device of the account.
+        Loader {
+            objectName: "syncedFocusStatusSlot"
+            width: parent.width
+            active: focusStatus.present
+            visible: active
+            height: active && item ? item.implicitHeight + 16 : 0
+            sourceComponent: Column {
+                objectName: "syncedFocusStatusCard"
+                spacing: 8
+                Row {
+                    spacing: 6
+                    MaterialIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        glyph: "\ue1b1"
+                        size: 18
+                        color: Global.dynamicColor
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        // Shown as written in every language.
+                        text: "设备专注状态同步"
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14 * AppTheme.textScale
+                        color: Global.dynamicColor
+                    }
+                }
+                BoxItemWidget {
+                    width: parent.width
+                    boxData: focusStatus.item
+                    allowInteract: true
+                    showBorder: false
+                    expanded: false
+                }
+            }
+        }
+        SyncedFocusStatus { id: focusStatus }
     }
 
     // The sections under the grid. A page whose grid reaches past the
@@ -140,6 +194,7 @@ GridView {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
                     text: root.pageModel ? root.pageModel.emptyTextFor(root.page, root.pageModel.searchText) : ""
                     font.family: AppTheme.fontFamily
                     font.pixelSize: 14 * AppTheme.textScale
@@ -254,7 +309,7 @@ GridView {
                     id: notice
                     objectName: "systemNoticeCard"
                     required property var modelData
-                    readonly property int iconCode: /^[0-9]+$/.test(String(modelData.icon || "")) ? parseInt(modelData.icon) : 0
+                    readonly property string iconGlyph: root.pageModel ? root.pageModel.noticeIconGlyph(modelData.icon) : ""
                     width: parent.width
                     height: noticeColumn.height + 32 + 12
                     Rectangle {
@@ -275,13 +330,14 @@ GridView {
                             opacity: 0.4
                             MaterialIcon {
                                 anchors.verticalCenter: parent.verticalCenter
-                                visible: notice.iconCode > 0
-                                glyph: notice.iconCode > 0 ? String.fromCodePoint(notice.iconCode) : ""
+                                visible: notice.iconGlyph !== ""
+                                glyph: notice.iconGlyph
                                 size: 12
                                 color: AppTheme.bodyTextColor
                             }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
+                                textFormat: Text.PlainText
                                 text: notice.modelData.title || ""
                                 font.pixelSize: 12 * AppTheme.textScale
                                 color: AppTheme.bodyTextColor
@@ -289,6 +345,7 @@ GridView {
                         }
                         Text {
                             width: parent.width
+                            textFormat: Text.PlainText
                             text: notice.modelData.content || ""
                             wrapMode: Text.Wrap
                             opacity: 0.8
@@ -298,6 +355,7 @@ GridView {
                         Text {
                             width: parent.width
                             horizontalAlignment: Text.AlignRight
+                            textFormat: Text.PlainText
                             text: notice.modelData.time || ""
                             opacity: 0.2
                             font.pixelSize: 10 * AppTheme.textScale
@@ -355,6 +413,7 @@ GridView {
                                 Column {
                                     anchors.verticalCenter: parent.verticalCenter
                                     Text {
+                                        textFormat: Text.PlainText
                                         text: link.modelData.title
                                         lineHeight: 1
                                         font.pixelSize: 12 * AppTheme.textScale
@@ -362,6 +421,7 @@ GridView {
                                     }
                                     Text {
                                         visible: text !== ""
+                                        textFormat: Text.PlainText
                                         text: link.modelData.subtitle
                                         font.pixelSize: 10 * AppTheme.textScale
                                         color: link.modelData.color

@@ -16,6 +16,24 @@ Item {
     readonly property string backgroundSetting: Global.settings.map.revision >= 0 ? Global.settings.get("overrideHomePageBackgroundColor") : "false"
 
     Component.onCompleted: if (model) model.start()
+
+    // The tint of the page's background: the scene or accent colour fading
+    // out down the page's top half, or the plain background.
+    component SceneTint: Rectangle {
+        property color c
+        property bool plain
+        // The gradient replaces the colour when there is one; a transparent
+        // colour would leave the rectangle, gradient and all, undrawn.
+        color: AppTheme.scaffoldBackground
+        gradient: plain ? null : grad
+        Gradient {
+            id: grad
+            GradientStop { position: 0.0; color: Qt.rgba(c.r, c.g, c.b, 0.3) }
+            GradientStop { position: 0.25; color: Qt.rgba(c.r, c.g, c.b, 0.1) }
+            GradientStop { position: 0.5; color: Qt.rgba(c.r, c.g, c.b, 0) }
+            GradientStop { position: 1.0; color: Qt.rgba(c.r, c.g, c.b, 0) }
+        }
+    }
     onModelChanged: if (model) model.start()
 
     // The page's first frame with its pages built has been shown (or, in a
@@ -50,20 +68,11 @@ Item {
             // 1. The page background.
             Rectangle { anchors.fill: parent; color: AppTheme.scaffoldBackground }
             // 2. The scene or accent gradient (or the plain background).
-            Rectangle {
+            SceneTint {
                 objectName: "sceneGradient"
                 anchors.fill: parent
-                readonly property color c: root.baseColor
-                readonly property bool plain: root.backgroundSetting === "true"
-                color: plain ? AppTheme.scaffoldBackground : "transparent"
-                gradient: plain ? null : grad
-                Gradient {
-                    id: grad
-                    GradientStop { position: 0.0; color: Qt.rgba(root.baseColor.r, root.baseColor.g, root.baseColor.b, 0.3) }
-                    GradientStop { position: 0.25; color: Qt.rgba(root.baseColor.r, root.baseColor.g, root.baseColor.b, 0.1) }
-                    GradientStop { position: 0.5; color: Qt.rgba(root.baseColor.r, root.baseColor.g, root.baseColor.b, 0) }
-                    GradientStop { position: 1.0; color: Qt.rgba(root.baseColor.r, root.baseColor.g, root.baseColor.b, 0) }
-                }
+                c: root.baseColor
+                plain: root.backgroundSetting === "true"
             }
             // 3. Quick focus, built the first time it is shown.
             Loader {
@@ -153,12 +162,28 @@ Item {
             // backdrop under the band (the grid starts below it) and the page
             // is fading in from transparent.
             Loader {
+                id: headerBlur
                 objectName: "headerBlur"
                 anchors.fill: parent
                 active: AppTheme.effects && root.settled
                 asynchronous: true
                 source: "SceneHeaderBlur.qml"
                 onLoaded: item.backdrop = backdrop
+            }
+            // Without the blur (no effects, or before it is built) the band
+            // is the top of the page's own background, so what scrolls under
+            // it does not show through the greeting and the tabs.
+            Item {
+                objectName: "headerBackdrop"
+                anchors.fill: parent
+                visible: headerBlur.status !== Loader.Ready
+                Rectangle { anchors.fill: parent; color: AppTheme.scaffoldBackground }
+                SceneTint {
+                    width: parent.width
+                    height: body.height
+                    c: root.baseColor
+                    plain: root.backgroundSetting === "true"
+                }
             }
             Rectangle { anchors.fill: parent; color: ColorHelper.withAlpha(AppTheme.scaffoldBackground, 0.35) }
             Column {

@@ -30,6 +30,7 @@ Item {
         objectName: "seekbarValue"
         anchors.centerIn: parent
         anchors.verticalCenterOffset: -14
+        textFormat: Text.PlainText
         text: root.seekbar ? root.seekbar.text : ""
         color: ColorHelper.blend(AppTheme.accent, AppTheme.cardColor, 0.3)
         font.pixelSize: 12 * AppTheme.textScale

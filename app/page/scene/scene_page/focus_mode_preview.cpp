@@ -91,8 +91,12 @@ void FocusModePreview::rebuild() {
     const FocusModeTint painted =
         focusModeTint(tint, _modeColor, theme ? theme->cardColor() : QColor(Qt::white),
                       theme ? theme->onSurface() : QColor(Qt::black));
-    _iconColor = painted.icon;
-    _textColor = painted.text;
+    // The preview of the classic tint draws name, summary and icon in white
+    // whatever the mode's colour (the cards on the scene page switch to black
+    // on very light colours).
+    const bool classic = tint == 2;
+    _iconColor = classic ? QColor(Qt::white) : painted.icon;
+    _textColor = classic ? QColor(Qt::white) : painted.text;
     _background = painted.fill;
     _glowBar = painted.glowBar;
     int fontIndex = _overrideFontIndex;

@@ -1,5 +1,6 @@
 #include "scene_page_model.h"
 
+#include <QFontMetricsF>
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "page/box/box_dialog/box_dialog.h"
 #include "page/box/box_dialog/box_editors.h"
 #include "page/box/box_item/box_item_drop.h"
+#include "page/route/app_theme.h"
 #include "page/scene/focus/focus_json.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/vorrin/vorrin_store_page_state.h"
@@ -646,14 +648,18 @@ void ScenePageModel::openNewFocusModeMenu(QQuickItem *anchor) {
     QPointer<ScenePageModel> self(this);
     QList<PopupMenuEntry> entries;
     entries << PopupMenuEntry{PopupMenuEntry::Section, i18n(QStringLiteral("新建专注模式")), {}, true, {}};
-    entries << PopupMenuEntry{PopupMenuEntry::Item, i18n(kPomodoro), QStringLiteral("\ue425"), true, [self] {
-                                  if (self)
-                                      self->newFocusMode(kPomodoro);
-                              }};
-    entries << PopupMenuEntry{PopupMenuEntry::Item, i18n(kCountUp), QStringLiteral("\ue422"), true, [self] {
-                                  if (self)
-                                      self->newFocusMode(kCountUp);
-                              }};
+    // The kinds' icons: the timer in red, the time-lapse in blue.
+    PopupMenuEntry pomodoro{PopupMenuEntry::Item, i18n(kPomodoro), QStringLiteral("\ue425"), true, [self] {
+                                if (self)
+                                    self->newFocusMode(kPomodoro);
+                            }};
+    pomodoro.iconColor = QColor(0xFFF44336);
+    PopupMenuEntry countUp{PopupMenuEntry::Item, i18n(kCountUp), QStringLiteral("\ue422"), true, [self] {
+                               if (self)
+                                   self->newFocusMode(kCountUp);
+                           }};
+    countUp.iconColor = QColor(0xFF2196F3);
+    entries << pomodoro << countUp;
     PopupMenuHelper::show(rect, entries);
 }
 
@@ -702,6 +708,19 @@ int ScenePageModel::dropOnScene(const QString &sceneUuid, const QVariantList &lo
 }
 
 // ---- Sections ------------------------------------------------------------------------------
+
+QString ScenePageModel::noticeIconGlyph(const QVariant &icon) {
+    const QString text = icon.toString();
+    bool ok = false;
+    const uint code = text.toUInt(&ok);
+    if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return QString();
+    static const QFontMetricsF iconFont{QFont(AppTheme::instance()->iconFontFamily())};
+    if (!iconFont.inFontUcs4(code))
+        return QString();
+    const char32_t codePoint = code;
+    return QString::fromUcs4(&codePoint, 1);
+}
 
 QString ScenePageModel::countdownDayText(qint64 endTimeMs) {
     const QDate today = Clock::instance()->now().date();

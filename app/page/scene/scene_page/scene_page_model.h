@@ -177,6 +177,9 @@ public:
     // ---- Sections ----
     // "今天", or the whole days between today and the end day, and " 天".
     Q_INVOKABLE static QString countdownDayText(qint64 endTimeMs);
+    // The glyph of a notice's "icon" (a code point of the icon font, as
+    // text), or "" when it is not one the icon font draws.
+    Q_INVOKABLE static QString noticeIconGlyph(const QVariant &icon);
     // The empty state's text for a page.
     QString emptyText(int page) const { return emptyTextFor(page, _searchText); }
     Q_INVOKABLE static QString emptyTextFor(int page, const QString &searchText);

@@ -49,11 +49,13 @@ Item {
                         }
                         Column {
                             Label {
+                                textFormat: Text.PlainText
                                 text: card.modelData.title
                                 color: card.modelData.color
                                 font.pixelSize: 12 * AppTheme.textScale
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 text: card.modelData.subtitle
                                 color: card.modelData.color
                                 opacity: 0.6

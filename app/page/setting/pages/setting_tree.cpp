@@ -408,7 +408,7 @@ std::optional<Choice> choiceOf(const QString &name) {
     if (name == QLatin1String("focusCardFontIndex"))
         return Choice{"focusCardFontIndex",
                       {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}, 0,
-                      {QStringLiteral("系统默认"), QStringLiteral("思源宋体"), QStringLiteral("江西拙楷"), QString()}};
+                      {QStringLiteral("系统默认"), QStringLiteral("思源宋体"), QStringLiteral("江西拙楷"), QStringLiteral("黄令东齐伋体")}};
     if (name == QLatin1String("statisticClassifiedMode"))
         return Choice{"statisticClassifiedMode",
                       {QStringLiteral("name and color"), QStringLiteral("name"), QStringLiteral("color"), QStringLiteral("id")},
@@ -536,7 +536,7 @@ QVariantMap SettingPageActions::sampleFocusMode() {
                                                  {QStringLiteral("repeat"), QStringLiteral("1")}}}};
 }
 
-QString SettingPageActions::fourthFontName() { return QStringLiteral("QIJIC"); }
+QString SettingPageActions::fourthFontName() { return i18n(QStringLiteral("黄令东齐伋体")); }
 
 void SettingPageActions::openLink(const QString &url) {
     auto *launcher = PluginRegistry::instance()->find<UrlLauncherService>();

@@ -1,0 +1,211 @@
+// The focus home as a person uses it, in the app's own window: a shared
+// focus room whose name and members' names hold markup and pictures (shown
+// as the text they are, nothing fetched), the running focus of another
+// device on its card, and the new-mode menu with its two kinds.
+#include <QQuickItem>
+#include <QImage>
+#include <QQuickWindow>
+#include <QTest>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "global.h"
+#include "journey_app.h"
+#include "page/me/account_manager.h"
+#include "page/route/app_theme.h"
+#include "page/schedule/store/box_data.h"
+#include "page/setting/sync_manager/yjs_sync_manager.h"
+#include "utils/database_helper.h"
+#include "utils/observable_map.h"
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+// Qt's Text.PlainText.
+constexpr int kPlainText = 0;
+
+// A focus mode item as another device stores it.
+QString focusModeJson(const QString &name) {
+    const Json mode{{"id", 9},
+                    {"position", -1},
+                    {"name", name.toStdString()},
+                    {"sceneId", ""},
+                    {"actionName", "正计时"},
+                    {"style", Json{{"color", "#4CAF50"}, {"icon", ""}}.dump()},
+                    {"data", "{}"},
+                    {"info", ""},
+                    {"createTime", -1}};
+    BoxData item(QStringLiteral("remote-mode-1"), QStringLiteral("focusMode"), 1000, QString::fromStdString(mode.dump()));
+    return QString::fromStdString(item.toJson().dump());
+}
+} // namespace
+
+class TestJourneyFocusHome : public QObject {
+    Q_OBJECT
+
+    // Scrolls the scene page until `item` lies inside the window.
+    static void reveal(JourneyApp &app, QQuickItem *item, QPoint at = QPoint(410, 400)) {
+        for (int i = 0; i < 40 && item; ++i) {
+            const QPoint p = app.pointOf(item);
+            if (p.y() > 170 && p.y() < app.window()->height() - 40)
+                break;
+            app.wheel(at, p.y() >= app.window()->height() - 40 ? -2 : 2);
+            JourneyApp::wait(120);
+        }
+        // Until the page has stopped moving, as a person waits before a tap.
+        for (int i = 0; i < 30 && item; ++i) {
+            const QPoint before = app.pointOf(item);
+            JourneyApp::wait(100);
+            if (app.pointOf(item) == before)
+                return;
+        }
+    }
+    static QQuickItem *textItem(JourneyApp &app, const QString &text) { return app.findText(text); }
+
+private Q_SLOTS:
+    void roomNamesShowAsTextAndFetchNothing_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("darkMode");
+        QTest::addColumn<QSize>("windowSize"); // empty: the app's own 820 x 600
+        QTest::newRow("zh-CN light") << QStringLiteral("zh-CN") << QStringLiteral("light") << QSize();
+        QTest::newRow("en-US dark, large") << QStringLiteral("en-US") << QStringLiteral("dark") << QSize(1400, 900);
+    }
+    void roomNamesShowAsTextAndFetchNothing() {
+        QFETCH(QString, locale);
+        QFETCH(QString, darkMode);
+        QFETCH(QSize, windowSize);
+        JourneyApp::Options options;
+        options.signedIn = true;
+        options.windowSize = windowSize;
+        options.locale = locale;
+        options.darkMode = darkMode;
+        JourneyApp app(options);
+        const QString base = app.server().baseUrl().toString();
+        const QString roomName = QStringLiteral("<b>自习</b><img src=\"%1/leak/r.png\"><a href=\"%1/x\">a</a>").arg(base);
+        const QString memberName = QStringLiteral("<i>开发者</i><img src=\"%1/leak/m.png\">").arg(base);
+        app.api().account(2)->username = memberName;
+        FakeApi::Room room;
+        room.secretCode = QStringLiteral("HTML01");
+        room.creatorId = 2;
+        room.members = {2, 1};
+        room.data = QString::fromStdString(Json{{"name", roomName.toStdString()}}.dump());
+        app.api().addRoom(room);
+        QVERIFY(app.start());
+        // The account is read from the server after the start; a join before
+        // that would ask for a sign-in.
+        QTRY_VERIFY_WITH_TIMEOUT(Global::instance()->accountManager()->user(), 10'000);
+
+        // Join by the code, as typed into the join sheet.
+        QQuickItem *join = app.find(QStringLiteral("focusTogether_join"), 10'000);
+        QVERIFY2(join, qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
+        reveal(app, join);
+        app.click(join);
+        QQuickItem *field = app.find(QStringLiteral("joinCode"));
+        QVERIFY(field);
+        app.type(QStringLiteral("html01"));
+        app.key(Qt::Key_Return);
+
+        // The room's name and the member's name read exactly as sent.
+        QQuickItem *name = textItem(app, roomName);
+        QVERIFY2(name, qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
+        QCOMPARE(name->property("textFormat").toInt(), kPlainText);
+        QQuickItem *member = textItem(app, memberName);
+        QVERIFY2(member, qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
+        QCOMPARE(member->property("textFormat").toInt(), kPlainText);
+        QVERIFY(app.findText(QStringLiteral("Tarvo 用户")));
+
+        // Nothing the names point at is asked for, now or after a poll.
+        JourneyApp::wait(1000);
+        app.advance(10'000);
+        JourneyApp::wait(500);
+        QVERIFY(app.server().requestsTo(QStringLiteral("/cloud_table/focus_together/get")).size() >= 2);
+        for (const FakeServer::Request &request : app.server().log())
+            QVERIFY2(!request.path.startsWith(QLatin1String("/leak")) && request.path != QLatin1String("/x"),
+                     qPrintable(request.path));
+        app.shot(QStringLiteral("journey_focus_home_room_") + locale + QLatin1Char('_') + darkMode);
+    }
+
+    void syncedFocusStatusCard() {
+        JourneyApp app;
+        QVERIFY(app.start());
+        ObservableMap *status = YjsSyncManager::instance()->statusValues();
+        const QString key = QString::fromLatin1(YjsSyncManager::kFocusStatusKey);
+        QVERIFY(!app.findText(QStringLiteral("设备专注状态同步"), 300));
+
+        // Another device's running focus arrives: its card shows on the page.
+        status->set(key, DatabaseHelper::gzipEncode(focusModeJson(QStringLiteral("<b>远程</b>阅读"))));
+        QVERIFY2(app.waitForText(QStringLiteral("设备专注状态同步")), qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
+        QQuickItem *modeName = app.findText(QStringLiteral("<b>远程</b>阅读"));
+        QVERIFY(modeName);
+        QCOMPARE(modeName->property("textFormat").toInt(), kPlainText);
+        QVERIFY(app.find(QStringLiteral("syncedFocusStatusCard")));
+        // The card arrived after the page was shown: the page stays at its
+        // top and the card lies under the header band, not behind it.
+        QQuickItem *header = app.find(QStringLiteral("sceneHeader"));
+        QVERIFY(header);
+        const qreal headerBottom = header->mapToScene(QPointF(0, header->height())).y();
+        QTRY_VERIFY(app.findText(QStringLiteral("设备专注状态同步"))->mapToScene(QPointF(0, 0)).y() >= headerBottom);
+        app.shot(QStringLiteral("journey_focus_home_synced_status"));
+
+        // An entry that is not gzip text of an item shows no card.
+        status->set(key, QStringLiteral("not gzip text"));
+        QVERIFY(app.waitForTextGone(QStringLiteral("设备专注状态同步")));
+        status->set(key, DatabaseHelper::gzipEncode(focusModeJson(QStringLiteral("阅读"))));
+        QVERIFY(app.waitForText(QStringLiteral("设备专注状态同步")));
+        status->remove(key);
+        QVERIFY(app.waitForTextGone(QStringLiteral("设备专注状态同步")));
+        QVERIFY(app.toasts().isEmpty());
+    }
+
+    void newModeMenu_data() {
+        QTest::addColumn<QString>("darkMode");
+        QTest::newRow("light") << QStringLiteral("light");
+        QTest::newRow("dark") << QStringLiteral("dark");
+    }
+    void newModeMenu() {
+        QFETCH(QString, darkMode);
+        JourneyApp::Options options;
+        options.darkMode = darkMode;
+        JourneyApp app(options);
+        QVERIFY(app.start());
+        // The top of the page, the header band included, is tinted with the
+        // accent colour (a light blue), fading out further down.
+        QTRY_VERIFY_WITH_TIMEOUT(app.window()->grabWindow().pixelColor(400, 50).blue()
+                                     > app.window()->grabWindow().pixelColor(400, 50).red() + 20, 3000);
+        const QImage page = app.window()->grabWindow();
+        QCOMPARE(page.pixelColor(70, page.height() - 5), AppTheme::instance()->scaffoldBackground());
+        QQuickItem *main = app.find(QStringLiteral("mainActionButton"));
+        QVERIFY(main);
+        app.click(main);
+        QQuickItem *pomodoro = app.findText(QStringLiteral("番茄计时"));
+        QQuickItem *countUp = app.findText(QStringLiteral("正计时"));
+        QVERIFY(pomodoro && countUp);
+        // The kinds' icons: the timer red, the time-lapse blue.
+        const QList<QQuickItem *> icons = app.findAll(QStringLiteral("menuItemIcon"));
+        QCOMPARE(icons.size(), 2);
+        QStringList colours;
+        for (QQuickItem *icon : icons)
+            colours << icon->property("color").value<QColor>().name(QColor::HexRgb).toUpper();
+        colours.sort();
+        QCOMPARE(colours, (QStringList{QStringLiteral("#2196F3"), QStringLiteral("#F44336")}));
+        app.shot(QStringLiteral("journey_focus_home_new_mode_menu_") + darkMode);
+
+        // The count-up entry opens the editor for a new count-up mode.
+        app.click(countUp);
+        QVERIFY(app.waitForText(QStringLiteral("完成")));
+        QVERIFY(app.find(QStringLiteral("editorPreview")));
+        app.shot(QStringLiteral("journey_focus_home_new_count_up_") + darkMode);
+        app.key(Qt::Key_Escape);
+        QVERIFY(app.waitForTextGone(QStringLiteral("完成")));
+
+        // The quick-focus panel: the unselected kind stays readable.
+        app.click(app.find(QStringLiteral("quickFocusToggle")));
+        QQuickItem *kinds = app.find(QStringLiteral("quickFocusKind"));
+        QVERIFY(kinds);
+        JourneyApp::wait(500); // the panels' cross-fade
+        app.shot(QStringLiteral("journey_focus_home_quick_focus_") + darkMode);
+    }
+};
+
+QTEST_MAIN(TestJourneyFocusHome)
+#include "tst_journey_focus_home.moc"

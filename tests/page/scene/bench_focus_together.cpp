@@ -1,0 +1,133 @@
+// The room sheet of focus together with a room that lists a huge number of
+// members, run by hand (not under ctest):
+//   bench_focus_together [members] [polls]
+// The app's own window (820 x 600, signed in) opens the sheet of a room whose
+// "cloud_metadata" lists `members` user ids (default 200,000); the sheet
+// then polls the room `polls` more times (default 2, one per 10 s of the
+// fake clock). A 1 ms heartbeat on the UI thread gives the longest wait
+// between two of its ticks and the most processor time the thread spent in
+// one such wait, from the tap that opens the sheet until the last poll's
+// members are shown; with them the process's resident memory before and
+// after.
+//
+// Left out: the start of the app and its home page (timed by bench_startup),
+// and the server. The room's replies come from a server on a thread of its
+// own, so its work (building a reply of several megabytes per poll) does not
+// count as the app's; the request for each member's profile is answered
+// with a small refusal.
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSemaphore>
+#include <QThread>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "fake_server.h"
+#include "heartbeat.h"
+#include "journey_app.h"
+#include "page/scene/focus_together/focus_together_members.h"
+#include "page/scene/focus_together/focus_together_room.h"
+#include "page/setting/api_provider/http_api.h"
+#include "process_stats.h"
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+double residentMiB() { return ProcessStats::memoryOf({getpid()}).resident; }
+
+// The room's server, on its own thread.
+class RoomServerThread : public QThread {
+public:
+    explicit RoomServerThread(int members) : _members(members) {}
+    QUrl base() const { return _base; }
+
+protected:
+    void run() override {
+        FakeServer server;
+        Json ids = Json::array();
+        for (int i = 0; i < _members; ++i)
+            ids.push_back(1000 + i);
+        const Json info{{"status", 2},
+                        {"creator_id", 1000},
+                        {"focus_together_id", "7"},
+                        {"secret_code", "HUGE01"},
+                        {"data", Json{{"name", "自习室"}}.dump()},
+                        {"cloud_metadata", Json{{"members", ids}}.dump()}};
+        const QByteArray room = QByteArray::fromStdString(Json{{"message", "ok"}, {"code", 200}, {"info", info}}.dump());
+        std::fprintf(stdout, "room reply: %.1f MB\n", double(room.size()) / 1e6);
+        server.on("GET", QStringLiteral("/cloud_table/focus_together/get"),
+                  [room](const FakeServer::Request &) { return FakeServer::Reply{200, room}; });
+        server.on("GET", QStringLiteral("/account/profile/search"), [](const FakeServer::Request &) {
+            return FakeServer::Reply{200, QByteArrayLiteral(R"({"type":"error","code":404,"message":"not found"})")};
+        });
+        if (!server.start())
+            return;
+        _base = server.baseUrl();
+        _ready.release();
+        exec();
+    }
+
+public:
+    QSemaphore _ready;
+
+private:
+    int _members;
+    QUrl _base;
+};
+} // namespace
+
+int main(int argc, char **argv) {
+    QGuiApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    JourneyApp::Options options;
+    options.signedIn = true;
+    const int members = argc > 1 ? QByteArray(argv[1]).toInt() : 200'000;
+    const int polls = argc > 2 ? QByteArray(argv[2]).toInt() : 2;
+    JourneyApp app(options);
+    if (!app.start())
+        return 1;
+
+    RoomServerThread serverThread(members);
+    serverThread.start();
+    serverThread._ready.acquire();
+    qputenv("TARVO_API_BASE", (serverThread.base().toString() + QStringLiteral("/")).toUtf8());
+    HttpApi::reloadBaseUrl();
+    JourneyApp::wait(500);
+
+    const double memoryBefore = residentMiB();
+    Heartbeat heartbeat(1);
+    QElapsedTimer clock;
+    clock.start();
+    FocusTogetherRoomState *state = FocusTogetherDialog::showFocusTogetherDialog(QStringLiteral("HUGE01"));
+    QPointer<FocusTogetherRoomState> sheet(state);
+    auto waitShown = [&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (sheet && (sheet->loading() || sheet->members().isEmpty()) && waited.elapsed() < 60'000)
+            JourneyApp::wait(5);
+    };
+    waitShown();
+    const double firstMs = double(clock.elapsed());
+    for (int i = 0; i < polls && sheet; ++i) {
+        const int gets = app.server().requestsTo(QStringLiteral("/cloud_table/focus_together/get")).size();
+        Q_UNUSED(gets)
+        app.advance(FocusTogetherRoomState::kPollMs, 1000);
+        waitShown();
+    }
+    JourneyApp::wait(300);
+    heartbeat.stop();
+    const double memoryAfter = residentMiB();
+
+    std::fprintf(stdout, "members listed: %d, shown: %lld of %lld\n", members,
+                 sheet ? (long long)sheet->members().size() : -1LL, sheet ? (long long)sheet->memberTotal() : -1LL);
+    std::fprintf(stdout, "sheet shown with its members: %.0f ms after the tap\n", firstMs);
+    std::fprintf(stdout, "UI thread over %d polls: longest wait %.1f ms, most processor time in one wait %.1f ms (%d ticks)\n",
+                 polls + 1, heartbeat.longestWaitMs(), heartbeat.longestBusyMs(), heartbeat.ticks());
+    std::fprintf(stdout, "resident memory: %.0f MiB before, %.0f MiB after\n", memoryBefore, memoryAfter);
+    std::fflush(stdout);
+    serverThread.quit();
+    serverThread.wait();
+    app.stop();
+    return 0;
+}
