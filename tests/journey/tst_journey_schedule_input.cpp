@@ -6,14 +6,19 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "journey_app.h"
+#include "localization/better_localization.h"
 #include "page/schedule/store/box_data_tool.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
+
+// A text as the app shows it in its language.
+QString shown(const char *chineseText) { return i18n(QString::fromUtf8(chineseText)); }
 
 const QString todoUuid = QStringLiteral("7f9c1b2e-5d43-4a8e-9f61-0c2d3e4f5a61");
 const QString quadrantUuid = QStringLiteral("1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d");
@@ -45,6 +50,22 @@ QQuickItem *findIn(QQuickItem *root, const QString &name) {
     for (QQuickItem *child : root->childItems())
         if (QQuickItem *found = findIn(child, name))
             return found;
+    return nullptr;
+}
+// The uuid of the item whose card holds `item`.
+QString cardUuid(QQuickItem *item) {
+    for (; item; item = item->parentItem()) {
+        const QVariantMap data = item->property("boxData").toMap();
+        if (data.contains(QStringLiteral("uuid")))
+            return data.value(QStringLiteral("uuid")).toString();
+    }
+    return {};
+}
+// The star of the todo `uuid` among `stars`, under `within` when given.
+QQuickItem *starOf(const QList<QQuickItem *> &stars, const QString &uuid, QQuickItem *within = nullptr) {
+    for (QQuickItem *star : stars)
+        if (cardUuid(star) == uuid && (!within || within->isAncestorOf(star)))
+            return star;
     return nullptr;
 }
 // The first text shown under `root`.
@@ -86,14 +107,9 @@ class TestJourneyScheduleInput : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // Screenshot runs in the other language and mode:
+        // TARVO_JOURNEY_LOCALE=en-US TARVO_JOURNEY_DARK_MODE=dark.
         JourneyApp::Options options;
-        // A look at the screens in the other language and theme:
-        // JOURNEY_LOCALE=en-US JOURNEY_DARK=1 (the checks of texts are
-        // written for Chinese).
-        if (qEnvironmentVariableIsSet("JOURNEY_LOCALE"))
-            options.locale = qEnvironmentVariable("JOURNEY_LOCALE");
-        if (qEnvironmentVariableIsSet("JOURNEY_DARK"))
-            options.darkMode = QStringLiteral("dark");
         options.settings = {{QStringLiteral("lastHomeOpenPage"), QStringLiteral("schedule")},
                             {QStringLiteral("calendarViewMode"), QStringLiteral("lite")}};
         options.seedStore = [] {
@@ -112,13 +128,13 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { _app.reset(); }
 
-    // The star of a todo is clicked in a lite row and in a list entry of the
-    // today card: the "more" button that shows on hover lies beside it, not
-    // over it, and opens the item's own menu.
+    // The star of a todo is clicked in a lite row: the "more" button that
+    // shows on hover lies beside it, not over it, and opens the item's own
+    // menu. (The list entry's star: tst_box_item_widgets.)
     void starInListRows() {
         QVERIFY(app().find(QStringLiteral("liteView")));
-        QQuickItem *star = app().find(QStringLiteral("todoStar"));
-        QVERIFY(star);
+        QTRY_VERIFY(starOf(app().findAll(QStringLiteral("todoStar")), todoUuid));
+        QQuickItem *star = starOf(app().findAll(QStringLiteral("todoStar")), todoUuid);
         QVERIFY(!starred(todoUuid));
         app().hover(app().pointOf(star));
         QQuickItem *more = app().find(QStringLiteral("rowMenuButton"));
@@ -128,34 +144,20 @@ private Q_SLOTS:
 
         app().click(star);
         QTRY_VERIFY(starred(todoUuid));
-        QTRY_COMPARE(app().find(QStringLiteral("todoStar"))->property("color").value<QColor>(), QColor("#FFC107"));
-        QVERIFY2(!app().findText(QStringLiteral("删除"), 300), "the click reached the star, not a menu");
+        QTRY_COMPARE(starOf(app().findAll(QStringLiteral("todoStar")), todoUuid)->property("color").value<QColor>(),
+                     QColor("#FFC107"));
+        QVERIFY2(!app().findText(shown("删除"), 300), "the click reached the star, not a menu");
 
         // The button opens the item's menu: its operations and delete.
         more = app().find(QStringLiteral("rowMenuButton"));
         QVERIFY(more);
         app().click(more);
-        QVERIFY(app().waitForText(QStringLiteral("编辑")));
-        QVERIFY(app().findText(QStringLiteral("未完成")));
-        QVERIFY(app().findText(QStringLiteral("删除")));
+        QVERIFY(app().waitForText(shown("编辑")));
+        QVERIFY(app().findText(shown("未完成")));
+        QVERIFY(app().findText(shown("删除")));
         app().key(Qt::Key_Escape);
-        QVERIFY(app().waitForTextGone(QStringLiteral("编辑")));
+        QVERIFY(app().waitForTextGone(shown("编辑")));
 
-        // The today card's entries on the focus home page.
-        app().click(app().find(QStringLiteral("paneItem_scene")));
-        QQuickItem *card = app().find(QStringLiteral("todayTodoCard"));
-        QVERIFY(card);
-        QTRY_VERIFY(findIn(card, QStringLiteral("todoStar")) && findIn(card, QStringLiteral("todoStar"))->isVisible());
-        star = findIn(card, QStringLiteral("todoStar"));
-        app().hover(app().pointOf(star));
-        more = app().find(QStringLiteral("entryMenuButton"));
-        QVERIFY2(more, "the entry's more button shows on hover");
-        QVERIFY(!windowRect(more).intersects(windowRect(star)));
-        app().click(star);
-        QTRY_VERIFY(!starred(todoUuid));
-        QVERIFY(!metadataOf(todoUuid).contains("star"));
-        QVERIFY(!app().findText(QStringLiteral("删除"), 300));
-        app().shot(QStringLiteral("journey_schedule_today_entry"));
         noErrorShown();
     }
 
@@ -172,10 +174,15 @@ private Q_SLOTS:
         app().click(dateRow);
         QQuickItem *day = app().find(QStringLiteral("day_2025-03-20"));
         QVERIFY(day);
+        QList<QQuickItem *> labels = app().findAll(QStringLiteral("weekdayLabel"));
+        std::sort(labels.begin(), labels.end(),
+                  [](QQuickItem *a, QQuickItem *b) { return windowRect(a).x() < windowRect(b).x(); });
         QStringList weekdays;
-        for (QQuickItem *label : app().findAll(QStringLiteral("weekdayLabel")))
+        for (QQuickItem *label : labels)
             weekdays << label->property("text").toString();
-        QCOMPARE(weekdays, QStringList({"一", "二", "三", "四", "五", "六", "日"}));
+        QCOMPARE(weekdays, app().setting(QStringLiteral("locale")) == QLatin1String("en-US")
+                               ? QStringList({"M", "T", "W", "T", "F", "S", "S"})
+                               : QStringList({"一", "二", "三", "四", "五", "六", "日"}));
         app().shot(QStringLiteral("journey_schedule_date_picker"));
         app().click(day);
         QVERIFY(app().waitForText(QStringLiteral("2025 / 03 / 20")));
@@ -198,9 +205,9 @@ private Q_SLOTS:
         QCOMPARE(hours->property("currentIndex").toInt(), 2);
         QCOMPARE(minutes->property("currentIndex").toInt(), 59);
         app().shot(QStringLiteral("journey_schedule_time_wheel"));
-        app().click(app().findText(QStringLiteral("完成")));
+        app().click(app().findText(shown("完成")));
         QVERIFY(app().waitForText(QStringLiteral("2:59")));
-        app().click(app().findText(QStringLiteral("新建")));
+        app().click(app().findText(shown("新建")));
         QVERIFY(app().waitForTextGone(QStringLiteral("2:59")));
 
         QList<BoxData> countdowns;
@@ -281,6 +288,7 @@ private Q_SLOTS:
         QTRY_COMPARE(app().window()->size(), size);
         QTRY_COMPARE(app().findAll(QStringLiteral("eventCalendarCell")).size(), 42);
         JourneyApp::wait(300);
+        app().shot(QStringLiteral("journey_schedule_month_event") + suffix);
         qreal bottom = 0;
         for (QQuickItem *cell : app().findAll(QStringLiteral("eventCalendarCell"))) {
             const QRectF r = windowRect(cell);
@@ -289,7 +297,6 @@ private Q_SLOTS:
         }
         QVERIFY2(bottom <= size.height() - 8, qPrintable(QStringLiteral("the last week ends at %1").arg(bottom)));
         QVERIFY(!app().find(QStringLiteral("newTodoButton"), 300));
-        app().shot(QStringLiteral("journey_schedule_month_event") + suffix);
 
         restartWith(QStringLiteral("month"));
         app().window()->resize(size);
@@ -303,19 +310,21 @@ private Q_SLOTS:
         noErrorShown();
     }
 
-    // The four-quadrant view: the todo of quadrant 0 as the compact card,
-    // the empty quadrants with their two hint lines.
+    // The four-quadrant view: the todo of quadrant 0 as the compact card
+    // (its due date still shown, no star while not starred), the empty
+    // quadrants with their two hint lines.
     void quadrants() {
         restartWith(QStringLiteral("four_quadrant"));
         QTRY_COMPARE(app().findAll(QStringLiteral("quadrantEmpty")).size(), 3);
+        app().shot(QStringLiteral("journey_schedule_quadrants"));
         QQuickItem *first = app().find(QStringLiteral("quadrant0"));
         QVERIFY(first);
         QVERIFY(!findIn(first, QStringLiteral("quadrantEmpty"))->isVisible());
         QTRY_VERIFY(findIn(first, QStringLiteral("todoText")));
-        QVERIFY(!findIn(first, QStringLiteral("dateTag")) || !findIn(first, QStringLiteral("dateTag"))->isVisible());
-        QVERIFY(app().findText(QStringLiteral("暂无事项")));
-        QVERIFY(app().findText(QStringLiteral("双击添加或拖入事项")));
-        app().shot(QStringLiteral("journey_schedule_quadrants"));
+        // The compact card without its extra data: no star for a todo not starred.
+        QVERIFY(!findIn(first, QStringLiteral("todoStar")) || !findIn(first, QStringLiteral("todoStar"))->isVisible());
+        QVERIFY(app().findText(shown("暂无事项")));
+        QVERIFY(app().findText(shown("双击添加或拖入事项")));
         noErrorShown();
     }
 };

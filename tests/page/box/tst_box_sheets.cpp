@@ -611,11 +611,13 @@ private Q_SLOTS:
 
     // The date picker names the weekdays from Monday in the app's language.
     void datePickerWeekdays() {
+        const QString before = settings()->get(QStringLiteral("locale"));
+        const auto restore = qScopeGuard([&] { settings()->setValue(QStringLiteral("locale"), before); });
         DatePickerState picker(QDate(2025, 5, 1));
+        settings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         QCOMPARE(picker.weekdays(), (QStringList{"一", "二", "三", "四", "五", "六", "日"}));
         settings()->setValue(QStringLiteral("locale"), QStringLiteral("en-US"));
         QCOMPARE(picker.weekdays(), (QStringList{"M", "T", "W", "T", "F", "S", "S"}));
-        settings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
     }
 
     // The mouse wheel turns the time wheels a value per notch (down: the
