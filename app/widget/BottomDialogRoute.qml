@@ -82,13 +82,10 @@ RouteLayer {
         anchors.fill: parent
         color: "black"
         opacity: (dialog.floating ? 0.4 : 0.54) * dialog.progress
+        // The wheel and the hover stop at the route itself (RouteLayer).
         MouseArea {
             anchors.fill: parent
-            // The page behind the dialog gets neither the hover (its
-            // tooltips and hover marks go) nor the wheel (it does not scroll).
-            hoverEnabled: true
             onClicked: dialog.close()
-            onWheel: wheel => { wheel.accepted = true }
         }
     }
 

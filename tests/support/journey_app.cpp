@@ -97,12 +97,14 @@ void JourneyApp::seedSettings() {
         DatabaseHelper::insert(QStringLiteral("Config"),
                                {{"key", it.key().toStdString()}, {"value", it.value().toString().toStdString()}});
     }
-    DatabaseHelper::close();
+    // The item store's first opening reads the settings database (it takes
+    // over older tables from there): it stays open till then.
     if (_options.seedStore) {
         Tests::waitFor(BoxDatabaseHelper::instance()->init());
         _options.seedStore();
         BoxDatabaseHelper::instance()->close();
     }
+    DatabaseHelper::close();
     // After the store's seeding, which may end a stored login.
     if (_options.signedIn)
         Tests::waitFor(SecretStore::write(QString::fromLatin1(Settings::tokenKey), QStringLiteral("token-user-1")));
@@ -403,7 +405,16 @@ bool JourneyApp::waitForToast(const QString &text, int timeoutMs) const {
 QString JourneyApp::setting(const QString &key) const { return Global::instance()->settings()->get(key); }
 
 void JourneyApp::setSetting(const QString &key, const QString &value) {
-    Tests::waitFor(Global::instance()->settings()->set(key, value));
+    // Kept for the starts to come too (each start seeds the options), and
+    // stored at the next start when the app is not running.
+    if (key == QLatin1String("locale"))
+        _options.locale = value;
+    else if (key == QLatin1String("darkMode"))
+        _options.darkMode = value;
+    else
+        _options.settings.insert(key, value);
+    if (_host)
+        Tests::waitFor(Global::instance()->settings()->set(key, value));
 }
 
 QString JourneyApp::shot(const QString &name) const { return saveWindowPng(window(), name); }

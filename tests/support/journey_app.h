@@ -142,7 +142,8 @@ public:
     void clearToasts() { _toasts.clear(); }
     bool waitForToast(const QString &text, int timeoutMs = 5000) const;
 
-    // Stored settings, as the app reads them.
+    // Stored settings, as the app reads them. A setting set while the app
+    // is stopped is stored at the next start; either way later starts keep it.
     QString setting(const QString &key) const;
     void setSetting(const QString &key, const QString &value);
 

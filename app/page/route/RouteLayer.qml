@@ -29,6 +29,20 @@ FocusScope {
 
     StackView.visible: closing || !covered
 
+    // A route is modal where it lies: the wheel and the hover that nothing
+    // in it takes stop here, so the routes and the page below neither scroll
+    // nor light up under it. Presses are left to the route's own barrier.
+    // A route on its way out lets them through again.
+    MouseArea {
+        objectName: "routeInputSink"
+        anchors.fill: parent
+        z: -1
+        enabled: !layer.closing && !layer.closed
+        hoverEnabled: true
+        acceptedButtons: Qt.NoButton
+        onWheel: wheel => { wheel.accepted = true }
+    }
+
     // With the focus on the route itself, Tab enters its first (or last)
     // focusable item; it never leaves the route.
     Keys.onTabPressed: event => { event.accepted = FocusChain.move(layer, true) }

@@ -609,6 +609,35 @@ private Q_SLOTS:
         QTRY_COMPARE(s.values()[0], std::optional(at(2025, 5, 21, 9, 30)));
     }
 
+    // The date picker names the weekdays from Monday in the app's language.
+    void datePickerWeekdays() {
+        const QString before = settings()->get(QStringLiteral("locale"));
+        const auto restore = qScopeGuard([&] { settings()->setValue(QStringLiteral("locale"), before); });
+        DatePickerState picker(QDate(2025, 5, 1));
+        settings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        QCOMPARE(picker.weekdays(), (QStringList{"一", "二", "三", "四", "五", "六", "日"}));
+        settings()->setValue(QStringLiteral("locale"), QStringLiteral("en-US"));
+        QCOMPARE(picker.weekdays(), (QStringList{"M", "T", "W", "T", "F", "S", "S"}));
+    }
+
+    // The mouse wheel turns the time wheels a value per notch (down: the
+    // next), wrapping round; small touchpad steps add up; a turn the other
+    // way starts afresh.
+    void timeWheelTurns() {
+        TimePickerState time(QTime(23, 58));
+        QCOMPARE(time.turn(false, -120), 0);
+        QCOMPARE(time.turn(false, 240), 22);
+        QCOMPARE(time.turn(true, -120), 59);
+        QCOMPARE(time.turn(true, -120), 0);
+        QCOMPARE(time.turn(true, -60), 0);
+        QCOMPARE(time.turn(true, -59), 0);
+        QCOMPARE(time.turn(true, -1), 1);
+        QCOMPARE(time.turn(true, -100), 1);
+        QCOMPARE(time.turn(true, 30), 1);
+        QCOMPARE(time.turn(true, 90), 0);
+        QCOMPARE(time.time(), QTime(22, 0));
+    }
+
     // ---- Manual focus record -----------------------------------------------------------
 
     void focusRecordLength_data() {

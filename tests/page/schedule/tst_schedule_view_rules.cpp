@@ -6,6 +6,7 @@
 #include "page/box/box_records.h"
 #include "page/schedule/helpers/schedule_view_rules.h"
 #include "page/schedule/views/schedule_list_gestures.h"
+#include "page/schedule/views/year_calendar_model.h"
 #include "schedule_test_support.h"
 #include "utils/settings.h"
 
@@ -285,6 +286,59 @@ private Q_SLOTS:
         QTEST(StripPaging::swipePage(dx, velocity, 400), "page");
         StripPager pager;
         QTEST(pager.release(dx, velocity, 400), "page");
+    }
+
+    // The open month is drawn lower in a small view, so that the lists keep
+    // 200 of the room; the week row and the folded strip stay as they are;
+    // drags map back to the kept heights.
+    void stripFitsTheRoom_data() {
+        QTest::addColumn<double>("room");
+        QTest::addColumn<double>("month");
+        QTest::newRow("820x600 window") << 441.0 << 241.0;
+        QTest::newRow("tall window") << 900.0 << 306.0;
+        QTest::newRow("just enough") << 506.0 << 306.0;
+        QTest::newRow("tiny window") << 300.0 << 216.0;
+    }
+    void stripFitsTheRoom() {
+        QFETCH(double, room);
+        QFETCH(double, month);
+        QCOMPARE(StripFit::monthHeight(room), month);
+        QCOMPARE(StripFit::drawnHeight(306, room), month);
+        QCOMPARE(StripFit::drawnHeight(68, room), 68.0);
+        QCOMPARE(StripFit::drawnHeight(40, room), 40.0);
+        QCOMPARE(StripFit::drawnHeight(0, room), 0.0);
+        QVERIFY(StripFit::drawnHeight(200, room) > 68 && StripFit::drawnHeight(200, room) <= 200);
+        for (double h : {0.0, 34.0, 68.0, 120.0, 187.0, 250.0, 306.0})
+            QVERIFY(qAbs(StripFit::keptHeight(StripFit::drawnHeight(h, room), room) - h) < 1e-9);
+        QCOMPARE(StripFit::keptHeight(month + 50, room), 306.0);
+    }
+
+    // The year's twelve months: three a row (four rows) while a week keeps
+    // 14 and a day 12; else four or six a row; else three and scrolling.
+    void yearGridLayout_data() {
+        QTest::addColumn<QSizeF>("area");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("maximised") << QSizeF(1500, 800) << 3 << false;
+        QTest::newRow("medium") << QSizeF(1000, 560) << 4 << false;
+        QTest::newRow("820x600 window") << QSizeF(700, 380) << 6 << false;
+        QTest::newRow("tiny") << QSizeF(300, 200) << 3 << true;
+    }
+    void yearGridLayout() {
+        QFETCH(QSizeF, area);
+        QFETCH(int, columns);
+        QFETCH(bool, scrolls);
+        const auto layout = YearCalendarRules::gridLayout(area.width(), area.height(), 32, 22);
+        QCOMPARE(layout.columns, columns);
+        QCOMPARE(layout.scrolls, scrolls);
+        const int rows = 12 / columns;
+        if (!scrolls) {
+            QVERIFY(layout.cellHeight * rows + 32 * (rows - 1) <= area.height() + 1e-6);
+            QVERIFY((layout.cellHeight - 22 - 4 - 14) / 6 >= YearCalendarRules::kMinWeekHeight);
+        } else {
+            QCOMPARE(layout.cellHeight, 22 + 4 + 14 + 6 * YearCalendarRules::kMinWeekHeight);
+        }
+        QVERIFY(layout.cellWidth * columns + 32 * (columns - 1) <= area.width() + 1e-6);
     }
 
     // The wheel turns a page per notch: down (or a sideways swipe to the

@@ -7,9 +7,10 @@ import Tarvo.Box
 // The entry of an item list: the item's card in a row that swipes. Swiping
 // towards the end reveals "已完成"/"未完成" (todos), towards the start
 // "删除" (every kind but todos and focus modes); a swipe past 75 % of the
-// row performs the action. The mouse drags the row the same way, and the
-// actions are also in the entry's menu (the "more" button shown while the
-// entry is hovered or focused).
+// row performs the action. The mouse drags the row the same way. The
+// "more" button, shown while the entry is hovered or focused, opens the
+// item's menu (where the same actions are); the card keeps its right edge
+// free for it, so the button never lies over the card's controls (the star).
 Item {
     id: root
     property var boxData: ({})
@@ -26,6 +27,10 @@ Item {
     property bool removed: false
     readonly property real startActionWidth: 108
     readonly property real endActionWidth: 80
+    // The "more" button's room: entries that open the item's menu, outside
+    // grids (an expanded card fills its cell).
+    readonly property bool hasMenuButton: allowInteract && !expanded
+    readonly property real menuButtonRoom: hasMenuButton ? 32 : 0
 
     implicitWidth: cardItem.implicitWidth
     implicitHeight: hidden ? 0 : (removed ? 0 : cardItem.implicitHeight + (expanded ? 0 : 12))
@@ -130,16 +135,17 @@ Item {
         showBorder: root.showBorder
         expanded: root.expanded
         useScale: root.useScale
+        trailingInset: root.menuButtonRoom
         dragAlongX: false
     }
 
     HoverHandler { id: hover }
 
-    // The swipe actions for the mouse and the keyboard: a "more" button
+    // The item's menu for the mouse and the keyboard: a "more" button
     // shown while the entry is hovered or focused. It is made the first
     // time that happens and kept from then on (a list builds its entries
     // without it; the keyboard reaches it from the focused card as before).
-    readonly property bool _wantsMenuButton: hover.hovered || cardItem.activeFocus
+    readonly property bool _wantsMenuButton: root.hasMenuButton && (hover.hovered || cardItem.activeFocus)
     on_WantsMenuButtonChanged: if (_wantsMenuButton) menuButtonHolder.active = true
     Loader {
         id: menuButtonHolder
@@ -152,19 +158,11 @@ Item {
         sourceComponent: Interact {
             id: moreButton
             objectName: "entryMenuButton"
-            readonly property bool hasActions: cardItem.card.hasSwipeStart || cardItem.card.hasSwipeEnd
-            visible: hasActions && root.offset === 0 && !root.removed
+            visible: root.hasMenuButton && !root.hidden && root.offset === 0 && !root.removed
                      && (hover.hovered || activeFocus || cardItem.activeFocus)
-            focusable: hasActions
+            focusable: root.hasMenuButton
             focusRingRadius: 14
-            onTap: {
-                const entries = []
-                if (cardItem.card.hasSwipeStart)
-                    entries.push({ title: cardItem.card.swipeStartTitle, icon: "\ue5ca", onTap: () => root.performStart() })
-                if (cardItem.card.hasSwipeEnd)
-                    entries.push({ title: qsTr("删除"), icon: BetterIcons.deleteIcon, onTap: () => root.performEnd() })
-                PopupMenuHelper.show(moreButton, entries)
-            }
+            onTap: cardItem.card.openMenuAt(moreButton)
             MaterialIcon {
                 anchors.centerIn: parent
                 glyph: BetterIcons.more

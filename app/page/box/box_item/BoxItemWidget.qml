@@ -26,6 +26,10 @@ FocusScope {
     property var shownKinds: []
     // The list entry turns this off so that horizontal moves swipe the row.
     property bool dragAlongX: true
+    // Room kept free at the right edge inside the frame, for a button that
+    // the card's owner lays over it (the rows' "more" button): the content
+    // and its controls stay clear of it.
+    property real trailingInset: 0
     readonly property alias card: cardModel
     readonly property bool hidden: cardModel.kind === "hidden"
     readonly property color itemColor: cardModel.itemColor
@@ -69,7 +73,7 @@ FocusScope {
         readonly property string dragText: cardModel.dragText
         width: root.width
         height: root.expanded ? root.height : implicitHeight
-        implicitWidth: body.implicitWidth + 2 * cardModel.paddingHorizontal
+        implicitWidth: body.implicitWidth + 2 * cardModel.paddingHorizontal + root.trailingInset
         implicitHeight: body.implicitHeight + 2 * cardModel.paddingVertical
         visible: !root.hidden
         opacity: (cardModel.isDragging ? 0 : 1) * (area.pressed && root.allowInteract ? 0.6
@@ -149,7 +153,7 @@ FocusScope {
             id: body
             x: cardModel.paddingHorizontal
             y: cardModel.paddingVertical
-            width: parent.width - 2 * cardModel.paddingHorizontal
+            width: parent.width - 2 * cardModel.paddingHorizontal - root.trailingInset
             height: root.expanded ? parent.height - 2 * cardModel.paddingVertical : implicitHeight
             spacing: 8
 

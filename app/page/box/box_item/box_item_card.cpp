@@ -532,6 +532,10 @@ QString BoxItemCard::dragText() const {
 // ---- Press, menu and drag ------------------------------------------------------------
 
 void BoxItemCard::showInfo(bool preferOpenBlockDirectly, bool showEditOnly) {
+    showInfoAt(preferOpenBlockDirectly, showEditOnly, _anchor);
+}
+
+void BoxItemCard::showInfoAt(bool preferOpenBlockDirectly, bool showEditOnly, QQuickItem *anchor) {
     if (!_item)
         return;
     BoxItemActions *actions = BoxItemActions::instance();
@@ -540,7 +544,7 @@ void BoxItemCard::showInfo(bool preferOpenBlockDirectly, bool showEditOnly) {
         return;
     }
     try {
-        actions->showBoxDataInfo(*_item, {preferOpenBlockDirectly, showEditOnly, _anchor});
+        actions->showBoxDataInfo(*_item, {preferOpenBlockDirectly, showEditOnly, anchor});
     } catch (const std::exception &e) {
         qCWarning(lcBox, "opening the item sheet failed: %s", e.what());
     }
@@ -592,6 +596,12 @@ void BoxItemCard::secondaryTap() {
     if (!_allowInteract || _kind == QLatin1String("hidden"))
         return;
     openMenu();
+}
+
+void BoxItemCard::openMenuAt(QQuickItem *anchor) {
+    if (!_allowInteract || _kind == QLatin1String("hidden"))
+        return;
+    showInfoAt(false, false, anchor ? anchor : _anchor.data());
 }
 
 void BoxItemCard::statusBarTap() {

@@ -154,6 +154,9 @@ public:
     // A secondary tap (right click, the context-menu key, Shift+F10): the
     // item's menu at the card.
     Q_INVOKABLE void secondaryTap();
+    // The item's menu anchored at `anchor` (a row's "more" button), as the
+    // secondary tap opens it at the card.
+    Q_INVOKABLE void openMenuAt(QQuickItem *anchor);
     // The status bar's tap: the item's property editor.
     Q_INVOKABLE void statusBarTap();
     // The drag session's dragging flag changed (and once when it starts).
@@ -196,6 +199,7 @@ Q_SIGNALS:
 private:
     void rebuild();
     void build();
+    void showInfoAt(bool preferOpenBlockDirectly, bool showEditOnly, QQuickItem *anchor);
     // Announces a finished build: the padding first, then `built`.
     void finishBuild();
     void buildTodo(const BoxData &item);

@@ -12,6 +12,13 @@ Column {
     property DatePickerState sheetState
     width: Math.min(parent ? parent.width : 384, 384)
     spacing: 8
+    // Takes a day and closes the picker. It runs here, not in the day's
+    // cell: taking the day rebuilds the grid, which destroys that cell.
+    function pick(isoDate) {
+        const requestId = root.requestId
+        root.sheetState.select(isoDate)
+        UiBridge.reportEvent(requestId, "right2")
+    }
     Keys.onPressed: event => {
         if (event.key === Qt.Key_PageUp) { root.sheetState.showMonth(-1); event.accepted = true }
         else if (event.key === Qt.Key_PageDown) { root.sheetState.showMonth(1); event.accepted = true }
@@ -54,6 +61,7 @@ Column {
             model: root.sheetState ? root.sheetState.weekdays : []
             delegate: Label {
                 required property string modelData
+                objectName: "weekdayLabel"
                 width: root.width / 7
                 height: 28
                 horizontalAlignment: Text.AlignHCenter
@@ -73,10 +81,7 @@ Column {
                 height: 44
                 focusable: true
                 focusRingRadius: 20
-                onTap: {
-                    root.sheetState.select(modelData.date)
-                    UiBridge.reportEvent(root.requestId, "right2")
-                }
+                onTap: root.pick(modelData.date)
                 Rectangle {
                     anchors.centerIn: parent
                     width: 38; height: 38

@@ -39,6 +39,16 @@ Item {
                 opacity: 1.0 - Math.abs(Tumbler.displacement) / 3
                 font.pixelSize: 22 * AppTheme.textScale
             }
+            // The mouse wheel over it turns it (and goes no further).
+            WheelHandler {
+                target: null
+                onWheel: event => {
+                    const delta = event.angleDelta.y !== 0 ? event.angleDelta.y : event.angleDelta.x
+                    if (root.sheetState)
+                        hours.currentIndex = root.sheetState.turn(false, delta)
+                    event.accepted = true
+                }
+            }
             Rectangle {
                 anchors.fill: parent
                 color: "transparent"
@@ -74,6 +84,16 @@ Item {
                 color: AppTheme.bodyTextColor
                 opacity: 1.0 - Math.abs(Tumbler.displacement) / 3
                 font.pixelSize: 22 * AppTheme.textScale
+            }
+            // The mouse wheel over it turns it (and goes no further).
+            WheelHandler {
+                target: null
+                onWheel: event => {
+                    const delta = event.angleDelta.y !== 0 ? event.angleDelta.y : event.angleDelta.x
+                    if (root.sheetState)
+                        minutes.currentIndex = root.sheetState.turn(true, delta)
+                    event.accepted = true
+                }
             }
             Rectangle {
                 anchors.fill: parent

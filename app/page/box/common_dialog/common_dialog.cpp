@@ -1,6 +1,5 @@
 #include "common_dialog.h"
 
-#include <QLocale>
 #include <QPointer>
 #include <memory>
 
@@ -8,6 +7,7 @@
 #include "packages/better_useful_extensions/date_format.h"
 #include "page/box/box_dialog/box_sheet.h"
 #include "utils/clock.h"
+#include "utils/format_helper.h"
 #include "utils/qml_component.h"
 #include "utils/ui_bridge.h"
 
@@ -164,8 +164,10 @@ QString DatePickerState::monthTitle() const { return DateFormat::format(midnight
 
 QStringList DatePickerState::weekdays() const {
     QStringList out;
+    // The app's language, not the system locale's (a C locale names the
+    // days "1" to "7").
     for (int d = 1; d <= 7; ++d)
-        out << QLocale().dayName(d, QLocale::NarrowFormat);
+        out << FormatHelper::getSingleWeekday(d);
     return out;
 }
 
@@ -235,4 +237,23 @@ QCoro::Task<std::optional<QTime>> CommonDialog::showTimePicker(QTime current) {
     if (!done)
         co_return std::nullopt;
     co_return *time;
+}
+
+int TimePickerState::turn(bool minutes, int angleDelta) {
+    int &pending = minutes ? _pendingMinute : _pendingHour;
+    // A turn the other way drops what was gathered towards the first one.
+    if ((pending > 0 && angleDelta < 0) || (pending < 0 && angleDelta > 0))
+        pending = 0;
+    pending += angleDelta;
+    const int notches = pending / 120;
+    pending -= notches * 120;
+    const int count = minutes ? 60 : 24;
+    const int current = minutes ? _minute : _hour;
+    // The wheel turned down (negative) shows the next value.
+    const int next = ((current - notches) % count + count) % count;
+    if (minutes)
+        setMinute(next);
+    else
+        setHour(next);
+    return next;
 }

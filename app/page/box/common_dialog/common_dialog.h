@@ -135,10 +135,16 @@ public:
     void setHour(int h) { if (h >= 0 && h < 24 && h != _hour) { _hour = h; Q_EMIT changed(); } }
     void setMinute(int m) { if (m >= 0 && m < 60 && m != _minute) { _minute = m; Q_EMIT changed(); } }
     QTime time() const { return QTime(_hour, _minute); }
+    // A turn of the mouse wheel over the hour (`minutes` false) or minute
+    // wheel: each notch (120 units, gathered from smaller steps) moves one
+    // value, downwards to the next, wrapping round. The value it now shows.
+    Q_INVOKABLE int turn(bool minutes, int angleDelta);
 Q_SIGNALS:
     void changed();
 
 private:
     int _hour = 0;
     int _minute = 0;
+    int _pendingHour = 0;
+    int _pendingMinute = 0;
 };

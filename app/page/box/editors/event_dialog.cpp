@@ -5,6 +5,7 @@
 
 #include "editors_log.h"
 #include "global.h"
+#include "localization/better_i18n.h"
 #include "localization/better_localization.h"
 #include "packages/better_useful_extensions/date_format.h"
 #include "page/box/box_dialog/box_sheet.h"
@@ -41,7 +42,7 @@ CountdownEditorState *EventDialog::showAddOrEditEventDialog(std::optional<BoxDat
     auto *state = new CountdownEditorState(std::move(boxDataOrNull), dateTime);
     QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
     BottomDialogOptions options;
-    options.title = (state->creating() ? i18n(QStringLiteral("新建")) : i18n(QStringLiteral("编辑"))) + state->kindName();
+    options.title = CountdownEditorState::sheetTitle(state->creating());
     options.right2Text = (state->creating() ? i18n(QStringLiteral("新建")) : i18n(QStringLiteral("保存")));
     options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.BoxEditors"), QStringLiteral("CountdownEditorBody"));
     [](BottomDialogOptions o, CountdownEditorState *s) -> QCoro::Task<> {
@@ -75,6 +76,12 @@ void CountdownEditorState::reset() {
 }
 
 QString CountdownEditorState::kindName() const { return getBoxDataInfo(BoxDataType::countdown).name; }
+
+QString CountdownEditorState::sheetTitle(bool creating) {
+    const QString verb = i18n(creating ? QStringLiteral("新建") : QStringLiteral("编辑"));
+    const QString kind = getBoxDataInfo(BoxDataType::countdown).name;
+    return BetterI18N::isEnglish() ? verb + QLatin1Char(' ') + kind : verb + kind;
+}
 QString CountdownEditorState::kindIcon() const { return getBoxDataInfo(BoxDataType::countdown).icon; }
 QColor CountdownEditorState::kindColor() const { return getBoxDataInfo(BoxDataType::countdown).color; }
 

@@ -40,6 +40,9 @@ public:
 
     bool creating() const { return !_item.has_value(); }
     QString kindName() const;
+    // The sheet's title: "新建" or "编辑" followed by the kind's name, both
+    // translated; English puts a space between the two words.
+    static QString sheetTitle(bool creating);
     QString kindIcon() const;
     QColor kindColor() const;
     QString icon() const { return _icon; }

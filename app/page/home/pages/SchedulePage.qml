@@ -152,6 +152,7 @@ FocusScope {
             implicitHeight: 102
             BetterFloatingActionButton {
                 objectName: "newTodoButton"
+                visible: page.pageState !== null && page.pageState.floatingButtonShown
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.margins: 32

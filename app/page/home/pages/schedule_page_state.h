@@ -46,6 +46,9 @@ class SchedulePageState : public HomePageState, public ScheduleNavigator, public
     Q_PROPERTY(QString viewName READ viewName NOTIFY viewChanged)
     // The week or month view shows its event form (timeline, event grid).
     Q_PROPERTY(bool eventForm READ isEventForm NOTIFY viewChanged)
+    // The floating add button is offered (not in the month event view and
+    // the year view).
+    Q_PROPERTY(bool floatingButtonShown READ floatingButtonShown NOTIFY viewChanged)
     Q_PROPERTY(double calendarHeight READ calendarHeight WRITE setCalendarHeight NOTIFY calendarHeightChanged)
     Q_PROPERTY(QString titleText READ titleText NOTIFY titleChanged)
     Q_PROPERTY(QString segmentValue READ segmentValue NOTIFY titleChanged)
@@ -97,6 +100,10 @@ public:
     bool isEventForm() const {
         return (_calendarViewMode == CalendarViewMode::month && _monthViewMode == MonthViewMode::event)
             || (_calendarViewMode == CalendarViewMode::week && _weekViewMode == WeekViewMode::event);
+    }
+    bool floatingButtonShown() const {
+        return _calendarViewMode != CalendarViewMode::year
+            && !(_calendarViewMode == CalendarViewMode::month && _monthViewMode == MonthViewMode::event);
     }
     double calendarHeight() const { return _calendarHeight; }
     void setCalendarHeight(double height);

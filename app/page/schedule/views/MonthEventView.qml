@@ -114,13 +114,15 @@ FocusScope {
         }
     }
 
-    // Weekday header and grid.
+    // Weekday header and grid; the last week keeps a margin above the
+    // window's edge.
     Item {
         id: calendar
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
         Row {
             width: parent.width
             height: 24

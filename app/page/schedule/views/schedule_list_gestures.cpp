@@ -1,5 +1,7 @@
 #include "schedule_list_gestures.h"
 
+#include <algorithm>
+
 #include <QPointer>
 #include <cmath>
 
@@ -45,3 +47,25 @@ void ScheduleRowDeleter::deleteItem(const QVariantMap &boxData) {
             Q_EMIT self->deleted(uuid, removed);
     });
 }
+
+namespace StripFit {
+
+double monthHeight(double room) {
+    return std::clamp(room - kListRoom, kMinMonthHeight, kMonthHeight);
+}
+
+double drawnHeight(double height, double room) {
+    if (height <= kWeekHeight)
+        return height;
+    const double scale = (monthHeight(room) - kWeekHeight) / (kMonthHeight - kWeekHeight);
+    return kWeekHeight + (height - kWeekHeight) * scale;
+}
+
+double keptHeight(double drawn, double room) {
+    if (drawn <= kWeekHeight)
+        return drawn;
+    const double scale = (monthHeight(room) - kWeekHeight) / (kMonthHeight - kWeekHeight);
+    return std::min(kMonthHeight, kWeekHeight + (drawn - kWeekHeight) / scale);
+}
+
+} // namespace StripFit

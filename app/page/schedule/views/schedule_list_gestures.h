@@ -33,6 +33,35 @@ int wheelPage(double &pending, const QPointF &angleDelta);
 
 } // namespace StripPaging
 
+// How the month strip fits a small window: the heights the page keeps (0
+// folded, 68 one week, 306 the month) are drawn as they are up to the week
+// row; above it they are squeezed so that the month, fully open, leaves the
+// lists below at least kListRoom of the `room` the strip and the lists share
+// (never less than kMinMonthHeight for the month, nor more than 306).
+namespace StripFit {
+inline constexpr double kWeekHeight = 68;
+inline constexpr double kMonthHeight = 306;
+inline constexpr double kListRoom = 200;
+inline constexpr double kMinMonthHeight = 216;
+// The drawn height of the open month.
+double monthHeight(double room);
+// The drawn height of the kept height `height`.
+double drawnHeight(double height, double room);
+// The kept height that is drawn as `drawn` (the inverse, for drags).
+double keptHeight(double drawn, double room);
+} // namespace StripFit
+
+// StripFit for QML.
+class StripFitter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    using QObject::QObject;
+    Q_INVOKABLE double monthHeight(double room) const { return StripFit::monthHeight(room); }
+    Q_INVOKABLE double drawnHeight(double height, double room) const { return StripFit::drawnHeight(height, room); }
+    Q_INVOKABLE double keptHeight(double drawn, double room) const { return StripFit::keptHeight(drawn, room); }
+};
+
 // The calendar strip's paging by swipe and wheel for QML: the release of a
 // horizontal drag and each wheel event become the page to turn to (-1, 0
 // or 1). It keeps what the wheel has turned towards the next notch.

@@ -1,5 +1,7 @@
 #include "year_calendar_model.h"
 
+#include <algorithm>
+
 #include <QQuickItem>
 
 #include "localization/better_localization.h"
@@ -25,7 +27,43 @@ QList<int> monthGrid(int year, int month) {
     return days;
 }
 
+GridLayout gridLayout(double width, double height, double spacing, double titleHeight) {
+    const auto place = [&](int columns) {
+        const int rows = 12 / columns;
+        GridLayout layout;
+        layout.columns = columns;
+        layout.cellWidth = (width - (columns - 1) * spacing) / columns;
+        layout.cellHeight = (height - (rows - 1) * spacing) / rows;
+        return layout;
+    };
+    const auto readable = [&](const GridLayout &layout) {
+        const double week = (layout.cellHeight - titleHeight - 4 - 14) / 6;
+        const double day = std::min(196.0, layout.cellWidth) / 7;
+        return week >= kMinWeekHeight && day >= kMinDayWidth;
+    };
+    for (int columns : {3, 4, 6}) {
+        const GridLayout layout = place(columns);
+        if (readable(layout))
+            return layout;
+    }
+    GridLayout layout = place(3);
+    const double smallest = titleHeight + 4 + 14 + 6 * kMinWeekHeight;
+    if (layout.cellHeight < smallest) {
+        layout.cellHeight = smallest;
+        layout.scrolls = true;
+    }
+    return layout;
+}
+
 } // namespace YearCalendarRules
+
+QVariantMap YearCalendarModel::gridLayout(double width, double height, double spacing, double titleHeight) const {
+    const YearCalendarRules::GridLayout layout = YearCalendarRules::gridLayout(width, height, spacing, titleHeight);
+    return {{QStringLiteral("columns"), layout.columns},
+            {QStringLiteral("cellWidth"), layout.cellWidth},
+            {QStringLiteral("cellHeight"), layout.cellHeight},
+            {QStringLiteral("scrolls"), layout.scrolls}};
+}
 
 YearCalendarModel::YearCalendarModel(QObject *parent) : QAbstractListModel(parent) {
     _year = Clock::instance()->now().date().year();

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QPointer>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 Q_MOC_INCLUDE(<QQuickItem>)
@@ -18,6 +19,22 @@ QDateTime steppedYear(const QDateTime &day, int years);
 // The day numbers of one month's grid, weeks from Monday: 0 for the places
 // of other months' days; as many whole weeks as the month touches.
 QList<int> monthGrid(int year, int month);
+
+// How the twelve months share a `width` × `height` area, `spacing` apart.
+struct GridLayout {
+    int columns = 3;       // months side by side (12 / columns rows)
+    double cellWidth = 0;  // one month's place
+    double cellHeight = 0;
+    bool scrolls = false;  // taller than the area: the grid scrolls
+};
+// A month's place holds its title (`titleHeight` and 4 below it), the
+// weekday row (14) and up to six weeks. Three months a row (four rows) while
+// a week keeps kMinWeekHeight and a day kMinDayWidth; else four (three rows)
+// or six (two rows), the first that keeps both; when none does, three a row
+// at the smallest readable height, and the grid scrolls.
+inline constexpr double kMinWeekHeight = 14;
+inline constexpr double kMinDayWidth = 12;
+GridLayout gridLayout(double width, double height, double spacing, double titleHeight);
 } // namespace YearCalendarRules
 
 // The year view: twelve rows, one per month of the focused day's year,
@@ -41,6 +58,10 @@ public:
     void setSource(QObject *source);
     int year() const { return _year; }
     QString yearText() const;
+
+    // YearCalendarRules::gridLayout as a map {columns, cellWidth,
+    // cellHeight, scrolls}.
+    Q_INVOKABLE QVariantMap gridLayout(double width, double height, double spacing, double titleHeight) const;
 
     // A year back (-1) or forward (1), without a reload.
     Q_INVOKABLE void stepYear(int direction);

@@ -201,6 +201,35 @@ private Q_SLOTS:
         entry->setProperty("offset", was);
     }
 
+    // The pointer over a list entry's star shows the "more" button beside
+    // the star, not over it: a click on the star stars the stored todo and
+    // opens no menu; the button opens the item's menu at itself.
+    void starBesideMenuButton() {
+        QQuickItem *entry = find(QStringLiteral("entry15"));
+        QVERIFY(entry);
+        const QVariant was = entry->property("offset");
+        entry->setProperty("offset", 0.0);
+        const auto restore = qScopeGuard([&] { entry->setProperty("offset", was); });
+        _store->put(todoItem("e1", "滑开的待办", std::nullopt, at(2025, 3, 12)));
+        QQuickItem *star = findIn(entry, QStringLiteral("todoStar"));
+        QVERIFY(star);
+        const QPoint onStar = star->mapToScene(QPointF(star->width() / 2, star->height() / 2)).toPoint();
+        QTest::mouseMove(_view, onStar);
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = findIn(entry, QStringLiteral("entryMenuButton"))) && button->isVisible());
+        const QRectF buttonRect = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QVERIFY(!buttonRect.intersects(star->mapRectToScene(QRectF(0, 0, star->width(), star->height()))));
+
+        _sheets->calls.clear();
+        QTest::mouseClick(_view, Qt::LeftButton, {}, onStar);
+        QTRY_VERIFY(BoxDataTool::get("e1")->metadata.contains(QStringLiteral("\"star\":\"true\"")));
+        QCOMPARE(_sheets->calls.size(), 0);
+
+        QTest::mouseClick(_view, Qt::LeftButton, {}, buttonRect.center().toPoint());
+        QCOMPARE(_sheets->menus(), 1);
+        QCOMPARE(_sheets->calls[0].anchor, button);
+    }
+
     // Enter taps, the context-menu key and Shift+F10 open the menu.
     void keyboard() {
         QQuickItem *card = find(QStringLiteral("card6"));

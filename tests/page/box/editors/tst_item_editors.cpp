@@ -7,6 +7,7 @@
 
 #include "../../schedule/schedule_test_support.h"
 #include "fake_clock.h"
+#include "app_host.h"
 #include "global.h"
 #include "localization/better_localization.h"
 #include "page/box/box_records.h"
@@ -547,6 +548,18 @@ private Q_SLOTS:
         QCOMPARE(stored.startTime, std::optional(ms(at(2025, 5, 1, 10))));
         QCOMPARE(stored.endTime, stored.startTime);
         QVERIFY(!UiBridge::isOpen(lastOf("bottomDialog").id));
+    }
+
+    // The title runs the two words together in Chinese and spaces them in
+    // English ("EditCountdown" was shown before).
+    void countdownTitleInBothLanguages() {
+        QVERIFY(BetterLocalizationExtension::loadFrom(AppHost::assetsDir() + QStringLiteral("/translation")));
+        QCOMPARE(CountdownEditorState::sheetTitle(true), QStringLiteral("新建倒数日"));
+        QCOMPARE(CountdownEditorState::sheetTitle(false), QStringLiteral("编辑倒数日"));
+        settings()->setValue(QStringLiteral("locale"), QStringLiteral("en-US"));
+        QCOMPARE(CountdownEditorState::sheetTitle(true), QStringLiteral("New Countdown"));
+        QCOMPARE(CountdownEditorState::sheetTitle(false), QStringLiteral("Edit Countdown"));
+        settings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
     }
 
     void countdownEditChangesTheEndOnly() {

@@ -17,6 +17,11 @@ FocusScope {
     objectName: "monthCalendarView"
     property SchedulePageState pageState
     readonly property real h: pageState ? pageState.calendarHeight : 0
+    // What the strip and the lists below share (the weekday row and the
+    // handle taken off); a small window draws the open month lower, so
+    // the lists keep room.
+    readonly property real room: height - 40
+    StripFitter { id: fitter }
     // Cards that start lower than this (from the top of the lists) are out
     // of sight when the view appears: they are built once it has shown its
     // first frame and they come near.
@@ -103,7 +108,7 @@ FocusScope {
             id: strip
             objectName: "calendarStrip"
             width: parent.width
-            height: Math.max(0, view.h)
+            height: Math.max(0, fitter.drawnHeight(view.h, view.room))
             clip: true
             // Carries the grid sideways while it is swiped and slides it in.
             Item {
@@ -208,8 +213,11 @@ FocusScope {
                     else
                         view.pageState.releaseStrip(centroid.velocity.y)
                 }
-                onTranslationChanged: if (active)
-                    view.pageState.calendarHeight = view.clamp(startHeight + translation.y, 0, 306)
+                onTranslationChanged: if (active) {
+                    const drawn = view.clamp(fitter.drawnHeight(startHeight, view.room) + translation.y,
+                                             0, fitter.monthHeight(view.room))
+                    view.pageState.calendarHeight = fitter.keptHeight(drawn, view.room)
+                }
             }
         }
 

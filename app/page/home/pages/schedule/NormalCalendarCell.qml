@@ -75,10 +75,11 @@ Item {
             }
         }
         Text {
+            objectName: "holidayMark"
             anchors.top: parent.top
             anchors.right: parent.right
-            anchors.topMargin: 2
-            anchors.rightMargin: 3
+            anchors.topMargin: 6
+            anchors.rightMargin: 6
             visible: (cell.info.mark || "") !== ""
             text: cell.info.mark || ""
             font.pixelSize: 8 * AppTheme.textScale

@@ -8,8 +8,10 @@ import Tarvo.Box
 // towards the start reveals it (80 wide), a swipe past 75 % of the row
 // performs it at once. The deletion asks nothing and takes the item from the
 // store 400 ms later (`rowState.deleteItem`); the row folds away when
-// `rowState.deleted` reports it. The Delete key and the hover menu do the
-// same for the keyboard and the mouse.
+// `rowState.deleted` reports it. The Delete key does the same from the
+// keyboard. The "more" button, shown while the row is hovered or focused,
+// opens the item's menu there; the card keeps its right edge free for it,
+// so the button never lies over the card's own controls (the star).
 Item {
     id: root
     property var boxData: ({})
@@ -21,6 +23,7 @@ Item {
     property real offset: 0
     property bool removed: false
     readonly property real actionWidth: 80
+    readonly property real menuButtonRoom: 32
     readonly property string uuid: boxData && boxData.uuid ? boxData.uuid : ""
 
     implicitHeight: cardItem.hidden || removed ? 0 : cardItem.implicitHeight
@@ -99,6 +102,7 @@ Item {
         options: root.options
         noPadding: root.noPadding
         transparentBackground: root.transparentBackground
+        trailingInset: root.menuButtonRoom
         dragAlongX: false
         Keys.onDeletePressed: root.performDelete()
     }
@@ -116,9 +120,7 @@ Item {
         height: 28
         focusable: true
         focusRingRadius: 14
-        onTap: PopupMenuHelper.show(moreButton, [
-            { title: qsTr("删除"), icon: BetterIcons.deleteIcon, destructive: true, onTap: () => root.performDelete() }
-        ])
+        onTap: cardItem.card.openMenuAt(moreButton)
         MaterialIcon {
             anchors.centerIn: parent
             glyph: BetterIcons.more

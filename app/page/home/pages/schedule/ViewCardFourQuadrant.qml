@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Shapes
 import Tarvo.Core
 import Tarvo.Widget
 import Tarvo.Route
@@ -30,7 +31,50 @@ BetterCard {
             clip: true
             spacing: 4
             model: q.items
-            delegate: BoxItemWidget { required property var modelData; width: qlist.width; boxData: modelData }
+            // The compact card without its extra line, on the quadrant.
+            delegate: BoxItemWidget {
+                required property var modelData
+                width: qlist.width
+                boxData: modelData
+                allowInteract: true
+                showBorder: false
+                transparentBackground: true
+                options: ({ "mini": true, "showExtraData": false })
+            }
+        }
+        // An empty quadrant says how it fills.
+        Column {
+            objectName: "quadrantEmpty"
+            visible: qlist.count === 0
+            anchors.centerIn: parent
+            width: parent.width - 8
+            spacing: 2
+            opacity: 0.2
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 4
+                MaterialIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    glyph: BetterIcons.archive
+                    size: 14
+                    color: AppTheme.onSurface
+                }
+                Text {
+                    text: qsTr("暂无事项")
+                    font.pixelSize: 12 * AppTheme.textScale
+                    font.family: AppTheme.fontFamily
+                    color: AppTheme.onSurface
+                }
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: qsTr("双击添加或拖入事项")
+                font.pixelSize: 8 * AppTheme.textScale
+                font.family: AppTheme.fontFamily
+                color: AppTheme.onSurface
+            }
         }
         // A view kept while the page is hidden comes back at its top.
         Connections {
@@ -63,13 +107,37 @@ BetterCard {
                 drop.accept(BoxItemDrop.dropAction(drop.supportedActions))
             }
         }
-        Rectangle {
+        // The frame shown while a drag is over the quadrant, inside its
+        // edge, rounded at the card's corner only (top left for 2, top right
+        // for 0, bottom left for 3, bottom right for 1).
+        Shape {
+            id: frame
+            objectName: "quadrantFrame"
             anchors.fill: parent
-            radius: 16
-            color: "transparent"
-            border.width: 4
-            border.color: qdrop.containsDrag ? (qdrop.acceptable ? q.accent : "grey") : "transparent"
-            Behavior on border.color { ColorAnimation { duration: 300 } }
+            readonly property real r: 16 - 2
+            readonly property real tl: q.quadrant === 2 ? r : 0
+            readonly property real tr: q.quadrant === 0 ? r : 0
+            readonly property real bl: q.quadrant === 3 ? r : 0
+            readonly property real br: q.quadrant === 1 ? r : 0
+            readonly property color frameColor: qdrop.containsDrag ? (qdrop.acceptable ? q.accent : "grey") : "transparent"
+            layer.enabled: AppTheme.effects
+            layer.samples: 4
+            ShapePath {
+                strokeWidth: 4
+                strokeColor: frame.frameColor
+                fillColor: "transparent"
+                Behavior on strokeColor { ColorAnimation { duration: 300 } }
+                startX: 2 + frame.tl
+                startY: 2
+                PathLine { x: frame.width - 2 - frame.tr; y: 2 }
+                PathArc { x: frame.width - 2; y: 2 + frame.tr; radiusX: frame.tr; radiusY: frame.tr }
+                PathLine { x: frame.width - 2; y: frame.height - 2 - frame.br }
+                PathArc { x: frame.width - 2 - frame.br; y: frame.height - 2; radiusX: frame.br; radiusY: frame.br }
+                PathLine { x: 2 + frame.bl; y: frame.height - 2 }
+                PathArc { x: 2; y: frame.height - 2 - frame.bl; radiusX: frame.bl; radiusY: frame.bl }
+                PathLine { x: 2; y: 2 + frame.tl }
+                PathArc { x: 2 + frame.tl; y: 2; radiusX: frame.tl; radiusY: frame.tl }
+            }
         }
     }
 

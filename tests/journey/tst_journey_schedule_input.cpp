@@ -1,0 +1,333 @@
+// The schedule's cards and pickers as a person uses them with the mouse, in
+// the app's own window at 820 x 600 over the real item store: the star of a
+// todo in a list row (with the row's "more" button beside it), a date taken
+// by clicking a day, the wheel on the time wheels and over an open sheet,
+// and the year and month views fitted to the window.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "journey_app.h"
+#include "localization/better_localization.h"
+#include "page/schedule/store/box_data_tool.h"
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+// A text as the app shows it in its language.
+QString shown(const char *chineseText) { return i18n(QString::fromUtf8(chineseText)); }
+
+const QString todoUuid = QStringLiteral("7f9c1b2e-5d43-4a8e-9f61-0c2d3e4f5a61");
+const QString quadrantUuid = QStringLiteral("1a2b3c4d-5e6f-4a7b-8c9d-0e1f2a3b4c5d");
+
+BoxData storedItem(const QString &uuid) {
+    const std::optional<BoxData> item = BoxDataTool::get(uuid);
+    return item ? *item : BoxData();
+}
+
+Json metadataOf(const QString &uuid) {
+    return Json::parse(storedItem(uuid).metadata.toStdString(), nullptr, false);
+}
+
+bool starred(const QString &uuid) {
+    const Json meta = metadataOf(uuid);
+    return meta.is_object() && meta.value("star", "") == "true";
+}
+
+QRectF windowRect(QQuickItem *item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// The first item named `name` under `root` (the root included).
+QQuickItem *findIn(QQuickItem *root, const QString &name) {
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findIn(child, name))
+            return found;
+    return nullptr;
+}
+// The uuid of the item whose card holds `item`.
+QString cardUuid(QQuickItem *item) {
+    for (; item; item = item->parentItem()) {
+        const QVariantMap data = item->property("boxData").toMap();
+        if (data.contains(QStringLiteral("uuid")))
+            return data.value(QStringLiteral("uuid")).toString();
+    }
+    return {};
+}
+// The star of the todo `uuid` among `stars`, under `within` when given.
+QQuickItem *starOf(const QList<QQuickItem *> &stars, const QString &uuid, QQuickItem *within = nullptr) {
+    for (QQuickItem *star : stars)
+        if (cardUuid(star) == uuid && (!within || within->isAncestorOf(star)))
+            return star;
+    return nullptr;
+}
+// The first text shown under `root`.
+QString textIn(QQuickItem *root) {
+    if (!root)
+        return {};
+    const QVariant text = root->property("text");
+    if (text.isValid() && !text.toString().isEmpty())
+        return text.toString();
+    for (QQuickItem *child : root->childItems()) {
+        const QString found = textIn(child);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+} // namespace
+
+class TestJourneyScheduleInput : public QObject {
+    Q_OBJECT
+    std::unique_ptr<JourneyApp> _app;
+
+    JourneyApp &app() { return *_app; }
+
+    // A new start of the program with the schedule's view settings.
+    void restartWith(const QString &viewMode, const QString &monthViewMode = QStringLiteral("calendar")) {
+        app().stop();
+        app().setSetting(QStringLiteral("lastHomeOpenPage"), QStringLiteral("schedule"));
+        app().setSetting(QStringLiteral("calendarViewMode"), viewMode);
+        app().setSetting(QStringLiteral("monthViewMode"), monthViewMode);
+        QVERIFY(app().start());
+        QVERIFY(app().find(QStringLiteral("schedulePage")));
+    }
+    QString scheduleTitle() const { return textIn(_app->find(QStringLiteral("scheduleTitle"))); }
+    void noErrorShown() {
+        QVERIFY2(app().toasts().isEmpty(), qPrintable(app().toasts().join(QLatin1Char('|'))));
+        QVERIFY(app().server().requestsTo(QStringLiteral("/app/error")).isEmpty());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        // Screenshot runs in the other language and mode:
+        // TARVO_JOURNEY_LOCALE=en-US TARVO_JOURNEY_DARK_MODE=dark.
+        JourneyApp::Options options;
+        options.settings = {{QStringLiteral("lastHomeOpenPage"), QStringLiteral("schedule")},
+                            {QStringLiteral("calendarViewMode"), QStringLiteral("lite")}};
+        options.seedStore = [] {
+            const qint64 today = journeyLocalMs(2025, 3, 14, 0, 0);
+            QList<BoxData> items;
+            items << BoxData(todoUuid, QStringLiteral("todo"), today,
+                             QStringLiteral(R"({"status":"undone","content":"写周报"})"), QStringLiteral("{}"),
+                             std::nullopt, today);
+            items << BoxData(quadrantUuid, QStringLiteral("todo"), today,
+                             QStringLiteral(R"({"status":"undone","content":"交房租"})"),
+                             QStringLiteral(R"({"fourQuadrant":0})"), std::nullopt, today + 86'400'000);
+            BoxDataTool::setManyNow(items, false);
+        };
+        _app = std::make_unique<JourneyApp>(options);
+        QVERIFY(app().start());
+    }
+    void cleanupTestCase() { _app.reset(); }
+
+    // The star of a todo is clicked in a lite row: the "more" button that
+    // shows on hover lies beside it, not over it, and opens the item's own
+    // menu. (The list entry's star: tst_box_item_widgets.)
+    void starInListRows() {
+        QVERIFY(app().find(QStringLiteral("liteView")));
+        QTRY_VERIFY(starOf(app().findAll(QStringLiteral("todoStar")), todoUuid));
+        QQuickItem *star = starOf(app().findAll(QStringLiteral("todoStar")), todoUuid);
+        QVERIFY(!starred(todoUuid));
+        app().hover(app().pointOf(star));
+        QQuickItem *more = app().find(QStringLiteral("rowMenuButton"));
+        QVERIFY2(more, "the row's more button shows on hover");
+        QVERIFY(!windowRect(more).intersects(windowRect(star)));
+        app().shot(QStringLiteral("journey_schedule_lite_row_hover"));
+
+        app().click(star);
+        QTRY_VERIFY(starred(todoUuid));
+        QTRY_COMPARE(starOf(app().findAll(QStringLiteral("todoStar")), todoUuid)->property("color").value<QColor>(),
+                     QColor("#FFC107"));
+        QVERIFY2(!app().findText(shown("删除"), 300), "the click reached the star, not a menu");
+
+        // The button opens the item's menu: its operations and delete.
+        more = app().find(QStringLiteral("rowMenuButton"));
+        QVERIFY(more);
+        app().click(more);
+        QVERIFY(app().waitForText(shown("编辑")));
+        QVERIFY(app().findText(shown("未完成")));
+        QVERIFY(app().findText(shown("删除")));
+        app().key(Qt::Key_Escape);
+        QVERIFY(app().waitForTextGone(shown("编辑")));
+
+        noErrorShown();
+    }
+
+    // A new countdown: its day is taken by clicking a day of the date
+    // picker (which names the weekdays), its time by turning the hour and
+    // minute wheels with the mouse wheel.
+    void datePickerAndTimeWheel() {
+        restartWith(QStringLiteral("countdown"));
+        app().clearToasts();
+        app().server().clearLog();
+        app().click(app().find(QStringLiteral("newTodoButton")));
+        QQuickItem *dateRow = app().find(QStringLiteral("dateRow"));
+        QVERIFY(dateRow);
+        app().click(dateRow);
+        QQuickItem *day = app().find(QStringLiteral("day_2025-03-20"));
+        QVERIFY(day);
+        QList<QQuickItem *> labels = app().findAll(QStringLiteral("weekdayLabel"));
+        std::sort(labels.begin(), labels.end(),
+                  [](QQuickItem *a, QQuickItem *b) { return windowRect(a).x() < windowRect(b).x(); });
+        QStringList weekdays;
+        for (QQuickItem *label : labels)
+            weekdays << label->property("text").toString();
+        QCOMPARE(weekdays, app().setting(QStringLiteral("locale")) == QLatin1String("en-US")
+                               ? QStringList({"M", "T", "W", "T", "F", "S", "S"})
+                               : QStringList({"一", "二", "三", "四", "五", "六", "日"}));
+        app().shot(QStringLiteral("journey_schedule_date_picker"));
+        app().click(day);
+        QVERIFY(app().waitForText(QStringLiteral("2025 / 03 / 20")));
+        QTRY_VERIFY(!app().find(QStringLiteral("day_2025-03-20"), 300));
+        noErrorShown();
+
+        app().click(app().find(QStringLiteral("timeRow")));
+        QQuickItem *hours = app().find(QStringLiteral("hourWheel"));
+        QQuickItem *minutes = app().find(QStringLiteral("minuteWheel"));
+        QVERIFY(hours && minutes);
+        // The day was taken at 00:00: the wheels start there.
+        QCOMPARE(hours->property("currentIndex").toInt(), 0);
+        app().wheel(app().pointOf(hours), -2);
+        QTRY_COMPARE(hours->property("currentIndex").toInt(), 2);
+        app().wheel(app().pointOf(minutes), 1);
+        QTRY_COMPARE(minutes->property("currentIndex").toInt(), 59);
+        // The wheel over the sheet's barrier turns nothing.
+        app().wheel(QPoint(60, 300), -3);
+        JourneyApp::wait(300);
+        QCOMPARE(hours->property("currentIndex").toInt(), 2);
+        QCOMPARE(minutes->property("currentIndex").toInt(), 59);
+        app().shot(QStringLiteral("journey_schedule_time_wheel"));
+        app().click(app().findText(shown("完成")));
+        QVERIFY(app().waitForText(QStringLiteral("2:59")));
+        app().click(app().findText(shown("新建")));
+        QVERIFY(app().waitForTextGone(QStringLiteral("2:59")));
+
+        QList<BoxData> countdowns;
+        QTRY_VERIFY((countdowns = BoxDataTool::getType(BoxDataType::countdown)).size() == 1);
+        QCOMPARE(countdowns.first().endTime.value_or(0), journeyLocalMs(2025, 3, 20, 2, 59));
+        noErrorShown();
+    }
+
+    // With a sheet open over the month calendar, the wheel and the hover
+    // over the calendar strip stop at the sheet: the month stays and the
+    // strip's arrows stay hidden. Once the sheet has gone the same wheel
+    // turns the month.
+    void wheelAndHoverStopAtSheets() {
+        restartWith(QStringLiteral("month"));
+        QQuickItem *strip = app().find(QStringLiteral("calendarStrip"));
+        QVERIFY(strip);
+        const QRectF stripRect = windowRect(strip);
+        const QPoint over(int(stripRect.left()) + 12, int(stripRect.center().y()));
+        const QString month = scheduleTitle();
+        QVERIFY(!month.isEmpty());
+
+        app().click(app().find(QStringLiteral("newTodoButton")));
+        QQuickItem *panel = app().find(QStringLiteral("panel"));
+        QVERIFY(panel);
+        QVERIFY2(!windowRect(panel).contains(over), "the point lies on the barrier, over the strip");
+        app().hover(over);
+        app().move(over, over + QPoint(4, 20), 5);
+        app().wheel(over, -3);
+        JourneyApp::wait(400);
+        QCOMPARE(scheduleTitle(), month);
+        QQuickItem *previous = findIn(strip, QStringLiteral("previousPage"));
+        QVERIFY(previous);
+        QCOMPARE(previous->opacity(), 0.0);
+        app().shot(QStringLiteral("journey_schedule_wheel_over_sheet"));
+
+        app().key(Qt::Key_Escape);
+        QTRY_VERIFY(!app().find(QStringLiteral("panel"), 200));
+        JourneyApp::wait(400);
+        app().hover(over);
+        app().wheel(over, -1);
+        QTRY_VERIFY(scheduleTitle() != month);
+        noErrorShown();
+    }
+
+    // At the default 820 x 600 and at a large window: the year view's day
+    // numbers fit their cells, the month event view's six weeks lie inside
+    // the window with no add button over them, and the open month strip
+    // leaves the lists below room.
+    void viewsFitTheWindow_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("820x600") << QSize(820, 600);
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+    }
+    void viewsFitTheWindow() {
+        QFETCH(QSize, size);
+        const QString suffix = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+        restartWith(QStringLiteral("year"));
+        app().window()->resize(size);
+        QTRY_COMPARE(app().window()->size(), size);
+        QTRY_COMPARE(app().findAll(QStringLiteral("yearDayNumber")).size(), 365);
+        JourneyApp::wait(600);
+        const QRectF yearArea = windowRect(app().find(QStringLiteral("yearArea")));
+        for (QQuickItem *number : app().findAll(QStringLiteral("yearDayNumber"))) {
+            const QRectF cell = windowRect(number);
+            QVERIFY2(number->property("paintedHeight").toReal() <= number->height() + 0.5,
+                     qPrintable(QStringLiteral("day %1 is %2 high in a %3 cell")
+                                    .arg(number->property("text").toString())
+                                    .arg(number->property("paintedHeight").toReal())
+                                    .arg(number->height())));
+            QVERIFY(number->height() >= 11);
+            QVERIFY2(yearArea.contains(cell), "every day lies in the view");
+        }
+        QVERIFY(!app().find(QStringLiteral("newTodoButton"), 300));
+        app().shot(QStringLiteral("journey_schedule_year") + suffix);
+
+        restartWith(QStringLiteral("month"), QStringLiteral("event"));
+        app().window()->resize(size);
+        QTRY_COMPARE(app().window()->size(), size);
+        QTRY_COMPARE(app().findAll(QStringLiteral("eventCalendarCell")).size(), 42);
+        JourneyApp::wait(300);
+        app().shot(QStringLiteral("journey_schedule_month_event") + suffix);
+        qreal bottom = 0;
+        for (QQuickItem *cell : app().findAll(QStringLiteral("eventCalendarCell"))) {
+            const QRectF r = windowRect(cell);
+            bottom = std::max(bottom, r.bottom());
+            QVERIFY(r.height() >= 40);
+        }
+        QVERIFY2(bottom <= size.height() - 8, qPrintable(QStringLiteral("the last week ends at %1").arg(bottom)));
+        QVERIFY(!app().find(QStringLiteral("newTodoButton"), 300));
+
+        restartWith(QStringLiteral("month"));
+        app().window()->resize(size);
+        QTRY_COMPARE(app().window()->size(), size);
+        QQuickItem *lists = app().find(QStringLiteral("calendarLists"));
+        QVERIFY(lists);
+        QTRY_VERIFY(lists->height() >= 190);
+        QVERIFY(windowRect(lists).bottom() <= size.height() + 0.5);
+        QVERIFY(app().find(QStringLiteral("newTodoButton")));
+        app().shot(QStringLiteral("journey_schedule_month_calendar") + suffix);
+        noErrorShown();
+    }
+
+    // The four-quadrant view: the todo of quadrant 0 as the compact card
+    // (its due date still shown, no star while not starred), the empty
+    // quadrants with their two hint lines.
+    void quadrants() {
+        restartWith(QStringLiteral("four_quadrant"));
+        QTRY_COMPARE(app().findAll(QStringLiteral("quadrantEmpty")).size(), 3);
+        app().shot(QStringLiteral("journey_schedule_quadrants"));
+        QQuickItem *first = app().find(QStringLiteral("quadrant0"));
+        QVERIFY(first);
+        QVERIFY(!findIn(first, QStringLiteral("quadrantEmpty"))->isVisible());
+        QTRY_VERIFY(findIn(first, QStringLiteral("todoText")));
+        // The compact card without its extra data: no star for a todo not starred.
+        QVERIFY(!findIn(first, QStringLiteral("todoStar")) || !findIn(first, QStringLiteral("todoStar"))->isVisible());
+        QVERIFY(app().findText(shown("暂无事项")));
+        QVERIFY(app().findText(shown("双击添加或拖入事项")));
+        noErrorShown();
+    }
+};
+
+QTEST_MAIN(TestJourneyScheduleInput)
+#include "tst_journey_schedule_input.moc"
