@@ -67,13 +67,6 @@ RouteLayer {
             fn()
     }
 
-    // With the keyboard focus on the dialog itself rather than inside its
-    // page, Escape goes back as the page's own Escape does.
-    Keys.onEscapePressed: event => {
-        event.accepted = true
-        page.handleBackPressed()
-    }
-
     DialogParts { id: parts }
 
     // Barrier: a tap outside closes the dialog.
