@@ -53,12 +53,8 @@ class TestJourneyFocusHome : public QObject {
             JourneyApp::wait(120);
         }
         // Until the page has stopped moving, as a person waits before a tap.
-        for (int i = 0; i < 30 && item; ++i) {
-            const QPoint before = app.pointOf(item);
-            JourneyApp::wait(100);
-            if (app.pointOf(item) == before)
-                return;
-        }
+        if (item)
+            app.waitStill(item);
     }
     static QQuickItem *textItem(JourneyApp &app, const QString &text) { return app.findText(text); }
 
