@@ -49,13 +49,7 @@ QList<BoxData> ScheduleItemCache::read(const QString &key, const QueryCondition 
         entry.changed.clear();
         ++_fullReads;
     } else if (!entry.changed.isEmpty()) {
-        try {
-            patch(entry);
-        } catch (...) {
-            // Half patched: the next read starts over.
-            entry.stale = true;
-            throw;
-        }
+        patch(entry);
         ++_patchedReads;
     }
     return entry.items;
@@ -98,12 +92,7 @@ QCoro::Task<QList<BoxData>> ScheduleItemCache::readAsync(QString key, QueryCondi
     }
     Entry &entry = _entries[key];
     if (!entry.stale && !entry.changed.isEmpty()) {
-        try {
-            patch(entry);
-        } catch (...) {
-            entry.stale = true;
-            throw;
-        }
+        patch(entry);
         ++_patchedReads;
     }
     // A copy: QCoro's return_value takes an lvalue by forwarding reference
@@ -118,6 +107,16 @@ void ScheduleItemCache::release(QList<BoxData> items) {
 }
 
 void ScheduleItemCache::patch(Entry &entry) {
+    try {
+        patchChanged(entry);
+    } catch (...) {
+        // Half patched: the next read starts over.
+        entry.stale = true;
+        throw;
+    }
+}
+
+void ScheduleItemCache::patchChanged(Entry &entry) {
     const QSet<QString> changed = std::exchange(entry.changed, {});
     entry.items.removeIf([&](const BoxData &item) { return changed.contains(item.uuid); });
     QList<BoxData> fresh =

@@ -64,7 +64,9 @@ private:
         QSet<QString> changed;
     };
     void noteCommit(const std::optional<QStringList> &uuids);
+    // Reads the changed items into the entry; a failure leaves it stale.
     void patch(Entry &entry);
+    void patchChanged(Entry &entry);
     static void prepare(QList<BoxData> &items);
     // Lets go of a list on the thread pool (freeing many items is work the
     // UI thread need not wait for).
