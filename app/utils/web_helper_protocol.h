@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCborMap>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -88,6 +89,14 @@ inline constexpr const char *kProgramName = "tarvo-web";
 
 // One message, framed for the wire.
 TARVO_APP_EXPORT QByteArray encode(const QCborMap &message);
+
+// A "view.frame" message for `view` with the pixels of `image` (premultiplied
+// ARGB32), framed for the wire, written into `out` in place of what it held:
+// the same bytes as encode() of that map, with the pixels copied once, and
+// without a new allocation when `out` is not shared and already large
+// enough (a view sends its pictures through one buffer). False, with `out`
+// empty, for a null image or one over the message limit.
+TARVO_APP_EXPORT bool encodeFrame(QByteArray &out, qint64 view, const QImage &image);
 
 // Takes every whole message off the front of `buffer` into `out` and leaves
 // a partial one in it. False when the stream is broken (a length over the

@@ -1,7 +1,8 @@
-// Start-up figures, outside the ctest run:
-//   build/tests/host/bench_startup [runs] [program]
+// Start-up and resting figures, outside the ctest run:
+//   build/tests/host/bench_startup [runs] [program] [seconds of focus]
 // run with the test environment (the variables of tests/CMakeLists.txt:
-// offscreen, software scene graph; no display needed).
+// offscreen, software scene graph; no display needed), or under a virtual X
+// server with QT_QPA_PLATFORM=xcb (software GL there).
 //
 // Each round starts, one after the other, a bare Qt Quick window (this
 // program with --bare: a window with a rectangle and a text), a window of Qt
@@ -13,15 +14,31 @@
 // time from starting the process to the first frame that shows its root page
 // (the app prints it when TARVO_TRACE_STARTUP is set), the processor time of
 // the process and its children until then, the resident memory at that
-// frame, and, 5 s later, the resident memory of the whole process tree and
-// how many helper processes run. Medians over the rounds, and the app's
-// figures as multiples of the bare window's.
+// frame and 3 s after the process started, and, 5 s after the first frame,
+// the resident memory of the whole process tree and how many helper
+// processes run. Medians over the rounds, and the app's figures as multiples
+// of the bare window's and of the Material window's.
+//
+// Then, for each built-in web theme, a focus at rest: bench_focus_seed (the
+// app in the journey harness) starts a focus on that theme in a fresh home
+// and saves it, the app is started on that home and resumes the focus page
+// by itself on the real clock, and after it has settled (10 s) the processor
+// time of the whole tree (the app, the web helper and the engine's processes
+// below it) is taken over the given seconds (20 by default), as a share of
+// one core, per process kind ("app", "tarvo-web", and the engine's own
+// processes by their "--type=": the page renderer is forked from the
+// engine's zygote and shows as "zygote"). Left out: the first 10 s (start-up, the web
+// helper's start and the page's load), the X server or compositor when run
+// under one, and processes outside the app's tree.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -57,13 +74,13 @@ struct Run {
     double wallMs = 0;
     double cpuMs = 0;
     qint64 rssKb = 0;       // the process, at the first frame
+    qint64 rss3sKb = 0;     // the process, 3 s after it started
     qint64 treeRssKb = 0;   // every process of the tree, 5 s later
     int helpers = 0;        // processes below it, 5 s later
 };
 
-// Starts `program` with its home in `home` and waits for its first root
-// page frame.
-Run runOnce(const QString &program, const QStringList &arguments, const QString &home) {
+// The environment of a process with its home and XDG folders in `home`.
+QProcessEnvironment environmentFor(const QString &home) {
     for (const char *sub : {"home/Documents", "config", "data", "cache", "runtime"})
         QDir().mkpath(home + QLatin1Char('/') + QLatin1String(sub));
     QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -75,34 +92,59 @@ Run runOnce(const QString &program, const QStringList &arguments, const QString 
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
     env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home + QStringLiteral("/home/Documents"));
     env.insert(QStringLiteral("TARVO_TRACE_STARTUP"), QStringLiteral("1"));
+    // The web engine refuses its sandbox to root.
+    if (::geteuid() == 0 && !env.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX")))
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     }
-    QProcess process;
-    process.setProcessEnvironment(env);
+    return env;
+}
+
+// Starts `program` and waits (up to 120 s) for the line of its first root
+// page frame on its standard error; empty when none came.
+QByteArray startToFirstFrame(QProcess &process, const QString &program, const QStringList &arguments,
+                             const QString &home) {
+    process.setProcessEnvironment(environmentFor(home));
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardOutputFile(QProcess::nullDevice());
     // Waits wake on what the process writes to standard error (on the
     // default channel, standard output, each wait would run to its timeout).
     process.setReadChannel(QProcess::StandardError);
-    Run run;
     QElapsedTimer wall;
     wall.start();
     process.start(program, arguments);
     if (!process.waitForStarted(10000))
-        return run;
+        return {};
     QByteArray err;
-    QByteArray line;
     while (wall.elapsed() < 120000 && process.state() == QProcess::Running) {
         process.waitForReadyRead(20);
         err += process.readAllStandardError();
         const qsizetype at = err.indexOf("startup: root page first frame");
-        if (at >= 0 && err.indexOf('\n', at) > 0) {
-            line = err.mid(at, err.indexOf('\n', at) - at);
-            break;
-        }
+        if (at >= 0 && err.indexOf('\n', at) > 0)
+            return err.mid(at, err.indexOf('\n', at) - at);
     }
+    std::fprintf(stderr, "%s gave no first frame; its output:\n%s\n", qPrintable(program), err.constData());
+    return {};
+}
+
+void end(QProcess &process) {
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+// Starts `program` with its home in `home` and waits for its first root
+// page frame.
+Run runOnce(const QString &program, const QStringList &arguments, const QString &home) {
+    QProcess process;
+    Run run;
+    QElapsedTimer wall;
+    wall.start();
+    const QByteArray line = startToFirstFrame(process, program, arguments, home);
     if (!line.isEmpty()) {
         run.wallMs = double(wall.nsecsElapsed()) / 1e6;
         const qint64 pid = process.processId();
@@ -113,7 +155,9 @@ Run runOnce(const QString &program, const QStringList &arguments, const QString 
         QElapsedTimer settle;
         settle.start();
         while (settle.elapsed() < 5000) {
-            process.waitForReadyRead(100);
+            if (run.rss3sKb == 0 && wall.elapsed() >= 3000)
+                run.rss3sKb = rssKb(pid);
+            process.waitForReadyRead(50);
             process.readAllStandardError();
         }
         const QList<qint64> tree = processTree(pid);
@@ -121,15 +165,94 @@ Run runOnce(const QString &program, const QStringList &arguments, const QString 
         for (qint64 p : tree)
             run.treeRssKb += rssKb(p);
         run.ok = true;
-    } else {
-        std::fprintf(stderr, "%s gave no first frame; its output:\n%s\n", qPrintable(program), err.constData());
     }
-    process.terminate();
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
+    end(process);
     return run;
+}
+
+// What a process of the app's tree is: the app, the web helper, or one of
+// the web engine's own processes by its "--type=".
+QString kindOf(qint64 pid, qint64 app) {
+    if (pid == app)
+        return QStringLiteral("app");
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    const QList<QByteArray> args = file.readAll().split('\0');
+    for (const QByteArray &arg : args)
+        if (arg.startsWith("--type="))
+            return QString::fromLatin1(arg.mid(7));
+    return QFileInfo(QString::fromLocal8Bit(args.value(0))).fileName();
+}
+
+// Processor time of each process of the tree, in clock ticks.
+QMap<qint64, qint64> ticksOf(const QList<qint64> &pids) {
+    QMap<qint64, qint64> ticks;
+    for (qint64 pid : pids)
+        ticks.insert(pid, ProcessStats::cpuTicks({pid}));
+    return ticks;
+}
+
+struct FocusFigure {
+    bool ok = false;
+    double total = 0;                 // % of one core, the whole tree
+    QMap<QString, double> byKind;     // % of one core per process kind
+};
+
+// A focus on `themeId` resumed by the app at start, at rest: processor
+// time of the app's tree over `seconds`.
+FocusFigure focusAtRest(const QString &program, const QString &themeId, int seconds) {
+    FocusFigure figure;
+    QTemporaryDir home;
+    QProcess seed;
+    QProcessEnvironment seedEnvironment = environmentFor(home.path());
+    // The harness runs the app's library from the build, with its data
+    // folder beside the program.
+    if (!seedEnvironment.contains(QStringLiteral("TARVO_DATA_DIR")))
+        seedEnvironment.insert(QStringLiteral("TARVO_DATA_DIR"),
+                               QFileInfo(program).absolutePath() + QStringLiteral("/data"));
+    seed.setProcessEnvironment(seedEnvironment);
+    seed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    seed.setStandardOutputFile(QProcess::nullDevice());
+    seed.start(QStringLiteral(TARVO_FOCUS_SEED_BINARY), {themeId});
+    if (!seed.waitForFinished(120000) || seed.exitStatus() != QProcess::NormalExit || seed.exitCode() != 0) {
+        std::fprintf(stderr, "no focus was left running for %s\n", qPrintable(themeId));
+        end(seed);
+        return figure;
+    }
+    QProcess process;
+    if (startToFirstFrame(process, program, {}, home.path()).isEmpty())
+        return figure;
+    const qint64 pid = process.processId();
+    // Start-up, the resumed focus page, the web helper and the page's load.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 10000) {
+        process.waitForReadyRead(200);
+        process.readAllStandardError();
+    }
+    const QList<qint64> tree = processTree(pid);
+    const QMap<qint64, qint64> before = ticksOf(tree);
+    QElapsedTimer wall;
+    wall.start();
+    while (wall.elapsed() < qint64(seconds) * 1000) {
+        process.waitForReadyRead(500);
+        process.readAllStandardError();
+    }
+    const QMap<qint64, qint64> after = ticksOf(processTree(pid));
+    const double elapsed = double(wall.elapsed()) / 1000.0;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        // A process that came meanwhile counts from its start.
+        const double percent = 100.0 * double(it.value() - before.value(it.key(), 0)) / tick / elapsed;
+        figure.byKind[kindOf(it.key(), pid)] += percent;
+        figure.total += percent;
+    }
+    figure.ok = figure.byKind.contains(QStringLiteral("tarvo-web"));
+    if (!figure.ok)
+        std::fprintf(stderr, "no web helper ran for %s\n", qPrintable(themeId));
+    end(process);
+    return figure;
 }
 
 double median(QList<double> values) {
@@ -174,6 +297,12 @@ int referenceWindow(int argc, char **argv, const char *qml) {
     return app.exec();
 }
 
+QString load() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2)
+                                          : QStringLiteral("unknown");
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -184,8 +313,10 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
-    const QString program = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(TARVO_HOST_BINARY);
+    const QString program = argc > 2 && argv[2][0] ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(TARVO_HOST_BINARY);
+    const int focusSeconds = argc > 3 ? std::max(1, QString::fromLocal8Bit(argv[3]).toInt()) : 20;
 
+    std::printf("load before: %s\n", qPrintable(load()));
     QList<Run> bare, controls, first, second;
     for (int round = 0; round < rounds; ++round) {
         QTemporaryDir bareHome, controlsHome, appHome;
@@ -194,8 +325,9 @@ int main(int argc, char **argv) {
                             controlsHome.path());
         first << runOnce(program, {}, appHome.path());
         second << runOnce(program, {}, appHome.path());
-        std::printf("round %d: bare %.0f ms, controls %.0f ms, first start %.0f ms, second start %.0f ms\n", round + 1,
-                    bare.last().wallMs, controls.last().wallMs, first.last().wallMs, second.last().wallMs);
+        std::printf("round %d: bare %.0f ms, controls %.0f ms, first start %.0f ms, second start %.0f ms (load %s)\n",
+                    round + 1, bare.last().wallMs, controls.last().wallMs, first.last().wallMs, second.last().wallMs,
+                    qPrintable(load()));
     }
     const auto column = [](const QList<Run> &runs, auto field) {
         QList<double> values;
@@ -204,24 +336,47 @@ int main(int argc, char **argv) {
                 values << double(field(run));
         return median(values);
     };
+    const double bareWall = column(bare, [](const Run &r) { return r.wallMs; });
+    const double bareCpu = column(bare, [](const Run &r) { return r.cpuMs; });
+    const double bareRss = column(bare, [](const Run &r) { return double(r.rssKb); });
+    const double bareRss3s = column(bare, [](const Run &r) { return double(r.rss3sKb); });
+    const double controlsWall = column(controls, [](const Run &r) { return r.wallMs; });
     const auto report = [&](const char *name, const QList<Run> &runs) {
         const double wall = column(runs, [](const Run &r) { return r.wallMs; });
         const double cpu = column(runs, [](const Run &r) { return r.cpuMs; });
-        const double bareWall = column(bare, [](const Run &r) { return r.wallMs; });
-        const double bareCpu = column(bare, [](const Run &r) { return r.cpuMs; });
         const double rss = column(runs, [](const Run &r) { return double(r.rssKb); });
-        const double bareRss = column(bare, [](const Run &r) { return double(r.rssKb); });
-        std::printf("%-13s first frame %7.0f ms wall (%.2fx bare), %7.0f ms CPU (%.2fx), resident %6.0f MiB (%.2fx); "
-                    "5 s later: %6.0f MiB in %.0f helper processes\n",
-                    name, wall, wall / bareWall, cpu, cpu / bareCpu, rss / 1024, rss / bareRss,
+        const double rss3s = column(runs, [](const Run &r) { return double(r.rss3sKb); });
+        std::printf("%-13s first frame %6.0f ms wall (%.2fx bare, %.2fx Material), %6.0f ms CPU (%.2fx); resident "
+                    "%4.0f MiB at the first frame (%.2fx bare), %4.0f MiB 3 s after start (%.2fx bare); "
+                    "5 s after the first frame: %4.0f MiB in %.0f helper processes\n",
+                    name, wall, wall / bareWall, wall / controlsWall, cpu, cpu / bareCpu, rss / 1024, rss / bareRss,
+                    rss3s / 1024, rss3s / bareRss3s,
                     column(runs, [](const Run &r) { return double(r.treeRssKb); }) / 1024,
                     column(runs, [](const Run &r) { return double(r.helpers); }));
     };
-    std::printf("medians of %d rounds (platform %s)\n", rounds,
-                qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? "offscreen" : qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("medians of %d rounds (platform %s; load now %s)\n", rounds,
+                qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? "offscreen" : qgetenv("QT_QPA_PLATFORM").constData(),
+                qPrintable(load()));
     report("bare window", bare);
-    report("controls", controls);
+    report("Material", controls);
     report("first start", first);
     report("second start", second);
+    std::printf("targets: second start's first frame within 1.8x Material; resident 3 s after start within 2x bare\n");
+
+    std::printf("\nfocus page at rest, %d s after 10 s of settling, %% of one core (target: whole tree under 4 %%)\n",
+                focusSeconds);
+    for (const char *theme : {"zzz66d35-8048-46c8-8627-ac8d89a80ce9", "9a1639ec-c792-466a-ab07-ade761d845v7",
+                              "v9s639ec-c792-466a-ab07-ade761d840a3"}) {
+        const FocusFigure figure = focusAtRest(program, QString::fromLatin1(theme), focusSeconds);
+        if (!figure.ok) {
+            std::printf("%s: no figure\n", theme);
+            continue;
+        }
+        QStringList parts;
+        for (auto it = figure.byKind.cbegin(); it != figure.byKind.cend(); ++it)
+            parts << QStringLiteral("%1 %2").arg(it.key()).arg(it.value(), 0, 'f', 2);
+        std::printf("%s: %.2f %% (%s) (load %s)\n", theme, figure.total, qPrintable(parts.join(QStringLiteral(", "))),
+                    qPrintable(load()));
+    }
     return 0;
 }

@@ -16,11 +16,13 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "global.h"
 #include "journey_app.h"
+#include "page/route/app_theme.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "page/schedule/store/box_data_tool.h"
@@ -315,6 +317,73 @@ private Q_SLOTS:
         QCOMPARE(readFile(root() + ringId + QStringLiteral("/setting/setting.json")), sharedBefore);
     }
 
+    // The chooser's top bar hides what scrolls under it, light and dark:
+    // with its tiles scrolled up under the bar, nothing sharp of them shows
+    // through it, wherever they lie.
+    void chooserTopBarHidesWhatScrollsUnder_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("light") << QStringLiteral("light");
+        QTest::newRow("dark") << QStringLiteral("dark");
+    }
+    void chooserTopBarHidesWhatScrollsUnder() {
+        QFETCH(QString, mode);
+        const QString before = app().setting(QStringLiteral("darkMode"));
+        app().setSetting(QStringLiteral("darkMode"), mode);
+        AppTheme::instance()->setMode(mode);
+        auto restore = qScopeGuard([&] {
+            app().setSetting(QStringLiteral("darkMode"), before);
+            AppTheme::instance()->setMode(before);
+        });
+        JourneyApp::wait(500);
+        clickReveal(QStringLiteral("myThemesRow"));
+        QQuickItem *chooser = app().find(QStringLiteral("focusThemeChooser"));
+        QVERIFY(chooser);
+        app().waitStill(chooser);
+        const QPoint body = app().pointOf(chooser, QPointF(chooser->width() / 2, 40));
+        // The bar, at two places of the tiles under it (it shows once they
+        // are under it).
+        QList<QImage> bars;
+        QList<qreal> tops;
+        QRectF box;
+        for (int step = 0; step < 2; ++step) {
+            app().wheel(body, -1);
+            JourneyApp::wait(900);
+            if (step == 0) {
+                QQuickItem *bar = app().findAll(QStringLiteral("barBackground")).value(0);
+                QVERIFY(bar);
+                box = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+            }
+            tops << chooser->mapRectToScene(QRectF(0, 0, 1, 1)).top();
+            const QImage window(app().shot(QStringLiteral("journey_themes_chooser_bar_%1_%2").arg(mode).arg(step)));
+            QVERIFY(!window.isNull());
+            const qreal ratio = qreal(window.width()) / app().window()->width();
+            bars << window.copy(QRectF(box.topLeft() * ratio, box.size() * ratio).toRect());
+        }
+        QVERIFY2(tops[0] < box.top() && tops[1] < tops[0],
+                 qPrintable(QStringLiteral("the tiles did not scroll under the bar (%1, %2; bar at %3)")
+                                .arg(tops[0]).arg(tops[1]).arg(box.top())));
+        // Sharp edges in the bar (text, borders): those of its own title
+        // and buttons stay put, those of content showing through move with
+        // it. A bar that hides the content, opaque or blurred, keeps the
+        // same edges.
+        auto edges = [](const QImage &image) {
+            QList<bool> edge;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x + 1 < image.width(); ++x) {
+                    const QColor a = image.pixelColor(x, y), b = image.pixelColor(x + 1, y);
+                    edge << (qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) > 48);
+                }
+            return edge;
+        };
+        const QList<bool> first = edges(bars[0]), second = edges(bars[1]);
+        qsizetype moved = 0;
+        for (qsizetype i = 0; i < first.size(); ++i)
+            moved += first[i] != second[i] ? 1 : 0;
+        QVERIFY2(moved * 200 < first.size(),
+                 qPrintable(QStringLiteral("%1 of %2 edges in the bar move with what lies under it").arg(moved).arg(first.size())));
+        closeTopSheet();
+    }
+
     // The settings page's "专注主题" row: the chooser without the default
     // switch, and the theme chosen becomes the default focus theme.
     void chooserFromTheSettingsPage() {
@@ -397,7 +466,12 @@ private Q_SLOTS:
 
         openMarketSheet(name);
         clickReveal(QStringLiteral("getButton"));
-        QVERIFY2(app().waitForToast(QStringLiteral("下载失败: ") + error, 15000), qPrintable(app().toasts().join(QLatin1Char('|'))));
+        const auto failed = [&] {
+            const QStringList toasts = app().toasts();
+            return std::any_of(toasts.begin(), toasts.end(),
+                               [&](const QString &toast) { return sameFailure(toast, QStringLiteral("下载失败: ") + error); });
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(failed(), qPrintable(app().toasts().join(QLatin1Char('|'))), 15000);
         QVERIFY(!app().toasts().contains(QStringLiteral("导入成功")));
         QTRY_VERIFY(app().find(QStringLiteral("getButton"), 0)); // still to get
         app().shot(QStringLiteral("journey_themes_market_refused_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -177,3 +178,16 @@ public:
 
     QStringList log;
 };
+
+// A failed download's toast against the expected one. When the server closes
+// early, what the reply still delivers of the bytes sent depends on its read
+// buffer at the close, so "只收到 x / y MB" matches any x up to the expected.
+inline bool sameFailure(const QString &toast, const QString &expected) {
+    static const QRegularExpression received(QStringLiteral("只收到 ([0-9.]+) / ([0-9.]+) MB"));
+    const QRegularExpressionMatch got = received.match(toast);
+    const QRegularExpressionMatch want = received.match(expected);
+    if (!got.hasMatch() || !want.hasMatch())
+        return toast == expected;
+    return toast.left(got.capturedStart()) == expected.left(want.capturedStart()) &&
+           got.captured(2) == want.captured(2) && got.captured(1).toDouble() <= want.captured(1).toDouble();
+}

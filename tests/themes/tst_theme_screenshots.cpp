@@ -118,7 +118,8 @@ class TestThemeScreenshots : public QObject {
         QTest::qWait(300);
         // The page draws in the web engine's helper, which sends a picture
         // only when it changed: the window is taken once the view has one and
-        // no newer one came for a while, however long the helper takes.
+        // no newer one came for a while, however long the helper takes, and
+        // the page shows (it has painted its state).
         auto *view = engine->webView() ? qobject_cast<RemoteThemeView *>(engine->webView()->property("view").value<QObject *>())
                                        : nullptr;
         if (!view)
@@ -130,7 +131,7 @@ class TestThemeScreenshots : public QObject {
         do {
             frames.clear();
             QTest::qWait(300);
-        } while ((view->frame().isNull() || !frames.isEmpty()) && !deadline.hasExpired());
+        } while ((view->frame().isNull() || !frames.isEmpty() || !engine->isPagePictured()) && !deadline.hasExpired());
         return page.window()->grabWindow();
     }
 

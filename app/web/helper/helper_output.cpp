@@ -33,9 +33,7 @@ HelperOutput::~HelperOutput() {
 
 void HelperOutput::send(const QCborMap &message) { enqueue({WebHelperProtocol::encode(message), -1, false}); }
 
-void HelperOutput::sendFrame(qint64 view, const QCborMap &message) {
-    enqueue({WebHelperProtocol::encode(message), view, true});
-}
+void HelperOutput::sendFrame(qint64 view, const QByteArray &framed) { enqueue({framed, view, true}); }
 
 void HelperOutput::enqueue(Item item) {
     {

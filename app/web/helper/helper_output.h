@@ -23,8 +23,11 @@ public:
     HelperOutput &operator=(const HelperOutput &) = delete;
 
     void send(const QCborMap &message);
-    // A view's picture; replaces a frame of the same view still queued.
-    void sendFrame(qint64 view, const QCborMap &message);
+    // A view's picture, framed (WebHelperProtocol::encodeFrame); replaces a
+    // frame of the same view still queued. The bytes are shared, not copied:
+    // the caller's buffer can be filled again without a new allocation once
+    // the writer is done with it.
+    void sendFrame(qint64 view, const QByteArray &framed);
 
 private:
     struct Item {

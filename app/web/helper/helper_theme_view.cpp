@@ -16,6 +16,7 @@
 #include <QQuickWebEngineProfile>
 #include <QQuickWindow>
 #include <QWheelEvent>
+#include <cstring>
 
 #include "helper_output.h"
 #include "page/scene/scene_render_engine/tarvo_handler_endpoint.h"
@@ -56,6 +57,17 @@ QCborValue resultValue(const QVariant &result) {
     if (!plain.isValid())
         return QCborValue(QCborSimpleType::Undefined);
     return QCborValue::fromVariant(plain);
+}
+
+// Nothing drawn: every pixel fully transparent.
+bool isBlank(const QImage &image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -230,6 +242,10 @@ void HelperThemeView::render() {
         return;
     const qreal dpr = _window->devicePixelRatio();
     const QSize pixels = (QSizeF(_window->size()) * dpr).toSize();
+    // The picture is drawn into the same memory each time, and the last
+    // one sent is kept in memory of its own, copied over in place: a fresh
+    // picture of this size each second costs more in page faults than the
+    // drawing itself.
     if (_canvas.size() != pixels || !qFuzzyCompare(_canvas.devicePixelRatio(), dpr)) {
         _canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         _canvas.setDevicePixelRatio(dpr);
@@ -245,15 +261,22 @@ void HelperThemeView::render() {
     _control->endFrame();
     if (_canvas == _lastSent)
         return;
-    // Shares the pixels until the next frame's fill makes its own copy.
-    _lastSent = _canvas;
-    QCborMap out = message(QStringLiteral("view.frame"));
-    out.insert(QStringLiteral("width"), _canvas.width());
-    out.insert(QStringLiteral("height"), _canvas.height());
-    out.insert(QStringLiteral("stride"), qint64(_canvas.bytesPerLine()));
-    out.insert(QStringLiteral("pixels"),
-               QByteArray(reinterpret_cast<const char *>(_canvas.constBits()), _canvas.sizeInBytes()));
-    _output->sendFrame(_id, out);
+    // The scene is drawn as soon as the view has its size, before the page
+    // has painted anything: that empty picture is not the page's first, and
+    // the app keeps showing the focus in its own view until the page's
+    // first real picture arrives.
+    if (!_pageDrawn) {
+        if (isBlank(_canvas))
+            return;
+        _pageDrawn = true;
+    }
+    if (!WebHelperProtocol::encodeFrame(_frameBytes, _id, _canvas))
+        return;
+    _output->sendFrame(_id, _frameBytes);
+    if (_lastSent.size() == _canvas.size() && _lastSent.bytesPerLine() == _canvas.bytesPerLine())
+        std::memcpy(_lastSent.bits(), _canvas.constBits(), size_t(_canvas.sizeInBytes()));
+    else
+        _lastSent = _canvas.copy();
 }
 
 void HelperThemeView::sendMouse(const QCborMap &in) {

@@ -20,7 +20,8 @@ class TarvoHandlerEndpoint;
 // in a window that is never shown: a render control draws it with the
 // software backend into an image whenever the scene changes (at most once a
 // frame), and a picture that differs from the last one is sent as
-// view.frame. The app's input messages become Qt events sent to that
+// view.frame (pictures in which the page has not yet drawn anything, all
+// transparent, are not sent). The app's input messages become Qt events sent to that
 // window; the page's loading, console, results and tarvo_handler calls go
 // back as messages.
 class HelperThemeView : public QObject {
@@ -63,6 +64,10 @@ private:
     QQuickItem *_page = nullptr;  // HelperThemeView.qml
     QImage _canvas;
     QImage _lastSent;
+    // The framed message of the last picture sent (its buffer is reused).
+    QByteArray _frameBytes;
     QTimer _renderTimer;
     bool _visible = true;
+    // The page has drawn something (pictures are sent from then on).
+    bool _pageDrawn = false;
 };

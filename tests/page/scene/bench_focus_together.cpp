@@ -6,17 +6,18 @@
 // then polls the room `polls` more times (default 2, one per 10 s of the
 // fake clock). A 1 ms heartbeat on the UI thread gives the longest wait
 // between two of its ticks and the most processor time the thread spent in
-// one such wait, from the tap that opens the sheet until the last poll's
-// members are shown; with them the process's resident memory before and
-// after.
+// one such wait, from opening the sheet (as its join button does) until the
+// last poll's members are shown; with them the process's resident memory
+// before and after.
 //
-// Left out: the start of the app and its home page (timed by bench_startup),
-// and the server. The room's replies come from a server on a thread of its
+// Left out: the start of the app and its home page (timed by bench_startup)
+// with the delayed start-up work of its first 30 s, and the server. The room's replies come from a server on a thread of its
 // own, so its work (building a reply of several megabytes per poll) does not
 // count as the app's; the request for each member's profile is answered
 // with a small refusal.
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSemaphore>
@@ -80,6 +81,7 @@ private:
 
 int main(int argc, char **argv) {
     QGuiApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication qapp(argc, argv);
     JourneyApp::Options options;
     options.signedIn = true;
     const int members = argc > 1 ? QByteArray(argv[1]).toInt() : 200'000;
@@ -93,7 +95,11 @@ int main(int argc, char **argv) {
     serverThread._ready.acquire();
     qputenv("TARVO_API_BASE", (serverThread.base().toString() + QStringLiteral("/")).toUtf8());
     HttpApi::reloadBaseUrl();
-    JourneyApp::wait(500);
+    // The app's own delayed start-up work (sign-in follow-ups, the first
+    // refreshes of the home pages) runs on the fake clock too: it is let run
+    // before the timing, so the polls below time only the room.
+    app.advance(30'000, 1000);
+    JourneyApp::wait(1000);
 
     const double memoryBefore = residentMiB();
     Heartbeat heartbeat(1);
@@ -110,8 +116,6 @@ int main(int argc, char **argv) {
     waitShown();
     const double firstMs = double(clock.elapsed());
     for (int i = 0; i < polls && sheet; ++i) {
-        const int gets = app.server().requestsTo(QStringLiteral("/cloud_table/focus_together/get")).size();
-        Q_UNUSED(gets)
         app.advance(FocusTogetherRoomState::kPollMs, 1000);
         waitShown();
     }
@@ -119,9 +123,12 @@ int main(int argc, char **argv) {
     heartbeat.stop();
     const double memoryAfter = residentMiB();
 
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    const QByteArray load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().trimmed() : QByteArray("unknown");
+    std::fprintf(stdout, "machine load (1, 5, 15 min): %s\n", load.constData());
     std::fprintf(stdout, "members listed: %d, shown: %lld of %lld\n", members,
                  sheet ? (long long)sheet->members().size() : -1LL, sheet ? (long long)sheet->memberTotal() : -1LL);
-    std::fprintf(stdout, "sheet shown with its members: %.0f ms after the tap\n", firstMs);
+    std::fprintf(stdout, "sheet shown with its members: %.0f ms after it was opened\n", firstMs);
     std::fprintf(stdout, "UI thread over %d polls: longest wait %.1f ms, most processor time in one wait %.1f ms (%d ticks)\n",
                  polls + 1, heartbeat.longestWaitMs(), heartbeat.longestBusyMs(), heartbeat.ticks());
     std::fprintf(stdout, "resident memory: %.0f MiB before, %.0f MiB after\n", memoryBefore, memoryAfter);

@@ -278,7 +278,9 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         Tests::waitFor(gamma.getThemeAndWait());
-        QCOMPARE(f.toastTexts(), QStringList{QStringLiteral("下载失败: ") + error});
+        const QStringList toasts = f.toastTexts();
+        QVERIFY2(toasts.size() == 1 && sameFailure(toasts.first(), QStringLiteral("下载失败: ") + error),
+                 qPrintable(toasts.join(QLatin1Char('|'))));
         QCOMPARE(gamma.installedVersion(), 3);
         QCOMPARE(themeTree(), before);
         QVERIFY(cacheIsEmpty());

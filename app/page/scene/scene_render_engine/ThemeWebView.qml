@@ -42,9 +42,14 @@ Item {
         // screen and the like; this item shows it and passes input on.
         RemoteThemeView {
             id: web
+            objectName: "themePageView"
 
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // Drawn (and fed) all along, shown once it pictures the focus:
+            // until then the focus page shows the focus in its own view. A
+            // workshop project shows its page as it draws, from the start.
+            opacity: root.engine.isPagePictured || root.engine.isDevMode ? 1 : 0
 
             onLoadStatusChanged: status => root.engine.webViewLoadingChanged(status)
             onConsoleMessage: message => root.engine.webViewConsoleMessage(message)

@@ -28,6 +28,17 @@ QString BridgeScript::pushScript(const QByteArray &payloadJson) {
            QStringLiteral(");\nif (typeof onUpdate === 'function') { onUpdate(); }");
 }
 
+QString BridgeScript::paintedScript(const QString &mark) {
+    // Counted in animation frames: a frame's script runs while the frames
+    // before it are still being drawn and handed on, a few frames deep, so
+    // the mark waits until the frame with the change has surely left.
+    return QStringLiteral("(function () { var frames = %2; (function next() { "
+                          "if (frames-- > 0) { requestAnimationFrame(next); return; } "
+                          "console.log('%1'); })(); })();\n")
+        .arg(mark)
+        .arg(kPaintedFrames);
+}
+
 QString BridgeScript::colorSchemeScript(bool dark) {
     // At document creation there is no <html> yet: the first one the parser
     // makes is marked before anything is painted.

@@ -5,6 +5,8 @@
 // The scripts the version-2 engine puts into theme pages.
 class BridgeScript {
 public:
+    // How many animation frames paintedScript() waits.
+    static constexpr int kPaintedFrames = 6;
     // The page-side bridge (Tarvo, tarvo, the channel to "tarvo_handler",
     // no context menu or selection, the viewport and style rules), put into
     // every page at document creation.
@@ -20,4 +22,8 @@ public:
     // The push of one state: tarvo.setState(<payload>); then onUpdate() when
     // the page defines it.
     static QString pushScript(const QByteArray &payloadJson);
+    // Writes `mark` to the page's console once what the script after it
+    // changed has been painted (kPaintedFrames animation frames later; also when that
+    // script fails). `mark` is plain text without quotes.
+    static QString paintedScript(const QString &mark);
 };

@@ -1,6 +1,8 @@
 #include "scene_render_engine_v2.h"
 
 #include <QQuickWindow>
+#include <QTimer>
+#include <QUuid>
 #include <algorithm>
 #include <utility>
 #include "page/scene/focus/focus_state_keys.h"
@@ -77,7 +79,8 @@ SceneRenderEngineV2::SceneRenderEngineV2(FocusPageInterface *focusPageState, Foc
                                          std::optional<QString> themeId, std::optional<QString> develop,
                                          std::optional<double> top, QObject *parent)
     : SceneRenderEngine(focusPageState, focusController, themeId, develop, parent), _isDevMode(!themeId.has_value()),
-      _store(ThemeItemStore::instance()) {
+      _store(ThemeItemStore::instance()),
+      _paintedMark(QStringLiteral("tarvo-state-painted-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     Q_UNUSED(registered);
     if (_isDevMode)
         _debugSafeArea = std::make_shared<Json>(Json{{"top", 0.0}, {"bottom", 0.0}, {"left", 0.0}, {"right", 0.0}});
@@ -403,13 +406,17 @@ QQuickItem *SceneRenderEngineV2::buildWebViewContent() {
     item->setParent(this);
     _webView = item;
     _pageLoaded = false;
+    _pageHasState = false;
+    _firstStatePending = false;
     setPagePictured(false);
-    // Only the view of the web view shown now counts.
+    // Only the view of the web view shown now counts. A page draws its own
+    // waiting screen until it has a state: the app's view of the focus stays
+    // until a picture drawn after the page ran its first state.
     if (auto *view = qobject_cast<RemoteThemeView *>(item->property("view").value<QObject *>())) {
         QPointer<QQuickItem> content(item);
-        connect(view, &RemoteThemeView::hasFrameChanged, this, [this, view, content] {
-            if (content && content == _webView)
-                setPagePictured(view->hasFrame());
+        connect(view, &RemoteThemeView::frameChanged, this, [this, content] {
+            if (content && content == _webView && _pageHasState)
+                setPagePictured(true);
         });
     }
     return item;
@@ -421,6 +428,8 @@ void SceneRenderEngineV2::releaseWebView() {
     QQuickItem *view = _webView;
     _webView = nullptr;
     _pageLoaded = false;
+    _pageHasState = false;
+    _firstStatePending = false;
     if (_content == view) {
         _content = nullptr;
     }
@@ -470,8 +479,40 @@ void SceneRenderEngineV2::onTick() {
     QObject *view = _webView->property("view").value<QObject *>();
     if (!view || view->property("loading").toBool())
         return;
-    if (runJavaScript(BridgeScript::pushScript(QByteArray::fromStdString(text))))
-        Q_EMIT statePushed();
+    QString script = BridgeScript::pushScript(QByteArray::fromStdString(text));
+    // The first state of this page: the page says when it has painted it,
+    // and the pictures from then on show the focus.
+    const bool first = !_pageHasState && !_firstStatePending;
+    if (first)
+        script.prepend(BridgeScript::paintedScript(_paintedMark));
+    if (!runJavaScript(script))
+        return;
+    Q_EMIT statePushed();
+    if (!first)
+        return;
+    _firstStatePending = true;
+    // A page that never says so (one that silenced its console) is shown
+    // after a while all the same.
+    QPointer<QQuickItem> content(_webView);
+    QTimer::singleShot(kStatePaintedWaitMs, this, [this, content] {
+        if (content && content == _webView && _firstStatePending)
+            statePainted();
+    });
+}
+
+void SceneRenderEngineV2::statePainted() {
+    _firstStatePending = false;
+    _pageHasState = true;
+    // A page whose picture does not change with the state shows the last
+    // picture it sent; one that does sends a new picture before then.
+    QPointer<QQuickItem> content(_webView);
+    QTimer::singleShot(kStatePictureWaitMs, this, [this, content] {
+        if (!content || content != _webView || !_pageHasState)
+            return;
+        auto *view = qobject_cast<RemoteThemeView *>(content->property("view").value<QObject *>());
+        if (view && view->hasFrame())
+            setPagePictured(true);
+    });
 }
 
 bool SceneRenderEngineV2::allowNavigation(const QUrl &url, bool isMainFrame) const {
@@ -480,7 +521,11 @@ bool SceneRenderEngineV2::allowNavigation(const QUrl &url, bool isMainFrame) con
 
 void SceneRenderEngineV2::webViewLoadingChanged(int status) {
     if (status == loadStarted) {
+        // A page loaded again starts without a state; the picture shown
+        // stays until it has drawn one with it.
         _pageLoaded = false;
+        _pageHasState = false;
+        _firstStatePending = false;
         return;
     }
     if (status != loadSucceeded)
@@ -495,6 +540,10 @@ void SceneRenderEngineV2::webViewLoadingChanged(int status) {
 }
 
 void SceneRenderEngineV2::webViewConsoleMessage(const QString &message) {
+    if (_firstStatePending && message == _paintedMark) {
+        statePainted();
+        return;
+    }
     if (_isDevMode)
         appendDevLog(QStringLiteral("[Console] ") + message);
 }

@@ -142,6 +142,12 @@ Q_SIGNALS:
 
 public:
     static constexpr qint64 kItemsRefreshMs = 250;
+    // How long (real time) a page that has run its first state may take to
+    // send a new picture before its last one is shown as it is.
+    static constexpr int kStatePictureWaitMs = 3000;
+    // How long (real time) the app waits for a page to say it has painted
+    // its first state before it takes it as painted.
+    static constexpr int kStatePaintedWaitMs = 15000;
 
 private:
     QCoro::Task<> initialize();
@@ -162,6 +168,8 @@ private:
     void checkRuntimeVersion();
     bool isFloating() const;
     void setPagePictured(bool pictured);
+    // The page has painted its first state (its console said the mark).
+    void statePainted();
 
     Json _infoMap = Json::object();
     QUrl _pageUrl;
@@ -183,6 +191,13 @@ private:
     QPointer<QQuickItem> _content;
     bool _pageLoaded = false;
     bool _pagePictured = false;
+    // The page has run the first state pushed to it (since it loaded); its
+    // pictures from then on show the focus, not its own waiting screen.
+    bool _pageHasState = false;
+    bool _firstStatePending = false;
+    // What the page writes to its console once it has painted its first
+    // state; unique to this engine.
+    const QString _paintedMark;
     bool _themeLoaded = false;
     bool _mayShareAppData = false;
 };
