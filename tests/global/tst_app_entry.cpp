@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThreadPool>
 
 #include "engine_entry.h"
 #include "fake_api.h"
@@ -148,6 +149,14 @@ private Q_SLOTS:
         // What an earlier launch of this process left waiting runs now,
         // against the usual dead address.
         FirstFrameGate::instance()->open();
+        // Their steps on the thread pool (stored configuration parsed, the
+        // statistics computed) and what those steps continue on this thread
+        // end there too, before this test's server is up.
+        for (int settled = 0; settled < 5;) {
+            QThreadPool::globalInstance()->waitForDone();
+            QTest::qWait(20);
+            settled = QThreadPool::globalInstance()->activeThreadCount() == 0 ? settled + 1 : 0;
+        }
         FakeServer server;
         FakeApi api(&server);
         QVERIFY(server.start());

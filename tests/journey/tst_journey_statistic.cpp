@@ -13,6 +13,7 @@
 #include "page/home/my_home_page_state.h"
 #include "page/home/pages/statistic_page_state.h"
 #include "page/schedule/store/box_data_tool.h"
+#include "utils/format_helper.h"
 #include "../page/statistic/statistic_test_support.h"
 #include "wait_for.h"
 
@@ -219,8 +220,17 @@ void TestJourneyStatistic::journeys() {
     QTRY_COMPARE(sheetList->property("count").toInt(), 541);
     QVERIFY(app.findText(QStringLiteral("练琴")));
     int built = 0;
-    for (QQuickItem *child : sheetList->property("contentItem").value<QQuickItem *>()->childItems())
-        built += child->objectName().startsWith(QStringLiteral("recordListRow_")) ? 1 : 0;
+    for (QQuickItem *child : sheetList->property("contentItem").value<QQuickItem *>()->childItems()) {
+        if (!child->objectName().startsWith(QStringLiteral("recordListRow_")))
+            continue;
+        ++built;
+        // Every row is a record of the tapped mode, newest first.
+        const QString uuid = child->property("boxData").toMap().value(QStringLiteral("uuid")).toString();
+        QVERIFY2(uuid.startsWith(QLatin1String("mode-piano-")) || uuid == QLatin1String("new-record"),
+                 qPrintable(uuid));
+        if (child->objectName() == QLatin1String("recordListRow_0"))
+            QCOMPARE(uuid, QStringLiteral("new-record"));
+    }
     QVERIFY2(built > 0 && built < 40, qPrintable(QString::number(built)));
     app.shot(QStringLiteral("journey_statistic_legend_sheet"));
 
@@ -237,6 +247,32 @@ void TestJourneyStatistic::journeys() {
     QCOMPARE(contentY(list), pageY);
     app.click(QPoint(30, 300)); // the barrier beside the sheet closes it
     QTRY_VERIFY(!app.find(QStringLiteral("recordList"), 0));
+
+    // A range change: the distribution's year holds all 541 records (540 of
+    // 25 minutes, one of 15), the day only today's; the chosen kind shows at
+    // once, the figures when the card has computed them.
+    QObject *distributionState = distribution->property("cardState").value<QObject *>();
+    QVERIFY(distributionState);
+    QQuickItem *total = namedUnder(distribution, QStringLiteral("distributionTotal"));
+    QVERIFY(total);
+    const QString dayTotal = total->property("text").toString();
+    app.click(textUnder(distribution, QStringLiteral("年")));
+    QCOMPARE(distributionState->property("rangeKind").toInt(), 3);
+    QTRY_COMPARE(total->property("text").toString(), FormatHelper::minuteToHourMinute(540 * 25 + 15));
+    app.shot(QStringLiteral("journey_statistic_year"));
+    app.click(textUnder(distribution, QStringLiteral("日")));
+    QTRY_COMPARE(total->property("text").toString(), dayTotal);
+    QVERIFY(dayTotal != FormatHelper::minuteToHourMinute(540 * 25 + 15));
+    // The range card's year: a value per day of 2025.
+    QQuickItem *rangeCard = app.find(QStringLiteral("rangeFocusTimeCard"));
+    QVERIFY(rangeCard);
+    QObject *rangeState = rangeCard->property("cardState").value<QObject *>();
+    list->setProperty("contentY", rangeCard->mapToItem(content, QPointF(0, 0)).y() - 80);
+    JourneyApp::wait(300);
+    app.click(textUnder(rangeCard, QStringLiteral("年")));
+    QTRY_COMPARE(rangeState->property("values").toList().size(), 365);
+    app.click(textUnder(rangeCard, QStringLiteral("周")));
+    QTRY_COMPARE(rangeState->property("values").toList().size(), 7);
 
     // The range chart's tooltip shows on hover and goes when a sheet covers
     // the chart (Ctrl+N opens the editor of a record entered by hand).

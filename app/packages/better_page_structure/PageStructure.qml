@@ -154,6 +154,16 @@ FocusScope {
             width: parent.width
             height: root.barHeight
 
+            // What scrolls under the bar never shows through it: the bar
+            // has an opaque base in the page's colour (shown as the tint
+            // comes in), under the blur of that content where effects are
+            // on, and under the tint.
+            Rectangle {
+                objectName: "barBase"
+                anchors.fill: parent
+                color: root.backgroundColor.a > 0 ? root.backgroundColor : AppTheme.surface
+                opacity: Math.min(1, barBackground.opacity / 0.7)
+            }
             ShaderEffectSource {
                 id: barSource
                 anchors.fill: parent
@@ -166,9 +176,10 @@ FocusScope {
                 anchors.fill: parent
                 visible: AppTheme.effects && !root.atTop
                 source: barSource
-                radius: 20
+                radius: 64
             }
             Rectangle {
+                id: barBackground
                 objectName: "barBackground"
                 anchors.fill: parent
                 color: AppTheme.cardColor

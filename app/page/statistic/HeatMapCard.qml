@@ -10,6 +10,7 @@ StatisticCardFrame {
     id: root
     objectName: "heatMapCard"
     property HeatMapCardState cardState
+    waiting: !!cardState && !cardState.ready
     readonly property color orange: "#FF9800"
 
     Item {

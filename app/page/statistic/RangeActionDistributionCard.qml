@@ -10,6 +10,7 @@ StatisticCardFrame {
     id: root
     objectName: "distributionCard"
     property DistributionCardState cardState
+    waiting: !!cardState && !cardState.ready
     readonly property color red: "#F44336"
 
     Flow {

@@ -10,6 +10,7 @@ StatisticCardFrame {
     id: root
     objectName: "rangeFocusTimeCard"
     property RangeFocusTimeCardState cardState
+    waiting: !!cardState && !cardState.ready
     readonly property color green: "#4CAF50"
 
     Flow {

@@ -6,6 +6,9 @@ Rectangle {
     id: root
     default property alias content: column.data
     property alias spacing: column.spacing
+    // The card's figures are still being computed: the content stands
+    // faded in their place until they arrive.
+    property bool waiting: false
     radius: 16
     color: AppTheme.cardColor
     border.width: 1
@@ -17,5 +20,7 @@ Rectangle {
         y: 16
         width: root.width - 32
         spacing: 8
+        opacity: root.waiting ? 0.3 : 1
+        Behavior on opacity { NumberAnimation { duration: 150 } }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Tarvo.Core
 import Tarvo.Widget
 import Tarvo.Route
@@ -20,6 +19,8 @@ FocusScope {
         anchors.fill: parent
         active: !!root.model && root.model.isVisible
         sourceComponent: Item {
+            // Content lies beneath the title bar (the blur is shown).
+            readonly property bool scrolledBeneath: list.contentY > list.originY - list.topMargin + 1
             TodayCardState { id: todayState; records: root.model.records }
             DistributionCardState { id: distributionState; records: root.model.records }
             RangeFocusTimeCardState { id: rangeState; records: root.model.records }
@@ -158,24 +159,17 @@ FocusScope {
         }
     }
 
-    // What scrolls beneath the title bar, blurred (sigma 10) where the
-    // renderer has effects; a plain veil of the background otherwise.
-    ShaderEffectSource {
-        id: beneath
-        visible: false
-        sourceItem: AppTheme.effects ? body : null
-        sourceRect: Qt.rect(0, 0, root.width, 64)
+    // What scrolls beneath the title bar, blurred where the renderer has
+    // effects (a plain veil of the background otherwise). At the top of the
+    // list only the list's empty top margin lies beneath the bar, so the
+    // blur is made when the list is first scrolled, not when the page opens.
+    Loader {
+        objectName: "statisticTitleBlur"
         width: root.width
         height: 64
-    }
-    GaussianBlur {
-        visible: AppTheme.effects && body.active
-        width: root.width
-        height: 64
-        source: beneath
-        deviation: 10
-        radius: 20
-        samples: 41
+        active: AppTheme.effects && body.status === Loader.Ready && !!body.item && body.item.scrolledBeneath
+        visible: active
+        sourceComponent: Component { StatisticTitleBlur { backdrop: body } }
     }
     Rectangle {
         objectName: "statisticTitleBar"

@@ -9,6 +9,7 @@ StatisticCardFrame {
     id: root
     objectName: "totalFocusDataCard"
     property TotalCardState cardState
+    waiting: !!cardState && !cardState.ready
     readonly property color orange: "#FF9800"
 
     component Tile: Rectangle {

@@ -1,6 +1,10 @@
 #include "statistic_actions.h"
 
+#include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QHash>
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "localization/better_localization.h"
 #include "page/box/box_dialog/box_dialog.h"
@@ -44,21 +48,47 @@ void showRecordList(const QStringList &uuids, const QString &title) {
     showList(std::move(items), title);
 }
 
-void showFocusModeRecords(const QString &modeUuid, const QList<StatisticRecord> &records) {
-    if (modeUuid.isEmpty())
+QList<int> recordsHolding(const StatisticSnapshot &records, const QByteArray &needle) {
+    constexpr qsizetype slice = 4096;
+    QList<qsizetype> starts;
+    for (qsizetype from = 0; from < records.records.size(); from += slice)
+        starts.append(from);
+    const QList<QList<int>> parts = QtConcurrent::blockingMapped(starts, [&](qsizetype from) {
+        QList<int> hits;
+        const qsizetype to = std::min(from + slice, records.records.size());
+        for (qsizetype i = from; i < to; ++i)
+            if (records.records.at(i).data.contains(needle))
+                hits.append(int(i));
+        return hits;
+    });
+    QList<int> all;
+    for (const QList<int> &part : parts)
+        all.append(part);
+    return all;
+}
+
+void showFocusModeRecords(const QString &modeUuid, std::shared_ptr<const StatisticSnapshot> records) {
+    if (modeUuid.isEmpty() || !records)
         return;
     const QList<BoxData> modes = BoxDataTool::getMany(BoxData_::type.equals(QStringLiteral("focusMode"))
                                                       & BoxData_::uuid.equals(modeUuid));
     if (modes.size() != 1)
         return;
-    const QByteArray needle = modeUuid.toUtf8();
-    QList<BoxData> listed;
-    for (const StatisticRecord &record : records)
-        if (record.data.contains(needle))
-            listed.append(record.toBoxData());
     const FocusJson::Json data = FocusJson::parse(modes.first().data);
-    QString name = jsonToText(data.value("name", FocusJson::Json()));
-    showList(std::move(listed), name.isEmpty() ? i18n(QStringLiteral("专注记录")) : name);
+    const QString name = jsonToText(data.value("name", FocusJson::Json()));
+    const QString title = name.isEmpty() ? i18n(QStringLiteral("专注记录")) : name;
+    auto job = [records = std::move(records), needle = modeUuid.toUtf8()] {
+        QList<BoxData> listed;
+        for (int index : recordsHolding(*records, needle))
+            listed.append(records->records.at(index).toBoxData());
+        return listed;
+    };
+    auto *watcher = new QFutureWatcher<QList<BoxData>>(QCoreApplication::instance());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, title] {
+        watcher->deleteLater();
+        showList(watcher->result(), title);
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(job)));
 }
 
 void showRecord(const BoxData &record) { BoxEditors::instance()->showFocusRecord(record); }

@@ -1,5 +1,7 @@
 #include "statistic_card_states.h"
 
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <utility>
 
@@ -9,6 +11,7 @@
 #include "packages/better_useful_extensions/useful_extensions.h"
 #include "page/scene/focus/focus_json.h"
 #include "statistic_actions.h"
+#include "statistic_log.h"
 #include "statistic_time.h"
 #include "utils/clock.h"
 #include "utils/format_helper.h"
@@ -47,13 +50,39 @@ void StatisticCardState::setRecords(StatisticRecordSet *records) {
 }
 
 void StatisticCardState::compute() {
-    ++_computeCount;
-    calculate();
-    Q_EMIT computed();
+    const quint64 serial = ++_serial;
+    std::function<Apply()> work = job();
+    if (!_busy) {
+        _busy = true;
+        Q_EMIT busyChanged();
+    }
+    auto *watcher = new QFutureWatcher<Apply>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, serial] {
+        watcher->deleteLater();
+        if (serial != _serial)
+            return; // a later computation is under way; its result is applied
+        Apply apply;
+        try {
+            apply = watcher->result();
+        } catch (const std::exception &e) {
+            qCWarning(statisticLog) << "a statistics card failed to compute:" << e.what();
+        }
+        _busy = false;
+        ++_computeCount;
+        if (apply)
+            apply();
+        Q_EMIT computed();
+        Q_EMIT busyChanged();
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
 const StatisticSnapshot &StatisticCardState::snapshot() const {
     return _records ? _records->snapshot() : _empty.snapshot();
+}
+
+std::shared_ptr<const StatisticSnapshot> StatisticCardState::sharedSnapshot() const {
+    return _records ? _records->shared() : _empty.shared();
 }
 
 QDate StatisticCardState::today() { return Clock::instance()->now().date(); }
@@ -63,11 +92,13 @@ QDate StatisticCardState::today() { return Clock::instance()->now().date(); }
 void StatisticRangeCardState::chooseKind(int kind) {
     _rangeKind = kind;
     _rangeOffset = 0;
+    Q_EMIT choiceChanged();
     compute();
 }
 
 void StatisticRangeCardState::older() {
     ++_rangeOffset;
+    Q_EMIT choiceChanged();
     compute();
 }
 
@@ -75,6 +106,7 @@ void StatisticRangeCardState::newer() {
     if (_rangeOffset <= 0)
         return;
     --_rangeOffset;
+    Q_EMIT choiceChanged();
     compute();
 }
 
@@ -95,12 +127,18 @@ void TodayCardState::setShowTotal(bool showTotal) {
     Q_EMIT displayChanged();
 }
 
-void TodayCardState::calculate() {
+std::function<StatisticCardState::Apply()> TodayCardState::job() {
     const qint64 now = Clock::instance()->nowMs();
     const int split = StatisticTime::splitHourSetting();
-    _today = StatisticCards::dayData(snapshot(), now, now, split);
-    _yesterday = StatisticCards::dayData(snapshot(), now - 86400LL * 1000, now, split);
-    Q_EMIT displayChanged();
+    return [this, records = sharedSnapshot(), now, split]() -> Apply {
+        StatisticCards::DayData today = StatisticCards::dayData(*records, now, now, split);
+        StatisticCards::DayData yesterday = StatisticCards::dayData(*records, now - 86400LL * 1000, now, split);
+        return [this, today = std::move(today), yesterday = std::move(yesterday)] {
+            _today = today;
+            _yesterday = yesterday;
+            Q_EMIT displayChanged();
+        };
+    };
 }
 
 QString TodayCardState::totalText() const { return hm(_today.totalMinutes); }
@@ -168,19 +206,32 @@ DistributionCardState::DistributionCardState(QObject *parent) : StatisticRangeCa
     compute();
 }
 
+// The legend changes only how the groups are drawn, not the groups.
 void DistributionCardState::setShowLegend(bool show) {
-    _showLegend = show;
     settings()->setValue(QStringLiteral("rangeActionDistributionShowLegend"),
                          show ? QStringLiteral("true") : QStringLiteral("false"));
-    compute();
+    if (_showLegend == show)
+        return;
+    _showLegend = show;
+    Q_EMIT showLegendChanged();
 }
 
-void DistributionCardState::calculate() {
+std::function<StatisticCardState::Apply()> DistributionCardState::job() {
     const QString mode = settings()->get(QStringLiteral("statisticClassifiedMode"));
     static const RangeKind kinds[] = {RangeKind::Day, RangeKind::Week, RangeKind::Month, RangeKind::Year};
-    _result = StatisticCards::distribution(snapshot(), kinds[std::clamp(_rangeKind, 0, 3)], _rangeOffset, today(),
-                                           mode);
-    _rangeText = StatisticTime::rangeText(_result.range.start, _result.range.end);
+    const RangeKind kind = kinds[std::clamp(_rangeKind, 0, 3)];
+    return [this, records = sharedSnapshot(), kind, offset = _rangeOffset, day = today(), mode]() -> Apply {
+        StatisticCards::Distribution result = StatisticCards::distribution(*records, kind, offset, day, mode);
+        return [this, result = std::move(result)] {
+            _result = result;
+            _rangeText = StatisticTime::rangeText(_result.range.start, _result.range.end);
+            // The groups changed under a press: the press holds no group.
+            if (_selectedIndex >= _result.groups.size()) {
+                _selectedIndex = -1;
+                Q_EMIT selectionChanged();
+            }
+        };
+    };
 }
 
 QVariantList DistributionCardState::groups() const {
@@ -207,16 +258,17 @@ QString DistributionCardState::totalText() const {
     return hm(StatisticCards::roundMinutes(double(_result.totalTime) / 60000.0));
 }
 
+// A press highlights a group of the groups shown; nothing is computed again.
 void DistributionCardState::press(int index) {
     _selectedIndex = index < 0 || index >= _result.groups.size() ? -1 : index;
-    compute();
+    Q_EMIT selectionChanged();
 }
 
 void DistributionCardState::release() {
     if (_selectedIndex == -2)
         return;
     _selectedIndex = -2;
-    compute();
+    Q_EMIT selectionChanged();
 }
 
 void DistributionCardState::dragStart() {
@@ -237,7 +289,7 @@ void DistributionCardState::dragEnd() {
 void DistributionCardState::openGroup(int index) {
     if (index < 0 || index >= _result.groups.size())
         return;
-    StatisticActions::showFocusModeRecords(_result.groups.at(index).actionUuid, snapshot().records);
+    StatisticActions::showFocusModeRecords(_result.groups.at(index).actionUuid, sharedSnapshot());
 }
 
 // --- RangeFocusTimeCardState
@@ -256,10 +308,15 @@ void RangeFocusTimeCardState::setBarView(bool barView) {
     Q_EMIT barViewChanged();
 }
 
-void RangeFocusTimeCardState::calculate() {
-    _series = StatisticCards::rangeSeries(snapshot(), RangeKind(std::clamp(_rangeKind, 0, 3) + 1), _rangeOffset,
-                                          today());
-    _rangeText = StatisticTime::rangeText(_series.range.start, _series.range.end);
+std::function<StatisticCardState::Apply()> RangeFocusTimeCardState::job() {
+    const RangeKind kind = RangeKind(std::clamp(_rangeKind, 0, 3) + 1);
+    return [this, records = sharedSnapshot(), kind, offset = _rangeOffset, day = today()]() -> Apply {
+        StatisticCards::RangeSeries series = StatisticCards::rangeSeries(*records, kind, offset, day);
+        return [this, series = std::move(series)] {
+            _series = series;
+            _rangeText = StatisticTime::rangeText(_series.range.start, _series.range.end);
+        };
+    };
 }
 
 QVariantList RangeFocusTimeCardState::values() const { return toVariantList(_series.minutes); }
@@ -286,10 +343,16 @@ QString RangeFocusTimeCardState::barTip(int index) const {
 
 HeatMapCardState::HeatMapCardState(QObject *parent) : StatisticRangeCardState(parent) { compute(); }
 
-void HeatMapCardState::calculate() {
+std::function<StatisticCardState::Apply()> HeatMapCardState::job() {
     static const RangeKind kinds[] = {RangeKind::Month, RangeKind::Quarter, RangeKind::Year};
-    _result = StatisticCards::heatMap(snapshot(), kinds[std::clamp(_rangeKind, 0, 2)], _rangeOffset, today());
-    _rangeText = StatisticTime::rangeText(_result.range.start, _result.range.end);
+    const RangeKind kind = kinds[std::clamp(_rangeKind, 0, 2)];
+    return [this, records = sharedSnapshot(), kind, offset = _rangeOffset, day = today()]() -> Apply {
+        StatisticCards::HeatMap result = StatisticCards::heatMap(*records, kind, offset, day);
+        return [this, result = std::move(result)] {
+            _result = result;
+            _rangeText = StatisticTime::rangeText(_result.range.start, _result.range.end);
+        };
+    };
 }
 
 QVariantList HeatMapCardState::cells() const {
@@ -326,7 +389,12 @@ void HeatMapCardState::openCell(int index) {
 
 TotalCardState::TotalCardState(QObject *parent) : StatisticCardState(parent) { compute(); }
 
-void TotalCardState::calculate() { _result = StatisticCards::totals(snapshot()); }
+std::function<StatisticCardState::Apply()> TotalCardState::job() {
+    return [this, records = sharedSnapshot()]() -> Apply {
+        const StatisticCards::Totals result = StatisticCards::totals(*records);
+        return [this, result] { _result = result; };
+    };
+}
 
 QString TotalCardState::countText() const {
     return QString::number(_result.count) + QStringLiteral(" ") + i18n(QStringLiteral("次"));
@@ -485,19 +553,26 @@ void AllRecordCardState::typeSearch(const QString &text) {
     });
 }
 
-void AllRecordCardState::calculate() {
-    const StatisticSnapshot &records = snapshot();
-    if (_searchText.isEmpty()) {
-        const StatisticCards::RecordWindow window =
-            StatisticCards::recordWindow(RangeKind(std::clamp(_rangeKind, 0, 3) + 1), _rangeOffset, today());
-        _rangeText = StatisticTime::rangeText(window.start, window.shownEnd);
-        _shown = StatisticCards::recordsInWindow(records, window);
-    } else {
-        _shown = StatisticCards::searchRecords(records, _searchText);
-    }
-    std::shared_ptr<const StatisticSnapshot> shared =
-        this->records() ? this->records()->shared() : std::make_shared<const StatisticSnapshot>();
-    _model->update(std::move(shared), _shown);
+// The range's rows, or the search's; the rows that stay keep their place.
+std::function<StatisticCardState::Apply()> AllRecordCardState::job() {
+    const RangeKind kind = RangeKind(std::clamp(_rangeKind, 0, 3) + 1);
+    return [this, records = sharedSnapshot(), kind, offset = _rangeOffset, day = today(),
+            search = _searchText]() -> Apply {
+        std::optional<StatisticCards::RecordWindow> window;
+        QList<int> shown;
+        if (search.isEmpty()) {
+            window = StatisticCards::recordWindow(kind, offset, day);
+            shown = StatisticCards::recordsInWindow(*records, *window);
+        } else {
+            shown = StatisticCards::searchRecords(*records, search);
+        }
+        return [this, records, window, shown = std::move(shown)] {
+            if (window)
+                _rangeText = StatisticTime::rangeText(window->start, window->shownEnd);
+            _shown = shown;
+            _model->update(records, _shown);
+        };
+    };
 }
 
 void AllRecordCardState::openRecord(int row) {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
 
 #include "statistic_cards.h"
 #include "statistic_records.h"
@@ -15,6 +17,10 @@
 // The states of the statistics cards. Each takes the page's record set and
 // recomputes when it is handed another set object (identity, not contents)
 // and on its own controls; the views only bind to what is computed here.
+// A computation runs on the thread pool over the set's shared snapshot and
+// the choices taken when it starts; its result is applied on the UI thread,
+// and only the newest computation's result is applied. Until then the card
+// shows what it computed before (`busy` is true meanwhile).
 
 // A card with a record set.
 class StatisticCardState : public QObject {
@@ -23,6 +29,10 @@ class StatisticCardState : public QObject {
     Q_PROPERTY(StatisticRecordSet *records READ records WRITE setRecords NOTIFY recordsChanged)
     // How often the card computed (tests and the benchmark).
     Q_PROPERTY(int computeCount READ computeCount NOTIFY computed)
+    // A computation is under way; the values shown are the previous ones.
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // At least one computation has been applied.
+    Q_PROPERTY(bool ready READ ready NOTIFY computed)
 public:
     explicit StatisticCardState(QObject *parent = nullptr);
 
@@ -30,22 +40,35 @@ public:
     // Recomputes when `records` is another object than the one held.
     void setRecords(StatisticRecordSet *records);
     int computeCount() const { return _computeCount; }
-    // Computes from the records held now.
+    bool busy() const { return _busy; }
+    bool ready() const { return _computeCount > 0; }
+    // Computes from the records held now and the card's choices, off the
+    // UI thread.
     void compute();
 
 Q_SIGNALS:
     void recordsChanged();
     void computed();
+    void busyChanged();
 
 protected:
-    virtual void calculate() = 0;
+    // What a computation applies on the UI thread.
+    using Apply = std::function<void()>;
+    // One computation: called on the UI thread, it takes what it needs (the
+    // shared snapshot, the choices, the date, the settings) by value and
+    // returns the work that runs on a worker thread. That work touches no
+    // member; the Apply it returns stores the result.
+    virtual std::function<Apply()> job() = 0;
     const StatisticSnapshot &snapshot() const;
+    std::shared_ptr<const StatisticSnapshot> sharedSnapshot() const;
     static QDate today();
 
 private:
     QPointer<StatisticRecordSet> _records;
     StatisticRecordSet _empty;
     int _computeCount = 0;
+    quint64 _serial = 0;
+    bool _busy = false;
 };
 
 // A card that steps through ranges: a kind, an offset of periods back from
@@ -53,8 +76,8 @@ private:
 class StatisticRangeCardState : public StatisticCardState {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int rangeKind READ rangeKind WRITE chooseKind NOTIFY computed)
-    Q_PROPERTY(int rangeOffset READ rangeOffset NOTIFY computed)
+    Q_PROPERTY(int rangeKind READ rangeKind WRITE chooseKind NOTIFY choiceChanged)
+    Q_PROPERTY(int rangeOffset READ rangeOffset NOTIFY choiceChanged)
     Q_PROPERTY(QString rangeText READ rangeText NOTIFY computed)
 public:
     using StatisticCardState::StatisticCardState;
@@ -69,6 +92,10 @@ public:
     Q_INVOKABLE void older();
     // One period newer; nothing at offset 0.
     Q_INVOKABLE void newer();
+
+Q_SIGNALS:
+    // The kind or the offset changed (at once; the data follows).
+    void choiceChanged();
 
 protected:
     int _rangeKind = 0;
@@ -119,7 +146,7 @@ Q_SIGNALS:
     void displayChanged();
 
 protected:
-    void calculate() override;
+    std::function<Apply()> job() override;
 
 private:
     bool _isShowTotal = false;
@@ -131,13 +158,13 @@ private:
 class DistributionCardState : public StatisticRangeCardState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool showLegend READ showLegend WRITE setShowLegend NOTIFY computed)
+    Q_PROPERTY(bool showLegend READ showLegend WRITE setShowLegend NOTIFY showLegendChanged)
     // {name, color, time, share, timeText, actionUuid} per group, largest first.
     Q_PROPERTY(QVariantList groups READ groups NOTIFY computed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY computed)
     Q_PROPERTY(bool missingModeNote READ missingModeNote NOTIFY computed)
     // The pressed group, -1 for a press beside every slice, -2 for none.
-    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY computed)
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectionChanged)
     Q_PROPERTY(qreal startDegree READ startDegree NOTIFY startDegreeChanged)
     Q_PROPERTY(bool isDragging READ isDragging NOTIFY startDegreeChanged)
 public:
@@ -166,9 +193,11 @@ public:
 
 Q_SIGNALS:
     void startDegreeChanged();
+    void showLegendChanged();
+    void selectionChanged();
 
 protected:
-    void calculate() override;
+    std::function<Apply()> job() override;
 
 private:
     bool _showLegend = true;
@@ -206,7 +235,7 @@ Q_SIGNALS:
     void barViewChanged();
 
 protected:
-    void calculate() override;
+    std::function<Apply()> job() override;
 
 private:
     bool _isBarView = false;
@@ -232,7 +261,7 @@ public:
     Q_INVOKABLE void openCell(int index);
 
 protected:
-    void calculate() override;
+    std::function<Apply()> job() override;
 
 private:
     StatisticCards::HeatMap _result;
@@ -254,7 +283,7 @@ public:
     const StatisticCards::Totals &result() const { return _result; }
 
 protected:
-    void calculate() override;
+    std::function<Apply()> job() override;
 
 private:
     StatisticCards::Totals _result;
@@ -293,7 +322,7 @@ Q_SIGNALS:
     void searchChanged();
 
 protected:
-    void calculate() override;
+    std::function<Apply()> job() override;
 
 private:
     class Model;

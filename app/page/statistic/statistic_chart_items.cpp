@@ -203,27 +203,37 @@ void StatisticChart::paint(QPainter *painter) {
     const auto yOf = [&](qreal value) { return plot.bottom() - plot.height() * value / top; };
     const qreal slot = n > 0 ? plot.width() / n : plot.width();
 
-    // Grid, dashed, both ways.
-    QPen grid(withAlpha(_accent, 0.2), 1, Qt::CustomDashLine);
-    grid.setDashPattern({2, 2});
-    painter->setPen(grid);
+    // Grid, dashed (2 on, 2 off), both ways. The dashes are drawn as short
+    // solid segments in one call: a dashed pen goes through the stroker,
+    // which costs several times more on every frame of a change, and the
+    // painting holds up the UI thread while the frame is synchronised.
+    const QPen grid(withAlpha(_accent, 0.2), 1);
+    QList<QLineF> dashes;
+    const auto dashed = [&dashes](QPointF from, QPointF to) {
+        const qreal length = QLineF(from, to).length();
+        if (length <= 0)
+            return;
+        const QPointF step = (to - from) / length;
+        for (qreal at = 0; at < length; at += 4)
+            dashes.append(QLineF(from + step * at, from + step * std::min(at + 2, length)));
+    };
     QFont font = painter->font();
     font.setPixelSize(10);
     painter->setFont(font);
+    painter->setPen(withAlpha(_accent, 0.6));
     for (int i = 0; i <= 4; ++i) {
         const qreal y = plot.bottom() - plot.height() * i / 4;
-        painter->setPen(grid);
-        painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        painter->setPen(withAlpha(_accent, 0.6));
+        dashed(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter->drawText(QRectF(plot.right(), y - 7, kAxisReserve + 2, 14), Qt::AlignRight | Qt::AlignVCenter,
                           QString::number(qRound(top * i / 4)));
     }
     const int verticalLines = std::min(n, 7);
     for (int i = 0; i <= verticalLines; ++i) {
         const qreal x = plot.left() + plot.width() * i / std::max(1, verticalLines);
-        painter->setPen(grid);
-        painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        dashed(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     }
+    painter->setPen(grid);
+    painter->drawLines(dashes);
 
     // Bottom labels.
     font.setPixelSize(int(_bottomLabelSize));
@@ -270,9 +280,16 @@ void StatisticChart::paint(QPainter *painter) {
                 const qreal cx = plot.left() + slot * (i + 0.5);
                 const QRectF bar(cx - barWidth / 2, yOf(value), barWidth, plot.bottom() - yOf(value));
                 const qreal radius = std::min<qreal>(4, std::min(bar.width(), bar.height()) / 2);
+                const QColor fill = (i == _hoveredIndex) ? color.lighter(110) : color;
+                // A bar too thin to show its rounding (a year's, under a
+                // pixel wide) is a plain rectangle, far cheaper to fill.
+                if (radius < 1) {
+                    painter->fillRect(bar, fill);
+                    continue;
+                }
                 QPainterPath path;
                 path.addRoundedRect(bar, radius, radius);
-                painter->fillPath(path, (i == _hoveredIndex) ? color.lighter(110) : color);
+                painter->fillPath(path, fill);
             }
         }
     }

@@ -14,6 +14,7 @@
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "page/statistic/check_in_history_card_state.h"
+#include "page/statistic/statistic_actions.h"
 #include "page/statistic/statistic_card_states.h"
 #include "page/statistic/statistic_loader.h"
 #include "page/statistic/statistic_page_model.h"
@@ -35,6 +36,10 @@ QStringList uuidsOf(const StatisticSnapshot &snapshot) {
 }
 
 void put(QList<BoxData> items) { Tests::waitFor(BoxDataTool::setMany(items, false)); }
+
+// The card's computations run on the thread pool: waits until the last one
+// started has been applied.
+#define SETTLED(card) QTRY_VERIFY(!(card).busy())
 
 BoxData scene(const QString &uuid, const QString &name) {
     return BoxData(uuid, QStringLiteral("scene"), 1, QStringLiteral("{\"name\":\"%1\"}").arg(name),
@@ -151,17 +156,24 @@ private Q_SLOTS:
         StatisticPageModel model;
         TodayCardState today;
         TotalCardState total;
+        SETTLED(today);
+        SETTLED(total);
         const int start = today.computeCount();
         today.setRecords(model.records());
         total.setRecords(model.records());
+        SETTLED(today);
+        SETTLED(total);
         QCOMPARE(today.computeCount(), start + 1);
         today.setRecords(model.records());
+        QVERIFY(!today.busy()); // the same set starts nothing
         QCOMPARE(today.computeCount(), start + 1);
         QCOMPARE(total.countText(), QStringLiteral("0 次"));
 
         Tests::waitFor(model.load());
         today.setRecords(model.records());
         total.setRecords(model.records());
+        SETTLED(today);
+        SETTLED(total);
         QCOMPARE(today.computeCount(), start + 2);
         QCOMPARE(today.todayTotalMinutes(), 10);
         QCOMPARE(total.countText(), QStringLiteral("1 次"));
@@ -173,13 +185,16 @@ private Q_SLOTS:
             return new StatisticRecordSet(StatisticSnapshot::fromItems(items, 0, Clock::instance()->nowMs()));
         };
         TodayCardState card;
+        SETTLED(card);
         QCOMPARE(card.countText(), QStringLiteral("今日尚未专注"));
         QCOMPARE(card.compareText(), QStringLiteral("与昨日持平"));
         std::unique_ptr<StatisticRecordSet> two(set({focus("a", at(2025, 3, 14, 9), 10), focus("b", at(2025, 3, 14, 11), 15)}));
         card.setRecords(two.get());
+        SETTLED(card);
         QCOMPARE(card.countText(), QStringLiteral("2 次专注 · 平均每次 ") + FormatHelper::minuteToHourMinute(13));
         std::unique_ptr<StatisticRecordSet> less(set({focus("a", at(2025, 3, 14, 9), 95), focus("b", at(2025, 3, 13, 9), 100)}));
         card.setRecords(less.get());
+        SETTLED(card);
         QCOMPARE(card.trend(), -1);
         QCOMPARE(card.compareText(), QStringLiteral("较昨日 -") + FormatHelper::minuteToHourMinute(5));
         card.setShowTotal(true);
@@ -218,10 +233,14 @@ private Q_SLOTS:
         card.setShowLegend(true);
 
         RangeFocusTimeCardState range;
+        SETTLED(range);
         QCOMPARE(range.values().size(), 7); // the current week
         range.chooseKind(3);
+        QCOMPARE(range.rangeKind(), 3); // the choice shows at once
+        SETTLED(range);
         QCOMPARE(range.values().size(), 365);
         range.older();
+        SETTLED(range);
         QCOMPARE(range.series().range.start, QDate(2024, 1, 1));
         QCOMPARE(range.values().size(), 366);
     }
@@ -254,6 +273,7 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(card.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         card.chooseKind(0);
         card.setRecords(set.get());
+        SETTLED(card);
         QCOMPARE(card.shownCount(), 2);
         QCOMPARE(card.rangeText().isEmpty(), false);
         const QModelIndex first = card.model()->index(0, 0);
@@ -268,11 +288,13 @@ private Q_SLOTS:
         QCOMPARE(card.shownCount(), 2);
         clock.advance(1);
         QCOMPARE(card.searchText(), QStringLiteral("秘密"));
+        SETTLED(card);
         QCOMPARE(card.shownCount(), 1);
         QCOMPARE(card.model()->data(card.model()->index(0, 0), heading).toString(), QStringLiteral("2024年3月1日"));
 
         card.setSearchVisible(false);
         QCOMPARE(card.searchText(), QString());
+        SETTLED(card);
         QCOMPARE(card.shownCount(), 2);
         card.chooseKind(3);
         QCOMPARE(Global::instance()->settings()->get("statisticAllRecordCardShowType"), QStringLiteral("3"));
@@ -293,6 +315,7 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(card.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         card.chooseKind(0);
         card.setRecords(first.get());
+        SETTLED(card);
         QCOMPARE(card.shownCount(), 2);
 
         QSignalSpy resets(card.model(), &QAbstractItemModel::modelReset);
@@ -313,12 +336,14 @@ private Q_SLOTS:
         std::unique_ptr<StatisticRecordSet> same(
             new StatisticRecordSet(StatisticSnapshot::fromItems(base, 0, clock.nowMs())));
         card.setRecords(same.get());
+        SETTLED(card);
         QCOMPARE(inserted.count() + removed.count(), 0);
 
         // A new record on top: one row inserted at 0.
         std::unique_ptr<StatisticRecordSet> more(new StatisticRecordSet(StatisticSnapshot::fromItems(
             QList<BoxData>(base) << focus("new", at(2025, 3, 14, 15), 10), 0, clock.nowMs())));
         card.setRecords(more.get());
+        SETTLED(card);
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(rowsOf(inserted.takeFirst()), qMakePair(0, 0));
         QCOMPARE(removed.count(), 0);
@@ -330,12 +355,14 @@ private Q_SLOTS:
         std::unique_ptr<StatisticRecordSet> changed(
             new StatisticRecordSet(StatisticSnapshot::fromItems(edited, 0, clock.nowMs())));
         card.setRecords(changed.get());
+        SETTLED(card);
         QCOMPARE(removed.count(), 1);
         QCOMPARE(rowsOf(removed.takeFirst()), qMakePair(2, 2));
         QCOMPARE(rowsOf(inserted.takeFirst()), qMakePair(2, 2));
 
         // The month holds the week: its extra row comes below.
         card.chooseKind(1);
+        SETTLED(card);
         QCOMPARE(uuids(), (QStringList{"new", "a", "b", "c"}));
         QCOMPARE(rowsOf(inserted.takeFirst()), qMakePair(3, 3));
         QCOMPARE(removed.count(), 0);
@@ -344,8 +371,10 @@ private Q_SLOTS:
         // it brings the rest back below.
         card.setSearchVisible(true);
         card.setSearchText(QStringLiteral("写作"));
+        SETTLED(card);
         QCOMPARE(uuids(), (QStringList{"c"}));
         card.setSearchVisible(false);
+        SETTLED(card);
         QCOMPARE(uuids(), (QStringList{"new", "a", "b", "c"}));
         QCOMPARE(resets.count(), 0);
         // The heading of a row follows the row above it.
@@ -394,16 +423,52 @@ private Q_SLOTS:
         Tests::waitFor(model.load());
         DistributionCardState distribution;
         distribution.setRecords(model.records());
+        SETTLED(distribution);
         QCOMPARE(distribution.result().groups.size(), 2);
         const int sheets = int(ui.ofKind("bottomDialog").size());
         distribution.openGroup(1); // "B" of mode-9, which is not stored
+        QTest::qWait(100);
         QCOMPARE(ui.ofKind("bottomDialog").size(), sheets);
         distribution.openGroup(0);
         QTRY_COMPARE(ui.ofKind("bottomDialog").size(), sheets + 1);
         HeatMapCardState heat;
         heat.setRecords(model.records());
+        SETTLED(heat);
         heat.openCell(13); // 14 March
         QTRY_COMPARE(ui.ofKind("bottomDialog").size(), sheets + 2);
+    }
+
+    // A legend entry's records: every record whose data names the mode,
+    // wherever it does (inside data.data, at the top of data, or anywhere
+    // else in the text), in the list's order, across the slices the search
+    // is split into.
+    void legendRecordsAcrossSlices() {
+        FakeClock clock(at(2025, 3, 14, 20));
+        QList<BoxData> items;
+        QStringList expected;
+        for (int i = 0; i < 9000; ++i) {
+            RecordSpec spec;
+            spec.uuid = QStringLiteral("r%1").arg(i, 5, 10, QLatin1Char('0'));
+            const qint64 start = at(2025, 3, 14, 9) - qint64(i) * 3600 * 1000;
+            spec.process = {{"work", start}, {"finish", start + 600000}};
+            spec.modeUuid = QStringLiteral("mode-other");
+            if (i % 1000 == 0 || i == 4095 || i == 4096 || i == 8999) {
+                spec.modeUuid = QStringLiteral("mode-x");
+                spec.modeAtTop = (i / 1000) % 2 == 1;
+                expected << spec.uuid;
+            } else if (i == 777) {
+                spec.name = QStringLiteral("mode-x 的笔记"); // named in the text, not as the mode
+                expected << spec.uuid;
+            }
+            items << record(spec);
+        }
+        const auto snapshot = StatisticSnapshot::fromItems(items, 0, clock.nowMs());
+        QStringList found;
+        for (int index : StatisticActions::recordsHolding(*snapshot, QByteArrayLiteral("mode-x")))
+            found << snapshot->records.at(index).uuid;
+        expected.sort(); // the records run newest first: r00000, r00001, ...
+        QCOMPARE(found, expected);
+        QVERIFY(StatisticActions::recordsHolding(*snapshot, QByteArrayLiteral("mode-none")).isEmpty());
     }
 
     void checkInMarks() {
