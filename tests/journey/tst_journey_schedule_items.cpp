@@ -4,6 +4,9 @@
 // todo editor opened from it, a menu left open while its item changes, a
 // card dragged onto a quadrant, a timeline block selected and left across
 // its edge, and a tooltip under a menu. Every journey checks what is stored.
+// Controls are found by name or by their text in the app's language: ctest
+// runs it in Chinese (light) and in English (dark).
+#include <QColor>
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -15,6 +18,7 @@
 
 #include "global.h"
 #include "journey_app.h"
+#include "localization/better_localization.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "wait_for.h"
 
@@ -39,6 +43,9 @@ BoxData stored(const QString &uuid) {
 }
 Json dataOf(const BoxData &item) { return Json::parse(item.data.toStdString()); }
 Json metadataOf(const BoxData &item) { return Json::parse(item.metadata.toStdString()); }
+
+// A text as the app shows it in its language.
+QString shown(const char *chineseText) { return i18n(QString::fromUtf8(chineseText)); }
 } // namespace
 
 class TestJourneyScheduleItems : public QObject {
@@ -57,28 +64,84 @@ class TestJourneyScheduleItems : public QObject {
         QTest::qWait(50);
     }
 
-    // A drag of a card: the app's platform drag runs its own loop from the
-    // moment the pointer has moved far enough, so the moves and the release
-    // are sent from timers that fire inside that loop.
-    void dragCard(QPoint from, QPoint to) {
-        QQuickWindow *window = app().window();
+    // A card dragged from `from` to `to` and let go there: at a person's
+    // pace (real delays between the moves), or with every event sent at once,
+    // as a window that was busy takes the queued moves and the release.
+    // At a person's pace, whether the target outlined itself while the card
+    // was over it (true when sent at once).
+    bool dragCard(QPoint from, QPoint to, bool atOnce, QQuickItem *target) {
+        bool outlined = atOnce;
         app().hover(from);
-        app().press(from);
-        QTest::qWait(50);
+        QTest::mousePress(app().window(), Qt::LeftButton, Qt::NoModifier, from, atOnce ? 0 : 20);
         const int steps = 30;
-        auto done = std::make_shared<bool>(false);
-        for (int i = 1; i <= steps + 1; ++i) {
-            QTimer::singleShot(30 * i, window, [window, from, to, i, steps, done] {
-                if (i <= steps) {
-                    QTest::mouseMove(window, from + (to - from) * i / steps, 0);
-                } else {
-                    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to, 0);
-                    *done = true;
-                }
-            });
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(app().window(), from + (to - from) * i / steps, atOnce ? 0 : 16);
+        if (!atOnce) {
+            // The target outlines itself while the card is over it.
+            QQuickItem *frame = nullptr;
+            for (QQuickItem *item : app().findAll(QStringLiteral("quadrantFrame")))
+                if (target->isAncestorOf(item))
+                    frame = item;
+            QElapsedTimer timer;
+            timer.start();
+            while (frame && !outlined && timer.elapsed() < 3000) {
+                outlined = frame->property("frameColor").value<QColor>().alpha() > 0;
+                QTest::qWait(20);
+            }
+            app().shot(QStringLiteral("journey_schedule_quadrant_drag") + variant());
         }
-        QTRY_VERIFY_WITH_TIMEOUT(*done, 10000);
-        QTest::qWait(200);
+        QTest::mouseRelease(app().window(), Qt::LeftButton, Qt::NoModifier, to, atOnce ? 0 : 20);
+        QTest::qWait(30);
+        return outlined;
+    }
+
+    // The open menu once it has come in whole (for its picture).
+    void menuShown() {
+        QQuickItem *menu = app().find(QStringLiteral("popupMenu"));
+        QElapsedTimer timer;
+        timer.start();
+        while (menu && menu->property("progress").toReal() < 1 && timer.elapsed() < 2000)
+            QTest::qWait(20);
+    }
+    // How many reloads the schedule has started.
+    int runs() {
+        QObject *state = pageState();
+        return state ? state->property("runCount").toInt() : -1;
+    }
+    // The app's time goes on as a person waits (its refresh window, delays
+    // and animations run on it) until the schedule has shown a reload
+    // started after the `runs`-th: the one that the last action asked for.
+    void settle(int runs) {
+        QObject *state = pageState();
+        QVERIFY(state);
+        QElapsedTimer timer;
+        timer.start();
+        // A run starts at once, or when the refresh window of the last one
+        // closes; either way it is published when it ends.
+        do {
+            app().advance(100, 20);
+        } while ((state->property("runCount").toInt() <= runs || state->property("loading").toBool())
+                 && timer.elapsed() < 10000);
+        QVERIFY2(state->property("runCount").toInt() > runs && !state->property("loading").toBool(),
+                 "the schedule did not reload");
+    }
+    QObject *pageState() {
+        QQuickItem *page = app().find(QStringLiteral("schedulePage"));
+        return page ? page->property("pageState").value<QObject *>() : nullptr;
+    }
+    // A view chosen with the title bar's switch, the lists of its run shown.
+    void switchTo(const QString &value) {
+        QQuickItem *segment = viewSegment(value);
+        QVERIFY2(segment, qPrintable(value));
+        const int before = runs();
+        app().click(segment);
+        settle(before);
+    }
+    // The screenshots' names tell the language and the mode.
+    QString variant() {
+        return QLatin1Char('_') + app().setting(QStringLiteral("locale")) + QLatin1Char('_') +
+               app().setting(QStringLiteral("darkMode")) + QLatin1Char('_') +
+               QString::number(app().window()->width());
     }
 
     // No visible item of this name once a closing one has played its exit
@@ -110,11 +173,11 @@ class TestJourneyScheduleItems : public QObject {
         return app().findText(text);
     }
 
-    // The view switch's segment showing `text` (the week strip shows "日" too).
-    QQuickItem *viewSegment(const QString &text) {
+    // The view switch's segment for the view `value` ("day", "week", ...).
+    QQuickItem *viewSegment(const QString &value) {
         QQuickItem *bar = app().find(QStringLiteral("scheduleViewSwitch"));
         std::function<QQuickItem *(QQuickItem *)> scan = [&](QQuickItem *item) -> QQuickItem * {
-            if (item->isVisible() && item->property("text").toString() == text)
+            if (item->isVisible() && item->property("optionValue").toString() == value)
                 return item;
             for (QQuickItem *child : item->childItems())
                 if (QQuickItem *found = scan(child))
@@ -149,6 +212,10 @@ private Q_SLOTS:
             // As a sync arrival would store them: their change time kept.
             BoxDataTool::setManyNow(items, false);
         };
+        // Screenshot runs at another size: TARVO_JOURNEY_WINDOW_SIZE=1600x1000.
+        const QStringList size = qEnvironmentVariable("TARVO_JOURNEY_WINDOW_SIZE").split(QLatin1Char('x'));
+        if (size.size() == 2)
+            options.windowSize = QSize(size[0].toInt(), size[1].toInt());
         _app = std::make_unique<JourneyApp>(options);
         QVERIFY(_app->start());
         QVERIFY(app().find(QStringLiteral("schedulePage")));
@@ -158,44 +225,58 @@ private Q_SLOTS:
 
     // The handle under the month calendar: "周日历" folds the strip to the
     // week row and shows the week calendar with its lists, also while the
-    // week view's stored form is the event timeline.
+    // week view's stored form is the event timeline. The day view chosen
+    // next shows the day's blocks; the week switch brings the calendar back.
     void weekCalendarFromTheHandleMenu() {
         QVERIFY(app().find(QStringLiteral("monthCalendarView")));
         app().click(app().find(QStringLiteral("calendarHandle")));
-        QVERIFY(app().findText(QStringLiteral("周日历")));
-        app().shot(QStringLiteral("journey_schedule_handle_menu"));
-        app().click(app().findText(QStringLiteral("周日历")));
-        QVERIFY(app().waitForTextGone(QStringLiteral("月日历")));
-        app().advance(500, 50);
-        QTRY_COMPARE(app().setting(QStringLiteral("calendarViewMode")), QStringLiteral("week"));
+        QVERIFY(app().findText(shown("周日历")));
+        menuShown();
+        app().shot(QStringLiteral("journey_schedule_handle_menu") + variant());
+        const int before = runs();
+        app().click(app().findText(shown("周日历")));
+        QVERIFY(app().waitForTextGone(shown("月日历")));
+        settle(before);
+        QCOMPARE(app().setting(QStringLiteral("calendarViewMode")), QStringLiteral("week"));
         QVERIFY(app().find(QStringLiteral("monthCalendarView")));
         QVERIFY(!app().find(QStringLiteral("eventTile"), 300));
         QVERIFY2(app().findText(QStringLiteral("买牛奶")), qPrintable(app().visibleTexts().join(" | ")));
-        app().shot(QStringLiteral("journey_schedule_week_calendar"));
+        app().shot(QStringLiteral("journey_schedule_week_calendar") + variant());
+
+        switchTo(QStringLiteral("day"));
+        QVERIFY2(tileTitled(QStringLiteral("开会")), "the day after the week calendar shows no block");
+        switchTo(QStringLiteral("week"));
+        QVERIFY(app().find(QStringLiteral("monthCalendarView")));
+        QVERIFY(!app().find(QStringLiteral("eventTile"), 300));
+        QVERIFY(app().findText(QStringLiteral("买牛奶")));
     }
 
     // A long press opens the card's menu and nothing else; "编辑" there opens
     // the editor and the menu goes; the editor's save stamps the change time;
     // the due-date menu goes with the editor.
     void longPressMenuThenEditor() {
+        const QString tomorrow = shown("明天") + QStringLiteral(" (") + shown("周六") + QStringLiteral(")");
         const QPoint card = app().pointOf(app().findText(QStringLiteral("买牛奶")));
         longPress(card);
         QVERIFY(app().find(QStringLiteral("popupMenu")));
         QVERIFY2(!app().find(QStringLiteral("todoEditorBody"), 500), "the long press's release also tapped");
-        app().click(app().findText(QStringLiteral("编辑")));
+        menuShown();
+        app().shot(QStringLiteral("journey_schedule_long_press_menu") + variant());
+        app().click(app().findText(shown("编辑")));
         QVERIFY(app().find(QStringLiteral("todoEditorBody")));
         QVERIFY2(gone(QStringLiteral("popupMenu")), "the menu stayed open under the editor");
-        JourneyApp::wait(500); // the sheet slides in
+        app().waitStill(app().find(QStringLiteral("todoEditorBody"))); // the sheet slides in
 
         // Due tomorrow, no star, then Escape.
         app().click(app().find(QStringLiteral("dueChip")));
-        QVERIFY(app().findText(QStringLiteral("明天 (周六)")));
-        JourneyApp::wait(300);
-        app().click(app().findText(QStringLiteral("明天 (周六)")));
+        QVERIFY2(app().findText(tomorrow), qPrintable(app().visibleTexts().join(" | ")));
+        menuShown();
+        app().shot(QStringLiteral("journey_schedule_todo_editor_due_menu") + variant());
+        app().click(app().findText(tomorrow));
         app().click(app().find(QStringLiteral("starButton")));
         const qint64 savedAt = app().clock().nowMs();
         app().key(Qt::Key_Escape);
-        QVERIFY(app().waitForTextGone(QStringLiteral("设置截止日期")));
+        QVERIFY(app().waitForTextGone(shown("设置截止日期")));
         app().advance(1500, 50);
         QTRY_COMPARE(stored(QStringLiteral("milk")).endTime.value_or(-1), local(15));
         const BoxData milk = stored(QStringLiteral("milk"));
@@ -206,17 +287,17 @@ private Q_SLOTS:
         // The due-date menu left open while the editor closes goes with it.
         // The todo is now due tomorrow: its section is opened first.
         QVERIFY(gone(QStringLiteral("todoEditorBody")));
-        app().click(app().findText(QStringLiteral("明天")));
+        app().click(app().findText(shown("明天")));
         app().click(reveal(QStringLiteral("买牛奶")));
         QVERIFY(app().find(QStringLiteral("todoEditorBody")));
-        JourneyApp::wait(500);
+        app().waitStill(app().find(QStringLiteral("todoEditorBody")));
         app().click(app().find(QStringLiteral("dueChip")));
-        QVERIFY(app().findText(QStringLiteral("明天 (周六)")));
+        QVERIFY(app().findText(tomorrow));
         app().key(Qt::Key_Escape);
         app().advance(1500, 50);
         QVERIFY2(gone(QStringLiteral("todoEditorBody")), "Escape did not close the editor under its menu");
         QVERIFY2(gone(QStringLiteral("popupMenu")), "the due-date menu outlived its editor");
-        app().shot(QStringLiteral("journey_schedule_after_editor"));
+        app().shot(QStringLiteral("journey_schedule_after_editor") + variant());
     }
 
     // A menu left open while its todo changes elsewhere (another device, a
@@ -224,52 +305,71 @@ private Q_SLOTS:
     void openMenuActsOnTheStoredTodo() {
         app().click(reveal(QStringLiteral("买牛奶")), Qt::RightButton);
         QVERIFY(app().find(QStringLiteral("popupMenu")));
-        QVERIFY(app().findText(QStringLiteral("未完成")));
+        QVERIFY(app().findText(shown("未完成")));
         BoxData milk = stored(QStringLiteral("milk"));
         milk.metadata = QStringLiteral("{\"star\":\"true\",\"note\":\"from the phone\"}");
         Tests::waitFor(BoxDataTool::set(milk));
-        app().click(app().findText(QStringLiteral("未完成")));
+        app().click(app().findText(shown("未完成")));
         app().advance(500, 50);
         const BoxData after = stored(QStringLiteral("milk"));
         QVERIFY(dataOf(after)["status"] == Json("done"));
         QVERIFY(metadataOf(after)["note"] == Json("from the phone"));
         QCOMPARE(after.endTime.value_or(-1), local(15));
+        QVERIFY(gone(QStringLiteral("popupMenu")));
     }
 
-    // A card dragged onto the important, not urgent quadrant moves there and
-    // opens no menu. The four quadrants come from the "more" menu's row.
+    // A card dragged onto a quadrant moves there and opens no menu, at a
+    // person's pace and when the window takes the whole drag at once (as
+    // after a stall). The four quadrants come from the "more" menu's row.
+    void dragOntoAQuadrant_data() {
+        QTest::addColumn<bool>("atOnce");
+        QTest::addColumn<int>("quadrant");
+        QTest::newRow("at a person's pace") << false << 1;
+        QTest::newRow("all events at once") << true << 3;
+    }
     void dragOntoAQuadrant() {
-        app().click(app().find(QStringLiteral("scheduleTitle")));
-        QVERIFY(app().findText(QStringLiteral("四象限")));
-        app().shot(QStringLiteral("journey_schedule_more_menu"));
-        app().click(app().findText(QStringLiteral("四象限")));
-        QQuickItem *target = app().find(QStringLiteral("quadrant1"));
+        QFETCH(bool, atOnce);
+        QFETCH(int, quadrant);
+        if (!app().find(QStringLiteral("fourQuadrantView"), 0)) {
+            app().click(app().find(QStringLiteral("scheduleTitle")));
+            QVERIFY(app().findText(shown("四象限")));
+            menuShown();
+            app().shot(QStringLiteral("journey_schedule_more_menu") + variant());
+            const int before = runs();
+            app().click(app().findText(shown("四象限")));
+            settle(before);
+        }
+        QQuickItem *target = app().find(QStringLiteral("quadrant") + QString::number(quadrant));
         QVERIFY(target);
-        QVERIFY(app().findText(QStringLiteral("整理房间")));
-        app().advance(500, 50);
-        JourneyApp::wait(300); // the view settles
-        dragCard(app().pointOf(app().findText(QStringLiteral("整理房间"))), app().pointOf(target));
-        app().advance(500, 50);
-        QTRY_VERIFY(metadataOf(stored(QStringLiteral("room")))["fourQuadrant"] == Json(1));
+        QQuickItem *card = app().findText(QStringLiteral("整理房间"));
+        QVERIFY(card);
+        QVERIFY(!target->isAncestorOf(card));
+        app().waitStill(card);
+        const int before = runs();
+        QVERIFY2(dragCard(app().pointOf(card), app().pointOf(target), atOnce, target),
+                 "the quadrant showed no outline under the card");
+        QTRY_VERIFY(metadataOf(stored(QStringLiteral("room")))["fourQuadrant"] == Json(quadrant));
+        settle(before);
+        QTRY_VERIFY(target->isAncestorOf(app().findText(QStringLiteral("整理房间"))));
         QVERIFY2(gone(QStringLiteral("popupMenu")), "the drop also opened the item's menu");
-        app().shot(QStringLiteral("journey_schedule_quadrant_drop"));
+        app().shot(QStringLiteral("journey_schedule_quadrant_drop") + variant());
     }
 
     // The day timeline: a block selected by a click keeps its handles inside
     // itself; the pointer moving slowly down across its bottom edge leaves it
     // (no crash), and the bottom grip drags the end.
     void timelineBlockEdge() {
-        QVERIFY(viewSegment(QStringLiteral("日")));
-        app().click(viewSegment(QStringLiteral("日")));
-        QTRY_VERIFY(tileTitled(QStringLiteral("开会")));
+        switchTo(QStringLiteral("day"));
         QQuickItem *tile = tileTitled(QStringLiteral("开会"));
+        QVERIFY(tile);
         app().click(tile);
         QQuickItem *handle = app().find(QStringLiteral("bottomHandle"));
         QVERIFY(handle);
         const QRectF tileRect = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
         const QRectF handleRect = handle->mapRectToScene(QRectF(0, 0, handle->width(), handle->height()));
         QVERIFY2(tileRect.contains(handleRect), "the bottom handle reaches out of its block");
-        app().shot(QStringLiteral("journey_schedule_block_selected"));
+        QTRY_COMPARE(handle->opacity(), 1.0);
+        app().shot(QStringLiteral("journey_schedule_block_selected") + variant());
 
         // Slowly down across the bottom edge and away.
         const QPoint inside = app().pointOf(tile, QPointF(tile->width() / 2, tile->height() - 30));
@@ -285,26 +385,46 @@ private Q_SLOTS:
         QVERIFY(handle);
         const QPoint grip = app().pointOf(handle, QPointF(handle->width() / 2, handle->height() * 3 / 4));
         const qreal perMinute = tile->property("heightPerMinute").toReal();
+        int before = runs();
         app().drag(grip, grip + QPoint(0, qRound(30 * perMinute)), 100, 30, 16);
-        app().advance(500, 50);
         QTRY_COMPARE(stored(QStringLiteral("meet")).endTime.value_or(-1), local(14, 12, 30));
         QCOMPARE(stored(QStringLiteral("meet")).startTime.value_or(-1), local(14, 11));
+        settle(before);
+        QTRY_COMPARE(tileTitled(QStringLiteral("开会"))->property("endMinute").toReal(), 12 * 60 + 30.0);
+
+        // The week's event form shows the block on its day; the toggle
+        // brings the week calendar back.
+        switchTo(QStringLiteral("week"));
+        QVERIFY(app().find(QStringLiteral("monthCalendarView")));
+        before = runs();
+        app().click(app().find(QStringLiteral("eventFormToggle")));
+        settle(before);
+        QVERIFY(app().find(QStringLiteral("weekTimelineView")));
+        QVERIFY(tileTitled(QStringLiteral("开会")));
+        QCOMPARE(tileTitled(QStringLiteral("开会"))->property("dayIndex").toInt(), 4); // Friday
+        app().shot(QStringLiteral("journey_schedule_week_timeline") + variant());
+        before = runs();
+        app().click(app().find(QStringLiteral("eventFormToggle")));
+        settle(before);
+        QVERIFY(app().find(QStringLiteral("monthCalendarView")));
     }
 
     // A tooltip goes when a menu opens over its control.
     void tooltipGoesWhenAMenuOpens() {
-        QVERIFY(viewSegment(QStringLiteral("月")));
-        app().click(viewSegment(QStringLiteral("月")));
+        switchTo(QStringLiteral("month"));
         QQuickItem *handle = app().find(QStringLiteral("calendarHandle"));
         QVERIFY(handle);
+        app().waitStill(handle);
+        app().shot(QStringLiteral("journey_schedule_month_calendar") + variant());
         app().hover(app().pointOf(handle) + QPoint(2, 0));
         app().hover(app().pointOf(handle));
-        QVERIFY(app().waitForText(QStringLiteral("日历高度"), 3000));
+        QVERIFY(app().waitForText(shown("日历高度"), 3000));
         app().click(handle);
         QVERIFY(app().find(QStringLiteral("popupMenu")));
-        QVERIFY2(app().waitForTextGone(QStringLiteral("日历高度"), 1000), "the tooltip stayed over the menu");
-        app().shot(QStringLiteral("journey_schedule_menu_without_tooltip"));
+        QVERIFY2(app().waitForTextGone(shown("日历高度"), 1000), "the tooltip stayed over the menu");
+        app().shot(QStringLiteral("journey_schedule_menu_without_tooltip") + variant());
         app().key(Qt::Key_Escape);
+        QVERIFY(gone(QStringLiteral("popupMenu")));
     }
 };
 

@@ -7,8 +7,10 @@
 // before the start, so that its first switch is the page's first (cold).
 // Prints per view mode and store size:
 //  - first: the first switch, from the click's release to the first frame
-//    the window swaps (the page as it is at that frame: its view built, the
-//    lists still loading are shown as they come);
+//    the window swaps (the page as it is at that frame: its title bar, the
+//    view as far as it is built, the running bar while it is not);
+//  - view: from the release to the first frame that shows the page's view
+//    built whole (first switch / warm median);
 //  - warm: the next five switches (median / slowest), scene page in between;
 //  - lists: from the release to the frame after the reload handed its lists
 //    to the views (first switch / warm median);
@@ -79,21 +81,23 @@ int child(int modeIndex, int copies) {
     Heartbeat heartbeat(5);
     const ScheduleAppBench::SwitchTimes first = ScheduleAppBench::switchTo(app, QStringLiteral("schedule"));
     ScheduleAppBench::waitForLists();
-    QList<double> warmFrames, warmLists;
+    QList<double> warmFrames, warmViews, warmLists;
     for (int run = 0; run < 5; ++run) {
         ScheduleAppBench::switchTo(app, QStringLiteral("scene"));
         ScheduleAppBench::waitForLists();
         JourneyApp::wait(300);
         const ScheduleAppBench::SwitchTimes warm = ScheduleAppBench::switchTo(app, QStringLiteral("schedule"));
         warmFrames << warm.firstFrameMs;
+        warmViews << warm.viewMs;
         warmLists << warm.listsMs;
         ScheduleAppBench::waitForLists();
     }
     heartbeat.stop();
-    std::printf("result %-20s %7d  first %7.1f  warm %6.1f / %6.1f  lists %7.1f / %7.1f  stall %6.1f (busy %6.1f)  "
-                "memory %5.0f MiB\n",
+    std::printf("result %-20s %7d  first %7.1f  warm %6.1f / %6.1f  view %7.1f / %7.1f  lists %7.1f / %7.1f  "
+                "stall %6.1f (busy %6.1f)  memory %5.0f MiB\n",
                 mode.name, copies * 10'000, first.firstFrameMs, median(warmFrames),
-                *std::max_element(warmFrames.begin(), warmFrames.end()), first.listsMs, median(warmLists),
+                *std::max_element(warmFrames.begin(), warmFrames.end()), first.viewMs, median(warmViews),
+                first.listsMs, median(warmLists),
                 heartbeat.longestWaitMs(), heartbeat.longestBusyMs(), ScheduleAppBench::residentMiB());
     app.stop();
     return 0;
@@ -115,7 +119,8 @@ int main(int argc, char **argv) {
         sizes = {1, 10};
     std::printf("The schedule page in the app's window (820 x 600), switched to from the scene page by a click.\n"
                 "Times in ms from the click's release; first = the first switch (cold), warm = median / slowest of\n"
-                "five more; lists = until the frame after the reload's lists reached the views (first / warm);\n"
+                "five more; view = until the first frame with the view built whole (first / warm median);\n"
+                "lists = until the frame after the reload's lists reached the views (first / warm);\n"
                 "stall = longest UI-thread wait (5 ms heartbeat) over all switches, busy = its processor time.\n"
                 "Left out: start-up before the home page, seeding, input delivery before the release, compositing.\n"
                 "load before: %s\n\n",

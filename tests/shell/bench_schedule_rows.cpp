@@ -163,8 +163,9 @@ int child(int index) {
                     .arg(state->search()->total());
     }
     heartbeat.stop();
-    std::printf("result %-20s stall %7.1f ms (busy %7.1f)  first frame %7.1f ms  lists %8.1f ms  memory %5.0f MiB%s\n",
-                c.name, heartbeat.longestWaitMs(), heartbeat.longestBusyMs(), times.firstFrameMs, listsMs,
+    std::printf("result %-20s stall %7.1f ms (busy %7.1f)  first frame %7.1f ms  view %7.1f ms  lists %8.1f ms  "
+                "memory %5.0f MiB%s\n",
+                c.name, heartbeat.longestWaitMs(), heartbeat.longestBusyMs(), times.firstFrameMs, times.viewMs, listsMs,
                 ScheduleAppBench::residentMiB(), qPrintable(extra));
     app.stop();
     return 0;
@@ -181,7 +182,8 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     std::printf("The schedule under large and hostile stores, in the app's window (820 x 600), one process per case.\n"
                 "stall = longest UI-thread wait (5 ms heartbeat) from the click that opens the schedule to the end of\n"
-                "the case, busy = its processor time; first frame and lists = from that click's release.\n"
+                "the case, busy = its processor time; first frame, view (the first frame with the view built\n"
+                "whole) and lists = from that click's release.\n"
                 "Left out: start-up before the home page and seeding the store.\n"
                 "load before: %s\n\n",
                 qPrintable(ScheduleAppBench::loadLine()));

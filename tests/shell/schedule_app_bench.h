@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -96,19 +97,61 @@ inline SchedulePageState *schedulePage() {
 }
 
 // Clicks the navigation entry of a home page and times, from the release,
-// the first frame the window swaps after the switch and the frame after
-// the schedule's reload has handed its lists to the views (that one only
+// the first frame the window swaps after the switch, the first frame that
+// shows the schedule's view built (its body loaded) and the frame after
+// the schedule's reload has handed its lists to the views (those two only
 // when switching to the schedule). Milliseconds; -1 when it did not come.
 struct SwitchTimes {
     double firstFrameMs = -1;
+    double viewMs = -1;
     double listsMs = -1;
 };
+
+// Waits for the next frame the window swaps after now, from `timer`'s
+// start; -1 when none came in time.
+inline double nextFrameMs(QQuickWindow *window, const QElapsedTimer &timer, int timeoutMs) {
+    std::atomic<qint64> next{-1};
+    const QMetaObject::Connection after = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            qint64 none = -1;
+            next.compare_exchange_strong(none, timer.nsecsElapsed());
+        },
+        Qt::DirectConnection);
+    window->requestUpdate();
+    while (next.load() < 0 && timer.elapsed() < timeoutMs)
+        QTest::qWait(1);
+    QObject::disconnect(after);
+    return double(next.load()) / 1e6;
+}
+
+// The item of that name under `root`, shown or not.
+inline QQuickItem *itemNamed(QQuickItem *root, const QString &name) {
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    return nullptr;
+}
+
+// The schedule page's body (found once, before the timing) holds its view,
+// built: a loader done loading, its item in place.
+inline bool scheduleViewBuilt(QQuickItem *body) {
+    return body && !body->childItems().isEmpty() && body->property("progress").toDouble() >= 1.0;
+}
 
 inline SwitchTimes switchTo(JourneyApp &app, const QString &page, int timeoutMs = 120'000) {
     SwitchTimes times;
     QQuickItem *entry = app.find(QStringLiteral("paneItem_") + page);
     if (!entry)
         return times;
+    // The page's body, when the page is built already (else looked for
+    // after the click, until found).
+    const bool toSchedule = page == QLatin1String("schedule");
+    QPointer<QQuickItem> body = toSchedule ? itemNamed(app.window()->contentItem(), QStringLiteral("scheduleBody")) : nullptr;
     const QPoint at = app.pointOf(entry);
     app.hover(at);
     QTest::mousePress(app.window(), Qt::LeftButton, Qt::NoModifier, at, 20);
@@ -131,23 +174,19 @@ inline SwitchTimes switchTo(JourneyApp &app, const QString &page, int timeoutMs 
     if (page != QLatin1String("schedule") || Global::instance()->page() != page)
         return times;
     SchedulePageState *state = schedulePage();
-    while (state && state->isLoading() && timer.elapsed() < timeoutMs)
+    bool viewSeen = false;
+    while (state && (state->isLoading() || !viewSeen) && timer.elapsed() < timeoutMs) {
+        if (!body)
+            body = itemNamed(app.window()->contentItem(), QStringLiteral("scheduleBody"));
+        if (!viewSeen && scheduleViewBuilt(body)) {
+            viewSeen = true;
+            times.viewMs = nextFrameMs(app.window(), timer, timeoutMs);
+            continue;
+        }
         QTest::qWait(1);
-    if (state && !state->isLoading()) {
-        std::atomic<qint64> next{-1};
-        const QMetaObject::Connection after = QObject::connect(
-            app.window(), &QQuickWindow::frameSwapped, app.window(),
-            [&] {
-                qint64 none = -1;
-                next.compare_exchange_strong(none, timer.nsecsElapsed());
-            },
-            Qt::DirectConnection);
-        app.window()->requestUpdate();
-        while (next.load() < 0 && timer.elapsed() < timeoutMs)
-            QTest::qWait(1);
-        QObject::disconnect(after);
-        times.listsMs = double(next.load()) / 1e6;
     }
+    if (state && !state->isLoading())
+        times.listsMs = nextFrameMs(app.window(), timer, timeoutMs);
     return times;
 }
 

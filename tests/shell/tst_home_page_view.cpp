@@ -1,3 +1,4 @@
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -76,19 +77,25 @@ private Q_SLOTS:
         QVERIFY(v.exposed);
         QVERIFY(v.root);
         QCOMPARE(v.item("homePages")->property("currentIndex").toInt(), 0);
-        // Global::pageList holds the four page views: the opening one at
-        // once, the others once the first frame is up.
+        // Only the opening page is built; the others are built when first
+        // shown (Global::pageList holds the views built so far), even well
+        // after the first frame.
         QVERIFY(v.item(QStringLiteral("scenePage")));
         QCOMPARE(Global::instance()->pageList.value(QStringLiteral("scene")).data(), v.item(QStringLiteral("scenePage")));
-        for (const char *name : {"scene", "schedule", "statistic", "me"}) {
-            const QString page = QString::fromLatin1(name) + QStringLiteral("Page");
-            QTRY_VERIFY(v.item(page));
-            QCOMPARE(Global::instance()->pageList.value(name).data(), v.item(page));
+        f.clock.advance(1000);
+        QTest::qWait(300);
+        for (const char *name : {"schedule", "statistic", "me"}) {
+            QVERIFY2(!v.item(QString::fromLatin1(name) + QStringLiteral("Page")), name);
+            QVERIFY2(!Global::instance()->pageList.value(name), name);
         }
 
         click(&v.window, v.item("paneItem_statistic"));
         QCOMPARE(Global::instance()->page(), QStringLiteral("statistic"));
         QCOMPARE(v.item("homePages")->property("currentIndex").toInt(), 2);
+        QPointer<QQuickItem> statisticView = v.item(QStringLiteral("statisticPage"));
+        QVERIFY(statisticView);
+        QCOMPARE(Global::instance()->pageList.value(QStringLiteral("statistic")).data(), statisticView.data());
+        QVERIFY(!v.item(QStringLiteral("schedulePage")));
         f.clock.advance(0);
         QTRY_VERIFY(v.item("newRecordButton"));
         auto *statistic = qobject_cast<StatisticPageState *>(HomePageState::of("statistic"));
@@ -101,6 +108,10 @@ private Q_SLOTS:
         f.clock.advance(0);
         QTRY_VERIFY(!v.item("newRecordButton"));
         QCOMPARE(v.item("floatingSlot")->property("item").value<QObject *>(), nullptr);
+        // A page once built is kept: the statistics view is the same one.
+        QVERIFY(v.item(QStringLiteral("mePage")));
+        QVERIFY(statisticView);
+        QCOMPARE(v.item(QStringLiteral("statisticPage")), statisticView.data());
 
         // Without the schedule in the pane.
         f.set("hideSchedule", "true");

@@ -58,7 +58,11 @@ QString todoDueStateName(TodoDueState state) {
 }
 
 TodoDueState todoDueState(const BoxData &todo, const QDateTime &now) {
-    if (!todo.endTime || BoxRecords::isTodoDone(todo))
+    return todoDueState(todo, todo.endTime && BoxRecords::isTodoDone(todo), now);
+}
+
+TodoDueState todoDueState(const BoxData &todo, bool done, const QDateTime &now) {
+    if (!todo.endTime || done)
         return TodoDueState::done;
     const qint64 end = *todo.endTime;
     if (isWholeDay(end)) {

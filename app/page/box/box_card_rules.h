@@ -41,6 +41,8 @@ QString todoDueStateName(TodoDueState state);
 // with a time: "expired" when past, "progress" while it runs (a start before
 // now), else "future".
 TodoDueState todoDueState(const BoxData &todo, const QDateTime &now);
+// The same for a todo whose status the caller has read already.
+TodoDueState todoDueState(const BoxData &todo, bool done, const QDateTime &now);
 
 // The text of the todo's date tag, "" when no tag is shown: "{date} 开始"
 // (start only), "{date} 截止" (end only), "start - end" (both), each date

@@ -29,6 +29,79 @@ std::optional<Json> tryDecodeObject(const QString &text) {
     return json;
 }
 
+namespace {
+
+// Where to cut the string written from `open` (its opening quote) to `end`
+// (its closing quote) so that at most `maxChars` characters of it stay:
+// never inside an escape, after a lone high surrogate or between the two
+// escapes of a surrogate pair.
+qsizetype cutPoint(QStringView text, qsizetype open, qsizetype maxChars) {
+    const qsizetype limit = open + 1 + maxChars;
+    qsizetype at = open + 1;
+    qsizetype lastWhole = at; // the end of the last whole character kept
+    bool afterHighEscape = false;
+    while (at < limit) {
+        qsizetype next = at + 1;
+        bool highEscape = false;
+        if (text[at] == u'\\') {
+            const bool unicode = at + 1 < text.size() && text[at + 1] == u'u';
+            next = at + (unicode ? 6 : 2);
+            if (unicode && next <= text.size()) {
+                const uint unit = text.mid(at + 2, 4).toUInt(nullptr, 16);
+                highEscape = unit >= 0xD800 && unit <= 0xDBFF;
+            }
+        } else if (text[at].isHighSurrogate()) {
+            next = at + 2;
+        }
+        if (next > limit)
+            break;
+        at = next;
+        if (!highEscape)
+            lastWhole = at;
+        afterHighEscape = highEscape;
+    }
+    return afterHighEscape ? lastWhole : at;
+}
+
+} // namespace
+
+std::optional<Json> tryDecodeObjectCut(const QString &text, qsizetype maxChars) {
+    if (text.size() <= maxChars)
+        return tryDecodeObject(text);
+    const QStringView view(text);
+    QString cut;
+    qsizetype copied = 0; // text before this is in `cut`
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype open = view.indexOf(u'"', at);
+        if (open < 0)
+            break;
+        // The closing quote: the next one not escaped by a backslash.
+        qsizetype close = open;
+        while (true) {
+            close = view.indexOf(u'"', close + 1);
+            if (close < 0)
+                return std::nullopt; // a string that never ends
+            qsizetype slashes = 0;
+            while (view[close - 1 - slashes] == u'\\')
+                ++slashes;
+            if (slashes % 2 == 0)
+                break;
+        }
+        if (close - open - 1 > maxChars) {
+            const qsizetype keep = cutPoint(view, open, maxChars);
+            cut += view.mid(copied, keep - copied);
+            cut += u'"';
+            copied = close + 1;
+        }
+        at = close + 1;
+    }
+    if (copied == 0)
+        return tryDecodeObject(text);
+    cut += view.mid(copied);
+    return tryDecodeObject(cut);
+}
+
 QString encode(const Json &object) { return fromStdUtf8(object.dump()); }
 
 QString textOf(const Json &object, const char *key) {

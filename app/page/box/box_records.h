@@ -50,6 +50,12 @@ inline constexpr const char *kArchive = "archive";
 Json decodeObject(const QString &text);
 // The same, but none instead of throwing.
 std::optional<Json> tryDecodeObject(const QString &text);
+// tryDecodeObject for showing an item: every string of the text longer
+// than `maxChars` characters as written (escapes counted as written) is cut
+// to its start, never inside an escape or a character. A text of a megabyte
+// decodes in the time of its first `maxChars` characters plus a scan for
+// its quotes. Never for a value that is written back.
+std::optional<Json> tryDecodeObjectCut(const QString &text, qsizetype maxChars);
 // Compact JSON text of an object (no blanks, keys in their order).
 QString encode(const Json &object);
 

@@ -50,6 +50,53 @@ private Q_SLOTS:
         QVERIFY(!item.metadata.contains("sticky_on_top"));
     }
 
+    // A text decoded for showing has its long strings cut to their start:
+    // never inside an escape or a character, short texts decoded whole,
+    // broken texts refused as by tryDecodeObject.
+    void decodeCut_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("content"); // the decoded content; "<none>" when refused
+        QTest::addColumn<QString>("status");
+        const QString longX(50, QLatin1Char('x'));
+        QTest::newRow("short, whole") << QStringLiteral(R"({"status":"done","content":"abc"})") << "abc" << "done";
+        QTest::newRow("long, cut") << QStringLiteral(R"({"content":"%1","status":"undone"})").arg(longX)
+                                   << QString(10, QLatin1Char('x')) << "undone";
+        QTest::newRow("escaped quote inside")
+            << QStringLiteral("{\"content\":\"ab\\\"cd\\\"efghijklmnop\",\"status\":\"done\"}") << R"(ab"cd"ef)" << "done";
+        QTest::newRow("escape across the cut")
+            << QStringLiteral("{\"content\":\"abcdefghi\\\"jklmnop\",\"status\":\"done\"}") << "abcdefghi" << "done";
+        QTest::newRow("unicode escape across the cut")
+            << QStringLiteral(R"({"content":"abcdefg\u00e9hijklm","status":"done"})") << "abcdefg" << "done";
+        QTest::newRow("surrogate escapes across the cut")
+            << QStringLiteral(R"({"content":"abcd\ud83d\ude00hijklm","status":"done"})") << "abcd" << "done";
+        QTest::newRow("surrogate pair across the cut")
+            << QStringLiteral(R"({"content":"abcdefghi%1jk","status":"done"})").arg(QStringLiteral(u"\U0001F600"))
+            << "abcdefghi" << "done";
+        QTest::newRow("backslash before the closing quote")
+            << QStringLiteral(R"({"content":"abcdefghijklmnop\\","status":"done"})") << "abcdefghij" << "done";
+        QTest::newRow("long key and nested steps")
+            << QStringLiteral(R"({"%1":1,"step":[{"content":"%1"}],"content":"y","status":"done"})").arg(longX)
+            << "y" << "done";
+        QTest::newRow("string never ends") << QStringLiteral("{\"content\":\"%1").arg(longX) << "<none>" << "";
+        QTest::newRow("not an object") << QStringLiteral(R"(["%1"])").arg(longX) << "<none>" << "";
+    }
+    void decodeCut() {
+        QFETCH(QString, text);
+        QFETCH(QString, content);
+        QFETCH(QString, status);
+        const std::optional<Json> decoded = tryDecodeObjectCut(text, 10);
+        if (content == QLatin1String("<none>")) {
+            QVERIFY(!decoded);
+            return;
+        }
+        QVERIFY(decoded);
+        QCOMPARE(textOf(*decoded, kContent), content);
+        QCOMPARE(textOf(*decoded, kStatus), status);
+        const auto steps = decoded->find(kStep);
+        if (steps != decoded->end())
+            QCOMPARE(textOf(steps->at(0), kContent), QString(10, QLatin1Char('x')));
+    }
+
     // A text that is not a JSON object is refused, and the item stays as it was.
     void malformedTextsAreRefused() {
         BoxData item = todo(QStringLiteral("{}"), QStringLiteral("[\"not an object\"]"));

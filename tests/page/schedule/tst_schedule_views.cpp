@@ -177,19 +177,41 @@ private Q_SLOTS:
                  double(newEnd.time().msecsSinceStartOfDay() / 60000));
     }
 
-    // A drag that ends after a refresh has replaced the tiles writes nothing.
-    void dragEndAfterRefreshWritesNothing() {
+    // Lists that arrive while a block is dragged (another item stored, a
+    // sync) leave the dragged tile where the pointer holds it: the drag
+    // goes on and its end stores the times; the new lists show after it.
+    // Without a store, the drag's end reads them at once.
+    void dragOutlastsARefresh() {
         _store->put(todoItem("a", "写周报", at(2025, 3, 12, 10), at(2025, 3, 12, 11)));
         auto page = startPage(QStringLiteral("day"));
         TimelineModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setSource(page.get());
-        model.dragTile(0, 30, int(DragEdge::bottom));
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        model.dragTile(0, 20, int(DragEdge::bottom));
         _store->put(todoItem("b", "买菜", at(2025, 3, 12, 8), at(2025, 3, 12, 9)));
         settle();
-        QCOMPARE(model.rowCount(), 2);
-        model.endDrag(rowOf(model, QStringLiteral("a")), int(DragEdge::bottom));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(model.rowCount(), 1);
+        model.dragTile(0, 10, int(DragEdge::bottom));
+        QCOMPARE(model.data(model.index(0), TimelineModel::EndMinuteRole).toDouble(), 11 * 60 + 30.0);
+        model.endDrag(0, int(DragEdge::bottom));
         settle();
-        QCOMPARE(stored(QStringLiteral("a")).endDateTime(), at(2025, 3, 12, 11));
+        QCOMPARE(stored(QStringLiteral("a")).endDateTime(), at(2025, 3, 12, 11, 30));
+        QCOMPARE(model.rowCount(), 2);
+        const int a = rowOf(model, QStringLiteral("a"));
+        QCOMPARE(model.data(model.index(a), TimelineModel::EndMinuteRole).toDouble(), 11 * 60 + 30.0);
+
+        // A drag back to where it began stores nothing and shows the lists
+        // that came meanwhile as it ends.
+        model.dragTile(a, 15, int(DragEdge::bottom));
+        _store->put(todoItem("c", "取快递", at(2025, 3, 12, 15), at(2025, 3, 12, 16)));
+        settle();
+        QCOMPARE(model.rowCount(), 2);
+        model.dragTile(a, -15, int(DragEdge::bottom));
+        model.endDrag(a, int(DragEdge::bottom));
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(stored(QStringLiteral("a")).endDateTime(), at(2025, 3, 12, 11, 30));
     }
 
     // Which edges a block may move: a todo's first block its start, its

@@ -86,10 +86,15 @@ FocusScope {
             NumberAnimation { duration: 120; easing.type: Easing.Bezier; easing.bezierCurve: AppTheme.standardCurve }
         }
 
-        // The platform drag is started from the handler's activation, not
-        // bound to it: the drag runs until its drop inside the start, and a
-        // binding would be evaluated again inside itself when the handler
-        // lets go at the drop.
+        // A drag of the card runs inside the window as a Qt Quick drag of
+        // the pointer's spot (dragPoint): the drop targets get its moves and
+        // its drop from the pointer events themselves, in their order, so a
+        // release that follows at once, or while the window is busy, still
+        // drops where it happened. Only when the pointer leaves the window
+        // does the platform drag take over, for other programs (the item's
+        // "tarvo://" text); it runs until its drop inside startDrag(), and is
+        // started from the handler, not bound to it, since a binding would be
+        // evaluated again inside itself when the handler lets go.
         Drag.dragType: Drag.None
         Drag.supportedActions: Qt.MoveAction
         Drag.proposedAction: Qt.MoveAction
@@ -99,9 +104,28 @@ FocusScope {
             cardModel.updateDraggingState(false)
             cardModel.pointerUp()
         }
-        function startItemDrag() {
-            if (frame.Drag.active || !dragHandler.active)
+        property bool platformDragging: false
+        function beginItemDrag() {
+            dragPoint.Drag.active = true
+            cardModel.updateDraggingState(true)
+        }
+        // The pointer let go: the drag drops where it is.
+        function endItemDrag() {
+            if (frame.platformDragging || !dragPoint.Drag.active)
                 return
+            dragPoint.Drag.drop()
+            cardModel.updateDraggingState(false)
+            cardModel.pointerUp()
+        }
+        function pointerOutsideWindow() {
+            const p = dragHandler.centroid.scenePosition
+            return p.x < 0 || p.y < 0 || p.x >= root.Window.width || p.y >= root.Window.height
+        }
+        function startPlatformDrag() {
+            if (frame.Drag.active || !dragHandler.active || !dragPoint.Drag.active)
+                return
+            dragPoint.Drag.cancel()
+            frame.platformDragging = true
             // A drag of type None is only marked active; startDrag() then
             // runs the platform drag until the drop.
             frame.Drag.active = true
@@ -111,6 +135,19 @@ FocusScope {
             // the handlers too.
             dragHandler.enabled = false
             dragHandler.enabled = true
+            frame.platformDragging = false
+        }
+
+        Item {
+            id: dragPoint
+            objectName: "cardDragPoint"
+            width: 1
+            height: 1
+            x: dragHandler.centroid.position.x
+            y: dragHandler.centroid.position.y
+            Drag.source: frame
+            Drag.supportedActions: Qt.MoveAction
+            Drag.proposedAction: Qt.MoveAction
         }
 
         Rectangle {
@@ -128,6 +165,9 @@ FocusScope {
             hoverEnabled: root.allowInteract
             acceptedButtons: Qt.LeftButton | Qt.RightButton
             cursorShape: root.allowInteract ? Qt.PointingHandCursor : Qt.ArrowCursor
+            // A list around the card does not take the pointer from its
+            // drag (it would end the drag where the list starts to scroll).
+            preventStealing: dragPoint.Drag.active
             onPressed: mouse => {
                 root.forceActiveFocus()
                 cardModel.pointerDown(mouse.buttons, mouse.source === Qt.MouseEventNotSynthesized)
@@ -145,7 +185,9 @@ FocusScope {
                 target: null
                 xAxis.enabled: root.dragAlongX
                 grabPermissions: PointerHandler.CanTakeOverFromAnything
-                onActiveChanged: if (active) Qt.callLater(frame.startItemDrag)
+                onActiveChanged: active ? frame.beginItemDrag() : frame.endItemDrag()
+                onCentroidChanged: if (active && !frame.platformDragging && frame.pointerOutsideWindow())
+                                       Qt.callLater(frame.startPlatformDrag)
             }
         }
 

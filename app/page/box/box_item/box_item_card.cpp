@@ -36,7 +36,29 @@ using Json = BoxRecords::Json;
 
 namespace {
 
+// How much of each text of a todo a card decodes: more than its few lines
+// show (a text display lays out at most 1,000 characters a line), even
+// when every character is written as a six-character escape.
+constexpr qsizetype kShownTextChars = 20'000;
 const QString kPomodoro = QStringLiteral("番茄计时");
+
+// The card's item from its envelope map, read as BoxData::fromJson reads
+// it, except that the data and metadata texts are taken as they are: a
+// todo of a megabyte is not turned into JSON text and back for each card.
+BoxData itemOfEnvelope(const QVariantMap &map) {
+    static const QString kData = QStringLiteral("data"), kMetadata = QStringLiteral("metadata");
+    const QVariant data = map.value(kData), metadata = map.value(kMetadata);
+    if (data.typeId() != QMetaType::QString || metadata.typeId() != QMetaType::QString)
+        return BoxData::fromJson(FocusJson::fromVariant(map));
+    QVariantMap rest = map;
+    rest.insert(kData, QString());
+    rest.insert(kMetadata, QStringLiteral("{}"));
+    BoxData item = BoxData::fromJson(FocusJson::fromVariant(rest));
+    item.data = data.toString();
+    item.metadata = metadata.toString();
+    item.metadataMap = BoxData::decodeMetadata(item.metadata);
+    return item;
+}
 const QString kCountUp = QStringLiteral("正计时");
 
 // A content needs a key of this form; a missing key or another form fails
@@ -183,7 +205,7 @@ void BoxItemCard::build() {
         return;
     }
     try {
-        _item = BoxData::fromJson(FocusJson::fromVariant(_boxData));
+        _item = itemOfEnvelope(_boxData);
     } catch (const std::exception &e) {
         qCWarning(lcBox) << "10" << e.what();
         finishBuild();
@@ -228,15 +250,20 @@ void BoxItemCard::build() {
 // stepsDone, stepsTotal, textSize, checkSize, checkBorderWidth, checkMargin,
 // starred, showStar, starSize, sticky.
 void BoxItemCard::buildTodo(const BoxData &item) {
-    const Json data = BoxRecords::decodeObject(item.data);
+    // A card shows the start of a long text only (at most a few lines):
+    // the data is decoded with its strings cut, once.
+    const std::optional<Json> decoded = BoxRecords::tryDecodeObjectCut(item.data, kShownTextChars);
+    if (!decoded)
+        throw BoxDataError("not a JSON object: " + toStdUtf8(item.data.left(80)));
+    const Json &data = *decoded;
     if (item.data.trimmed().isEmpty())
         throw BoxDataError("todo data is empty");
     const bool mini =
         optionTrue(_options, "mini") || Global::settingsStore()->get(QStringLiteral("todoMiniCard")) == QLatin1String("true");
     const bool showExtraData = !optionFalse(_options, "showExtraData");
     const bool ignoreOnlyDate = optionTrue(_options, "ignoreOnlyDate");
-    const TodoDueState state = todoDueState(item, Clock::instance()->now());
     const bool done = BoxRecords::isDone(data);
+    const TodoDueState state = todoDueState(item, done, Clock::instance()->now());
 
     QString tone = QStringLiteral("normal");
     double tagOpacity = 1;

@@ -44,7 +44,7 @@ FocusScope {
             Layout.fillWidth: true
             Layout.preferredHeight: 0
             z: 1
-            readonly property bool loading: page.pageState !== null && page.pageState.loading
+            readonly property bool loading: page.pageState !== null && (page.pageState.loading || body.status === Loader.Loading)
             property bool shown: false
             onLoadingChanged: {
                 if (loading)
@@ -95,6 +95,10 @@ FocusScope {
             // Decided from the chosen view, never from the loaded item: the
             // item appears while `active` is being set.
             active: page.showing || (page.shownOnce && body.keptWhileHidden)
+            // A view is built a piece at a time between frames (its rows
+            // too): the page answers at once, with the running bar above
+            // while the view is still being built.
+            asynchronous: true
             readonly property bool keptWhileHidden: sourceComponent === calendarView || sourceComponent === quadrantView
             sourceComponent: page.pageState && page.pageState.search.isSearchMode ? searchView
                            : page.view === "lite" ? liteView

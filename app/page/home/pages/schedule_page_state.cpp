@@ -592,6 +592,9 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
             QVariantList second;
             // The models' shown rows (display lists, then quadrants).
             QList<QList<BoxRowModel::Row>> rows;
+            // The countdown view's rows.
+            QList<BoxRowModel::Row> countdownShow;
+            QList<BoxRowModel::Row> countdownHide;
         };
         // The limits of the display and quadrant models, for their rows.
         QList<int> limits;
@@ -604,8 +607,8 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
                 out.first = ScheduleEnvelope::toList(lists.liteOverdueList);
                 out.second = ScheduleEnvelope::toList(lists.liteInProgressList);
             } else if (!request.isSearchMode && request.mode == CalendarViewMode::countdown) {
-                out.first = ScheduleEnvelope::toList(lists.countdownShow);
-                out.second = ScheduleEnvelope::toList(lists.countdownHide);
+                out.countdownShow = BoxRowModel::rowsOf(lists.countdownShow);
+                out.countdownHide = BoxRowModel::rowsOf(lists.countdownHide);
             }
             if (!request.isSearchMode)
                 for (int i = 0; i < limits.size(); ++i)
@@ -636,6 +639,8 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
         // thousands of items is work the UI thread need not wait for.
         (void)QtConcurrent::run([old = std::move(built)]() mutable { old = ScheduleLists(); });
         ScheduleReload::finish(request, outcome, _lists);
+        if (!request.isSearchMode && request.mode == CalendarViewMode::countdown)
+            _countdown->publishRows(std::move(result.countdownShow), std::move(result.countdownHide));
         apply(request, outcome, std::move(result.first), std::move(result.second), result.rows, limits);
         if (missingDays) {
             _loadNewPage = true;
@@ -661,8 +666,8 @@ void SchedulePageState::apply(const ScheduleReloadRequest &request, const Schedu
     else if (request.mode == CalendarViewMode::lite)
         first ? _lite->publishMaps(_lists, outcome.reloadLitePages, std::move(*first), std::move(*second))
               : _lite->publish(_lists, outcome.reloadLitePages);
-    else if (request.mode == CalendarViewMode::countdown)
-        first ? _countdown->publishMaps(std::move(*first), std::move(*second)) : _countdown->publish(_lists);
+    else if (request.mode == CalendarViewMode::countdown && !first)
+        _countdown->publish(_lists);
     publish(rows, limits);
     Q_EMIT listsPublished();
 }

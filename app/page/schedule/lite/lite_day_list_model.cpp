@@ -13,12 +13,24 @@ bool isUnstoredCopy(const BoxData &item) {
     return item.id == 0 && item.metadata.contains(QLatin1String("virtual_boxdata"));
 }
 
+// A long text counts by its length and its two ends: hashing every
+// character of a day of megabyte todos held the UI thread for tenths of a
+// second, and a stored item's text never changes without its change time.
+size_t textSignature(const QString &text, size_t seed) {
+    constexpr qsizetype kEnds = 2048;
+    if (text.size() <= 2 * kEnds)
+        return qHash(text, seed);
+    const QStringView view(text);
+    return qHashMulti(seed, text.size(), view.first(kEnds), view.last(kEnds));
+}
+
 size_t signatureOf(const QList<BoxData> &items) {
     size_t seed = qHash(items.size());
     for (const BoxData &item : items) {
         const bool copy = isUnstoredCopy(item);
-        seed = qHashMulti(seed, copy ? QString() : item.uuid, copy ? 0 : item.changeTime, item.data, item.metadata,
-                          item.endTime.value_or(-1), item.startTime.value_or(-1));
+        seed = qHashMulti(seed, copy ? QString() : item.uuid, copy ? 0 : item.changeTime, item.endTime.value_or(-1),
+                          item.startTime.value_or(-1));
+        seed = textSignature(item.metadata, textSignature(item.data, seed));
     }
     return seed;
 }

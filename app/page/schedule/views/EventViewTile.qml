@@ -113,7 +113,12 @@ Item {
         radius: 4
         color: BetterExtensions.blendWithBackground(tile.tileColor, AppTheme.cardColor, 0.2)
         opacity: 0.7
-        readonly property real room: height - 4
+        // The grips of a selected block lie over its edges: its text keeps
+        // clear of them.
+        readonly property bool grips: tile.selected && tile.adjustable
+        readonly property real topInset: grips && tile.showTopHandle ? Math.min(14, Math.floor(tile.height / 2)) : 0
+        readonly property real bottomInset: grips && tile.showBottomHandle ? Math.min(14, Math.floor(tile.height / 2)) : 0
+        readonly property real room: height - 4 - topInset - bottomInset
         Rectangle {
             x: 3; y: 3
             width: 3
@@ -123,7 +128,7 @@ Item {
         }
         Column {
             x: 10
-            y: 2
+            y: 2 + body.topInset
             width: parent.width - 12
             spacing: 2
             Text {
@@ -235,8 +240,10 @@ Item {
                         x: 2
                         width: tile.width - 4
                         // Inside the tile (each takes at most half of it), so
-                        // the tile's area keeps the hover over them.
-                        height: Math.min(28, Math.floor(tile.height / 2))
+                        // the tile's area keeps the hover over them. What shows
+                        // is a slim grip at the edge with the edge's time, so
+                        // the block's own text stays readable under it.
+                        height: Math.min(20, Math.floor(tile.height / 2))
                         y: isTop ? 0 : tile.height - height
                         visible: isTop ? tile.showTopHandle : tile.showBottomHandle
                         // Its own clip makes the handle a batch of its own for the
@@ -246,32 +253,28 @@ Item {
                         opacity: 0
                         Component.onCompleted: opacity = 1
                         Behavior on opacity { NumberAnimation { duration: 300 } }
-                        Column {
-                            anchors.fill: parent
-                            Repeater {
-                                model: handle.isTop ? ["grip", "label"] : ["label", "grip"]
-                                Rectangle {
-                                    required property string modelData
-                                    width: handle.width
-                                    height: handle.height / 2
-                                    radius: modelData === "grip" ? 4 : 0
-                                    color: modelData === "grip" ? tile.tileColor : AppTheme.cardColor
-                                    MaterialIcon {
-                                        visible: parent.modelData === "grip"
-                                        anchors.centerIn: parent
-                                        glyph: "\ue25d"
-                                        size: 12
-                                        color: "white"
-                                    }
-                                    Text {
-                                        visible: parent.modelData === "label" && parent.height >= 12
-                                        anchors.centerIn: parent
-                                        text: handle.isTop ? tile.startText : tile.endText
-                                        color: tile.tileColor
-                                        font.pixelSize: 10 * AppTheme.textScale
-                                        font.family: AppTheme.fontFamily
-                                    }
-                                }
+                        Rectangle {
+                            objectName: "handleGrip"
+                            width: parent.width
+                            height: Math.min(14, parent.height)
+                            y: handle.isTop ? 0 : parent.height - height
+                            radius: 4
+                            color: tile.tileColor
+                            MaterialIcon {
+                                anchors.centerIn: parent
+                                glyph: "\ue25d"
+                                size: 12
+                                color: "white"
+                            }
+                            Text {
+                                visible: parent.height >= 12
+                                anchors.right: parent.right
+                                anchors.rightMargin: 6
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: handle.isTop ? tile.startText : tile.endText
+                                color: "white"
+                                font.pixelSize: 10 * AppTheme.textScale
+                                font.family: AppTheme.fontFamily
                             }
                         }
                         MouseArea {

@@ -42,12 +42,17 @@ FocusScope {
         source: view.pageState
         week: view.week
         property date lastFirst
+        // Only a page turned while the view shows slides: the first days
+        // the model takes as it is made (the source's day, then the week's
+        // Monday) do not.
+        property bool shown: false
         onFirstDayChanged: {
-            if (lastFirst.getTime && !isNaN(lastFirst.getTime()))
+            if (shown && lastFirst.getTime && !isNaN(lastFirst.getTime()))
                 slide.run(firstDay > lastFirst ? 1 : -1)
             lastFirst = firstDay
         }
     }
+    Component.onCompleted: tm.shown = true
 
     // Tab from tile `row`: the next (or previous) tile in start order,
     // scrolled into view; past either end the keyboard leaves the tiles.

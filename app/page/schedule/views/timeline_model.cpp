@@ -1,5 +1,7 @@
 #include "timeline_model.h"
 
+#include <QScopeGuard>
+
 #include <QLocale>
 #include <QQuickItem>
 #include <algorithm>
@@ -240,9 +242,16 @@ void TimelineModel::followFocusedDay() {
 }
 
 void TimelineModel::reload() {
+    // A block being dragged keeps its tile (and the pointer's grab) until
+    // the drag ends: new lists that arrive meanwhile (a sync, another
+    // view's reload) are read then.
+    if (_dragging) {
+        _reloadAfterDrag = true;
+        return;
+    }
+    _reloadAfterDrag = false;
     beginResetModel();
     _events.clear();
-    _dragging.reset();
     if (ScheduleViewSource *src = viewSource()) {
         const ScheduleLists &lists = src->viewLists();
         const QList<ScheduleTimelineEvent> &all = _week ? lists.weekEvents : lists.dayEvents;
@@ -569,6 +578,13 @@ void TimelineModel::dragTile(int row, double dy, int edgeValue) {
 void TimelineModel::endDrag(int row, int edgeValue) {
     const auto edge = DragEdge(std::clamp(edgeValue, 0, 2));
     const std::optional<Key> dragging = std::exchange(_dragging, std::nullopt);
+    // Lists that arrived during the drag are read now, unless the drag
+    // stores the item: the reload that its change brings reads them then,
+    // and the tile keeps its new times meanwhile.
+    auto reloadLater = qScopeGuard([this] {
+        if (_reloadAfterDrag)
+            reload();
+    });
     if (!dragging || row < 0 || row >= _events.size() || !(keyOf(row) == *dragging))
         return;
     const ScheduleTimelineEvent &event = _events[row];
@@ -579,5 +595,6 @@ void TimelineModel::endDrag(int row, int edgeValue) {
         item.endTime = event.end.toMSecsSinceEpoch();
     if (item.startTime == event.item.startTime && item.endTime == event.item.endTime)
         return;
+    reloadLater.dismiss();
     storeItem(std::move(item));
 }

@@ -163,8 +163,9 @@ public:
     // whole) by `dy` logical pixels; the tile shows the new times at once.
     // Only a todo's tile moves, and only the edges its block holds.
     Q_INVOKABLE void dragTile(int row, double dy, int edge);
-    // The drag has ended: the dragged times are stored into the item, when
-    // the tile still shows the block the drag began on.
+    // The press on a tile has ended (after a drag or not): the dragged
+    // times are stored into the item, when the tile still shows the block
+    // the drag began on. New lists that came during the drag are read then.
     Q_INVOKABLE void endDrag(int row, int edge);
     Q_INVOKABLE bool isSelected(int row) const;
 
@@ -207,6 +208,8 @@ private:
     std::optional<Key> _selected;
     int _selectionGeneration = 0;
     std::optional<Key> _dragging;
+    // Lists arrived while a block was dragged.
+    bool _reloadAfterDrag = false;
     int _firstScrollHour = 0;
     QDateTime _now;
     QObject *_nowTimer = nullptr;
