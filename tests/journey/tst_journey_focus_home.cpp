@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QImage>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -57,6 +58,29 @@ class TestJourneyFocusHome : public QObject {
             app.waitStill(item);
     }
     static QQuickItem *textItem(JourneyApp &app, const QString &text) { return app.findText(text); }
+    // The focus home, as a person opens it from the navigation pane when
+    // the app came up on another page.
+    static bool showScenePage(JourneyApp &app) {
+        if (app.find(QStringLiteral("scenePage"), 0))
+            return true;
+        QQuickItem *pane = app.find(QStringLiteral("paneItem_scene"));
+        if (!pane)
+            return false;
+        app.click(pane);
+        return app.find(QStringLiteral("scenePage"));
+    }
+    // The visible texts inside `item`.
+    static QStringList textsIn(QQuickItem *item) {
+        QStringList texts;
+        if (!item->isVisible())
+            return texts;
+        const QVariant text = item->property("text");
+        if (text.isValid() && !text.toString().isEmpty())
+            texts << text.toString();
+        for (QQuickItem *child : item->childItems())
+            texts << textsIn(child);
+        return texts;
+    }
 
 private Q_SLOTS:
     void roomNamesShowAsTextAndFetchNothing_data() {
@@ -121,16 +145,38 @@ private Q_SLOTS:
         app.shot(QStringLiteral("journey_focus_home_room_") + locale + QLatin1Char('_') + darkMode);
     }
 
+    void syncedFocusStatusCard_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("zh-CN") << QStringLiteral("zh-CN") << QStringLiteral("设备专注状态同步");
+        QTest::newRow("en-US") << QStringLiteral("en-US") << QStringLiteral("设备专注状态同步");
+    }
     void syncedFocusStatusCard() {
-        JourneyApp app;
+        QFETCH(QString, locale);
+        QFETCH(QString, title);
+        JourneyApp::Options options;
+        options.locale = locale;
+        JourneyApp app(options);
         QVERIFY(app.start());
+        QVERIFY(showScenePage(app));
         ObservableMap *status = YjsSyncManager::instance()->statusValues();
         const QString key = QString::fromLatin1(YjsSyncManager::kFocusStatusKey);
-        QVERIFY(!app.findText(QStringLiteral("设备专注状态同步"), 300));
+        QVERIFY(!app.findText(title, 300));
 
         // Another device's running focus arrives: its card shows on the page.
         status->set(key, DatabaseHelper::gzipEncode(focusModeJson(QStringLiteral("<b>远程</b>阅读"))));
-        QVERIFY2(app.waitForText(QStringLiteral("设备专注状态同步")), qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
+        QVERIFY2(app.waitForText(title), qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
+        // The card's title is shown as written in every language; in English
+        // no other text of it is Chinese but the mode's own name.
+        if (locale == QLatin1String("en-US")) {
+            static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+            QQuickItem *card = app.find(QStringLiteral("syncedFocusStatusCard"));
+            QVERIFY(card);
+            QStringList chinese = textsIn(card).filter(han);
+            chinese.removeAll(QStringLiteral("<b>远程</b>阅读"));
+            chinese.removeAll(title);
+            QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join(QLatin1String(" | "))));
+        }
         QQuickItem *modeName = app.findText(QStringLiteral("<b>远程</b>阅读"));
         QVERIFY(modeName);
         QCOMPARE(modeName->property("textFormat").toInt(), kPlainText);
@@ -140,17 +186,47 @@ private Q_SLOTS:
         QQuickItem *header = app.find(QStringLiteral("sceneHeader"));
         QVERIFY(header);
         const qreal headerBottom = header->mapToScene(QPointF(0, header->height())).y();
-        QTRY_VERIFY(app.findText(QStringLiteral("设备专注状态同步"))->mapToScene(QPointF(0, 0)).y() >= headerBottom);
-        app.shot(QStringLiteral("journey_focus_home_synced_status"));
+        QTRY_VERIFY(app.findText(title)->mapToScene(QPointF(0, 0)).y() >= headerBottom);
+        app.shot(QStringLiteral("journey_focus_home_synced_status_") + locale);
 
         // An entry that is not gzip text of an item shows no card.
         status->set(key, QStringLiteral("not gzip text"));
-        QVERIFY(app.waitForTextGone(QStringLiteral("设备专注状态同步")));
+        QVERIFY(app.waitForTextGone(title));
         status->set(key, DatabaseHelper::gzipEncode(focusModeJson(QStringLiteral("阅读"))));
-        QVERIFY(app.waitForText(QStringLiteral("设备专注状态同步")));
+        QVERIFY(app.waitForText(title));
         status->remove(key);
-        QVERIFY(app.waitForTextGone(QStringLiteral("设备专注状态同步")));
+        QVERIFY(app.waitForTextGone(title));
         QVERIFY(app.toasts().isEmpty());
+    }
+
+    // The greeting is in the language of each start, also when an earlier
+    // app of this process spoke another one, and follows a change of
+    // language while the app runs. The fake clock stands at 10:30.
+    void greetingFollowsTheLanguage() {
+        // The greeting is set on the app's clock once the home page is up.
+        const auto greeting = [](JourneyApp &app) {
+            app.advance(100, 100);
+            QQuickItem *item = app.find(QStringLiteral("greeting"), 0);
+            return item ? item->property("text").toString() : QString();
+        };
+        {
+            JourneyApp::Options options;
+            options.locale = QStringLiteral("en-US");
+            JourneyApp app(options);
+            QVERIFY(app.start());
+            QVERIFY(showScenePage(app));
+            QTRY_COMPARE(greeting(app), QStringLiteral("Good morning~"));
+        }
+        JourneyApp::Options options;
+        options.locale = QStringLiteral("zh-CN");
+        JourneyApp app(options);
+        QVERIFY(app.start());
+        QVERIFY(showScenePage(app));
+        QTRY_COMPARE(greeting(app), QStringLiteral("上午好～"));
+        app.setSetting(QStringLiteral("locale"), QStringLiteral("en-US"));
+        QTRY_COMPARE(greeting(app), QStringLiteral("Good morning~"));
+        app.setSetting(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        QTRY_COMPARE(greeting(app), QStringLiteral("上午好～"));
     }
 
     void newModeMenu_data() {

@@ -44,6 +44,8 @@ class TestJourneyFocusTogether : public QObject {
         QQuickItem *back = app().find(QStringLiteral("backButton"));
         if (!back)
             return nullptr;
+        // Where the sheet has come to rest, as a person taps it.
+        app().waitStill(back);
         app().click(back);
         if (!app().waitForText(asShown("确认退出当前「一起专注」？")))
             return nullptr;
@@ -93,6 +95,9 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("alert at %1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
         QVERIFY(app().findText(asShown("保留")));
         QVERIFY(app().findText(asShown("退出")));
+        // The sheet's exit and the alert's entry have played out.
+        app().waitStill(box);
+        JourneyApp::wait(400);
         app().shot(QStringLiteral("journey_focus_together_quit_alert"));
 
         // Keep: the sheet opens again and polls the room afresh.

@@ -38,6 +38,7 @@ private Q_SLOTS:
         QVERIFY(app.find(QStringLiteral("schedulePage")));
         QVERIFY(app.toasts().isEmpty());
     }
+
 };
 
 QTEST_MAIN(TestJourneyHome)

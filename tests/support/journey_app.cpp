@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
@@ -69,6 +71,10 @@ JourneyApp::JourneyApp(Options options) : _options(std::move(options)) {
     _api = std::make_unique<FakeApi>(_server.get());
     _api->pointAppHere();
     SecretStore::setBackend(SecretStore::Backend::File);
+    // The theme keeps the mode it last showed in its own preferences, which
+    // win over the setting at a start: an earlier app of this process must
+    // not decide this one's mode (a restart of this app keeps it).
+    QSettings().remove(QStringLiteral("adaptiveTheme/mode"));
     _receiver = new QObject;
     QObject::connect(UiBridge::instance(), &UiBridge::toastRequested, _receiver,
                      [this](const QString &text, int) { _toasts << text; });
@@ -169,6 +175,13 @@ bool JourneyApp::waitForHome(int timeoutMs) {
     }
     if (_options.windowSize.isValid())
         window()->resize(_options.windowSize);
+    if (_options.maximised) {
+        window()->showMaximized();
+        // A bare X server has no window manager to maximise it: the window
+        // then takes the screen's whole area itself.
+        if (QScreen *screen = window()->screen())
+            window()->setGeometry(screen->availableGeometry());
+    }
     // The home page's first frames and its entry animations.
     wait(600);
     return true;

@@ -56,6 +56,9 @@ public:
         // The window size the app sets itself is 820 x 600; others are set
         // after the start.
         QSize windowSize;
+        // The window maximised after the start (over windowSize);
+        // screenshot runs set TARVO_JOURNEY_MAXIMISED=1.
+        bool maximised = qEnvironmentVariableIntValue("TARVO_JOURNEY_MAXIMISED") == 1;
         // The fake clock moves on by itself (in steps of this many ms per
         // 10 ms of real time) while the test waits; 0 keeps it still.
         int clockStepMs = 0;

@@ -64,6 +64,8 @@ Item {
             id: cell
             property bool current: false
             property string title
+            // The tooltip of the closed pane.
+            property string tip: title
             property string glyph
             default property alias content: holder.data
             signal activated()
@@ -71,6 +73,20 @@ Item {
             width: panel.width - 8
             height: pane.itemHeight
             radius: 6
+            // Reached with Tab, chosen with Enter or Space.
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: tip
+            Keys.onReturnPressed: cell.activated()
+            Keys.onEnterPressed: cell.activated()
+            Keys.onSpacePressed: cell.activated()
+            Keys.onEscapePressed: event => {
+                // Escape closes the opened pane; otherwise it is the page's.
+                event.accepted = pane.expanded
+                pane.expanded = false
+            }
+            border.width: activeFocus ? 2 : 0
+            border.color: Global.dynamicColor
             color: current ? (AppTheme.dark ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(0, 0, 0, 0.045))
                            : area.containsMouse ? (AppTheme.dark ? Qt.rgba(1, 1, 1, 0.04) : Qt.rgba(0, 0, 0, 0.03))
                                                 : "transparent"
@@ -108,9 +124,9 @@ Item {
                 cursorShape: Qt.PointingHandCursor
                 onClicked: cell.activated()
             }
-            ToolTip.visible: area.containsMouse && !pane.expanded && title !== ""
+            ToolTip.visible: (area.containsMouse || cell.activeFocus) && !pane.expanded && tip !== ""
             ToolTip.delay: 600
-            ToolTip.text: title
+            ToolTip.text: tip
         }
 
         PaneItem {
@@ -118,6 +134,7 @@ Item {
             objectName: "paneMenuButton"
             y: 4
             glyph: "\ue5d2"
+            tip: qsTr("菜单")
             onActivated: pane.expanded = !pane.expanded
         }
 

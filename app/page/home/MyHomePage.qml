@@ -120,11 +120,10 @@ Item {
             onPressed: mouse => { pageArea.forceActiveFocus(); mouse.accepted = false }
         }
 
-        // 2. The four home pages, all kept alive. The page the home opens
-        // on is built with it; the others are built in the background once
-        // the first frame is up, or at once when one is opened before that.
-        // They load by URL so that the types of a page not shown yet are
-        // not compiled before the first frame either.
+        // 2. The four home pages, each built when it is first shown and
+        // kept alive from then on: a page never opened costs neither
+        // memory nor start-up time. They load by URL so that the types of
+        // a page not shown yet are not compiled either.
         StackLayout {
             id: pages
             objectName: "homePages"
@@ -132,8 +131,11 @@ Item {
             currentIndex: shellState.stackIndex
             Loader {
                 id: scenePageLoader
-                active: pages.currentIndex === 0 || root._firstFrameDone
-                asynchronous: pages.currentIndex !== 0
+                // Built when first shown, kept from then on.
+                readonly property bool shown: pages.currentIndex === 0
+                active: false
+                onShownChanged: if (shown) active = true
+                Component.onCompleted: if (shown) active = true
                 source: "ScenePage.qml"
                 onLoaded: root.homeState.registerPageItem("scene", item)
                 Binding {
@@ -145,8 +147,11 @@ Item {
             }
             Loader {
                 id: schedulePageLoader
-                active: pages.currentIndex === 1 || root._firstFrameDone
-                asynchronous: pages.currentIndex !== 1
+                // Built when first shown, kept from then on.
+                readonly property bool shown: pages.currentIndex === 1
+                active: false
+                onShownChanged: if (shown) active = true
+                Component.onCompleted: if (shown) active = true
                 source: "SchedulePage.qml"
                 onLoaded: root.homeState.registerPageItem("schedule", item)
                 Binding {
@@ -158,8 +163,11 @@ Item {
             }
             Loader {
                 id: statisticPageLoader
-                active: pages.currentIndex === 2 || root._firstFrameDone
-                asynchronous: pages.currentIndex !== 2
+                // Built when first shown, kept from then on.
+                readonly property bool shown: pages.currentIndex === 2
+                active: false
+                onShownChanged: if (shown) active = true
+                Component.onCompleted: if (shown) active = true
                 source: "StatisticPage.qml"
                 onLoaded: root.homeState.registerPageItem("statistic", item)
                 Binding {
@@ -171,8 +179,11 @@ Item {
             }
             Loader {
                 id: mePageLoader
-                active: pages.currentIndex === 3 || root._firstFrameDone
-                asynchronous: pages.currentIndex !== 3
+                // Built when first shown, kept from then on.
+                readonly property bool shown: pages.currentIndex === 3
+                active: false
+                onShownChanged: if (shown) active = true
+                Component.onCompleted: if (shown) active = true
                 source: "MePage.qml"
                 onLoaded: root.homeState.registerPageItem("me", item)
                 Binding {

@@ -80,7 +80,17 @@ void DynamicColor::start() {
     });
     connect(_hourly, &ClockTimer::timeout, this, &DynamicColor::onFullHour);
     _firstHour->start(msToNextFullHour(Clock::instance()->nowMs()));
+    // The greeting is kept as its source text's slot and looked up again
+    // whenever the language changes (a start over settings with another
+    // language included), so it never stays in the language it was set in.
+    connect(BetterLocalizationExtension::instance(), &BetterLocalizationExtension::languageChanged, this,
+            &DynamicColor::retitle);
     update(true);
+}
+
+void DynamicColor::retitle() {
+    if (_titleSlot >= 0)
+        Global::instance()->setLargeTitle(i18n(slotTable()[_titleSlot].greeting));
 }
 
 bool DynamicColor::isStarted() const { return _firstHour != nullptr; }
@@ -98,7 +108,8 @@ void DynamicColor::update(bool onlyColor) {
     if (onlyColor)
         return;
 
-    global->setLargeTitle(i18n(s.greeting));
+    _titleSlot = slot;
+    retitle();
     const int previous = global->currentTimeType;
     if (slot != previous && previous != -1) {
         try {

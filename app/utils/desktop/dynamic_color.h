@@ -54,9 +54,13 @@ Q_SIGNALS:
 private:
     explicit DynamicColor(QObject *parent = nullptr);
     void onFullHour();
+    // Global::largeTitle := the greeting of `_titleSlot` in the current
+    // language (nothing before the first full update).
+    void retitle();
 
     ClockTimer *_firstHour = nullptr;
     ClockTimer *_hourly = nullptr;
+    int _titleSlot = -1;
 };
 
 // Sets the accent colour at once and starts the hourly updates.
