@@ -66,7 +66,7 @@ void sendDetached(QCoro::Task<ApiReply> task, const char *what) {
 } // namespace
 
 FocusTogetherRoomState::FocusTogetherRoomState(QString code, QObject *parent)
-    : QObject(parent), _code(std::move(code)), _timer(new ClockTimer(this)) {
+    : QObject(parent), _code(std::move(code)), _members(new RoomMemberModel(this)), _timer(new ClockTimer(this)) {
     connect(_timer, &ClockTimer::timeout, this, [this] {
         if (_dismissed) {
             _timer->stop();
@@ -233,21 +233,23 @@ QCoro::Task<> FocusTogetherRoomState::poll() {
     setLoading(false);
 }
 
+// A poll that brings the room as it was changes nothing the sheet shows;
+// one that differs tells only what differs.
 void FocusTogetherRoomState::applyRoom(Snapshot snapshot) {
+    const bool roomDiffers = _room != snapshot.room || _settings != snapshot.settings;
+    const bool totalDiffers = _memberTotal != snapshot.members.total;
     _room = std::move(snapshot.room);
     _settings = std::move(snapshot.settings);
     _memberTotal = snapshot.members.total;
-    Q_EMIT roomChanged();
-    loadJoinMembers();
+    if (roomDiffers)
+        Q_EMIT roomChanged();
+    loadJoinMembers(totalDiffers);
 }
 
-void FocusTogetherRoomState::loadJoinMembers() {
+void FocusTogetherRoomState::loadJoinMembers(bool totalChanged) {
     const QList<qint64> ids = memberIdsOf(_room);
-    QVariantList list;
-    for (qint64 id : ids)
-        list << (_profiles.contains(id) ? _profiles.value(id) : QVariantMap{{QStringLiteral("uid"), id}});
-    _members = list;
-    Q_EMIT membersChanged();
+    if (_members->setMembers(ids, _profiles) || totalChanged)
+        Q_EMIT membersChanged();
     for (qint64 id : ids)
         if (!_profiles.contains(id) && !_profilesLoading.contains(id))
             loadProfile(id);
@@ -285,13 +287,7 @@ QCoro::Task<> FocusTogetherRoomState::loadProfile(qint64 uid) {
     if (username.isValid())
         profile.insert(QStringLiteral("username"), shownName(username.toString()));
     _profiles.insert(uid, profile);
-    bool changed = false;
-    for (QVariant &member : _members)
-        if (intOf(member.toMap().value(QStringLiteral("uid")), -1) == uid) {
-            member = profile;
-            changed = true;
-        }
-    if (changed)
+    if (_members->setProfile(uid, profile))
         Q_EMIT membersChanged();
 }
 
