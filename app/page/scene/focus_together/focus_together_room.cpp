@@ -251,13 +251,24 @@ void FocusTogetherRoomState::loadJoinMembers(bool totalChanged) {
     if (_members->setMembers(ids, _profiles) || totalChanged)
         Q_EMIT membersChanged();
     for (qint64 id : ids)
-        if (!_profiles.contains(id) && !_profilesLoading.contains(id))
-            loadProfile(id);
+        if (!_profiles.contains(id) && !_profilesLoading.contains(id)) {
+            _profilesLoading.insert(id);
+            _profileQueue.append(id);
+        }
+    askForProfiles();
+}
+
+// A few profile requests at a time: a poll of a room of hundreds of members
+// whose profiles fail never sends hundreds of requests in one go.
+void FocusTogetherRoomState::askForProfiles() {
+    while (_profileRequests < kMostProfileRequests && !_profileQueue.isEmpty() && !_dismissed) {
+        ++_profileRequests;
+        loadProfile(_profileQueue.takeFirst());
+    }
 }
 
 QCoro::Task<> FocusTogetherRoomState::loadProfile(qint64 uid) {
     QPointer<FocusTogetherRoomState> self(this);
-    _profilesLoading.insert(uid);
     ApiReply reply;
     try {
         reply = co_await searchProfile(uid);
@@ -267,6 +278,8 @@ QCoro::Task<> FocusTogetherRoomState::loadProfile(qint64 uid) {
     if (!self)
         co_return;
     _profilesLoading.remove(uid);
+    --_profileRequests;
+    askForProfiles();
     if (_dismissed || !reply.ok())
         co_return;
     if (!reply.isTypeSuccess()) {

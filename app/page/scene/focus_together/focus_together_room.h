@@ -117,6 +117,7 @@ private:
     // changed.
     void loadJoinMembers(bool totalChanged);
     QCoro::Task<> loadProfile(qint64 uid);
+    void askForProfiles();
     void openFocus();
     void closeByApp();
     void setLoading(bool loading);
@@ -140,7 +141,12 @@ private:
     ClockTimer *_timer;
     // Profiles of this room's members, by user id; fetched once each.
     QHash<qint64, QVariantMap> _profiles;
+    // Asked for or waiting to be: _profileQueue, then kMostProfileRequests
+    // at a time on the wire.
     QSet<qint64> _profilesLoading;
+    QList<qint64> _profileQueue;
+    int _profileRequests = 0;
+    static constexpr int kMostProfileRequests = 6;
 };
 
 // Entry points of focus together.
