@@ -210,7 +210,7 @@ void TestJourneyStatistic::journeys() {
     // The record header's controls in view, below the title bar.
     list->setProperty("contentY", header->mapToItem(content, QPointF(0, 0)).y() - 100);
     JourneyApp::wait(300);
-    app.click(textUnder(header, shown("月")));
+    app.click(textUnder(header, shown("月|范围")));
     QTRY_COMPARE(list->property("count").toInt(), 13 * 24 + 10 + 1); // 1-14 March
     keptPlace("month");
     app.click(namedUnder(header, QStringLiteral("rangeOlder")));
@@ -294,7 +294,7 @@ void TestJourneyStatistic::journeys() {
     QCOMPARE(distributionState->property("rangeKind").toInt(), 3);
     QTRY_COMPARE(total->property("text").toString(), FormatHelper::minuteToHourMinute(540 * 25 + 15));
     app.shot(QStringLiteral("journey_statistic_year") + variant(app));
-    app.click(textUnder(distribution, shown("日")));
+    app.click(textUnder(distribution, shown("日|范围")));
     QTRY_COMPARE(total->property("text").toString(), dayTotal);
     QVERIFY(dayTotal != FormatHelper::minuteToHourMinute(540 * 25 + 15));
     // The range card's year: a value per day of 2025.
