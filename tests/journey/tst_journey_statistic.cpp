@@ -40,6 +40,8 @@ QList<BoxData> hourly(int count, qint64 from, const QString &mode, const QString
 
 // A text as the app shows it in its language.
 QString shown(const char *chineseText) { return i18n(QString::fromUtf8(chineseText)); }
+// The same as a card's kind control labels it.
+QString segment(const char *chineseText) { return FormatHelper::segmentLabel(shown(chineseText)); }
 
 BoxData modeItem(const QString &uuid, const QString &name) {
     return BoxData(uuid, QStringLiteral("focusMode"), 1, QStringLiteral("{\"name\":\"%1\"}").arg(name),
@@ -210,7 +212,7 @@ void TestJourneyStatistic::journeys() {
     // The record header's controls in view, below the title bar.
     list->setProperty("contentY", header->mapToItem(content, QPointF(0, 0)).y() - 100);
     JourneyApp::wait(300);
-    app.click(textUnder(header, shown("月|范围")));
+    app.click(textUnder(header, segment("月")));
     QTRY_COMPARE(list->property("count").toInt(), 13 * 24 + 10 + 1); // 1-14 March
     keptPlace("month");
     app.click(namedUnder(header, QStringLiteral("rangeOlder")));
@@ -290,11 +292,12 @@ void TestJourneyStatistic::journeys() {
     QQuickItem *total = namedUnder(distribution, QStringLiteral("distributionTotal"));
     QVERIFY(total);
     const QString dayTotal = total->property("text").toString();
-    app.click(textUnder(distribution, shown("年")));
+    app.click(textUnder(distribution, segment("年")));
     QCOMPARE(distributionState->property("rangeKind").toInt(), 3);
     QTRY_COMPARE(total->property("text").toString(), FormatHelper::minuteToHourMinute(540 * 25 + 15));
+    JourneyApp::wait(400); // the kind control's highlight moves over 300 ms
     app.shot(QStringLiteral("journey_statistic_year") + variant(app));
-    app.click(textUnder(distribution, shown("日|范围")));
+    app.click(textUnder(distribution, segment("日")));
     QTRY_COMPARE(total->property("text").toString(), dayTotal);
     QVERIFY(dayTotal != FormatHelper::minuteToHourMinute(540 * 25 + 15));
     // The range card's year: a value per day of 2025.
@@ -303,9 +306,9 @@ void TestJourneyStatistic::journeys() {
     QObject *rangeState = rangeCard->property("cardState").value<QObject *>();
     list->setProperty("contentY", rangeCard->mapToItem(content, QPointF(0, 0)).y() - 80);
     JourneyApp::wait(300);
-    app.click(textUnder(rangeCard, shown("年")));
+    app.click(textUnder(rangeCard, segment("年")));
     QTRY_COMPARE(rangeState->property("values").toList().size(), 365);
-    app.click(textUnder(rangeCard, shown("周")));
+    app.click(textUnder(rangeCard, segment("周")));
     QTRY_COMPARE(rangeState->property("values").toList().size(), 7);
 
     // The range chart's tooltip shows on hover and goes when a sheet covers

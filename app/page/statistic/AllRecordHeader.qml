@@ -114,7 +114,7 @@ Column {
         StatisticSegments {
             anchors.horizontalCenter: parent.horizontalCenter
             value: root.cardState.rangeKind
-            options: [{value: 0, text: qsTr("周")}, {value: 1, text: qsTr("月|范围")}, {value: 2, text: qsTr("季")}, {value: 3, text: qsTr("年")}]
+            options: [{value: 0, text: qsTr("周")}, {value: 1, text: qsTr("月")}, {value: 2, text: qsTr("季")}, {value: 3, text: qsTr("年")}]
             onSelected: option => root.cardState.chooseKind(option)
         }
         StatisticRangeNavigator { cardState: root.cardState }

@@ -31,7 +31,7 @@ StatisticCardFrame {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             value: root.cardState.rangeKind
-            options: [{value: 0, text: qsTr("月|范围")}, {value: 1, text: qsTr("季")}, {value: 2, text: qsTr("年")}]
+            options: [{value: 0, text: qsTr("月")}, {value: 1, text: qsTr("季")}, {value: 2, text: qsTr("年")}]
             onSelected: option => root.cardState.chooseKind(option)
         }
     }

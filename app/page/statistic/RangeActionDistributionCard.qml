@@ -40,7 +40,7 @@ StatisticCardFrame {
         StatisticSegments {
             id: kinds
             value: root.cardState.rangeKind
-            options: [{value: 0, text: qsTr("日|范围")}, {value: 1, text: qsTr("周")}, {value: 2, text: qsTr("月|范围")}, {value: 3, text: qsTr("年")}]
+            options: [{value: 0, text: qsTr("日")}, {value: 1, text: qsTr("周")}, {value: 2, text: qsTr("月")}, {value: 3, text: qsTr("年")}]
             onSelected: option => root.cardState.chooseKind(option)
         }
     }
