@@ -109,6 +109,10 @@ void TestJourneyStatistic::journeys() {
     const qint64 now = options.nowMs; // Friday 14 March 2025, 10:30
     // The bar view, so the range card's chart shows its tooltip on hover.
     options.settings.insert(QStringLiteral("rangeFocusTimeIsBarView"), QStringLiteral("true"));
+    // Screenshot runs at another size: TARVO_JOURNEY_WINDOW_SIZE=1600x1000.
+    const QStringList size = qEnvironmentVariable("TARVO_JOURNEY_WINDOW_SIZE").split(QLatin1Char('x'));
+    if (size.size() == 2)
+        options.windowSize = QSize(size.at(0).toInt(), size.at(1).toInt());
     options.seedStore = [now] {
         QList<BoxData> items = hourly(540, now - 3600 * 1000, QStringLiteral("mode-piano"), QStringLiteral("练琴"));
         items << modeItem(QStringLiteral("mode-piano"), QStringLiteral("练琴"));
