@@ -233,6 +233,8 @@ bool FocusThemeSettingDialog::applySettings(SettingItemGroup *group, QString *er
     for (SettingItem *item : group->items()) {
         const QString key = item->preferenceName();
         const QString type = item->contentType();
+        // The row is found by its key, whatever title the theme gives it.
+        item->setObjectName(QStringLiteral("themeSetting_") + key);
         // The sheet keeps the key; the form must not read or write an app
         // setting of the same name.
         item->setPreferenceName(QString());
