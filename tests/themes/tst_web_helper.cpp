@@ -435,17 +435,21 @@ private Q_SLOTS:
                       QStringLiteral("document.body.style.background = document.documentElement.style.background = '%1'").arg(colour));
             helper.send(js);
         };
-        // The frame that shows `colour`; frames before it are released.
+        // The frame that shows `colour`; frames before it are released
+        // (each once).
         auto frameOf = [&](QRgb colour, int timeoutMs) -> QCborMap {
-            return helper.take([&](const QCborMap &m) {
-                if (opOf(m) != QLatin1String("view.frame"))
-                    return false;
+            QElapsedTimer timer;
+            timer.start();
+            while (timer.elapsed() < timeoutMs) {
+                const QCborMap m = helper.take(QStringLiteral("view.frame"), int(timeoutMs - timer.elapsed()));
+                if (m.isEmpty())
+                    break;
                 const QImage picture = pictureOf(m);
                 if (!picture.isNull() && picture.pixel(200, 120) == colour)
-                    return true;
+                    return m;
                 release(m);
-                return false;
-            }, timeoutMs);
+            }
+            return QCborMap();
         };
 
         const QCborMap green = frameOf(kPageColour, kWaitMs);
