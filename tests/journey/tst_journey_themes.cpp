@@ -314,8 +314,13 @@ private Q_SLOTS:
         clickReveal(QStringLiteral("tile_") + ringId);
         clickReveal(QStringLiteral("personaliseChip"));
         QVERIFY(app().find(QStringLiteral("focusThemeSetting")));
-        // Its dismiss button says that it saves.
+        // Its dismiss button says that it saves; its rows read in the
+        // app's language where the theme has words for it (the ring has an
+        // English copy of its info.json).
         QVERIFY(app().findText(i18n(QStringLiteral("完成"))));
+        const bool english = BetterLocalizationExtension::currentLocaleTag() == QLatin1String("en-US");
+        QVERIFY2(app().findText(english ? QStringLiteral("Background picture") : QStringLiteral("背景图片")),
+                 qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         shot(QStringLiteral("journey_themes_personalise"));
 
         // The picture through the file picker, then the switch (rows named
