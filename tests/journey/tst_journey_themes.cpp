@@ -380,9 +380,17 @@ private Q_SLOTS:
         QList<QImage> bars;
         QList<qreal> tops;
         QRectF box;
+        const qreal restingTop = chooser->mapRectToScene(QRectF(0, 0, 1, 1)).top();
         for (int step = 0; step < 2; ++step) {
             app().wheel(body, -1);
             JourneyApp::wait(900);
+            // On a window tall enough for every tile (as maximised on an
+            // 800 x 800 screen) nothing scrolls, so nothing lies under the bar.
+            if (step == 0 && chooser->mapRectToScene(QRectF(0, 0, 1, 1)).top() == restingTop &&
+                !app().findAll(QStringLiteral("barBackground")).value(0)) {
+                shot(QStringLiteral("journey_themes_chooser_bar_%1_fits").arg(mode));
+                QSKIP("the chooser's tiles fit the window: nothing scrolls under its bar");
+            }
             if (step == 0) {
                 QQuickItem *bar = app().findAll(QStringLiteral("barBackground")).value(0);
                 QVERIFY(bar);
