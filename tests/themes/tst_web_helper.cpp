@@ -476,6 +476,14 @@ private Q_SLOTS:
         QCOMPARE(yellow.value(QStringLiteral("slot")), green.value(QStringLiteral("slot")));
         QCOMPARE(pictureOf(blue).pixel(200, 120), qRgb(20, 40, 220));
 
+        // An app that cannot map the buffer asks for the pictures in the
+        // messages: the picture shown comes again with its pixels, and the
+        // next ones too, though every slot is still held.
+        helper.send(viewMessage(QStringLiteral("view.inline")));
+        QVERIFY2(!frameShowing(helper, {200, 120}, qRgb(250, 200, 0)).isNull(), "the picture did not come in the message");
+        paint(QStringLiteral("rgb(10, 200, 30)"));
+        QVERIFY2(!frameShowing(helper, {200, 120}, kPageColour).isNull(), "no later picture in the messages");
+
         helper.process().closeWriteChannel();
         QVERIFY(helper.process().waitForFinished(kWaitMs));
         QVERIFY(!helper.streamBroken());
