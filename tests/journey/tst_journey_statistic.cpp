@@ -346,6 +346,7 @@ void TestJourneyStatistic::journeys() {
     QQuickItem *toastCard = app.find(QStringLiteral("toastCard"));
     QVERIFY(toastCard);
     QTRY_COMPARE(toastCard->opacity(), 1.0);
+    app.shot(QStringLiteral("journey_statistic_toast_over_sheet") + variant(app));
     {
         const QRectF cardRect = toastCard->mapRectToScene(QRectF(0, 0, toastCard->width(), toastCard->height()));
         QQuickItem *panel = namedUnder(sheet, QStringLiteral("panel"));
