@@ -104,6 +104,9 @@ Item {
         transparentBackground: root.transparentBackground
         trailingInset: root.menuButtonRoom
         dragAlongX: false
+        // Rows come many at a time when a list arrives: their contents are
+        // made between frames.
+        asyncContent: true
         Keys.onDeletePressed: root.performDelete()
     }
 
