@@ -30,6 +30,10 @@ FocusScope {
     // the card's owner lays over it (the rows' "more" button): the content
     // and its controls stay clear of it.
     property real trailingInset: 0
+    // The content is made a piece at a time between frames (a list's rows
+    // built at once then never hold the window); until it is there the
+    // card shows its frame only.
+    property bool asyncContent: false
     readonly property alias card: cardModel
     readonly property bool hidden: cardModel.kind === "hidden"
     readonly property color itemColor: cardModel.itemColor
@@ -201,6 +205,7 @@ FocusScope {
 
             Loader {
                 id: content
+                asynchronous: root.asyncContent
                 width: parent.width
                 height: root.expanded ? parent.height - (statusBar.visible ? statusBar.height + 8 : 0) : implicitHeight
                 sourceComponent: {

@@ -182,6 +182,9 @@ Item {
                                 objectName: "listRow"
                                 boxData: row.modelData
                                 transparentBackground: false
+                                // Pages come as the list's end nears the
+                                // view's bottom: rows have their height at once.
+                                asyncContent: false
                                 rowState: deleter
                             }
                         }

@@ -90,6 +90,7 @@ FocusScope {
                         width: parent.width
                         boxData: row.modelData
                         showBorder: true
+                        asyncContent: true
                     }
                 }
             }
