@@ -287,7 +287,7 @@ private Q_SLOTS:
         JourneyApp app(options);
         QVERIFY(app.start());
         QVERIFY(showScenePage(app));
-        const QString uuid = mode == QLatin1String("阅读") ? QStringLiteral("mode-read") : QStringLiteral("mode-write");
+        const QString uuid = mode == QStringLiteral("阅读") ? QStringLiteral("mode-read") : QStringLiteral("mode-write");
         const Json before = scenesOf(uuid);
         // The mode's card on the page in sight (the pager keeps its
         // neighbours built beside it).
@@ -332,7 +332,7 @@ private Q_SLOTS:
             // Nothing took it: its menu opens at the card, nothing is stored.
             QVERIFY(app.find(QStringLiteral("popupMenu")));
             JourneyApp::wait(300);
-            QCOMPARE(scenesOf(uuid), before);
+            QVERIFY2(scenesOf(uuid) == before, scenesOf(uuid).dump().c_str());
             QVERIFY(!app.toasts().contains(QStringLiteral("已添加到场景")));
             app.shot(QStringLiteral("journey_focus_home_mode_drag_nowhere_") + darkMode);
             return;

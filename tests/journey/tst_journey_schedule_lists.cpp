@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -83,24 +84,20 @@ class TestJourneyScheduleLists : public QObject {
         QQuickItem *button = app().find(QStringLiteral("newTodoButton"));
         return button ? windowRect(button) : QRectF();
     }
-    // Turns the wheel over the lists until `item` lies whole inside them and
-    // clear of the floating button; false when no scroll gets it there.
+    // Scrolls the lists as far as they go towards putting `item` just under
+    // their top edge (a wheel's momentum would overshoot the few pixels this
+    // needs) and tells whether it then lies whole inside them and clear of
+    // the floating button.
     bool bringClear(QQuickItem *item) {
         QQuickItem *view = lists();
         if (!view)
             return false;
-        const QRectF area = windowRect(view);
-        const QPoint over = area.center().toPoint();
-        for (int i = 0; i < 60; ++i) {
-            const QRectF rect = windowRect(item);
-            const bool inside = rect.top() >= area.top() && rect.bottom() <= area.bottom();
-            if (inside && !rect.intersects(floatingButton()))
-                return true;
-            // Down the page while the item is below the view's top part.
-            app().wheel(over, rect.center().y() > area.top() + 48 ? -1 : 1);
-            JourneyApp::wait(60);
-        }
+        QQuickItem *content = qvariant_cast<QQuickItem *>(view->property("contentItem"));
+        const qreal itemTop = item->mapToItem(content, QPointF(0, 0)).y();
+        const qreal most = std::max(0.0, view->property("contentHeight").toReal() - view->height());
+        view->setProperty("contentY", std::clamp(itemTop - 8, 0.0, most));
         app().waitStill(item);
+        const QRectF area = windowRect(view);
         const QRectF rect = windowRect(item);
         return rect.top() >= area.top() && rect.bottom() <= area.bottom() && !rect.intersects(floatingButton());
     }
@@ -179,6 +176,7 @@ private Q_SLOTS:
         // The last list's more button, taken where the floating button sat
         // over it before: its menu opens.
         QQuickItem *more = findIn(list(0), QStringLiteral("listMoreButton"));
+        QVERIFY(bringClear(more));
         app().click(more);
         QVERIFY(app().findText(i18n(QStringLiteral("标为已完成"))));
         app().shot(QStringLiteral("journey_schedule_lists_more_menu") + variant());

@@ -133,8 +133,9 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QTemporaryDir dir;
         writeFile(dir.filePath("zh-CN.json"), R"({"共 %n 项任务": "共 %n 项任务"})");
-        writeFile(dir.filePath("en-US.json"), R"({"共 %n 项任务": "%n tasks in all", "共 %n 项任务#one": "%n task in all"})");
-        writeFile(dir.filePath("fr.json"), R"({"共 %n 项任务": "%n tâches en tout", "共 %n 项任务#one": "%n tâche en tout"})");
+        // (Plain literals: moc misreads a "#" inside a raw string.)
+        writeFile(dir.filePath("en-US.json"), "{\"共 %n 项任务\": \"%n tasks in all\", \"共 %n 项任务#one\": \"%n task in all\"}");
+        writeFile(dir.filePath("fr.json"), "{\"共 %n 项任务\": \"%n tâches en tout\", \"共 %n 项任务#one\": \"%n tâche en tout\"}");
         writeFile(dir.filePath("de.json"), R"({"共 %n 项任务": "%n Aufgaben insgesamt"})");
         QVERIFY(BetterLocalizationExtension::loadFrom(dir.path()));
         setLocaleSetting(tag);
