@@ -25,7 +25,7 @@
 //   root.add      host, folder      serve `folder` (canonical) as
 //                                   "tarvo-theme://<host>/"
 //   root.remove   host
-//   view.create   view, url, host, scripts, width, height
+//   view.create   view, url, host, scripts, width, height, sharedFrames
 //                 A theme page: a transparent web view of width x height
 //                 (device-independent pixels) in the themes' profile, with
 //                 the web channel object "tarvo_handler", the user scripts
@@ -34,7 +34,9 @@
 //                 kWebChannelMarker in a script stands for the engine's web
 //                 channel client, qwebchannel.js) and `url` loaded. Main-frame navigations stay on
 //                 "tarvo-theme://<host>/"; frames may also be about:blank
-//                 and about:srcdoc.
+//                 and about:srcdoc. With sharedFrames true its pictures
+//                 come in shared memory (view.frame below) when the helper
+//                 can make it.
 //   view.scripts  view, scripts     replaces the user scripts
 //   view.resize   view, width, height
 //   view.visible  view, visible     a hidden view is not drawn
@@ -51,6 +53,12 @@
 //   view.hover    view, inside      the pointer entered or left the view
 //   view.devtools view              opens the page's developer tools in a
 //                                   window of the helper
+//   view.release  view, buffer, slot
+//                                   the app shows nothing of that slot any
+//                                   longer: the helper may write it again
+//   view.inline   view              the app cannot map the view's shared
+//                                   buffer: its pictures come in the
+//                                   messages from now on
 //   view.destroy  view
 //   sync.create   page, url         a hidden sync page of its own
 //                                   off-the-record profile; not loaded
@@ -68,6 +76,12 @@
 //                 The view's picture when it changed: width x height
 //                 device pixels, premultiplied ARGB32 in the machine's
 //                 byte order, rows of `stride` bytes.
+//                 In shared memory (see shared_frames.h) there are no
+//                 pixels but: buffer (its number for this view), fd and
+//                 inode (the helper's sealed memory file), bytes (its
+//                 size), slot and offset (where the picture starts). The
+//                 helper writes a slot only after the app released it;
+//                 the app releases each slot it was sent once.
 //   view.result   view, id, value   the script's result (CBOR of its
 //                                   variant; undefined when none)
 //   view.call     view, id, args    the page called

@@ -12,14 +12,18 @@ Item {
     implicitWidth: 40
     implicitHeight: 20
 
-    // Shown only (not interactive): the track in a neutral grey instead of
-    // a faded accent, so an "on" switch stays readable on any accent and in
-    // both themes.
-    readonly property color onTrack: interactive ? AppTheme.accent : ColorHelper.withAlpha(AppTheme.onSurface, 0.38)
+    // Shown only (not interactive): a neutral track instead of a faded
+    // accent and a knob that stands apart from it (dark on a light track in
+    // light mode, where a white knob on a pale track, faded again by its
+    // disabled row, could hardly be seen), so an "on" switch stays readable
+    // on any accent and in both themes.
+    readonly property color onTrack: interactive ? AppTheme.accent
+                                                 : ColorHelper.withAlpha(AppTheme.onSurface, AppTheme.dark ? 0.38 : 0.16)
     readonly property real lineAlpha: interactive ? 0.6 : 0.3
 
     Rectangle {
         id: track
+        objectName: "switchTrack"
         anchors.fill: parent
         radius: height / 2
         color: root.value ? root.onTrack : "transparent"
@@ -29,12 +33,14 @@ Item {
     }
     Rectangle {
         id: knob
+        objectName: "switchKnob"
         width: area.pressed ? 14 : 12
         height: 12
         radius: 6
         anchors.verticalCenter: parent.verticalCenter
         x: root.value ? root.width - width - 4 : 4
-        color: root.value ? (root.interactive || !AppTheme.dark ? "white" : AppTheme.cardColor)
+        color: root.value ? (root.interactive ? "white"
+                             : AppTheme.dark ? AppTheme.cardColor : ColorHelper.withAlpha(AppTheme.onSurface, 0.7))
                           : ColorHelper.withAlpha(AppTheme.onSurface, root.interactive ? 0.8 : 0.38)
         Behavior on x { NumberAnimation { duration: 150; easing.type: Easing.Bezier; easing.bezierCurve: AppTheme.standardCurve } }
         Behavior on width { NumberAnimation { duration: 100 } }

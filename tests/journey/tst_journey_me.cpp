@@ -2,6 +2,7 @@
 // from the settings closes the dialog at once, restoring an account that has
 // no cloud backup says so and stores nothing, and the me page follows a
 // change of language made in the settings without a restart.
+#include <QImage>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -12,6 +13,7 @@
 
 #include "global.h"
 #include "journey_app.h"
+#include "localization/better_localization.h"
 #include "page/me/account_manager.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "object/user.h"
@@ -215,6 +217,37 @@ private Q_SLOTS:
         QTRY_VERIFY2(chineseTexts(app, {name}).isEmpty(),
                      qPrintable(chineseTexts(app, {name}).join(" | ") + " / toasts: " + app.toasts().join(" | ")));
         app.shot(QStringLiteral("journey_me_english"));
+    }
+
+    // The appearance settings (in the language the case before chose): the
+    // shown-only switch of the time-of-day accent is on (no fixed colour),
+    // its knob apart from its track.
+    void appearanceSwitchShown() {
+        JourneyApp &app = *_app;
+        app.click(app.find(QStringLiteral("paneItem_me")));
+        app.click(still(app.find(QStringLiteral("settingRow"))));
+        QQuickItem *appearance = still(app.findText(i18n(QStringLiteral("外观"))));
+        QVERIFY(appearance);
+        app.click(appearance);
+        QVERIFY(app.waitForText(i18n(QStringLiteral("使用沉浸主题色"))));
+        JourneyApp::wait(400);
+        // The shown-only switch: its knob against the far end of its track,
+        // as drawn (the row around it is faded as disabled).
+        QQuickItem *knob = nullptr;
+        for (QQuickItem *k : app.findAll(QStringLiteral("switchKnob")))
+            if (k->parentItem() && !k->parentItem()->property("interactive").toBool())
+                knob = k;
+        QVERIFY(knob);
+        const QImage picture = app.window()->grabWindow();
+        const qreal scale = picture.width() / qreal(app.window()->width());
+        const auto lightness = [&](QPointF at) {
+            return picture.pixelColor(int(at.x() * scale), int(at.y() * scale)).lightnessF();
+        };
+        const qreal knobLight = lightness(knob->mapToScene(QPointF(knob->width() / 2, knob->height() / 2)));
+        const qreal trackLight = lightness(knob->parentItem()->mapToScene(QPointF(7, knob->parentItem()->height() / 2)));
+        QVERIFY2(std::abs(knobLight - trackLight) > 0.2,
+                 qPrintable(QStringLiteral("knob %1, track %2").arg(knobLight).arg(trackLight)));
+        app.shot(QStringLiteral("journey_me_appearance_") + app.setting(QStringLiteral("darkMode")));
     }
 };
 

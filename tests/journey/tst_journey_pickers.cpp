@@ -199,7 +199,9 @@ private Q_SLOTS:
         STEP(tap(QStringLiteral("tile_") + ringId));
         STEP(tap(QStringLiteral("personaliseChip")));
         QVERIFY(app().find(QStringLiteral("focusThemeSetting")));
-        QQuickItem *picture = app().findText(QStringLiteral("背景图片"));
+        // The picture row, by its key (its title is the theme's, in English
+        // here from the theme's language copy).
+        QQuickItem *picture = app().find(QStringLiteral("themeSetting_background"));
         QVERIFY2(picture, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         app().waitStill(picture);
         app().click(picture);

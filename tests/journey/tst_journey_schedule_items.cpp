@@ -125,6 +125,17 @@ class TestJourneyScheduleItems : public QObject {
         QVERIFY2(state->property("runCount").toInt() > runs && !state->property("loading").toBool(),
                  "the schedule did not reload");
     }
+    // The schedule shows the lists of its first reload.
+    void settledAfterStart() {
+        QObject *state = pageState();
+        QVERIFY(state);
+        QElapsedTimer timer;
+        timer.start();
+        while ((state->property("runCount").toInt() < 1 || state->property("loading").toBool())
+               && timer.elapsed() < 10000)
+            app().advance(100, 20);
+        QVERIFY2(!state->property("loading").toBool(), "the schedule's first load did not end");
+    }
     QObject *pageState() {
         QQuickItem *page = app().find(QStringLiteral("schedulePage"));
         return page ? page->property("pageState").value<QObject *>() : nullptr;
@@ -229,7 +240,13 @@ private Q_SLOTS:
     // next shows the day's blocks; the week switch brings the calendar back.
     void weekCalendarFromTheHandleMenu() {
         QVERIFY(app().find(QStringLiteral("monthCalendarView")));
-        app().click(app().find(QStringLiteral("calendarHandle")));
+        // The page's first load has ended and its calendar stands still
+        // (on a loaded machine the first lists arrive well after start).
+        settledAfterStart();
+        QQuickItem *handle = app().find(QStringLiteral("calendarHandle"));
+        QVERIFY(handle);
+        app().waitStill(handle);
+        app().click(handle);
         QVERIFY(app().findText(shown("周日历")));
         menuShown();
         app().shot(QStringLiteral("journey_schedule_handle_menu") + variant());

@@ -3,7 +3,9 @@
 // the arrows and a search; a legend entry opens its focus mode's records at
 // once, as a sheet that builds only the rows in view; the wheel over a sheet
 // scrolls the sheet, never the page behind it, and the chart's tooltip does
-// not stay over the sheet.
+// not stay over the sheet; under a renderer without effects the title bar
+// hides what scrolls beneath it. Run in Chinese (light) and in English (dark).
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -13,6 +15,7 @@
 #include "page/home/my_home_page_state.h"
 #include "page/home/pages/statistic_page_state.h"
 #include "page/schedule/store/box_data_tool.h"
+#include "localization/better_localization.h"
 #include "utils/format_helper.h"
 #include "../page/statistic/statistic_test_support.h"
 #include "wait_for.h"
@@ -34,6 +37,11 @@ QList<BoxData> hourly(int count, qint64 from, const QString &mode, const QString
                        QStringLiteral("#795548"), mode);
     return items;
 }
+
+// A text as the app shows it in its language.
+QString shown(const char *chineseText) { return i18n(QString::fromUtf8(chineseText)); }
+// The same as a card's kind control labels it.
+QString segment(const char *chineseText) { return FormatHelper::segmentLabel(shown(chineseText)); }
 
 BoxData modeItem(const QString &uuid, const QString &name) {
     return BoxData(uuid, QStringLiteral("focusMode"), 1, QStringLiteral("{\"name\":\"%1\"}").arg(name),
@@ -61,6 +69,12 @@ QQuickItem *textUnder(QQuickItem *root, const QString &text) {
             return found;
     }
     return nullptr;
+}
+
+// The screenshots' names tell the language, the mode and the width.
+QString variant(const JourneyApp &app) {
+    return QLatin1Char('_') + app.setting(QStringLiteral("locale")) + QLatin1Char('_') +
+           app.setting(QStringLiteral("darkMode")) + QLatin1Char('_') + QString::number(app.window()->width());
 }
 
 QQuickItem *namedUnder(QQuickItem *root, const QString &name) {
@@ -95,6 +109,10 @@ void TestJourneyStatistic::journeys() {
     const qint64 now = options.nowMs; // Friday 14 March 2025, 10:30
     // The bar view, so the range card's chart shows its tooltip on hover.
     options.settings.insert(QStringLiteral("rangeFocusTimeIsBarView"), QStringLiteral("true"));
+    // Screenshot runs at another size: TARVO_JOURNEY_WINDOW_SIZE=1600x1000.
+    const QStringList size = qEnvironmentVariable("TARVO_JOURNEY_WINDOW_SIZE").split(QLatin1Char('x'));
+    if (size.size() == 2)
+        options.windowSize = QSize(size.at(0).toInt(), size.at(1).toInt());
     options.seedStore = [now] {
         QList<BoxData> items = hourly(540, now - 3600 * 1000, QStringLiteral("mode-piano"), QStringLiteral("练琴"));
         items << modeItem(QStringLiteral("mode-piano"), QStringLiteral("练琴"));
@@ -133,7 +151,29 @@ void TestJourneyStatistic::journeys() {
                                               .arg(header->mapToItem(list, QPointF(0, 0)).y())));
     const QString topRow = rowUuidAt(list, 400);
     QVERIFY(!topRow.isEmpty());
-    app.shot(QStringLiteral("journey_statistic_records"));
+    app.shot(QStringLiteral("journey_statistic_records") + variant(app));
+
+    // Records lie beneath the title bar; without effects (no blur) the bar
+    // is one plain colour between its title and its refresh button, so
+    // nothing of them shows through.
+    QQuickItem *bar = app.find(QStringLiteral("statisticTitleBar"));
+    QVERIFY(bar);
+    if (!app.find(QStringLiteral("statisticTitleBlur"), 0)) {
+        const QImage picture = app.window()->grabWindow();
+        const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        const qreal scale = picture.width() / qreal(app.window()->width());
+        const QColor plain = bar->property("color").value<QColor>();
+        QCOMPARE(plain.alphaF(), 1.0);
+        int differing = 0;
+        // Between the title (left) and the refresh button (right).
+        for (int x = int(barRect.left() + 160); x < int(barRect.right() - 80); x += 3)
+            for (int y = int(barRect.top() + 2); y < int(barRect.bottom() - 2); y += 3) {
+                const QColor seen = picture.pixelColor(int(x * scale), int(y * scale));
+                differing += std::abs(seen.red() - plain.red()) + std::abs(seen.green() - plain.green()) +
+                                 std::abs(seen.blue() - plain.blue()) > 6;
+            }
+        QCOMPARE(differing, 0);
+    }
 
     // The title bar's refresh reloads and keeps the place.
     int loads = model->loadCount();
@@ -176,7 +216,7 @@ void TestJourneyStatistic::journeys() {
     // The record header's controls in view, below the title bar.
     list->setProperty("contentY", header->mapToItem(content, QPointF(0, 0)).y() - 100);
     JourneyApp::wait(300);
-    app.click(textUnder(header, QStringLiteral("月")));
+    app.click(textUnder(header, segment("月")));
     QTRY_COMPARE(list->property("count").toInt(), 13 * 24 + 10 + 1); // 1-14 March
     keptPlace("month");
     app.click(namedUnder(header, QStringLiteral("rangeOlder")));
@@ -195,7 +235,7 @@ void TestJourneyStatistic::journeys() {
     app.advance(600, 100);
     QTRY_COMPARE(list->property("count").toInt(), 1);
     keptPlace("search");
-    app.shot(QStringLiteral("journey_statistic_search"));
+    app.shot(QStringLiteral("journey_statistic_search") + variant(app));
     records->setProperty("isSearchVisible", false);
     QTRY_VERIFY(list->property("count").toInt() > 300);
     keptPlace("search closed");
@@ -232,7 +272,7 @@ void TestJourneyStatistic::journeys() {
             QCOMPARE(uuid, QStringLiteral("new-record"));
     }
     QVERIFY2(built > 0 && built < 40, qPrintable(QString::number(built)));
-    app.shot(QStringLiteral("journey_statistic_legend_sheet"));
+    app.shot(QStringLiteral("journey_statistic_legend_sheet") + variant(app));
 
     // The wheel over the sheet scrolls its list; over the sheet or beside it,
     // the page behind stays where it is.
@@ -256,11 +296,12 @@ void TestJourneyStatistic::journeys() {
     QQuickItem *total = namedUnder(distribution, QStringLiteral("distributionTotal"));
     QVERIFY(total);
     const QString dayTotal = total->property("text").toString();
-    app.click(textUnder(distribution, QStringLiteral("年")));
+    app.click(textUnder(distribution, segment("年")));
     QCOMPARE(distributionState->property("rangeKind").toInt(), 3);
     QTRY_COMPARE(total->property("text").toString(), FormatHelper::minuteToHourMinute(540 * 25 + 15));
-    app.shot(QStringLiteral("journey_statistic_year"));
-    app.click(textUnder(distribution, QStringLiteral("日")));
+    JourneyApp::wait(400); // the kind control's highlight moves over 300 ms
+    app.shot(QStringLiteral("journey_statistic_year") + variant(app));
+    app.click(textUnder(distribution, segment("日")));
     QTRY_COMPARE(total->property("text").toString(), dayTotal);
     QVERIFY(dayTotal != FormatHelper::minuteToHourMinute(540 * 25 + 15));
     // The range card's year: a value per day of 2025.
@@ -269,9 +310,9 @@ void TestJourneyStatistic::journeys() {
     QObject *rangeState = rangeCard->property("cardState").value<QObject *>();
     list->setProperty("contentY", rangeCard->mapToItem(content, QPointF(0, 0)).y() - 80);
     JourneyApp::wait(300);
-    app.click(textUnder(rangeCard, QStringLiteral("年")));
+    app.click(textUnder(rangeCard, segment("年")));
     QTRY_COMPARE(rangeState->property("values").toList().size(), 365);
-    app.click(textUnder(rangeCard, QStringLiteral("周")));
+    app.click(textUnder(rangeCard, segment("周")));
     QTRY_COMPARE(rangeState->property("values").toList().size(), 7);
 
     // The range chart's tooltip shows on hover and goes when a sheet covers
@@ -295,7 +336,7 @@ void TestJourneyStatistic::journeys() {
     QVERIFY(app.find(QStringLiteral("bottomDialog"), 3000));
     JourneyApp::wait(500);
     QVERIFY(!app.find(QStringLiteral("rangeChartTip"), 0));
-    app.shot(QStringLiteral("journey_statistic_sheet_over_chart"));
+    app.shot(QStringLiteral("journey_statistic_sheet_over_chart") + variant(app));
     QVERIFY(app.toasts().isEmpty());
 }
 

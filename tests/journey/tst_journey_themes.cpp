@@ -3,7 +3,10 @@
 // focus-mode editor with that mode's own personalisation (a picture through
 // the file picker, a switch), from the settings page and from the market's
 // sheet ("查看" both ways); market downloads that go wrong through the fake
-// server; and theme packages imported through the file picker.
+// server; and theme packages imported through the file picker. Controls are
+// found by their names, so the journey runs in either language and mode
+// (ctest runs it in Chinese light and in English dark); texts it checks are
+// looked up in the language of the run.
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -22,6 +25,7 @@
 
 #include "global.h"
 #include "journey_app.h"
+#include "localization/better_localization.h"
 #include "page/route/app_theme.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
@@ -32,6 +36,15 @@
 #include "utils/database_helper.h"
 #include "utils/file_picker.h"
 #include "wait_for.h"
+
+// A step of a journey that checks as it goes: the journey stops at its
+// first failed check.
+#define STEP(call)                                                                                                     \
+    do {                                                                                                               \
+        call;                                                                                                          \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
+    } while (false)
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -118,14 +131,30 @@ class TestJourneyThemes : public QObject {
         app().reveal(item);
         app().click(item);
     }
-    // Taps the topmost item showing `text` once it has come to rest.
-    void tapText(const QString &text) {
-        QPointer<QQuickItem> item = app().findText(text);
-        QVERIFY2(item, qPrintable(text + QStringLiteral(" not shown: ") + app().visibleTexts().join(QLatin1Char('|'))));
+    // Taps the topmost item named `objectName` once it has come to rest
+    // (looked up again after it was scrolled into the window).
+    void tapNamed(const QString &objectName) {
+        QPointer<QQuickItem> item = app().find(objectName);
+        QVERIFY2(item, qPrintable(objectName + QStringLiteral(" not shown: ") + app().visibleTexts().join(QLatin1Char('|'))));
         app().reveal(item);
-        item = app().findText(text, 0);
+        app().waitStill(item);
+        item = app().find(objectName, 0);
         QVERIFY(item);
         app().click(item);
+    }
+    bool waitForToast(const QString &chinese, int timeoutMs) { return app().waitForToast(i18n(chinese), timeoutMs); }
+    // The window's picture, named for the run's language and mode when that
+    // is not Chinese light (both runs keep their pictures).
+    QString shot(const QString &name) {
+        const QString locale = qEnvironmentVariable("TARVO_JOURNEY_LOCALE", QStringLiteral("zh-CN"));
+        const QString mode = qEnvironmentVariable("TARVO_JOURNEY_DARK_MODE", QStringLiteral("light"));
+        const bool maximised = qEnvironmentVariableIntValue("TARVO_JOURNEY_MAXIMISED") == 1;
+        QString suffix;
+        if (locale != QLatin1String("zh-CN") || mode != QLatin1String("light"))
+            suffix += QLatin1Char('_') + locale + QLatin1Char('_') + mode;
+        if (maximised)
+            suffix += QStringLiteral("_maximised");
+        return app().shot(name + suffix);
     }
     // Closes the sheet on top with its own button (完成 / 取消).
     void closeTopSheet() {
@@ -157,8 +186,8 @@ class TestJourneyThemes : public QObject {
     }
 
     // The market page from the scene page's menu panel, and the detail sheet
-    // of the theme named `name`.
-    void openMarketSheet(const QString &name) {
+    // of the theme listed as `id`.
+    void openMarketSheet(const QString &id) {
         // The panel stays open after the market page is left.
         if (!app().find(QStringLiteral("sceneMenuPanel"), 0)) {
             app().click(app().find(QStringLiteral("menuChip")));
@@ -174,12 +203,13 @@ class TestJourneyThemes : public QObject {
         QVERIFY(app().find(QStringLiteral("vorrinStorePage")));
         // The list is built again when the market's answer arrives: the
         // tile is looked up again once it has come to rest.
-        QPointer<QQuickItem> tile = app().findText(name, 10000);
+        const QString tileName = QStringLiteral("marketTile_") + id;
+        QPointer<QQuickItem> tile = app().find(tileName, 10000);
         QVERIFY2(tile, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         JourneyApp::wait(500);
-        tile = app().findText(name);
+        tile = app().find(tileName);
         app().reveal(tile);
-        tile = app().findText(name);
+        tile = app().find(tileName);
         QVERIFY(tile);
         app().click(tile);
         QVERIFY(app().find(QStringLiteral("vorrinInfoSheet")));
@@ -239,7 +269,7 @@ private Q_SLOTS:
             app().click(app().find(QStringLiteral("menuChip")));
             QVERIFY(app().find(QStringLiteral("sceneMenuPanel")));
             JourneyApp::wait(400); // the panel fades in
-            app().shot(QStringLiteral("journey_themes_menu_panel"));
+            shot(QStringLiteral("journey_themes_menu_panel"));
             clickReveal(QStringLiteral("menuMyThemesRow"));
         } else {
             clickReveal(QStringLiteral("myThemesRow"));
@@ -248,7 +278,7 @@ private Q_SLOTS:
         // Opened for no focus mode: no default switch.
         QVERIFY(!app().find(QStringLiteral("defaultThemeSwitch"), 0));
         clickReveal(QStringLiteral("tile_") + chosen);
-        app().shot(QStringLiteral("journey_themes_chooser_") + (fromMenu ? QStringLiteral("menu") : QStringLiteral("page")));
+        shot(QStringLiteral("journey_themes_chooser_") + (fromMenu ? QStringLiteral("menu") : QStringLiteral("page")));
         closeTopSheet();
         QTRY_COMPARE(app().setting(QStringLiteral("focusTheme")), chosen);
         QVERIFY(!app().find(QStringLiteral("focusThemeChooser"), 500));
@@ -269,9 +299,14 @@ private Q_SLOTS:
         _picker.answer(picture);
         const QByteArray sharedBefore = readFile(root() + ringId + QStringLiteral("/setting/setting.json"));
 
+        // The new-mode menu: its heading, then "番茄计时".
         app().click(app().find(QStringLiteral("mainActionButton")));
-        QQuickItem *pomodoro = app().findText(QStringLiteral("番茄计时"));
+        QQuickItem *pomodoro = app().find(QStringLiteral("menuItem1"));
         QVERIFY(pomodoro);
+        const QList<QQuickItem *> texts = pomodoro->findChildren<QQuickItem *>();
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [](QQuickItem *text) {
+            return text->property("text").toString() == i18n(QStringLiteral("番茄计时"));
+        }));
         app().click(pomodoro);
         clickReveal(QStringLiteral("themeRow"));
         QVERIFY(app().find(QStringLiteral("focusThemeChooser")));
@@ -279,26 +314,26 @@ private Q_SLOTS:
         clickReveal(QStringLiteral("tile_") + ringId);
         clickReveal(QStringLiteral("personaliseChip"));
         QVERIFY(app().find(QStringLiteral("focusThemeSetting")));
-        QVERIFY(app().findText(QStringLiteral("完成")));
-        app().shot(QStringLiteral("journey_themes_personalise"));
+        // Its dismiss button says that it saves; its rows read in the
+        // app's language where the theme has words for it (the ring has an
+        // English copy of its info.json).
+        QVERIFY(app().findText(i18n(QStringLiteral("完成"))));
+        const bool english = BetterLocalizationExtension::currentLocaleTag() == QLatin1String("en-US");
+        QVERIFY2(app().findText(english ? QStringLiteral("Background picture") : QStringLiteral("背景图片")),
+                 qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        shot(QStringLiteral("journey_themes_personalise"));
 
-        // The picture through the file picker, then the switch.
-        QQuickItem *pictureRow = app().findText(QStringLiteral("背景图片"));
-        QVERIFY(pictureRow);
-        app().click(pictureRow);
-        QVERIFY(app().waitForToast(QStringLiteral("正在保存..."), 5000));
+        // The picture through the file picker, then the switch (rows named
+        // by the keys the theme's info.json gives them).
+        STEP(tapNamed(QStringLiteral("themeSetting_background")));
+        QVERIFY(waitForToast(QStringLiteral("正在保存..."), 5000));
         app().advance(1000, 100); // the sheet waits 500 ms before it writes
-        QVERIFY(app().waitForToast(QStringLiteral("已保存"), 5000));
+        QVERIFY(waitForToast(QStringLiteral("已保存"), 5000));
         QCOMPARE(_picker.calls, 1);
-        QQuickItem *darkRow = app().findText(QStringLiteral("始终使用深色"));
-        QVERIFY(darkRow);
-        app().reveal(darkRow);
-        app().click(darkRow);
+        STEP(tapNamed(QStringLiteral("themeSetting_alwaysDarkMode")));
         closeTopSheet(); // personalisation: stored on dismissal
         closeTopSheet(); // chooser
-        QQuickItem *done = app().findText(QStringLiteral("完成"));
-        QVERIFY(done);
-        app().click(done); // the editor stores the mode
+        STEP(tapNamed(QStringLiteral("right2"))); // "完成": the editor stores the mode
 
         std::optional<BoxData> mode;
         QTRY_VERIFY([&] {
@@ -345,16 +380,24 @@ private Q_SLOTS:
         QList<QImage> bars;
         QList<qreal> tops;
         QRectF box;
+        const qreal restingTop = chooser->mapRectToScene(QRectF(0, 0, 1, 1)).top();
         for (int step = 0; step < 2; ++step) {
             app().wheel(body, -1);
             JourneyApp::wait(900);
+            // On a window tall enough for every tile (as maximised on an
+            // 800 x 800 screen) nothing scrolls, so nothing lies under the bar.
+            if (step == 0 && chooser->mapRectToScene(QRectF(0, 0, 1, 1)).top() == restingTop &&
+                !app().findAll(QStringLiteral("barBackground")).value(0)) {
+                shot(QStringLiteral("journey_themes_chooser_bar_%1_fits").arg(mode));
+                QSKIP("the chooser's tiles fit the window: nothing scrolls under its bar");
+            }
             if (step == 0) {
                 QQuickItem *bar = app().findAll(QStringLiteral("barBackground")).value(0);
                 QVERIFY(bar);
                 box = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
             }
             tops << chooser->mapRectToScene(QRectF(0, 0, 1, 1)).top();
-            const QImage window(app().shot(QStringLiteral("journey_themes_chooser_bar_%1_%2").arg(mode).arg(step)));
+            const QImage window(shot(QStringLiteral("journey_themes_chooser_bar_%1_%2").arg(mode).arg(step)));
             QVERIFY(!window.isNull());
             const qreal ratio = qreal(window.width()) / app().window()->width();
             bars << window.copy(QRectF(box.topLeft() * ratio, box.size() * ratio).toRect());
@@ -389,13 +432,13 @@ private Q_SLOTS:
     void chooserFromTheSettingsPage() {
         app().setSetting(QStringLiteral("focusTheme"), simpleId);
         app().click(app().find(QStringLiteral("paneItem_me")));
-        tapText(QStringLiteral("设置"));
-        tapText(QStringLiteral("场景"));
-        tapText(QStringLiteral("专注主题"));
+        STEP(tapNamed(QStringLiteral("settingRow")));
+        STEP(tapNamed(QStringLiteral("settingScene")));
+        STEP(tapNamed(QStringLiteral("settingFocusTheme")));
         QVERIFY(app().find(QStringLiteral("focusThemeChooser")));
         QVERIFY(!app().find(QStringLiteral("defaultThemeSwitch"), 0));
         clickReveal(QStringLiteral("tile_") + flipId);
-        app().shot(QStringLiteral("journey_themes_chooser_settings"));
+        shot(QStringLiteral("journey_themes_chooser_settings"));
         closeTopSheet();
         QTRY_COMPARE(app().setting(QStringLiteral("focusTheme")), flipId);
         backToScenePage();
@@ -407,9 +450,9 @@ private Q_SLOTS:
     // sheet again.
     void marketSheetViewAndTheChoosersView() {
         app().setSetting(QStringLiteral("focusTheme"), ringId);
-        openMarketSheet(QStringLiteral("Alpha"));
+        STEP(openMarketSheet(QStringLiteral("alpha")));
         clickReveal(QStringLiteral("getButton"));
-        QVERIFY(app().waitForToast(QStringLiteral("导入成功"), 15000));
+        QVERIFY(waitForToast(QStringLiteral("导入成功"), 15000));
         QVERIFY(QFileInfo::exists(root() + QStringLiteral("alpha/main.html")));
         QVERIFY(cacheIsEmpty());
         clickReveal(QStringLiteral("viewButton"));
@@ -418,12 +461,15 @@ private Q_SLOTS:
         QVERIFY(tile);
         app().reveal(tile);
         app().click(tile, Qt::RightButton);
-        QVERIFY(app().waitForText(QStringLiteral("查看")));
-        app().shot(QStringLiteral("journey_themes_chooser_view_menu"));
-        tapText(QStringLiteral("查看"));
+        QVERIFY(app().find(QStringLiteral("popupMenu")));
+        QVERIFY(app().waitForText(i18n(QStringLiteral("查看"))));
+        shot(QStringLiteral("journey_themes_chooser_view_menu"));
+        STEP(tapNamed(QStringLiteral("menuItem0"))); // "查看", the menu's one entry
         QTRY_COMPARE(app().findAll(QStringLiteral("vorrinInfoSheet")).size(), 2);
-        QVERIFY(app().findText(QStringLiteral("Alpha")));
-        app().shot(QStringLiteral("journey_themes_market_sheet_from_chooser"));
+        QQuickItem *name = app().find(QStringLiteral("themeName"));
+        QVERIFY(name);
+        QCOMPARE(name->property("text").toString(), QStringLiteral("Alpha"));
+        shot(QStringLiteral("journey_themes_market_sheet_from_chooser"));
         app().key(Qt::Key_Escape); // the second market sheet
         JourneyApp::wait(500);
         closeTopSheet(); // the chooser: "查看" stores nothing
@@ -434,23 +480,24 @@ private Q_SLOTS:
     // theme than the one listed: a clear toast, nothing in the cache, every
     // theme folder as it was.
     void marketDownloadsThatGoWrong_data() {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("id");
         QTest::addColumn<qint64>("announced");
         QTest::addColumn<qint64>("sent");
         QTest::addColumn<bool>("stall");
         QTest::addColumn<QString>("error");
         const qint64 cap = 1024 * 1024;
-        QTest::newRow("larger than the cap") << QStringLiteral("Gamma") << qint64(-1) << 64 * cap << false
-                                             << QStringLiteral("主题包超过 1 MB");
-        QTest::newRow("stalls") << QStringLiteral("Gamma") << qint64(100000) << qint64(1000) << true
-                                << QStringLiteral("下载超时：0.5 秒内没有收到数据");
-        QTest::newRow("shorter than announced") << QStringLiteral("Gamma") << qint64(1000 * 1024) << qint64(512 * 1024)
-                                                << false << QStringLiteral("下载不完整：只收到 0.5 / 1.0 MB");
-        QTest::newRow("names another theme") << QStringLiteral("Mallory") << qint64(0) << qint64(0) << false
-                                             << QStringLiteral("主题包的 ID 与集市列出的主题不符，已拒绝安装");
+        QTest::newRow("larger than the cap") << QStringLiteral("gamma") << qint64(-1) << 64 * cap << false
+                                             << i18n(QStringLiteral("主题包超过 %1 MB")).arg(1);
+        QTest::newRow("stalls") << QStringLiteral("gamma") << qint64(100000) << qint64(1000) << true
+                                << i18n(QStringLiteral("下载超时：%1 秒内没有收到数据")).arg(0.5);
+        QTest::newRow("shorter than announced") << QStringLiteral("gamma") << qint64(1000 * 1024) << qint64(512 * 1024)
+                                                << false
+                                                << i18n(QStringLiteral("下载不完整：只收到 %1 / %2 MB")).arg(QStringLiteral("0.5"), QStringLiteral("1.0"));
+        QTest::newRow("names another theme") << QStringLiteral("mallory") << qint64(0) << qint64(0) << false
+                                             << i18n(QStringLiteral("主题包的 ID 与集市列出的主题不符，已拒绝安装"));
     }
     void marketDownloadsThatGoWrong() {
-        QFETCH(QString, name);
+        QFETCH(QString, id);
         QFETCH(qint64, announced);
         QFETCH(qint64, sent);
         QFETCH(bool, stall);
@@ -464,17 +511,18 @@ private Q_SLOTS:
             app().server().streamNext(QStringLiteral("/config/focus_theme/gamma/gamma.qvk"), {announced, sent, stall});
         const QStringList before = themeTree();
 
-        openMarketSheet(name);
+        STEP(openMarketSheet(id));
         clickReveal(QStringLiteral("getButton"));
+        const QString expected = i18n(QStringLiteral("下载失败")) + QStringLiteral(": ") + error;
         const auto failed = [&] {
             const QStringList toasts = app().toasts();
             return std::any_of(toasts.begin(), toasts.end(),
-                               [&](const QString &toast) { return sameFailure(toast, QStringLiteral("下载失败: ") + error); });
+                               [&](const QString &toast) { return sameFailure(toast, expected); });
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(failed(), qPrintable(app().toasts().join(QLatin1Char('|'))), 15000);
-        QVERIFY(!app().toasts().contains(QStringLiteral("导入成功")));
+        QTRY_VERIFY2_WITH_TIMEOUT(failed(), qPrintable(expected + QStringLiteral(" not among: ") + app().toasts().join(QLatin1Char('|'))), 15000);
+        QVERIFY(!app().toasts().contains(i18n(QStringLiteral("导入成功"))));
         QTRY_VERIFY(app().find(QStringLiteral("getButton"), 0)); // still to get
-        app().shot(QStringLiteral("journey_themes_market_refused_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        shot(QStringLiteral("journey_themes_market_refused_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
         QCOMPARE(themeTree(), before);
         QVERIFY(cacheIsEmpty());
     }
@@ -505,15 +553,16 @@ private Q_SLOTS:
 
         clickReveal(QStringLiteral("myThemesRow"));
         QVERIFY(app().find(QStringLiteral("focusThemeChooser")));
-        tapText(QStringLiteral("更多"));
+        STEP(tapNamed(QStringLiteral("right2"))); // "更多"
         QVERIFY(app().find(QStringLiteral("focusThemeMore")));
         clickReveal(QStringLiteral("importTheme"));
         if (tooLarge) {
-            QVERIFY2(app().waitForToast(QStringLiteral("导入失败: 主题的布局超出限制，已拒绝安装"), 10000),
-                     qPrintable(app().toasts().join(QLatin1Char('|'))));
+            const QString refused = i18n(QStringLiteral("导入失败")) + QStringLiteral(": ") +
+                                    i18n(QStringLiteral("主题的布局超出限制，已拒绝安装"));
+            QVERIFY2(app().waitForToast(refused, 10000), qPrintable(app().toasts().join(QLatin1Char('|'))));
             QCOMPARE(themeTree(), before);
         } else {
-            QVERIFY(app().waitForToast(QStringLiteral("导入成功"), 10000));
+            QVERIFY(waitForToast(QStringLiteral("导入成功"), 10000));
             QCOMPARE(readFile(root() + id + QStringLiteral("/layout.json")), layout);
         }
         QCOMPARE(_picker.calls, 1);

@@ -181,9 +181,10 @@ public:
 
 // A failed download's toast against the expected one. When the server closes
 // early, what the reply still delivers of the bytes sent depends on its read
-// buffer at the close, so "只收到 x / y MB" matches any x up to the expected.
+// buffer at the close, so "只收到 x / y MB" (in English "only x of y MB")
+// matches any x up to the expected.
 inline bool sameFailure(const QString &toast, const QString &expected) {
-    static const QRegularExpression received(QStringLiteral("只收到 ([0-9.]+) / ([0-9.]+) MB"));
+    static const QRegularExpression received(QStringLiteral("([0-9.]+) (?:/|of) ([0-9.]+) MB"));
     const QRegularExpressionMatch got = received.match(toast);
     const QRegularExpressionMatch want = received.match(expected);
     if (!got.hasMatch() || !want.hasMatch())

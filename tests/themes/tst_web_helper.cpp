@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QWebChannel>
 #include <QtTest>
 #include <functional>
 
 #include "page/scene/scene_render_engine/bridge_script.h"
+#include "utils/shared_frames.h"
 #include "utils/web_helper_protocol.h"
 
 // The web helper program driven through its protocol, as the app drives it:
@@ -136,8 +138,9 @@ private:
         return QCborMap{{QStringLiteral("op"), op}, {QStringLiteral("view"), 1}};
     }
 
-    // The theme folder's main.html in view 1 of `helper`, of `size`.
-    void showThemePage(HelperClient &helper, QSize size) const {
+    // The theme folder's main.html in view 1 of `helper`, of `size`; its
+    // pictures in shared memory when `shared`.
+    void showThemePage(HelperClient &helper, QSize size, bool shared = false) const {
         helper.send(QCborMap{{QStringLiteral("op"), QStringLiteral("root.add")},
                              {QStringLiteral("host"), _host},
                              {QStringLiteral("folder"), _folder.path()}});
@@ -149,6 +152,8 @@ private:
                                           {QStringLiteral("source"), BridgeScript::baseScript()}}});
         create.insert(QStringLiteral("width"), size.width());
         create.insert(QStringLiteral("height"), size.height());
+        if (shared)
+            create.insert(QStringLiteral("sharedFrames"), true);
         helper.send(create);
     }
 
@@ -384,6 +389,104 @@ private Q_SLOTS:
         }
         _helper.send(QCborMap{{QStringLiteral("op"), QStringLiteral("sync.destroy")}, {QStringLiteral("page"), 4}});
         QVERIFY(!_helper.streamBroken());
+    }
+
+    // Pictures in shared memory, as the app asks for them: each view.frame
+    // names a slot of the helper's sealed buffer, mapped here. A slot the
+    // app holds is never written: with every slot held, the page changes
+    // its colour, the pictures held keep theirs and no new picture comes;
+    // once a slot is released, the waiting picture arrives in it.
+    void sharedPicturesWaitForTheirSlots() {
+        HelperClient helper;
+        helper.process().start();
+        QVERIFY(helper.process().waitForStarted());
+        QVERIFY(!helper.take(QStringLiteral("hello")).isEmpty());
+        showThemePage(helper, {240, 160}, true);
+        std::shared_ptr<const SharedFrames::Mapping> mapping;
+        qint64 mappedBuffer = 0;
+        // The picture of a frame message, over the mapping.
+        auto pictureOf = [&](const QCborMap &m) -> QImage {
+            const qint64 buffer = m.value(QStringLiteral("buffer")).toInteger();
+            if (!mapping || buffer != mappedBuffer) {
+                QString error;
+                mapping = SharedFrames::Mapping::open(helper.process().processId(), int(m.value(QStringLiteral("fd")).toInteger()),
+                                                      quint64(m.value(QStringLiteral("inode")).toInteger()),
+                                                      m.value(QStringLiteral("bytes")).toInteger(), &error);
+                if (!mapping)
+                    qWarning() << "cannot map:" << error;
+                mappedBuffer = buffer;
+            }
+            return mapping ? mapping->picture(m.value(QStringLiteral("offset")).toInteger(),
+                                              int(m.value(QStringLiteral("width")).toInteger()),
+                                              int(m.value(QStringLiteral("height")).toInteger()),
+                                              m.value(QStringLiteral("stride")).toInteger(), {})
+                           : QImage();
+        };
+        auto release = [&](const QCborMap &m) {
+            QCborMap out = viewMessage(QStringLiteral("view.release"));
+            out.insert(QStringLiteral("buffer"), m.value(QStringLiteral("buffer")));
+            out.insert(QStringLiteral("slot"), m.value(QStringLiteral("slot")));
+            helper.send(out);
+        };
+        auto paint = [&](const QString &colour) {
+            QCborMap js = viewMessage(QStringLiteral("view.js"));
+            js.insert(QStringLiteral("id"), 0);
+            js.insert(QStringLiteral("script"),
+                      QStringLiteral("document.body.style.background = document.documentElement.style.background = '%1'").arg(colour));
+            helper.send(js);
+        };
+        // The frame that shows `colour`; frames before it are released
+        // (each once).
+        auto frameOf = [&](QRgb colour, int timeoutMs) -> QCborMap {
+            QElapsedTimer timer;
+            timer.start();
+            while (timer.elapsed() < timeoutMs) {
+                const QCborMap m = helper.take(QStringLiteral("view.frame"), int(timeoutMs - timer.elapsed()));
+                if (m.isEmpty())
+                    break;
+                const QImage picture = pictureOf(m);
+                if (!picture.isNull() && picture.pixel(200, 120) == colour)
+                    return m;
+                release(m);
+            }
+            return QCborMap();
+        };
+
+        const QCborMap green = frameOf(kPageColour, kWaitMs);
+        QVERIFY2(!green.isEmpty(), "no picture of the page in shared memory");
+        QVERIFY(!green.contains(QStringLiteral("pixels")));
+        paint(QStringLiteral("rgb(200, 20, 90)"));
+        const QCborMap red = frameOf(kSecondColour, kWaitMs);
+        QVERIFY(!red.isEmpty());
+        paint(QStringLiteral("rgb(20, 40, 220)"));
+        const QCborMap blue = frameOf(qRgb(20, 40, 220), kWaitMs);
+        QVERIFY(!blue.isEmpty());
+        QCOMPARE(QSet<qint64>({green.value(QStringLiteral("slot")).toInteger(), red.value(QStringLiteral("slot")).toInteger(),
+                               blue.value(QStringLiteral("slot")).toInteger()}).size(),
+                 SharedFrames::kSlots);
+
+        // Every slot held: the next picture waits.
+        paint(QStringLiteral("rgb(250, 200, 0)"));
+        QVERIFY(helper.take(QStringLiteral("view.frame"), 3000).isEmpty());
+        QCOMPARE(pictureOf(green).pixel(200, 120), kPageColour);
+        QCOMPARE(pictureOf(red).pixel(200, 120), kSecondColour);
+        release(green);
+        const QCborMap yellow = frameOf(qRgb(250, 200, 0), kWaitMs);
+        QVERIFY2(!yellow.isEmpty(), "the waiting picture did not come once a slot was released");
+        QCOMPARE(yellow.value(QStringLiteral("slot")), green.value(QStringLiteral("slot")));
+        QCOMPARE(pictureOf(blue).pixel(200, 120), qRgb(20, 40, 220));
+
+        // An app that cannot map the buffer asks for the pictures in the
+        // messages: the picture shown comes again with its pixels, and the
+        // next ones too, though every slot is still held.
+        helper.send(viewMessage(QStringLiteral("view.inline")));
+        QVERIFY2(!frameShowing(helper, {200, 120}, qRgb(250, 200, 0)).isNull(), "the picture did not come in the message");
+        paint(QStringLiteral("rgb(10, 200, 30)"));
+        QVERIFY2(!frameShowing(helper, {200, 120}, kPageColour).isNull(), "no later picture in the messages");
+
+        helper.process().closeWriteChannel();
+        QVERIFY(helper.process().waitForFinished(kWaitMs));
+        QVERIFY(!helper.streamBroken());
     }
 
     // A helper started with a scale factor draws in device pixels: the

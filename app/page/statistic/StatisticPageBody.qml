@@ -160,7 +160,8 @@ FocusScope {
     }
 
     // What scrolls beneath the title bar, blurred where the renderer has
-    // effects (a plain veil of the background otherwise). At the top of the
+    // effects; without them the bar is the plain background, opaque (a
+    // veil with nothing blurred behind it shows the content through it). At the top of the
     // list only the list's empty top margin lies beneath the bar, so the
     // blur is made when the list is first scrolled, not when the page opens.
     Loader {
@@ -176,7 +177,7 @@ FocusScope {
         width: parent.width
         height: 64
         color: Qt.rgba(AppTheme.scaffoldBackground.r, AppTheme.scaffoldBackground.g, AppTheme.scaffoldBackground.b,
-                       AppTheme.effects ? 0.7 : 0.92)
+                       AppTheme.effects ? 0.7 : 1)
         Text {
             x: 24
             anchors.verticalCenter: parent.verticalCenter

@@ -52,7 +52,7 @@ std::shared_ptr<const StatisticSnapshot> StatisticLoader::read(const Request &re
     } closer{db};
     sqlite3_busy_timeout(db, 5000);
 
-    auto snapshot = std::make_shared<StatisticSnapshot>();
+    auto snapshot = StatisticSnapshot::make();
     snapshot->splitHour = request.splitHour;
     {
         SqlStatement select(db, QStringLiteral("SELECT \"uuid\", \"data\", \"metadata\", \"startTime\", \"endTime\", "

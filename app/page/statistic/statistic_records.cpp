@@ -1,5 +1,7 @@
 #include "statistic_records.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 
 #include "page/scene/focus/focus_time_totals.h"
@@ -92,9 +94,21 @@ void StatisticSnapshot::finish() {
     }
 }
 
+std::shared_ptr<StatisticSnapshot> StatisticSnapshot::make() {
+    // Below this, freeing takes well under a millisecond.
+    constexpr qsizetype kFreedInPlace = 2000;
+    return std::shared_ptr<StatisticSnapshot>(new StatisticSnapshot, [](StatisticSnapshot *snapshot) {
+        QThreadPool *pool = QThreadPool::globalInstance(); // none once the app has ended
+        if (snapshot->records.size() < kFreedInPlace || !pool)
+            delete snapshot;
+        else
+            pool->start([snapshot] { delete snapshot; });
+    });
+}
+
 std::shared_ptr<const StatisticSnapshot> StatisticSnapshot::fromItems(const QList<BoxData> &items, int splitHour,
                                                                       qint64 nowMs, bool isFocusing) {
-    auto snapshot = std::make_shared<StatisticSnapshot>();
+    auto snapshot = make();
     snapshot->splitHour = splitHour;
     snapshot->records.reserve(items.size());
     for (const BoxData &item : items)

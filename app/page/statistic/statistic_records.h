@@ -53,6 +53,10 @@ struct StatisticSnapshot {
     // Sorts the records (descending start, records without one last, equal
     // starts by descending change time) and fills the day tables.
     void finish();
+    // A new empty snapshot. One that holds many records when its last owner
+    // lets it go (often on the UI thread: a reload replaces the page's
+    // set) is freed on the thread pool, not where it was let go.
+    static std::shared_ptr<StatisticSnapshot> make();
     // Builds a snapshot from items (tests, tools).
     static std::shared_ptr<const StatisticSnapshot> fromItems(const QList<BoxData> &items, int splitHour,
                                                               qint64 nowMs, bool isFocusing = false);

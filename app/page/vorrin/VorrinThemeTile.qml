@@ -14,6 +14,7 @@ FocusScope {
     id: root
     property var theme: ({})
     signal opened()
+    objectName: "marketTile_" + (theme.id || "")
 
     height: width * 0.75 + 96
     activeFocusOnTab: true

@@ -76,6 +76,7 @@ HelperThemeView::HelperThemeView(qint64 id, const QCborMap &create, QQmlEngine *
                                  QObject *parent)
     : QObject(parent), _id(id), _host(create.value(QStringLiteral("host")).toString()), _output(output),
       _control(std::make_unique<QQuickRenderControl>()), _window(std::make_unique<QQuickWindow>(_control.get())) {
+    _sharedFrames = create.value(QStringLiteral("sharedFrames")).toBool();
     _handler = new TarvoHandlerEndpoint(
         [this](int callId, const QString &args) {
             QCborMap call = message(QStringLiteral("view.call"));
@@ -155,6 +156,21 @@ void HelperThemeView::handle(const QString &op, const QCborMap &in) {
         sendHover(in.value(QStringLiteral("inside")).toBool());
     } else if (op == QLatin1String("view.devtools")) {
         QMetaObject::invokeMethod(_page, "openDevTools");
+    } else if (op == QLatin1String("view.release")) {
+        release(in.value(QStringLiteral("buffer")).toInteger(), in.value(QStringLiteral("slot")).toInteger(-1));
+    } else if (op == QLatin1String("view.inline")) {
+        if (!_sharedFrames)
+            return;
+        qCWarning(lcWebHelper, "web helper: the app cannot map a view's pictures; they go in the messages");
+        _sharedFrames = false;
+        _shared.reset();
+        _retired.clear();
+        _lastSlot = -1;
+        _lastSent = QImage();
+        if (_pageDrawn) {
+            _waitingForSlot = false;
+            sendInline();
+        }
     }
 }
 
@@ -259,8 +275,6 @@ void HelperThemeView::render() {
     _control->sync();
     _control->render();
     _control->endFrame();
-    if (_canvas == _lastSent)
-        return;
     // The scene is drawn as soon as the view has its size, before the page
     // has painted anything: that empty picture is not the page's first, and
     // the app keeps showing the focus in its own view until the page's
@@ -270,6 +284,20 @@ void HelperThemeView::render() {
             return;
         _pageDrawn = true;
     }
+    sendCanvas();
+}
+
+void HelperThemeView::sendCanvas() {
+    _waitingForSlot = false;
+    if (_sharedFrames && sendShared())
+        return;
+    if (!_sharedFrames)
+        sendInline();
+}
+
+void HelperThemeView::sendInline() {
+    if (_canvas == _lastSent)
+        return;
     if (!WebHelperProtocol::encodeFrame(_frameBytes, _id, _canvas))
         return;
     _output->sendFrame(_id, _frameBytes);
@@ -277,6 +305,86 @@ void HelperThemeView::render() {
         std::memcpy(_lastSent.bits(), _canvas.constBits(), size_t(_canvas.sizeInBytes()));
     else
         _lastSent = _canvas.copy();
+}
+
+bool HelperThemeView::sendShared() {
+    const qsizetype bytes = _canvas.sizeInBytes();
+    if (!_shared || _shared->size != _canvas.size() || _shared->stride != _canvas.bytesPerLine()) {
+        // A new size: a buffer of its own; the old one stays while the app
+        // holds slots of it.
+        if (_shared && _shared->heldCount > 0)
+            _retired.push_back(std::move(_shared));
+        _shared.reset();
+        _lastSlot = -1;
+        auto buffer = std::make_unique<SharedBuffer>();
+        buffer->memory = SharedFrames::Buffer::create(bytes);
+        if (!buffer->memory) {
+            qCWarning(lcWebHelper, "web helper: no shared memory for a view's pictures; they go in the messages");
+            _sharedFrames = false;
+            _retired.clear();
+            return false;
+        }
+        buffer->id = _nextBuffer++;
+        buffer->size = _canvas.size();
+        buffer->stride = _canvas.bytesPerLine();
+        _shared = std::move(buffer);
+    }
+    SharedBuffer &buffer = *_shared;
+    // The app shows the last picture sent: a picture like it is not sent.
+    if (_lastSlot >= 0 && std::memcmp(buffer.memory->slot(_lastSlot), _canvas.constBits(), size_t(bytes)) == 0)
+        return true;
+    int slot = -1;
+    for (int i = 0; i < SharedFrames::kSlots && slot < 0; ++i)
+        if (!buffer.held[i] && i != _lastSlot)
+            slot = i;
+    if (slot < 0) {
+        // Every slot is the app's: this picture goes when one comes back.
+        _waitingForSlot = true;
+        return true;
+    }
+    std::memcpy(buffer.memory->slot(slot), _canvas.constBits(), size_t(bytes));
+    buffer.held[slot] = true;
+    ++buffer.heldCount;
+    _lastSlot = slot;
+    QCborMap out = message(QStringLiteral("view.frame"));
+    out.insert(QStringLiteral("width"), _canvas.width());
+    out.insert(QStringLiteral("height"), _canvas.height());
+    out.insert(QStringLiteral("stride"), qint64(_canvas.bytesPerLine()));
+    out.insert(QStringLiteral("buffer"), buffer.id);
+    out.insert(QStringLiteral("fd"), buffer.memory->fd());
+    out.insert(QStringLiteral("inode"), qint64(buffer.memory->inode()));
+    out.insert(QStringLiteral("bytes"), qint64(buffer.memory->totalBytes()));
+    out.insert(QStringLiteral("slot"), slot);
+    out.insert(QStringLiteral("offset"), qint64(slot) * buffer.memory->slotBytes());
+    _output->send(out);
+    return true;
+}
+
+void HelperThemeView::release(qint64 id, qint64 slot) {
+    if (slot < 0 || slot >= SharedFrames::kSlots)
+        return;
+    const auto drop = [slot](SharedBuffer &buffer) {
+        if (!buffer.held[slot])
+            return;
+        buffer.held[slot] = false;
+        --buffer.heldCount;
+    };
+    if (_shared && _shared->id == id) {
+        drop(*_shared);
+        // The picture waiting for a slot goes now (the canvas holds it:
+        // it is not drawn again).
+        if (_waitingForSlot && _visible)
+            sendCanvas();
+        return;
+    }
+    for (auto it = _retired.begin(); it != _retired.end(); ++it) {
+        if ((*it)->id != id)
+            continue;
+        drop(**it);
+        if ((*it)->heldCount == 0)
+            _retired.erase(it);
+        return;
+    }
 }
 
 void HelperThemeView::sendMouse(const QCborMap &in) {

@@ -7,7 +7,11 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
+#include <array>
 #include <memory>
+#include <vector>
+
+#include "utils/shared_frames.h"
 
 class HelperOutput;
 class QQmlEngine;
@@ -21,7 +25,9 @@ class TarvoHandlerEndpoint;
 // software backend into an image whenever the scene changes (at most once a
 // frame), and a picture that differs from the last one is sent as
 // view.frame (pictures in which the page has not yet drawn anything, all
-// transparent, are not sent). The app's input messages become Qt events sent to that
+// transparent, are not sent), through a shared buffer when the app asked
+// for that (SharedFrames) and in the message otherwise. The app's input
+// messages become Qt events sent to that
 // window; the page's loading, console, results and tarvo_handler calls go
 // back as messages.
 class HelperThemeView : public QObject {
@@ -50,6 +56,12 @@ private:
     void setFocused(bool focused);
     void scheduleRender();
     void render();
+    // Sends the picture on the canvas: in a free slot of the shared
+    // buffer (or waits for one), or in the message.
+    void sendCanvas();
+    bool sendShared();
+    void sendInline();
+    void release(qint64 buffer, qint64 slot);
     void sendMouse(const QCborMap &message);
     void sendWheel(const QCborMap &message);
     void sendKey(const QCborMap &message);
@@ -63,9 +75,28 @@ private:
     TarvoHandlerEndpoint *_handler = nullptr;
     QQuickItem *_page = nullptr;  // HelperThemeView.qml
     QImage _canvas;
+    // Pictures in the messages: the last one sent, and the framed message
+    // (its buffer is reused).
     QImage _lastSent;
-    // The framed message of the last picture sent (its buffer is reused).
     QByteArray _frameBytes;
+    // Pictures in shared memory: the buffer for the present size, and
+    // earlier ones while the app still holds slots of them.
+    struct SharedBuffer {
+        std::unique_ptr<SharedFrames::Buffer> memory;
+        qint64 id = 0;
+        QSize size;
+        qsizetype stride = 0;
+        std::array<bool, SharedFrames::kSlots> held{};
+        int heldCount = 0;
+    };
+    bool _sharedFrames = false;
+    std::unique_ptr<SharedBuffer> _shared;
+    std::vector<std::unique_ptr<SharedBuffer>> _retired;
+    qint64 _nextBuffer = 1;
+    // The slot of the current buffer with the last picture sent (-1: none).
+    int _lastSlot = -1;
+    // A picture is on the canvas that waits for a free slot.
+    bool _waitingForSlot = false;
     QTimer _renderTimer;
     bool _visible = true;
     // The page has drawn something (pictures are sent from then on).

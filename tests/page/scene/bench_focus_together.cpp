@@ -4,17 +4,21 @@
 // The app's own window (820 x 600, signed in) opens the sheet of a room whose
 // "cloud_metadata" lists `members` user ids (default 200,000); the sheet
 // then polls the room `polls` more times (default 2, one per 10 s of the
-// fake clock). A 1 ms heartbeat on the UI thread gives the longest wait
-// between two of its ticks and the most processor time the thread spent in
-// one such wait, from opening the sheet (as its join button does) until the
-// last poll's members are shown; with them the process's resident memory
-// before and after.
+// fake clock) while the room stays as it was, then once more after its
+// first member left and a new one joined at the end. A 1 ms heartbeat on
+// the UI thread gives the longest wait between two of its ticks and the
+// most processor time the thread spent in one such wait: for the opening
+// (as its join button does, until the members show), for the polls that
+// bring nothing new (each from the fake clock's tick to the poll's end) and
+// for the poll that brings the change; with them the process's resident
+// memory before and after.
 //
 // Left out: the start of the app and its home page (timed by bench_startup)
 // with the delayed start-up work of its first 30 s, and the server. The room's replies come from a server on a thread of its
 // own, so its work (building a reply of several megabytes per poll) does not
 // count as the app's; the request for each member's profile is answered
 // with a small refusal.
+#include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QApplication>
 #include <QFile>
@@ -22,7 +26,9 @@
 #include <QQuickWindow>
 #include <QSemaphore>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "fake_server.h"
@@ -57,9 +63,17 @@ protected:
                         {"data", Json{{"name", "自习室"}}.dump()},
                         {"cloud_metadata", Json{{"members", ids}}.dump()}};
         const QByteArray room = QByteArray::fromStdString(Json{{"message", "ok"}, {"code", 200}, {"info", info}}.dump());
+        // The room after its first member left and another joined.
+        ids.erase(ids.begin());
+        ids.push_back(1000 + _members);
+        Json changedInfo = info;
+        changedInfo["cloud_metadata"] = Json{{"members", ids}}.dump();
+        const QByteArray changed =
+            QByteArray::fromStdString(Json{{"message", "ok"}, {"code", 200}, {"info", changedInfo}}.dump());
         std::fprintf(stdout, "room reply: %.1f MB\n", double(room.size()) / 1e6);
-        server.on("GET", QStringLiteral("/cloud_table/focus_together/get"),
-                  [room](const FakeServer::Request &) { return FakeServer::Reply{200, room}; });
+        server.on("GET", QStringLiteral("/cloud_table/focus_together/get"), [this, room, changed](const FakeServer::Request &) {
+            return FakeServer::Reply{200, _changed.loadAcquire() ? changed : room};
+        });
         server.on("GET", QStringLiteral("/account/profile/search"), [](const FakeServer::Request &) {
             return FakeServer::Reply{200, QByteArrayLiteral(R"({"type":"error","code":404,"message":"not found"})")};
         });
@@ -72,6 +86,8 @@ protected:
 
 public:
     QSemaphore _ready;
+    // From now on the room answers with its changed member list.
+    QAtomicInt _changed = 0;
 
 private:
     int _members;
@@ -107,19 +123,45 @@ int main(int argc, char **argv) {
     clock.start();
     FocusTogetherRoomState *state = FocusTogetherDialog::showFocusTogetherDialog(QStringLiteral("HUGE01"));
     QPointer<FocusTogetherRoomState> sheet(state);
+    // Read through the sheet's properties, so that this program times app
+    // libraries of other builds as well.
+    const auto loading = [&] { return sheet->property("loading").toBool(); };
+    const auto shownCount = [&] { return sheet->property("members").toList().size(); };
     auto waitShown = [&] {
         QElapsedTimer waited;
         waited.start();
-        while (sheet && (sheet->loading() || sheet->members().isEmpty()) && waited.elapsed() < 60'000)
+        while (sheet && (loading() || shownCount() == 0) && waited.elapsed() < 60'000)
             JourneyApp::wait(5);
     };
     waitShown();
     const double firstMs = double(clock.elapsed());
-    for (int i = 0; i < polls && sheet; ++i) {
-        app.advance(FocusTogetherRoomState::kPollMs, 1000);
-        waitShown();
-    }
     JourneyApp::wait(300);
+    const double openWait = heartbeat.longestWaitMs();
+    const double openBusy = heartbeat.longestBusyMs();
+    // One poll from the clock's tick (the fake clock moved on just short of
+    // it beforehand) until its reply is applied and the window drew it.
+    auto pollOnce = [&] {
+        app.advance(FocusTogetherRoomState::kPollMs - 500, 500);
+        JourneyApp::wait(200);
+        heartbeat.restart();
+        app.advance(500, 500);
+        QElapsedTimer waited;
+        waited.start();
+        while (sheet && !loading() && waited.elapsed() < 5000)
+            JourneyApp::wait(1);
+        waitShown();
+        JourneyApp::wait(300);
+        return std::pair{heartbeat.longestWaitMs(), heartbeat.longestBusyMs()};
+    };
+    double sameWait = 0;
+    double sameBusy = 0;
+    for (int i = 0; i < polls && sheet; ++i) {
+        const auto [wait, busy] = pollOnce();
+        sameWait = std::max(sameWait, wait);
+        sameBusy = std::max(sameBusy, busy);
+    }
+    serverThread._changed.storeRelease(1);
+    const auto [changeWait, changeBusy] = sheet ? pollOnce() : std::pair{0.0, 0.0};
     heartbeat.stop();
     const double memoryAfter = residentMiB();
 
@@ -127,10 +169,15 @@ int main(int argc, char **argv) {
     const QByteArray load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().trimmed() : QByteArray("unknown");
     std::fprintf(stdout, "machine load (1, 5, 15 min): %s\n", load.constData());
     std::fprintf(stdout, "members listed: %d, shown: %lld of %lld\n", members,
-                 sheet ? (long long)sheet->members().size() : -1LL, sheet ? (long long)sheet->memberTotal() : -1LL);
+                 sheet ? (long long)shownCount() : -1LL,
+                 sheet ? (long long)shownCount() + sheet->property("hiddenMemberCount").toLongLong() : -1LL);
     std::fprintf(stdout, "sheet shown with its members: %.0f ms after it was opened\n", firstMs);
-    std::fprintf(stdout, "UI thread over %d polls: longest wait %.1f ms, most processor time in one wait %.1f ms (%d ticks)\n",
-                 polls + 1, heartbeat.longestWaitMs(), heartbeat.longestBusyMs(), heartbeat.ticks());
+    std::fprintf(stdout, "UI thread, opening the sheet: longest wait %.1f ms, most processor time in one wait %.1f ms\n",
+                 openWait, openBusy);
+    std::fprintf(stdout, "UI thread, %d polls bringing the same room: longest wait %.1f ms, most processor time in one wait %.1f ms\n",
+                 polls, sameWait, sameBusy);
+    std::fprintf(stdout, "UI thread, the poll bringing one member gone and one new: longest wait %.1f ms, most processor time in one wait %.1f ms\n",
+                 changeWait, changeBusy);
     std::fprintf(stdout, "resident memory: %.0f MiB before, %.0f MiB after\n", memoryBefore, memoryAfter);
     std::fflush(stdout);
     serverThread.quit();

@@ -2,6 +2,7 @@
 // refusals, the room sheet's poll (members cached, stopped on close), the
 // creator-only settings, the start with too few members, the started room
 // opening the focus page, the quit question and the invitation.
+#include <QAbstractItemModelTester>
 #include <QtTest>
 #include <memory>
 
@@ -234,6 +235,107 @@ private Q_SLOTS:
             seen = count(kProfile);
             QTest::qWait(300);
         }
+    }
+
+    // The rows of the member list across polls: the members common to both
+    // lists keep their rows (built delegates stay), only the others are
+    // removed and inserted, and a poll with the same list tells nothing.
+    void memberRowsChangeOnlyWhereTheListDiffers_data() {
+        QTest::addColumn<QList<qint64>>("before");
+        QTest::addColumn<QList<qint64>>("after");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("inserted");
+        QTest::newRow("the same members") << QList<qint64>{1, 2, 3} << QList<qint64>{1, 2, 3} << 0 << 0;
+        QTest::newRow("the first left, one joined") << QList<qint64>{1, 2, 3} << QList<qint64>{2, 3, 4} << 1 << 1;
+        QTest::newRow("one joined between") << QList<qint64>{1, 2, 3} << QList<qint64>{1, 5, 2, 3} << 0 << 1;
+        QTest::newRow("two left apart") << QList<qint64>{1, 2, 3, 4, 5} << QList<qint64>{1, 3, 5} << 2 << 0;
+        QTest::newRow("turned round") << QList<qint64>{1, 2, 3} << QList<qint64>{3, 2, 1} << 2 << 2;
+        QTest::newRow("all others") << QList<qint64>{1, 2} << QList<qint64>{7, 8, 9} << 2 << 3;
+        QTest::newRow("all gone") << QList<qint64>{1, 2} << QList<qint64>{} << 2 << 0;
+        QTest::newRow("from none") << QList<qint64>{} << QList<qint64>{4, 5} << 0 << 2;
+    }
+    void memberRowsChangeOnlyWhereTheListDiffers() {
+        QFETCH(QList<qint64>, before);
+        QFETCH(QList<qint64>, after);
+        QFETCH(int, removed);
+        QFETCH(int, inserted);
+        RoomMemberModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QHash<qint64, QVariantMap> profiles{
+            {2, QVariantMap{{"uid", 2}, {"username", "二"}}}, {3, QVariantMap{{"uid", 3}, {"avatar", "http://a/3.png"}}}};
+        model.setMembers(before, profiles);
+        // Each row's delegate stands for its user: followed through the
+        // change, a row kept must still show that user.
+        QList<QPersistentModelIndex> kept;
+        for (int row = 0; row < model.rowCount(); ++row)
+            kept << QPersistentModelIndex(model.index(row));
+        int removedRows = 0;
+        int insertedRows = 0;
+        connect(&model, &QAbstractItemModel::rowsRemoved, this,
+                [&](const QModelIndex &, int first, int last) { removedRows += last - first + 1; });
+        connect(&model, &QAbstractItemModel::rowsInserted, this,
+                [&](const QModelIndex &, int first, int last) { insertedRows += last - first + 1; });
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        const bool changed = model.setMembers(after, profiles);
+        QCOMPARE(removedRows, removed);
+        QCOMPARE(insertedRows, inserted);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(changes.size(), 0); // the profiles are the same
+        QCOMPARE(changed, removed + inserted > 0);
+        QList<qint64> shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown << model.data(model.index(row), RoomMemberModel::UidRole).toLongLong();
+        QCOMPARE(shown, after);
+        QCOMPARE(model.data(model.index(int(after.indexOf(2))), RoomMemberModel::UsernameRole).toString(),
+                 after.contains(2) ? QStringLiteral("二") : QString());
+        // A row kept still holds its user; only the rows removed are gone.
+        int gone = 0;
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            if (!kept.at(i).isValid())
+                ++gone;
+            else
+                QCOMPARE(kept.at(i).data(RoomMemberModel::UidRole).toLongLong(), before.at(i));
+        }
+        QCOMPARE(gone, removed);
+        // A profile that comes changes its member's row alone.
+        if (!after.isEmpty()) {
+            changes.clear();
+            QVERIFY(model.setProfile(after.last(), QVariantMap{{"uid", after.last()}, {"username", "新"}}));
+            QCOMPARE(changes.size(), 1);
+            QCOMPARE(changes.first().at(0).toModelIndex().row(), int(after.size() - 1));
+            QVERIFY(!model.setProfile(after.last(), QVariantMap{{"uid", after.last()}, {"username", "新"}}));
+        }
+    }
+
+    // A poll that brings the room as it was tells the sheet nothing: no
+    // room, member or row change; a changed name tells the room alone.
+    void unchangedPollTellsNothing() {
+        const QString code = room(1, {1, 2}).secretCode;
+        FocusTogetherRoomState *state = openAndLoad(code);
+        QTRY_VERIFY(state->members().size() == 2 && state->members().at(0).toMap().contains("username") &&
+                    state->members().at(1).toMap().contains("username"));
+        QSignalSpy room(state, &FocusTogetherRoomState::roomChanged);
+        QSignalSpy members(state, &FocusTogetherRoomState::membersChanged);
+        QSignalSpy rows(state->memberModel(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy resets(state->memberModel(), &QAbstractItemModel::modelReset);
+        QSignalSpy data(state->memberModel(), &QAbstractItemModel::dataChanged);
+        const int gets = count(kGet);
+        _clock->advance(FocusTogetherRoomState::kPollMs);
+        QTRY_COMPARE(count(kGet), gets + 1);
+        QTRY_VERIFY(!state->loading());
+        QTest::qWait(100);
+        QCOMPARE(room.size(), 0);
+        QCOMPARE(members.size(), 0);
+        QCOMPARE(rows.size() + resets.size() + data.size(), 0);
+
+        _api.roomByCode(code)->data = QString::fromStdString(Json{{"name", "自习"}}.dump());
+        _clock->advance(FocusTogetherRoomState::kPollMs);
+        QTRY_COMPARE(state->roomName(), QStringLiteral("自习"));
+        QTRY_VERIFY(!state->loading());
+        QCOMPARE(room.size(), 1);
+        QCOMPARE(members.size(), 0);
+        QCOMPARE(rows.size() + resets.size() + data.size(), 0);
     }
 
     void failingProfileToastsOnce() {

@@ -303,6 +303,8 @@ Item {
                     SettingItemGroup {
                         id: signedOutGroup
                         SettingItem {
+                            // Signed in or out, the row has one name.
+                            objectName: "settingRow"
                             title: qsTr("设置")
                             icon: "\ue8b8"
                             onTap: page.pageState.openSettings()

@@ -58,7 +58,8 @@ Column {
     }
 
     // The members (as many as the room shows), then how many more the room
-    // lists, then the invite button. Only the members in view are built.
+    // lists, then the invite button. Only the members in view are built,
+    // and a poll that brings the same members builds none again.
     ListView {
         id: memberList
         objectName: "members"
@@ -68,9 +69,11 @@ Column {
         spacing: 16
         clip: true
         boundsBehavior: Flickable.DragAndOvershootBounds
-        model: root.sheetState ? root.sheetState.members : []
+        model: root.sheetState ? root.sheetState.memberModel : null
         delegate: Column {
-            required property var modelData
+            id: member
+            required property var avatar
+            required property var username
             spacing: 8
             width: 56
             Item {
@@ -79,15 +82,15 @@ Column {
                 Rectangle {
                     anchors.fill: parent
                     radius: 22
-                    visible: !modelData.avatar
+                    visible: !member.avatar
                     color: ColorHelper.withAlpha(AppTheme.bodyTextColor, 0.1)
                     MaterialIcon { anchors.centerIn: parent; glyph: "\ue7fd"; size: 24; color: AppTheme.bodyTextColor }
                 }
                 Image {
-                    id: avatar
+                    id: avatarImage
                     anchors.fill: parent
                     visible: false
-                    source: modelData.avatar ? modelData.avatar : ""
+                    source: member.avatar ? member.avatar : ""
                     sourceSize: Qt.size(88, 88)
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
@@ -95,8 +98,8 @@ Column {
                 Rectangle { id: mask; anchors.fill: parent; radius: 22; visible: false }
                 OpacityMask {
                     anchors.fill: parent
-                    visible: !!modelData.avatar
-                    source: avatar
+                    visible: !!member.avatar
+                    source: avatarImage
                     maskSource: mask
                 }
             }
@@ -107,7 +110,7 @@ Column {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 textFormat: Text.PlainText
-                text: modelData.username ? modelData.username : ""
+                text: member.username ? member.username : ""
                 color: AppTheme.bodyTextColor
                 font.pixelSize: 12
             }

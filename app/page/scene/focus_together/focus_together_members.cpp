@@ -1,5 +1,7 @@
 #include "focus_together_members.h"
 
+#include <algorithm>
+
 #include "page/scene/focus/focus_json.h"
 
 using Json = nlohmann::ordered_json;
@@ -114,4 +116,137 @@ QString RoomMembers::metadataText() const {
     for (qint64 id : ids)
         list.push_back(id);
     return QString::fromStdString(Json{{"members", std::move(list)}}.dump());
+}
+
+QVariant RoomMemberModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= _rows.size())
+        return {};
+    const Row &row = _rows.at(index.row());
+    switch (role) {
+    case UidRole:
+        return row.uid;
+    case AvatarRole:
+        return row.shown.value(QStringLiteral("avatar"));
+    case UsernameRole:
+        return row.shown.value(QStringLiteral("username"));
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> RoomMemberModel::roleNames() const {
+    return {{UidRole, "uid"}, {AvatarRole, "avatar"}, {UsernameRole, "username"}};
+}
+
+// The rows kept are the longest run of members common to both lists, in
+// order (a list is at most RoomMembers::kMaxMembers long, so comparing
+// every pair is cheap); the others are removed, then the new ones inserted
+// where they stand.
+bool RoomMemberModel::setMembers(const QList<qint64> &ids, const QHash<qint64, QVariantMap> &profiles) {
+    const auto shownOf = [&profiles](qint64 uid) {
+        const auto it = profiles.constFind(uid);
+        return it != profiles.constEnd() ? *it : QVariantMap{{QStringLiteral("uid"), uid}};
+    };
+    const qsizetype oldCount = _rows.size();
+    const qsizetype newCount = ids.size();
+    qsizetype head = 0;
+    while (head < oldCount && head < newCount && _rows.at(head).uid == ids.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < oldCount - head && tail < newCount - head
+           && _rows.at(oldCount - 1 - tail).uid == ids.at(newCount - 1 - tail))
+        ++tail;
+    const qsizetype n = oldCount - head - tail; // old rows between
+    const qsizetype m = newCount - head - tail; // new ids between
+    QList<bool> keepOld(n, false);
+    QList<bool> keepNew(m, false);
+    constexpr qsizetype kMostPairs = 1'000'000;
+    if (n > 0 && m > 0 && n * m <= kMostPairs) {
+        // common[i][j]: the longest common run of old[i..] and new[j..].
+        QList<int> common((n + 1) * (m + 1), 0);
+        const auto at = [&](qsizetype i, qsizetype j) -> int & { return common[i * (m + 1) + j]; };
+        for (qsizetype i = n - 1; i >= 0; --i)
+            for (qsizetype j = m - 1; j >= 0; --j)
+                at(i, j) = _rows.at(head + i).uid == ids.at(head + j) ? at(i + 1, j + 1) + 1
+                                                                      : std::max(at(i + 1, j), at(i, j + 1));
+        for (qsizetype i = 0, j = 0; i < n && j < m;) {
+            if (_rows.at(head + i).uid == ids.at(head + j)) {
+                keepOld[i++] = true;
+                keepNew[j++] = true;
+            } else if (at(i + 1, j) >= at(i, j + 1)) {
+                ++i;
+            } else {
+                ++j;
+            }
+        }
+    }
+    // Removed from the end, so the rows before keep their places.
+    bool moved = false;
+    for (qsizetype i = n - 1; i >= 0;) {
+        if (keepOld.at(i)) {
+            --i;
+            continue;
+        }
+        qsizetype first = i;
+        while (first > 0 && !keepOld.at(first - 1))
+            --first;
+        beginRemoveRows({}, int(head + first), int(head + i));
+        _rows.remove(head + first, i - first + 1);
+        endRemoveRows();
+        moved = true;
+        i = first - 1;
+    }
+    // The kept rows now stand in the new order; the new ones go between.
+    for (qsizetype j = 0; j < m;) {
+        if (keepNew.at(j)) {
+            ++j;
+            continue;
+        }
+        qsizetype last = j;
+        while (last + 1 < m && !keepNew.at(last + 1))
+            ++last;
+        beginInsertRows({}, int(head + j), int(head + last));
+        QList<Row> rows;
+        rows.reserve(last - j + 1);
+        for (qsizetype k = j; k <= last; ++k)
+            rows.append(Row{ids.at(head + k), shownOf(ids.at(head + k))});
+        _rows.insert(head + j, last - j + 1, Row{});
+        std::move(rows.begin(), rows.end(), _rows.begin() + head + j);
+        endInsertRows();
+        moved = true;
+        j = last + 1;
+    }
+    // Every member kept: only those whose profile differs are told.
+    bool changed = moved;
+    for (qsizetype row = 0; row < _rows.size(); ++row) {
+        QVariantMap shown = shownOf(_rows.at(row).uid);
+        if (shown == _rows.at(row).shown)
+            continue;
+        _rows[row].shown = std::move(shown);
+        changed = true;
+        Q_EMIT dataChanged(index(int(row)), index(int(row)), {AvatarRole, UsernameRole});
+    }
+    if (oldCount != newCount)
+        Q_EMIT countChanged();
+    return changed;
+}
+
+bool RoomMemberModel::setProfile(qint64 uid, const QVariantMap &profile) {
+    bool changed = false;
+    for (qsizetype i = 0; i < _rows.size(); ++i) {
+        if (_rows.at(i).uid != uid || _rows.at(i).shown == profile)
+            continue;
+        _rows[i].shown = profile;
+        changed = true;
+        Q_EMIT dataChanged(index(int(i)), index(int(i)), {AvatarRole, UsernameRole});
+    }
+    return changed;
+}
+
+QVariantList RoomMemberModel::toList() const {
+    QVariantList list;
+    list.reserve(_rows.size());
+    for (const Row &row : _rows)
+        list.append(row.shown);
+    return list;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -28,4 +32,45 @@ struct RoomMembers {
     static RoomMembers readJson(const nlohmann::ordered_json &value, int limit = kMaxMembers);
     // The text of {"members": ids}, which stands for a list cut at the limit.
     QString metadataText() const;
+};
+
+// The members a room sheet shows, in the room's order: each one's user id
+// ("uid") and, once its profile came, its "avatar" and "username". A poll
+// that lists the same members with the same profiles changes nothing; one
+// that lists others removes and inserts only the stretch that differs, and
+// a profile that comes changes only its member's row, so a view keeps the
+// rows it built.
+class RoomMemberModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("held by the room sheet")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role { UidRole = Qt::UserRole + 1, AvatarRole, UsernameRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int count() const { return int(_rows.size()); }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : count(); }
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Shows the members `ids`, each as `profiles` knows it (else its id
+    // alone); true when any row changed.
+    bool setMembers(const QList<qint64> &ids, const QHash<qint64, QVariantMap> &profiles);
+    // Shows `profile` ({uid, avatar, username}) in the rows of its user;
+    // true when any row changed.
+    bool setProfile(qint64 uid, const QVariantMap &profile);
+    // The rows as maps, in order.
+    QVariantList toList() const;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    struct Row {
+        qint64 uid = 0;
+        QVariantMap shown;
+    };
+    QList<Row> _rows;
 };

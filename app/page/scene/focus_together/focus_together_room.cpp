@@ -66,7 +66,7 @@ void sendDetached(QCoro::Task<ApiReply> task, const char *what) {
 } // namespace
 
 FocusTogetherRoomState::FocusTogetherRoomState(QString code, QObject *parent)
-    : QObject(parent), _code(std::move(code)), _timer(new ClockTimer(this)) {
+    : QObject(parent), _code(std::move(code)), _members(new RoomMemberModel(this)), _timer(new ClockTimer(this)) {
     connect(_timer, &ClockTimer::timeout, this, [this] {
         if (_dismissed) {
             _timer->stop();
@@ -233,29 +233,42 @@ QCoro::Task<> FocusTogetherRoomState::poll() {
     setLoading(false);
 }
 
+// A poll that brings the room as it was changes nothing the sheet shows;
+// one that differs tells only what differs.
 void FocusTogetherRoomState::applyRoom(Snapshot snapshot) {
+    const bool roomDiffers = _room != snapshot.room || _settings != snapshot.settings;
+    const bool totalDiffers = _memberTotal != snapshot.members.total;
     _room = std::move(snapshot.room);
     _settings = std::move(snapshot.settings);
     _memberTotal = snapshot.members.total;
-    Q_EMIT roomChanged();
-    loadJoinMembers();
+    if (roomDiffers)
+        Q_EMIT roomChanged();
+    loadJoinMembers(totalDiffers);
 }
 
-void FocusTogetherRoomState::loadJoinMembers() {
+void FocusTogetherRoomState::loadJoinMembers(bool totalChanged) {
     const QList<qint64> ids = memberIdsOf(_room);
-    QVariantList list;
+    if (_members->setMembers(ids, _profiles) || totalChanged)
+        Q_EMIT membersChanged();
     for (qint64 id : ids)
-        list << (_profiles.contains(id) ? _profiles.value(id) : QVariantMap{{QStringLiteral("uid"), id}});
-    _members = list;
-    Q_EMIT membersChanged();
-    for (qint64 id : ids)
-        if (!_profiles.contains(id) && !_profilesLoading.contains(id))
-            loadProfile(id);
+        if (!_profiles.contains(id) && !_profilesLoading.contains(id)) {
+            _profilesLoading.insert(id);
+            _profileQueue.append(id);
+        }
+    askForProfiles();
+}
+
+// A few profile requests at a time: a poll of a room of hundreds of members
+// whose profiles fail never sends hundreds of requests in one go.
+void FocusTogetherRoomState::askForProfiles() {
+    while (_profileRequests < kMostProfileRequests && !_profileQueue.isEmpty() && !_dismissed) {
+        ++_profileRequests;
+        loadProfile(_profileQueue.takeFirst());
+    }
 }
 
 QCoro::Task<> FocusTogetherRoomState::loadProfile(qint64 uid) {
     QPointer<FocusTogetherRoomState> self(this);
-    _profilesLoading.insert(uid);
     ApiReply reply;
     try {
         reply = co_await searchProfile(uid);
@@ -265,6 +278,8 @@ QCoro::Task<> FocusTogetherRoomState::loadProfile(qint64 uid) {
     if (!self)
         co_return;
     _profilesLoading.remove(uid);
+    --_profileRequests;
+    askForProfiles();
     if (_dismissed || !reply.ok())
         co_return;
     if (!reply.isTypeSuccess()) {
@@ -285,13 +300,7 @@ QCoro::Task<> FocusTogetherRoomState::loadProfile(qint64 uid) {
     if (username.isValid())
         profile.insert(QStringLiteral("username"), shownName(username.toString()));
     _profiles.insert(uid, profile);
-    bool changed = false;
-    for (QVariant &member : _members)
-        if (intOf(member.toMap().value(QStringLiteral("uid")), -1) == uid) {
-            member = profile;
-            changed = true;
-        }
-    if (changed)
+    if (_members->setProfile(uid, profile))
         Q_EMIT membersChanged();
 }
 

@@ -25,7 +25,10 @@ class FocusTogetherRoomState : public QObject {
     QML_UNCREATABLE("opened by FocusTogetherDialog")
     Q_PROPERTY(QString code READ code CONSTANT)
     Q_PROPERTY(QVariantMap room READ room NOTIFY roomChanged)
+    // The members shown, as maps {uid, avatar, username} (tests); the sheet
+    // shows memberModel.
     Q_PROPERTY(QVariantList members READ members NOTIFY membersChanged)
+    Q_PROPERTY(RoomMemberModel *memberModel READ memberModel CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString roomName READ roomName NOTIFY roomChanged)
     // The name as the sheet shows it: cut after kMaxShownNameChars.
@@ -45,13 +48,14 @@ public:
 
     QString code() const { return _code; }
     QVariantMap room() const { return _room; }
-    QVariantList members() const { return _members; }
+    QVariantList members() const { return _members->toList(); }
+    RoomMemberModel *memberModel() const { return _members; }
     bool loading() const { return _loading; }
     // The settings' name, or the localised "默认名称".
     QString roomName() const;
     QString shownRoomName() const { return shownName(roomName()); }
     static QString shownName(const QString &name);
-    int hiddenMemberCount() const { return int(qMin<qsizetype>(_memberTotal - _members.size(), INT_MAX)); }
+    int hiddenMemberCount() const { return int(qMin<qsizetype>(_memberTotal - _members->count(), INT_MAX)); }
     // How many members the room lists (the sheet shows the first ones).
     qsizetype memberTotal() const { return _memberTotal; }
     // The name of the chosen focus mode, or the localised "未设置".
@@ -109,8 +113,11 @@ Q_SIGNALS:
 private:
     QCoro::Task<> poll();
     void applyRoom(Snapshot snapshot);
-    void loadJoinMembers();
+    // Shows the room's members; membersChanged when they or their count
+    // changed.
+    void loadJoinMembers(bool totalChanged);
     QCoro::Task<> loadProfile(qint64 uid);
+    void askForProfiles();
     void openFocus();
     void closeByApp();
     void setLoading(bool loading);
@@ -121,7 +128,7 @@ private:
 
     QString _code;
     QVariantMap _room;
-    QVariantList _members;
+    RoomMemberModel *_members;
     qsizetype _memberTotal = 0;
     Json _settings = Json::object();
     bool _loading = true;
@@ -134,7 +141,12 @@ private:
     ClockTimer *_timer;
     // Profiles of this room's members, by user id; fetched once each.
     QHash<qint64, QVariantMap> _profiles;
+    // Asked for or waiting to be: _profileQueue, then kMostProfileRequests
+    // at a time on the wire.
     QSet<qint64> _profilesLoading;
+    QList<qint64> _profileQueue;
+    int _profileRequests = 0;
+    static constexpr int kMostProfileRequests = 6;
 };
 
 // Entry points of focus together.

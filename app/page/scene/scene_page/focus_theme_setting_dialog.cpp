@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <cmath>
+#include <map>
 
 #include "scene_page_log.h"
 #include "app_host.h"
@@ -26,6 +27,44 @@
 using Json = FocusThemeSettingDialog::Json;
 
 namespace {
+
+// The words of the theme's language copy (lang/<locale>/info.json) over its
+// own setting list: the keys, kinds and ranges stay those of the theme's
+// info.json, only the titles and descriptions shown change; an item the copy
+// lacks keeps its own words.
+void takeWords(Json &setting, const Json &copy) {
+    if (!setting.is_array() || !copy.is_array())
+        return;
+    const auto words = [](Json &to, const Json &from) {
+        for (const char *field : {"title", "subtitle", "description"}) {
+            const auto it = from.find(field);
+            if (it != from.end() && it->is_string() && to.contains(field))
+                to[field] = *it;
+        }
+    };
+    std::map<std::string, const Json *> items;
+    for (const Json &group : copy)
+        if (group.is_object() && group.contains("items") && group["items"].is_array())
+            for (const Json &item : group["items"])
+                if (item.is_object() && item.contains("preferenceName") && item["preferenceName"].is_string())
+                    items.emplace(item["preferenceName"].get<std::string>(), &item);
+    for (std::size_t i = 0; i < setting.size(); ++i) {
+        Json &group = setting[i];
+        if (!group.is_object())
+            continue;
+        if (i < copy.size() && copy[i].is_object())
+            words(group, copy[i]);
+        if (!group.contains("items") || !group["items"].is_array())
+            continue;
+        for (Json &item : group["items"]) {
+            if (!item.is_object() || !item.contains("preferenceName") || !item["preferenceName"].is_string())
+                continue;
+            const auto found = items.find(item["preferenceName"].get<std::string>());
+            if (found != items.end() && found->second->is_object())
+                words(item, *found->second);
+        }
+    }
+}
 
 
 void toast(const QString &chineseText) { UiBridge::instance()->toast(i18n(chineseText), 2000); }
@@ -103,6 +142,10 @@ FocusThemeSettingDialog::Loaded FocusThemeSettingDialog::load(const QString &uui
             return out;
         }
         out.setting = *setting;
+        // Shown in the app's language where the theme has words for it.
+        const auto localised = FocusThemeFolder::readLocalisedInfo(themeFolder, BetterLocalizationExtension::currentLocaleTag());
+        if (localised && localised->contains("setting"))
+            takeWords(out.setting, (*localised)["setting"]);
     }
     if (out.setting.empty())
         return out;
@@ -233,6 +276,8 @@ bool FocusThemeSettingDialog::applySettings(SettingItemGroup *group, QString *er
     for (SettingItem *item : group->items()) {
         const QString key = item->preferenceName();
         const QString type = item->contentType();
+        // The row is found by its key, whatever title the theme gives it.
+        item->setObjectName(QStringLiteral("themeSetting_") + key);
         // The sheet keeps the key; the form must not read or write an app
         // setting of the same name.
         item->setPreferenceName(QString());

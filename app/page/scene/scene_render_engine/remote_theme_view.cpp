@@ -3,6 +3,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
+#include <QCoreApplication>
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -12,6 +13,7 @@
 
 #include "themes_log.h"
 #include "utils/clock.h"
+#include "utils/shared_frames.h"
 #include "utils/web_helper_process.h"
 
 namespace {
@@ -76,6 +78,8 @@ void RemoteThemeView::create() {
     }
     _helper->acquire();
     _id = _helper->nextId();
+    _mapping.reset();
+    _mappedBuffer = 0;
     QPointer<RemoteThemeView> self(this);
     _helper->setHandler(QStringLiteral("view"), _id, [self](const QCborMap &message) {
         if (self)
@@ -89,7 +93,8 @@ void RemoteThemeView::create() {
                   {QStringLiteral("host"), _url.host()},
                   {QStringLiteral("scripts"), scriptList(_scripts)},
                   {QStringLiteral("width"), size.width()},
-                  {QStringLiteral("height"), size.height()}});
+                  {QStringLiteral("height"), size.height()},
+                  {QStringLiteral("sharedFrames"), true}});
     sendVisible();
     if (hasActiveFocus())
         send(QCborMap{{QStringLiteral("op"), QStringLiteral("view.focus")}, {QStringLiteral("focused"), true}});
@@ -118,18 +123,9 @@ void RemoteThemeView::send(QCborMap message) {
 void RemoteThemeView::receive(const QCborMap &message) {
     const QString op = message.value(QStringLiteral("op")).toString();
     if (op == QLatin1String("view.frame")) {
-        const qint64 width = message.value(QStringLiteral("width")).toInteger();
-        const qint64 height = message.value(QStringLiteral("height")).toInteger();
-        const qint64 stride = message.value(QStringLiteral("stride")).toInteger();
-        const QByteArray pixels = message.value(QStringLiteral("pixels")).toByteArray();
-        if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide || stride < width * 4 ||
-            pixels.size() < stride * (height - 1) + width * 4) {
-            qCWarning(lcThemes, "theme page: a malformed picture from the web engine helper was dropped");
+        const QImage image = pictureOf(message);
+        if (image.isNull())
             return;
-        }
-        QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
-        for (int row = 0; row < image.height(); ++row)
-            std::memcpy(image.scanLine(row), pixels.constData() + row * stride, size_t(width) * 4);
         const bool first = _frame.isNull();
         _frame = image;
         _frameDirty = true;
@@ -171,6 +167,68 @@ void RemoteThemeView::receive(const QCborMap &message) {
             Clock::singleShot(1000, this, [this] { create(); });
         }
     }
+}
+
+QImage RemoteThemeView::pictureOf(const QCborMap &message) {
+    const qint64 width = message.value(QStringLiteral("width")).toInteger();
+    const qint64 height = message.value(QStringLiteral("height")).toInteger();
+    const qint64 stride = message.value(QStringLiteral("stride")).toInteger();
+    const bool sized = width > 0 && height > 0 && width <= kMaxFrameSide && height <= kMaxFrameSide &&
+                       stride >= width * 4 && stride <= width * 4 + 4096;
+    if (!message.contains(QStringLiteral("buffer"))) {
+        // In the message: the picture lies over its bytes.
+        auto *pixels = new QByteArray(message.value(QStringLiteral("pixels")).toByteArray());
+        if (!sized || pixels->size() < stride * height) {
+            delete pixels;
+            qCWarning(lcThemes, "theme page: a malformed picture from the web engine helper was dropped");
+            return {};
+        }
+        return QImage(reinterpret_cast<const uchar *>(pixels->constData()), int(width), int(height), stride,
+                      QImage::Format_ARGB32_Premultiplied,
+                      [](void *bytes) { delete static_cast<QByteArray *>(bytes); }, pixels);
+    }
+    // In the helper's shared buffer: the slot goes back to the helper once
+    // nothing shows it (the texture made from it may go on the render
+    // thread).
+    const qint64 buffer = message.value(QStringLiteral("buffer")).toInteger();
+    const qint64 slot = message.value(QStringLiteral("slot")).toInteger();
+    const QPointer<WebHelperProcess> helper = _helper;
+    const qint64 pid = helper ? helper->processId() : 0;
+    const int view = _id;
+    auto release = [helper, pid, view, buffer, slot] {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(app, [helper, pid, view, buffer, slot] {
+            if (helper && helper->processId() == pid)
+                helper->send(QCborMap{{QStringLiteral("op"), QStringLiteral("view.release")}, {QStringLiteral("view"), view},
+                                      {QStringLiteral("buffer"), buffer}, {QStringLiteral("slot"), slot}});
+        }, Qt::QueuedConnection);
+    };
+    if (!sized) {
+        qCWarning(lcThemes, "theme page: a malformed picture from the web engine helper was dropped");
+        release();
+        return {};
+    }
+    if (!_mapping || _mappedBuffer != buffer) {
+        QString error;
+        _mapping = SharedFrames::Mapping::open(pid, int(message.value(QStringLiteral("fd")).toInteger(-1)),
+                                               quint64(message.value(QStringLiteral("inode")).toInteger()),
+                                               message.value(QStringLiteral("bytes")).toInteger(), &error);
+        _mappedBuffer = _mapping ? buffer : 0;
+        if (!_mapping) {
+            // Its pictures come in the messages from now on.
+            qCWarning(lcThemes).noquote() << "theme page: cannot map the web engine helper's pictures:" << error;
+            release();
+            send(QCborMap{{QStringLiteral("op"), QStringLiteral("view.inline")}});
+            return {};
+        }
+    }
+    const QImage image = _mapping->picture(message.value(QStringLiteral("offset")).toInteger(-1), int(width),
+                                           int(height), stride, release);
+    if (image.isNull())
+        qCWarning(lcThemes, "theme page: a picture outside the web engine helper's buffer was dropped");
+    return image;
 }
 
 void RemoteThemeView::setLoading(bool loading) {

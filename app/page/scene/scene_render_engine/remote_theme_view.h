@@ -7,6 +7,11 @@
 #include <QQuickItem>
 #include <QUrl>
 #include <QVariantList>
+#include <memory>
+
+namespace SharedFrames {
+class Mapping;
+}
 
 class WebHelperProcess;
 
@@ -44,8 +49,10 @@ public:
     void setUserScripts(const QVariantList &scripts);
     bool isLoading() const { return _loading; }
     bool hasFrame() const { return !_frame.isNull(); }
-    // The last picture the helper drew (for tests).
-    QImage frame() const { return _frame; }
+    // A copy of the last picture the helper drew (for tests: the picture
+    // shown lies in the helper's shared memory, whose slot goes back to the
+    // helper once it is no longer shown).
+    QImage frame() const { return _frame.copy(); }
 
     // Runs `script` in the page; a callable `callback` gets its result.
     Q_INVOKABLE void runJavaScript(const QString &script, const QJSValue &callback = QJSValue());
@@ -85,6 +92,9 @@ private:
     void destroyPage();
     void send(QCborMap message);
     void receive(const QCborMap &message);
+    // The picture of a view.frame message (null when it is malformed or
+    // cannot be mapped).
+    QImage pictureOf(const QCborMap &message);
     void sendSize();
     void sendVisible();
     void sendMouse(QEvent::Type type, QMouseEvent *event);
@@ -97,7 +107,12 @@ private:
     QUrl _url;
     QVariantList _scripts;
     bool _loading = false;
+    // The picture shown: over the helper's shared memory, or over the
+    // bytes of its message.
     QImage _frame;
+    // The view's shared buffer, mapped (it stays while pictures over it do).
+    std::shared_ptr<const SharedFrames::Mapping> _mapping;
+    qint64 _mappedBuffer = 0;
     bool _frameDirty = false;
     bool _sizeQueued = false;
     QSize _sentSize;

@@ -71,6 +71,11 @@ struct Builder {
             item->setProperty("icon", glyph(icon));
         return item;
     }
+    // The row's name, by which it is found whatever the language.
+    SettingItem *named(SettingItem *item, const char *name) const {
+        item->setObjectName(QString::fromLatin1(name));
+        return item;
+    }
     SettingItem *switchRow(const char *title, const char *key, const char *subtitle = nullptr) const {
         SettingItem *item = row(title, subtitle);
         item->setContentType(QStringLiteral("switch"));
@@ -171,7 +176,7 @@ QList<SettingItemGroup *> Builder::appearance() const {
 QList<SettingItemGroup *> Builder::scene() const {
     SettingItem *tint = choice(row("专注卡片样式", nullptr, 0xe40a), QStringLiteral("focusCardTint"));
     SettingItem *font = choice(row("专注卡片字体", nullptr, 0xe167), QStringLiteral("focusCardFontIndex"));
-    SettingItem *theme = action(row("专注主题", nullptr, 0xe3ae), []() -> QCoro::Task<> {
+    SettingItem *theme = action(named(row("专注主题", nullptr, 0xe3ae), "settingFocusTheme"), []() -> QCoro::Task<> {
         const QString current = store()->get(QStringLiteral("focusTheme"));
         const QString chosen = co_await ScenePageState::showChooseFocusThemeDialog(current);
         if (!chosen.isNull() && chosen != current)
@@ -344,7 +349,7 @@ QList<SettingItemGroup *> SettingTree::build(QObject *owner, QQmlEngine *engine)
     SettingItem *permission = b.action(b.row("权限配置", nullptr, 0xe897),
                                        [] { UiBridge::instance()->push(QStringLiteral("/me/permission")); });
     SettingItem *appearance = b.subPage(b.row("外观", nullptr, 0xe40a), b.appearance(), "appearance");
-    SettingItem *scene = b.subPage(b.row("场景", nullptr, 0xe425), b.scene(), "scene");
+    SettingItem *scene = b.subPage(b.named(b.row("场景", nullptr, 0xe425), "settingScene"), b.scene(), "scene");
     SettingItem *schedule = b.subPage(b.row("日程", nullptr, 0xe916), b.schedule(), "schedule");
     SettingItem *statistic = b.subPage(b.row("统计", nullptr, 0xe6e1), b.statistic(), "statistic");
     SettingItem *general = b.subPage(b.row("通用与杂项", nullptr, 0xe8b8), b.general());
