@@ -23,7 +23,7 @@
 namespace R = BoxRecords;
 
 namespace {
-PopupMenuEntry divider() {
+PopupMenuEntry dayMenuDivider() {
     PopupMenuEntry e;
     e.kind = PopupMenuEntry::Divider;
     return e;
@@ -120,7 +120,7 @@ QList<PopupMenuEntry> DayDialog::menuEntries(const QDateTime &date) {
         BoxDialog::showCreateBoxData(request);
     };
     entries << newCountdown;
-    entries << divider();
+    entries << dayMenuDivider();
     PopupMenuEntry more;
     more.title = i18n(QStringLiteral("查看更多"));
     more.icon = QStringLiteral("\ue5d3"); // more_horiz
@@ -128,7 +128,7 @@ QList<PopupMenuEntry> DayDialog::menuEntries(const QDateTime &date) {
     entries << more;
 
     if (!countdowns.isEmpty()) {
-        entries << divider();
+        entries << dayMenuDivider();
         PopupMenuEntry section;
         section.kind = PopupMenuEntry::Section;
         section.title = i18nCount(QStringLiteral("%n 项倒数日"), countdowns.size());
@@ -147,7 +147,7 @@ QList<PopupMenuEntry> DayDialog::menuEntries(const QDateTime &date) {
         }
     }
     if (!undone.isEmpty()) {
-        entries << divider();
+        entries << dayMenuDivider();
         PopupMenuEntry section;
         section.kind = PopupMenuEntry::Section;
         section.title = i18nCount(QStringLiteral("%n 件未完成待办"), undone.size());
