@@ -7,7 +7,7 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
 PKGS=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache mold pkg-config git
   qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-declarative-private-dev qt6-tools-dev
   qt6-webengine-dev qt6-webchannel-dev qt6-websockets-dev qt6-httpserver-dev
   qt6-multimedia-dev qt6-networkauth-dev qt6-svg-dev qt6-charts-dev qt6-shadertools-dev

@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QSet>
 #include <QTranslator>
+#include <optional>
 
 #include "app_host.h"
 #include "core_log.h"
@@ -33,11 +34,13 @@ QString &pinnedSystemLocale() {
 class SourceTextTranslator : public QTranslator {
 public:
     using QTranslator::QTranslator;
-    QString translate(const char *, const char *sourceText, const char *, int) const override {
+    // A count (qsTr(text, "", n)) picks the text's form for it; Qt then puts
+    // the number in for "%n".
+    QString translate(const char *, const char *sourceText, const char *, int n) const override {
         const QString source = QString::fromUtf8(sourceText);
         if (!translationSet().contains(source))
             return {};
-        return BetterLocalizationExtension::i18n(source);
+        return n >= 0 ? BetterLocalizationExtension::i18nForm(source, n) : BetterLocalizationExtension::i18n(source);
     }
     bool isEmpty() const override { return false; }
 };
@@ -54,9 +57,30 @@ void reportMissing(const QString &source, const QString &tag, bool noEntry) {
         qCDebug(lcCore).noquote() << "no" << tag << "translation for" << source;
 }
 
+// The text of `source` in the language in force; the form for `count`
+// when given.
+QString lookUp(const QString &source, std::optional<qint64> count) {
+    const TranslationSet &set = translationSet();
+    if (!set.contains(source)) {
+        if (!set.isEmpty())
+            reportMissing(source, QString(), true);
+        return source;
+    }
+    const QString tag = BetterLocalizationExtension::currentLocaleTag();
+    if (set.exact(source, tag).isNull())
+        reportMissing(source, tag, false);
+    return count ? set.lookupCount(source, tag, *count) : set.lookup(source, tag);
+}
+
 } // namespace
 
 QString i18n(const QString &chineseText) { return BetterLocalizationExtension::i18n(chineseText); }
+
+QString i18nCount(const QString &chineseText, qint64 count) {
+    QString text = BetterLocalizationExtension::i18nForm(chineseText, count);
+    text.replace(QLatin1String("%n"), QString::number(count));
+    return text;
+}
 
 BetterLocalizationExtension::BetterLocalizationExtension(QObject *parent) : QObject(parent) {}
 
@@ -150,15 +174,6 @@ QString BetterLocalizationExtension::currentLocaleTag() {
     return TranslationSet::normalizeTag(tag);
 }
 
-QString BetterLocalizationExtension::i18n(const QString &source) {
-    const TranslationSet &set = translationSet();
-    if (!set.contains(source)) {
-        if (!set.isEmpty())
-            reportMissing(source, QString(), true);
-        return source;
-    }
-    const QString tag = currentLocaleTag();
-    if (set.exact(source, tag).isNull())
-        reportMissing(source, tag, false);
-    return set.lookup(source, tag);
-}
+QString BetterLocalizationExtension::i18n(const QString &source) { return lookUp(source, std::nullopt); }
+
+QString BetterLocalizationExtension::i18nForm(const QString &source, qint64 count) { return lookUp(source, count); }

@@ -10,6 +10,10 @@ class TranslationSet;
 // and looked up by that text in the current language's translation table.
 // A text no file has shows as written.
 QString i18n(const QString &chineseText);
+// A counted text ("共 %n 项任务") for `count`: the language's form for that
+// count (TranslationSet::lookupCount) with "%n" replaced by the number. QML
+// gets the same through qsTr("共 %n 项任务", "", count).
+QString i18nCount(const QString &chineseText, qint64 count);
 
 // The app's one translation set, read from every "*.json" and "*.po" file
 // under assets/translation, and the current language tag of the app: the
@@ -30,6 +34,8 @@ public:
 
     static const TranslationSet &translations();
     static QString i18n(const QString &source);
+    // The form of a counted text for `count`, "%n" left in.
+    static QString i18nForm(const QString &source, qint64 count);
 
     // The locale tag in force, in normal form ("en-US" when the system has
     // none, as for "C" and "POSIX").

@@ -158,30 +158,64 @@ QString TranslationSet::exact(const QString &source, const QString &language) co
 }
 
 QString TranslationSet::lookup(const QString &source, const QString &tag) const {
+    const QString language = lookupLanguage(source, tag);
+    return language.isEmpty() ? source : exact(source, language);
+}
+
+QString TranslationSet::lookupLanguage(const QString &source, const QString &tag) const {
     const auto it = _entries.constFind(source);
     if (it == _entries.constEnd())
-        return source;
+        return {};
     const auto &languages = *it;
-    auto find = [&languages](const QString &language) -> const QString * {
+    auto has = [&languages](const QString &language) {
         for (const auto &pair : languages)
             if (pair.first == language)
-                return &pair.second;
-        return nullptr;
+                return true;
+        return false;
     };
     const QStringList parts = tag.split(QLatin1Char('-'));
     // The tag itself, then shorter forms of it.
-    for (qsizetype k = parts.size(); k >= 1; --k)
-        if (const QString *text = find(parts.mid(0, k).join(QLatin1Char('-'))))
-            return *text;
+    for (qsizetype k = parts.size(); k >= 1; --k) {
+        const QString shorter = parts.mid(0, k).join(QLatin1Char('-'));
+        if (has(shorter))
+            return shorter;
+    }
     // The first language that shares the most leading parts.
     for (qsizetype k = parts.size(); k >= 1; --k) {
         for (const auto &pair : languages) {
             const QStringList other = pair.first.split(QLatin1Char('-'));
             if (other.size() >= k && other.mid(0, k) == parts.mid(0, k))
-                return pair.second;
+                return pair.first;
         }
     }
-    if (const QString *english = find(QStringLiteral("en-US")))
-        return *english;
-    return source;
+    if (has(QStringLiteral("en-US")))
+        return QStringLiteral("en-US");
+    return {};
+}
+
+bool TranslationSet::isOneForm(const QString &language, qint64 count) {
+    const qint64 n = count < 0 ? -count : count;
+    const QString base = language.section(QLatin1Char('-'), 0, 0).toLower();
+    // Languages whose counted words have one form only.
+    static const QStringList noForms{QStringLiteral("zh"), QStringLiteral("ja"), QStringLiteral("ko"),
+                                     QStringLiteral("vi"), QStringLiteral("th"), QStringLiteral("id"),
+                                     QStringLiteral("ms"), QStringLiteral("lo"), QStringLiteral("my")};
+    if (noForms.contains(base))
+        return false;
+    // Languages that count 0 with 1.
+    if (base == QLatin1String("fr") || (base == QLatin1String("pt") && language != QLatin1String("pt-PT")))
+        return n <= 1;
+    return n == 1;
+}
+
+QString TranslationSet::lookupCount(const QString &source, const QString &tag, qint64 count) const {
+    const QString language = lookupLanguage(source, tag);
+    if (language.isEmpty())
+        return source;
+    if (isOneForm(language, count)) {
+        const QString one = exact(source + QLatin1String(kOneFormSuffix), language);
+        if (!one.isNull())
+            return one;
+    }
+    return exact(source, language);
 }

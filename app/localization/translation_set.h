@@ -35,6 +35,20 @@ public:
     // The text for `tag` by the fallback order: the tag, the tag cut shorter,
     // the first language sharing the most leading parts, "en-US", the source.
     QString lookup(const QString &source, const QString &tag) const;
+    // The language whose text lookup() gives; "" when it gives the source.
+    QString lookupLanguage(const QString &source, const QString &tag) const;
+
+    // Counted texts ("共 %n 项任务"): an entry holds the general form of its
+    // language; where the language has a form for one ("%n task"), the entry
+    // of the source followed by "#one" holds it ("共 %n 项任务#one").
+    static constexpr const char *kOneFormSuffix = "#one";
+    // Whether `language` writes `count` with its form for one (English 1,
+    // French 0 and 1; never in Chinese).
+    static bool isOneForm(const QString &language, qint64 count);
+    // The text for `tag` and `count`, in the language lookup() picks: its
+    // form for one when the count takes it and the language has it, else
+    // the general form. "%n" is left in.
+    QString lookupCount(const QString &source, const QString &tag, qint64 count) const;
 
 private:
     QHash<QString, QList<QPair<QString, QString>>> _entries; // source -> [(language, text)]

@@ -1,7 +1,8 @@
 // The focus home as a person uses it, in the app's own window: a shared
 // focus room whose name and members' names hold markup and pictures (shown
 // as the text they are, nothing fetched), the running focus of another
-// device on its card, and the new-mode menu with its two kinds.
+// device on its card, the new-mode menu with its two kinds, and a mode's
+// card dragged onto a scene tab (or let go over nothing).
 #include <QQuickItem>
 #include <QImage>
 #include <QQuickWindow>
@@ -15,6 +16,7 @@
 #include "page/me/account_manager.h"
 #include "page/route/app_theme.h"
 #include "page/schedule/store/box_data.h"
+#include "page/schedule/store/box_data_tool.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "utils/database_helper.h"
 #include "utils/observable_map.h"
@@ -38,6 +40,26 @@ QString focusModeJson(const QString &name) {
                     {"createTime", -1}};
     BoxData item(QStringLiteral("remote-mode-1"), QStringLiteral("focusMode"), 1000, QString::fromStdString(mode.dump()));
     return QString::fromStdString(item.toJson().dump());
+}
+
+// A stored focus mode in the given scenes, and a scene.
+BoxData storedMode(const QString &uuid, const QString &name, int position, const Json &scenes) {
+    const Json data{{"name", name.toStdString()}, {"actionName", "番茄计时"}, {"style", "{}"}, {"data", "{}"}};
+    return BoxData(uuid, QStringLiteral("focusMode"), 1000, QString::fromStdString(data.dump()),
+                   QString::fromStdString(Json{{"position", position}, {"scene", scenes}}.dump()));
+}
+BoxData storedScene(const QString &uuid, const QString &name, int position) {
+    return BoxData(uuid, QStringLiteral("scene"), 1000,
+                   QString::fromStdString(Json{{"name", name.toStdString()}, {"type", "local"}}.dump()),
+                   QString::fromStdString(Json{{"position", position}, {"color", "#4CAF50"}}.dump()));
+}
+// The scenes a stored focus mode is in.
+Json scenesOf(const QString &uuid) {
+    const std::optional<BoxData> item = BoxDataTool::get(uuid);
+    if (!item)
+        return Json();
+    const Json metadata = Json::parse(item->metadata.toStdString(), nullptr, false);
+    return metadata.contains("scene") ? metadata["scene"] : Json::array();
 }
 } // namespace
 
@@ -227,6 +249,108 @@ private Q_SLOTS:
         QTRY_COMPARE(greeting(app), QStringLiteral("Good morning~"));
         app.setSetting(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         QTRY_COMPARE(greeting(app), QStringLiteral("上午好～"));
+    }
+
+    // A mode's card dragged onto a scene tab joins that scene (kept in the
+    // ones it was in) and opens no menu, at a person's pace and when the
+    // window takes the whole drag at once (as after a stall); let go over
+    // nothing, it changes nothing and opens the mode's menu at the card.
+    void dragModeOntoASceneTab_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("tab"); // empty: let go under the grid
+        QTest::addColumn<bool>("atOnce");
+        QTest::addColumn<QString>("darkMode");
+        QTest::addColumn<QStringList>("scenes");
+        QTest::newRow("onto a tab, at a person's pace") << QStringLiteral("阅读") << QStringLiteral("工作") << false
+                                                       << QStringLiteral("light") << QStringList{QStringLiteral("scene-work")};
+        QTest::newRow("onto a tab, all events at once")
+            << QStringLiteral("写作") << QStringLiteral("工作") << true << QStringLiteral("dark")
+            << QStringList{QStringLiteral("scene-study"), QStringLiteral("scene-work")};
+        QTest::newRow("over nothing") << QStringLiteral("阅读") << QString() << false << QStringLiteral("light")
+                                      << QStringList();
+    }
+    void dragModeOntoASceneTab() {
+        QFETCH(QString, mode);
+        QFETCH(QString, tab);
+        QFETCH(bool, atOnce);
+        QFETCH(QString, darkMode);
+        QFETCH(QStringList, scenes);
+        JourneyApp::Options options;
+        options.darkMode = darkMode;
+        options.seedStore = [] {
+            QList<BoxData> items{storedScene(QStringLiteral("scene-study"), QStringLiteral("学习"), 0),
+                                 storedScene(QStringLiteral("scene-work"), QStringLiteral("工作"), 1),
+                                 storedMode(QStringLiteral("mode-read"), QStringLiteral("阅读"), 0, Json::array()),
+                                 storedMode(QStringLiteral("mode-write"), QStringLiteral("写作"), 1, Json::array({"scene-study"}))};
+            BoxDataTool::setManyNow(items, false);
+        };
+        JourneyApp app(options);
+        QVERIFY(app.start());
+        QVERIFY(showScenePage(app));
+        const QString uuid = mode == QStringLiteral("阅读") ? QStringLiteral("mode-read") : QStringLiteral("mode-write");
+        const Json before = scenesOf(uuid);
+        // The mode's card on the page in sight (the pager keeps its
+        // neighbours built beside it).
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY(app.find(QStringLiteral("focusModeCell")));
+        for (QQuickItem *cell : app.findAll(QStringLiteral("focusModeCell")))
+            if (textsIn(cell).contains(mode) && app.window()->contentItem()->contains(app.pointOf(cell)))
+                card = cell;
+        QVERIFY2(card, qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
+        app.waitStill(card);
+        QQuickItem *target = nullptr;
+        QPoint to;
+        if (tab.isEmpty()) {
+            // The empty page under the cards, still inside the window.
+            to = app.pointOf(card) + QPoint(0, 220);
+        } else {
+            target = app.findText(tab);
+            while (target && target->objectName() != QLatin1String("sceneTab"))
+                target = target->parentItem();
+            QVERIFY(target);
+            to = app.pointOf(target);
+        }
+        const QPoint from = app.pointOf(card);
+
+        app.hover(from);
+        QTest::mousePress(app.window(), Qt::LeftButton, Qt::NoModifier, from, atOnce ? 0 : 20);
+        const int steps = 30;
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(app.window(), from + (to - from) * i / steps, atOnce ? 0 : 16);
+        if (!atOnce) {
+            // The card has left its place while it is carried, and a tab
+            // under it outlines itself in the scene's colour.
+            QTRY_VERIFY(card->findChild<QQuickItem *>(QStringLiteral("cardFrame"))->opacity() < 0.5);
+            if (target)
+                QTRY_VERIFY(target->property("isDragOver").toBool());
+            app.shot(QStringLiteral("journey_focus_home_mode_drag_") + darkMode);
+        }
+        QTest::mouseRelease(app.window(), Qt::LeftButton, Qt::NoModifier, to, atOnce ? 0 : 20);
+        QTest::qWait(30);
+
+        if (tab.isEmpty()) {
+            // Nothing took it: its menu opens at the card, nothing is stored.
+            QVERIFY(app.find(QStringLiteral("popupMenu")));
+            JourneyApp::wait(300);
+            QVERIFY2(scenesOf(uuid) == before, scenesOf(uuid).dump().c_str());
+            QVERIFY(!app.toasts().contains(QStringLiteral("已添加到场景")));
+            app.shot(QStringLiteral("journey_focus_home_mode_drag_nowhere_") + darkMode);
+            return;
+        }
+        const auto stored = [&] {
+            QStringList list;
+            for (const Json &scene : scenesOf(uuid))
+                list << QString::fromStdString(scene.get<std::string>());
+            return list;
+        };
+        QTRY_COMPARE(stored(), scenes);
+        QVERIFY(app.waitForToast(QStringLiteral("已添加到场景")));
+        QVERIFY(!target->property("isDragOver").toBool());
+        // The drop was taken: no menu opens.
+        JourneyApp::wait(300);
+        QVERIFY2(!app.find(QStringLiteral("popupMenu"), 0), "the drop also opened the mode's menu");
+        // The card is back in its place, shown.
+        QTRY_VERIFY(card->findChild<QQuickItem *>(QStringLiteral("cardFrame"))->opacity() > 0.9);
     }
 
     void newModeMenu_data() {

@@ -426,7 +426,22 @@ private Q_SLOTS:
         JourneyApp::wait(500);
 
         // The time moves on in the page's picture: a new picture for each of
-        // two seconds, each unlike the one before.
+        // two seconds, each unlike the one before. The app's own view of the
+        // focus, hidden under the page, does not tick along: each change of
+        // its clock would make the window draw a frame of its own besides
+        // the page's picture.
+        const std::function<QQuickItem *(QQuickItem *)> byName = [&byName](QQuickItem *item) -> QQuickItem * {
+            if (item->objectName() == QLatin1String("timerLayerClock"))
+                return item;
+            for (QQuickItem *child : item->childItems())
+                if (QQuickItem *found = byName(child))
+                    return found;
+            return nullptr;
+        };
+        QQuickItem *hiddenClock = byName(app().window()->contentItem());
+        QVERIFY(hiddenClock);
+        QVERIFY(!hiddenClock->isVisible());
+        const QString hiddenClockText = hiddenClock->property("text").toString();
         QImage last = view->frame();
         QList<QImage> seconds{last};
         for (int second = 0; second < 2; ++second) {
@@ -436,6 +451,7 @@ private Q_SLOTS:
             last = pictures.last().first;
             seconds << last;
         }
+        QCOMPARE(hiddenClock->property("text").toString(), hiddenClockText);
         const QImage window(app().shot(QStringLiteral("journey_focus_run_web_") +
                                        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))));
         listening.reset();

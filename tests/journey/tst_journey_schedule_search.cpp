@@ -99,8 +99,7 @@ private Q_SLOTS:
                 found << item.uuid;
             QCOMPARE(sorted(found), sorted(expected));
             // The count on screen says the same.
-            const QString count =
-                i18n(QStringLiteral("共 {count} 个结果")).replace(QStringLiteral("{count}"), QString::number(expected.size()));
+            const QString count = i18nCount(QStringLiteral("共 %n 个结果"), expected.size());
             QVERIFY2(app.waitForText(count), qPrintable(query + QLatin1String(": ") + app.visibleTexts().join(", ")));
             QCOMPARE(state->search()->model()->count(), int(expected.size()));
         }

@@ -106,6 +106,45 @@ private Q_SLOTS:
         QCOMPARE(i18n("没有这条文字"), QStringLiteral("没有这条文字"));
     }
 
+    // A counted text takes the form of its count in the language shown:
+    // English "1 task" but "0 tasks", French 0 and 1 alike, Chinese one form
+    // for all, a language without a form for one its general form, and a
+    // language that falls back to English English's forms. C++ (i18nCount)
+    // and QML (qsTr with a count) agree.
+    void countedTextsTakeTheFormOfTheirCount_data() {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("English 0") << "en-US" << 0 << "0 tasks in all";
+        QTest::newRow("English 1") << "en-US" << 1 << "1 task in all";
+        QTest::newRow("English 2") << "en-US" << 2 << "2 tasks in all";
+        QTest::newRow("English 11") << "en-US" << 11 << "11 tasks in all";
+        QTest::newRow("British English 1") << "en-GB" << 1 << "1 task in all";
+        QTest::newRow("Chinese 1") << "zh-CN" << 1 << "共 1 项任务";
+        QTest::newRow("Chinese 2") << "zh-CN" << 2 << "共 2 项任务";
+        QTest::newRow("French 0") << "fr-FR" << 0 << "0 tâche en tout";
+        QTest::newRow("French 2") << "fr-FR" << 2 << "2 tâches en tout";
+        QTest::newRow("German 1, no form for one") << "de-DE" << 1 << "1 Aufgaben insgesamt";
+        QTest::newRow("Japanese falls back to English") << "ja-JP" << 1 << "1 task in all";
+    }
+    void countedTextsTakeTheFormOfTheirCount() {
+        QFETCH(QString, tag);
+        QFETCH(int, count);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("zh-CN.json"), R"({"共 %n 项任务": "共 %n 项任务"})");
+        // (Plain literals: moc misreads a "#" inside a raw string.)
+        writeFile(dir.filePath("en-US.json"), "{\"共 %n 项任务\": \"%n tasks in all\", \"共 %n 项任务#one\": \"%n task in all\"}");
+        writeFile(dir.filePath("fr.json"), "{\"共 %n 项任务\": \"%n tâches en tout\", \"共 %n 项任务#one\": \"%n tâche en tout\"}");
+        writeFile(dir.filePath("de.json"), R"({"共 %n 项任务": "%n Aufgaben insgesamt"})");
+        QVERIFY(BetterLocalizationExtension::loadFrom(dir.path()));
+        setLocaleSetting(tag);
+        QCOMPARE(i18nCount("共 %n 项任务", count), expected);
+        QCOMPARE(QCoreApplication::translate("Main", "共 %n 项任务", nullptr, count), expected);
+        // Without a count the general form.
+        QVERIFY(i18n("共 %n 项任务").contains(QLatin1String("%n")));
+    }
+
     void languageTableIsFixed() {
         const auto &languages = BetterI18N::supportLanguages();
         QCOMPARE(languages.size(), 2);

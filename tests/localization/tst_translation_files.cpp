@@ -24,9 +24,10 @@ QString unescape(const QString &literal) {
 }
 
 QMap<QString, QString> lookedUpTexts() {
-    // i18n("..."), i18n(QStringLiteral("...")), i18n(u"..."_s), qsTr("...")
+    // i18n("..."), i18n(QStringLiteral("...")), i18n(u"..."_s), qsTr("..."),
+    // i18nCount("...", n)
     static const QRegularExpression call(
-        QStringLiteral("(?<![A-Za-z0-9_])(?:i18n|qsTr)\\s*\\(\\s*(?:QStringLiteral\\s*\\(\\s*|u)?\"((?:[^\"\\\\]|\\\\.)*)\""));
+        QStringLiteral("(?<![A-Za-z0-9_])(?:i18nCount|i18n|qsTr)\\s*\\(\\s*(?:QStringLiteral\\s*\\(\\s*|u)?\"((?:[^\"\\\\]|\\\\.)*)\""));
     QMap<QString, QString> texts; // text -> first place it is used
     QDirIterator it(TARVO_APP_SOURCE_DIR, {"*.cpp", "*.h", "*.qml", "*.js"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -99,6 +100,24 @@ private Q_SLOTS:
             QVERIFY2(!shown.contains(QLatin1String("Windows")) && !shown.contains(QLatin1String("WebView2")),
                      qPrintable(file + ": " + shown));
         }
+    }
+
+    // A counted text ("%n") reads right in English for one as for many: its
+    // entry holds the number, and so does its form for one ("...#one").
+    void countedTextsHaveTheEnglishFormForOne() {
+        const QJsonObject english = readTranslations(QStringLiteral("en-US.json"));
+        const auto texts = lookedUpTexts();
+        QVERIFY(texts.contains(QStringLiteral("共 %n 项任务")));
+        QStringList wrong;
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+            if (!it.key().contains(QLatin1String("%n")))
+                continue;
+            const QString many = english.value(it.key()).toString();
+            const QString one = english.value(it.key() + QStringLiteral("#one")).toString();
+            if (!many.contains(QLatin1String("%n")) || !one.contains(QLatin1String("%n")))
+                wrong << QStringLiteral("\"%1\" (%2): \"%3\" / \"%4\"").arg(it.key(), it.value(), many, one);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ")));
     }
 
     void filesHoldTextsOnly() {

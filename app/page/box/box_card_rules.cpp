@@ -33,13 +33,13 @@ CountdownCardText countdownCardText(const QDateTime &end, const QDateTime &now) 
         out.label = i18n(QStringLiteral("还有"));
     else if (out.dayDifference < 0)
         out.label = i18n(QStringLiteral("已过"));
-    out.count = QString::number(std::abs(out.dayDifference)) + QLatin1Char(' ') + i18n(QStringLiteral("天"));
+    out.count = i18nCount(QStringLiteral("%n 天"), std::abs(out.dayDifference));
     // The days count calendar days; the hours count from the present
     // moment, and an end at 0:00 (a whole day) or in the past shows none.
     const bool atMidnight = end.time().hour() == 0 && end.time().minute() == 0;
     if (!atMidnight && end >= now) {
         out.hours = (now.msecsTo(end) / 3600000) % 24;
-        out.count += QLatin1Char(' ') + QString::number(*out.hours) + QLatin1Char(' ') + i18n(QStringLiteral("小时"));
+        out.count += QLatin1Char(' ') + i18nCount(QStringLiteral("%n 小时"), *out.hours);
     }
     return out;
 }

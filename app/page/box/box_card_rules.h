@@ -22,8 +22,9 @@ struct CountdownCardText {
     bool dueToday = false;
     // "还有" (days to go), "" (today) or "已过" (passed).
     QString label;
-    // The absolute days, " ", "天", and, unless the end is at 0:00 or has
-    // passed, " ", the whole hours from now to the end modulo 24, " ", "小时".
+    // The absolute days counted ("%n 天"), and, unless the end is at 0:00 or
+    // has passed, " " and the whole hours from now to the end modulo 24
+    // counted ("%n 小时").
     QString count;
     // The hours part alone, none when it is not shown.
     std::optional<qint64> hours;

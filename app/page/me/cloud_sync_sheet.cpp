@@ -25,7 +25,7 @@
 using Json = nlohmann::ordered_json;
 
 namespace {
-QPointer<CloudSyncSheetState> &openSheet() {
+QPointer<CloudSyncSheetState> &openSyncSheet() {
     static QPointer<CloudSyncSheetState> sheet;
     return sheet;
 }
@@ -48,7 +48,7 @@ CloudSyncSheetState::CloudSyncSheetState(QObject *parent) : QObject(parent) {
     connect(settings()->map(), &ObservableMap::changed, this, &CloudSyncSheetState::weeklyBackupChanged);
 }
 
-CloudSyncSheetState *CloudSyncSheetState::current() { return openSheet(); }
+CloudSyncSheetState *CloudSyncSheetState::current() { return openSyncSheet(); }
 
 void CloudSyncSheetState::open() {
     auto *state = new CloudSyncSheetState;
@@ -65,7 +65,7 @@ void CloudSyncSheetState::open() {
             guard->openDebugPanel();
     };
     options.onDismiss = [state] { state->deleteLater(); };
-    openSheet() = state;
+    openSyncSheet() = state;
     DialogHelper::openBottomDialog(std::move(options));
 }
 

@@ -17,7 +17,7 @@
 namespace {
 using Json = nlohmann::ordered_json;
 
-QString text(const Json &map, const char *key) {
+QString sheetMapText(const Json &map, const char *key) {
     const auto it = map.is_object() ? map.find(key) : map.end();
     return it != map.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
@@ -32,10 +32,10 @@ void VorrinInfoSheetState::setInfoText(const QString &infoText) {
     reloadInstalledVersion();
 }
 
-QString VorrinInfoSheetState::themeId() const { return text(_info, "id"); }
-QString VorrinInfoSheetState::name() const { return text(_info, "name"); }
-QString VorrinInfoSheetState::description() const { return text(_info, "description"); }
-QString VorrinInfoSheetState::author() const { return text(_info.value("author", Json::object()), "name"); }
+QString VorrinInfoSheetState::themeId() const { return sheetMapText(_info, "id"); }
+QString VorrinInfoSheetState::name() const { return sheetMapText(_info, "name"); }
+QString VorrinInfoSheetState::description() const { return sheetMapText(_info, "description"); }
+QString VorrinInfoSheetState::author() const { return sheetMapText(_info.value("author", Json::object()), "name"); }
 
 QString VorrinInfoSheetState::versionText() const {
     const Json version = _info.value("version", Json());
@@ -43,7 +43,7 @@ QString VorrinInfoSheetState::versionText() const {
 }
 
 QColor VorrinInfoSheetState::themeColor() const {
-    const QString hex = text(_info.value("display", Json::object()), "themeColor");
+    const QString hex = sheetMapText(_info.value("display", Json::object()), "themeColor");
     QString digits = hex.startsWith(QLatin1Char('#')) ? hex.mid(1) : hex;
     if (digits.size() == 6)
         digits.prepend(QStringLiteral("FF"));

@@ -23,7 +23,7 @@
 
 namespace {
 
-QString glyph(char16_t codePoint) { return QString(QChar(codePoint)); }
+QString iconGlyph(char16_t codePoint) { return QString(QChar(codePoint)); }
 
 QVariantMap jsonMap(const BoxData &item) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(item.toJsonText())).toVariant().toMap();
@@ -106,7 +106,7 @@ void chooseFocusModeKind(std::optional<BoxData> scene) {
     } kinds[] = {{"番茄计时", 0xe425, QColor(0xF44336)}, {"正计时", 0xe422, QColor(0x2196F3)}};
     for (const auto &kind : kinds) {
         const QString actionName = QString::fromUtf8(kind.name);
-        group->appendItem(row(group, i18n(actionName), glyph(kind.icon), [id, actionName, scene] {
+        group->appendItem(row(group, i18n(actionName), iconGlyph(kind.icon), [id, actionName, scene] {
             BoxSheet::close(*id);
             BoxEditors::instance()->editFocusMode(actionName, std::nullopt, scene);
         }, kind.color));

@@ -30,6 +30,10 @@ FocusScope {
     // the card's owner lays over it (the rows' "more" button): the content
     // and its controls stay clear of it.
     property real trailingInset: 0
+    // The content is made a piece at a time between frames (a list's rows
+    // built at once then never hold the window); until it is there the
+    // card shows its frame only.
+    property bool asyncContent: false
     readonly property alias card: cardModel
     readonly property bool hidden: cardModel.kind === "hidden"
     readonly property color itemColor: cardModel.itemColor
@@ -86,15 +90,9 @@ FocusScope {
             NumberAnimation { duration: 120; easing.type: Easing.Bezier; easing.bezierCurve: AppTheme.standardCurve }
         }
 
-        // A drag of the card runs inside the window as a Qt Quick drag of
-        // the pointer's spot (dragPoint): the drop targets get its moves and
-        // its drop from the pointer events themselves, in their order, so a
-        // release that follows at once, or while the window is busy, still
-        // drops where it happened. Only when the pointer leaves the window
-        // does the platform drag take over, for other programs (the item's
-        // "tarvo://" text); it runs until its drop inside startDrag(), and is
-        // started from the handler, not bound to it, since a binding would be
-        // evaluated again inside itself when the handler lets go.
+        // The card's drag: inside the window a Qt Quick drag of the pointer's
+        // spot (CardDrag); the platform drag below only once the pointer
+        // leaves the window.
         Drag.dragType: Drag.None
         Drag.supportedActions: Qt.MoveAction
         Drag.proposedAction: Qt.MoveAction
@@ -104,50 +102,12 @@ FocusScope {
             cardModel.updateDraggingState(false)
             cardModel.pointerUp()
         }
-        property bool platformDragging: false
-        function beginItemDrag() {
-            dragPoint.Drag.active = true
-            cardModel.updateDraggingState(true)
-        }
-        // The pointer let go: the drag drops where it is.
-        function endItemDrag() {
-            if (frame.platformDragging || !dragPoint.Drag.active)
-                return
-            dragPoint.Drag.drop()
-            cardModel.updateDraggingState(false)
-            cardModel.pointerUp()
-        }
-        function pointerOutsideWindow() {
-            const p = dragHandler.centroid.scenePosition
-            return p.x < 0 || p.y < 0 || p.x >= root.Window.width || p.y >= root.Window.height
-        }
-        function startPlatformDrag() {
-            if (frame.Drag.active || !dragHandler.active || !dragPoint.Drag.active)
-                return
-            dragPoint.Drag.cancel()
-            frame.platformDragging = true
-            // A drag of type None is only marked active; startDrag() then
-            // runs the platform drag until the drop.
-            frame.Drag.active = true
-            frame.Drag.startDrag(Qt.MoveAction)
-            frame.Drag.active = false
-            // The drag took the pointer's release: the press is over for
-            // the handlers too.
-            dragHandler.enabled = false
-            dragHandler.enabled = true
-            frame.platformDragging = false
-        }
 
-        Item {
-            id: dragPoint
-            objectName: "cardDragPoint"
-            width: 1
-            height: 1
-            x: dragHandler.centroid.position.x
-            y: dragHandler.centroid.position.y
-            Drag.source: frame
-            Drag.supportedActions: Qt.MoveAction
-            Drag.proposedAction: Qt.MoveAction
+        CardDrag {
+            id: cardDrag
+            sourceFrame: frame
+            handler: dragHandler
+            card: cardModel
         }
 
         Rectangle {
@@ -167,7 +127,7 @@ FocusScope {
             cursorShape: root.allowInteract ? Qt.PointingHandCursor : Qt.ArrowCursor
             // A list around the card does not take the pointer from its
             // drag (it would end the drag where the list starts to scroll).
-            preventStealing: dragPoint.Drag.active
+            preventStealing: cardDrag.dragging
             onPressed: mouse => {
                 root.forceActiveFocus()
                 cardModel.pointerDown(mouse.buttons, mouse.source === Qt.MouseEventNotSynthesized)
@@ -185,9 +145,6 @@ FocusScope {
                 target: null
                 xAxis.enabled: root.dragAlongX
                 grabPermissions: PointerHandler.CanTakeOverFromAnything
-                onActiveChanged: active ? frame.beginItemDrag() : frame.endItemDrag()
-                onCentroidChanged: if (active && !frame.platformDragging && frame.pointerOutsideWindow())
-                                       Qt.callLater(frame.startPlatformDrag)
             }
         }
 
@@ -201,6 +158,7 @@ FocusScope {
 
             Loader {
                 id: content
+                asynchronous: root.asyncContent
                 width: parent.width
                 height: root.expanded ? parent.height - (statusBar.visible ? statusBar.height + 8 : 0) : implicitHeight
                 sourceComponent: {

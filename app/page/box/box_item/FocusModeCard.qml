@@ -7,7 +7,8 @@ import Tarvo.Box
 // and does for a focus mode filling its cell (the same BoxItemCard behind
 // it: tap or Enter starts the mode, a right click, the context-menu key,
 // Shift+F10 or an 800 ms press opens its menu at the card, a drag carries it
-// to drop targets), built flat because a page shows dozens of them at once.
+// to drop targets inside the window as the item card's does), built flat
+// because a page shows dozens of them at once.
 // The sticky and star marks and the glowing bar are built only for the modes
 // that show them.
 FocusScope {
@@ -59,8 +60,10 @@ FocusScope {
         opacity: feedback.item ? feedback.item.shownOpacity : 1
         scale: feedback.item ? feedback.item.shownScale : 1
 
-        Drag.active: dragHandler.active
-        Drag.dragType: Drag.Automatic
+        // The card's drag: inside the window a Qt Quick drag of the pointer's
+        // spot (CardDrag); the platform drag below only once the pointer
+        // leaves the window.
+        Drag.dragType: Drag.None
         Drag.supportedActions: Qt.MoveAction
         Drag.proposedAction: Qt.MoveAction
         Drag.mimeData: ({ "text/plain": cardModel.dragText })
@@ -70,6 +73,13 @@ FocusScope {
             cardModel.pointerUp()
         }
 
+        CardDrag {
+            id: cardDrag
+            sourceFrame: frame
+            handler: dragHandler
+            card: cardModel
+        }
+
         MouseArea {
             id: area
             anchors.fill: parent
@@ -77,6 +87,9 @@ FocusScope {
             hoverEnabled: true
             acceptedButtons: Qt.LeftButton | Qt.RightButton
             cursorShape: Qt.PointingHandCursor
+            // The grid and the pager around the card do not take the pointer
+            // from its drag (they would end it where they start to scroll).
+            preventStealing: cardDrag.dragging
             onContainsMouseChanged: root.wantFeedback()
             onPressed: mouse => {
                 root.wantFeedback()

@@ -23,7 +23,7 @@
 namespace R = BoxRecords;
 
 namespace {
-PopupMenuEntry divider() {
+PopupMenuEntry dayMenuDivider() {
     PopupMenuEntry e;
     e.kind = PopupMenuEntry::Divider;
     return e;
@@ -77,7 +77,7 @@ QString DayDialog::distanceText(const QDateTime &date) {
         return i18n(QStringLiteral("今天"));
     const qint64 days = (date.toMSecsSinceEpoch() - ScheduleDates::dayStartMs(today)) / (24LL * 3600 * 1000);
     return i18n(QStringLiteral("距离今天")) + (day > today ? i18n(QStringLiteral("还有")) : i18n(QStringLiteral("已过"))) +
-           QStringLiteral(" ") + QString::number(qAbs(days)) + QStringLiteral(" ") + i18n(QStringLiteral("天"));
+           QStringLiteral(" ") + i18nCount(QStringLiteral("%n 天"), qAbs(days));
 }
 
 QString DayDialog::lunarLine(const QDate &day) {
@@ -120,7 +120,7 @@ QList<PopupMenuEntry> DayDialog::menuEntries(const QDateTime &date) {
         BoxDialog::showCreateBoxData(request);
     };
     entries << newCountdown;
-    entries << divider();
+    entries << dayMenuDivider();
     PopupMenuEntry more;
     more.title = i18n(QStringLiteral("查看更多"));
     more.icon = QStringLiteral("\ue5d3"); // more_horiz
@@ -128,10 +128,10 @@ QList<PopupMenuEntry> DayDialog::menuEntries(const QDateTime &date) {
     entries << more;
 
     if (!countdowns.isEmpty()) {
-        entries << divider();
+        entries << dayMenuDivider();
         PopupMenuEntry section;
         section.kind = PopupMenuEntry::Section;
-        section.title = QString::number(countdowns.size()) + QStringLiteral(" ") + i18n(QStringLiteral("项倒数日"));
+        section.title = i18nCount(QStringLiteral("%n 项倒数日"), countdowns.size());
         entries << section;
         for (const BoxData &countdown : countdowns) {
             PopupMenuEntry e;
@@ -147,10 +147,10 @@ QList<PopupMenuEntry> DayDialog::menuEntries(const QDateTime &date) {
         }
     }
     if (!undone.isEmpty()) {
-        entries << divider();
+        entries << dayMenuDivider();
         PopupMenuEntry section;
         section.kind = PopupMenuEntry::Section;
-        section.title = QString::number(undone.size()) + QStringLiteral(" ") + i18n(QStringLiteral("件未完成待办"));
+        section.title = i18nCount(QStringLiteral("%n 件未完成待办"), undone.size());
         entries << section;
         for (const BoxData &todo : undone) {
             PopupMenuEntry e;

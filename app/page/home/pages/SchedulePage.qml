@@ -20,6 +20,10 @@ FocusScope {
     // only from then on.
     property bool shownOnce: false
     onShowingChanged: if (showing) shownOnce = true
+    // The floating button's corner (its 54 and the 32 under it) and a gap
+    // above it: the lists leave this much room under their end, so that
+    // nothing stays under the button.
+    readonly property real floatingButtonRoom: pageState !== null && pageState.floatingButtonShown ? 32 + 54 + 16 : 0
 
     ColumnLayout {
         anchors.fill: parent
@@ -114,7 +118,7 @@ FocusScope {
 
     Component {
         id: calendarView
-        MonthCalendarView { pageState: page.pageState; focus: true }
+        MonthCalendarView { pageState: page.pageState; bottomRoom: page.floatingButtonRoom; focus: true }
     }
     Component {
         id: quadrantView
@@ -139,15 +143,15 @@ FocusScope {
 
     Component {
         id: liteView
-        LiteView { pageState: page.pageState; focus: true }
+        LiteView { pageState: page.pageState; bottomRoom: page.floatingButtonRoom; focus: true }
     }
     Component {
         id: countdownView
-        CountdownView { pageState: page.pageState; focus: true }
+        CountdownView { pageState: page.pageState; bottomRoom: page.floatingButtonRoom; focus: true }
     }
     Component {
         id: searchView
-        SearchView { pageState: page.pageState; focus: true }
+        SearchView { pageState: page.pageState; bottomRoom: page.floatingButtonRoom; focus: true }
     }
 
     Component {

@@ -78,7 +78,7 @@ QString CheckInCardState::firstLine() const {
 QString CheckInCardState::secondLine() const {
     if (_checkInState == 0)
         return DateFormat::format(Clock::instance()->now(), i18n(QStringLiteral("Y年m月d日")));
-    return i18n(QStringLiteral("连续签到")) + QStringLiteral(" %1 ").arg(_continuousCheckInDays) + i18n(QStringLiteral("天"));
+    return i18n(QStringLiteral("连续签到")) + QLatin1Char(' ') + i18nCount(QStringLiteral("%n 天"), _continuousCheckInDays);
 }
 
 QString CheckInCardState::monthText() const { return Clock::instance()->now().toString(QStringLiteral("MM")); }

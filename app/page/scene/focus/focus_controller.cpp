@@ -24,11 +24,11 @@ namespace Entry = FocusEntryType;
 
 namespace {
 
-QString setting(const QString &key) { return Global::instance()->settings()->get(key); }
-bool settingIsTrue(const QString &key) { return setting(key) == QLatin1String("true"); }
+QString settingValue(const QString &key) { return Global::instance()->settings()->get(key); }
+bool isSettingOn(const QString &key) { return settingValue(key) == QLatin1String("true"); }
 
 // Whole units, halves away from zero.
-qint64 roundedDiv(qint64 value, double by) { return std::llround(double(value) / by); }
+qint64 roundedQuotient(qint64 value, double by) { return std::llround(double(value) / by); }
 
 // A value of the focus mode's data read as an integer: absent is 0, a text
 // that is not a decimal integer is 1.
@@ -160,11 +160,11 @@ void FocusController::_loadInitialState(const Json &args) {
 }
 
 void FocusController::_loadUserConfigurations() {
-    if (settingIsTrue(QStringLiteral("isAutoDND"))) {
+    if (isSettingOn(QStringLiteral("isAutoDND"))) {
         _state->set(Key::dnd, QStringLiteral("true"));
         setDND();
     }
-    if (settingIsTrue(QStringLiteral("isAutoKeepScreenOn"))) {
+    if (isSettingOn(QStringLiteral("isAutoKeepScreenOn"))) {
         _state->set(Key::keepScreenOn, QStringLiteral("true"));
         setKeepScreenOn(true);
     }
@@ -327,7 +327,7 @@ qint64 FocusController::getCurrentTotalTime(const FocusTimeline &timeline, bool 
 }
 
 QMap<QDate, qint64> FocusController::getDailyFocusTime(const FocusTimeline &timeline) {
-    return FocusTimeTotals::dailyFocusTime(timeline, setting(QStringLiteral("focusDaySplitHour")).toInt(),
+    return FocusTimeTotals::dailyFocusTime(timeline, settingValue(QStringLiteral("focusDaySplitHour")).toInt(),
                                            FocusState::instance()->isFocusing(), Clock::instance()->nowMs());
 }
 
@@ -374,7 +374,7 @@ void FocusController::_checkForLongPauseReminder() {
     if (timeline.isEmpty() || timeline.last().kind != FocusProcessEntry::Pause)
         return;
     const qint64 d = Clock::instance()->nowMs() - timeline.last().time;
-    const qint64 seconds = roundedDiv(d, 1000.0);
+    const qint64 seconds = roundedQuotient(d, 1000.0);
     if (seconds % 300 != 0 || d <= 1000)
         return;
     // Once per 300 s of one pause, also when two ticks land on the same
@@ -406,7 +406,7 @@ void FocusController::_updateTimerValues() {
 void FocusController::_checkAndHandlePeriodCompletion() {
     if (!isPomodoro())
         return;
-    const qint64 seconds = roundedDiv(_state->integer(Key::remainTime), 1000.0);
+    const qint64 seconds = roundedQuotient(_state->integer(Key::remainTime), 1000.0);
     const bool skipping = _skipRest && _state->text(Key::nowType) == QLatin1String(Entry::rest);
     if (seconds >= 1 && !skipping)
         return;
@@ -422,9 +422,9 @@ void FocusController::_checkAndHandlePeriodCompletion() {
 void FocusController::_handleModeChange() {
     const QString ended = _state->text(Key::nowType);
     if (ended == QLatin1String(Entry::rest))
-        setMoveOnNextPeriod(settingIsTrue(QStringLiteral("autoMoveOnRestPeriod")));
+        setMoveOnNextPeriod(isSettingOn(QStringLiteral("autoMoveOnRestPeriod")));
     else if (ended == QLatin1String(Entry::work))
-        setMoveOnNextPeriod(settingIsTrue(QStringLiteral("autoMoveOnFocusPeriod")));
+        setMoveOnNextPeriod(isSettingOn(QStringLiteral("autoMoveOnFocusPeriod")));
     else
         setMoveOnNextPeriod(false);
     // A period whose end finishes the focus at once announces no next
@@ -449,7 +449,7 @@ bool FocusController::_nextMoveFinishes() const {
     if (ended == QLatin1String(Entry::rest))
         ++repeat;
     const qint64 cycles = _cycles();
-    if (ended == QLatin1String(Entry::work) && repeat + 1 == cycles && settingIsTrue(QStringLiteral("skip_last_rest")))
+    if (ended == QLatin1String(Entry::work) && repeat + 1 == cycles && isSettingOn(QStringLiteral("skip_last_rest")))
         return true;
     return repeat >= cycles;
 }
@@ -464,7 +464,7 @@ void FocusController::_moveToNextPeriod() {
         ++repeat;
         _state->set(Key::repeat, repeat);
     }
-    if (ended == QLatin1String(Entry::work) && repeat + 1 == cycles && settingIsTrue(QStringLiteral("skip_last_rest"))) {
+    if (ended == QLatin1String(Entry::work) && repeat + 1 == cycles && isSettingOn(QStringLiteral("skip_last_rest"))) {
         _complete = true;
         startFinish();
         return;
@@ -484,7 +484,7 @@ void FocusController::_moveToNextPeriod() {
 // ---- pause, do-not-disturb, keep-screen-on ----------------------------------
 
 void FocusController::togglePause() {
-    if (!settingIsTrue(QStringLiteral("showFocusPause")) || !_state->isFocusing())
+    if (!isSettingOn(QStringLiteral("showFocusPause")) || !_state->isFocusing())
         return;
     const FocusTimeline &timeline = _state->timeline();
     const bool paused = !timeline.isEmpty() && timeline.last().kind == FocusProcessEntry::Pause;
@@ -602,7 +602,7 @@ void FocusController::_cleanupPlatformIntegrations() {
 
 QCoro::Task<bool> FocusController::_saveFocusRecordIfNeeded() {
     const qint64 total = _focusTotal();
-    if (total < 60000 && setting(QStringLiteral("saveRecordLessThanAMinute")) == QLatin1String("false")) {
+    if (total < 60000 && settingValue(QStringLiteral("saveRecordLessThanAMinute")) == QLatin1String("false")) {
         UiBridge::instance()->toast(i18n(QStringLiteral("小于一分钟的记录不会被保存")), 2000);
         co_return true;
     }
@@ -653,7 +653,7 @@ QCoro::Task<> FocusController::_saveFocusRecord(qint64 total) {
 void FocusController::_checkAndShowRewards() { FocusRewards::checkAndShowRewards(); }
 
 void FocusController::_showFinishToastAndVibrate() {
-    const qint64 minutes = roundedDiv(_focusTotal(), 60000.0);
+    const qint64 minutes = roundedQuotient(_focusTotal(), 60000.0);
     const QString head = (isCountUp() || _complete) ? i18n(QStringLiteral("专注已完成\n本次专注: "))
                                                     : i18n(QStringLiteral("专注已结束\n本次专注: "));
     UiBridge::instance()->toast(head + FormatHelper::minuteToHourMinute(int(minutes)), 2000);

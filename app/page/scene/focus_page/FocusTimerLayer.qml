@@ -13,6 +13,26 @@ Rectangle {
     property color tone: "#2196F3"
     color: BetterExtensions.blendWithBackground(tone, AppTheme.scaffoldBackground, 0.06)
 
+    // The clock and the progress follow the timer only while the layer is
+    // on screen. Under the theme's page, hidden, each second's change would
+    // still make the window draw a frame of its own (on software GL a whole
+    // window's worth of work), besides the one for the page's picture; when
+    // the layer shows again it takes the current values at once.
+    Binding {
+        target: clock
+        property: "text"
+        value: root.timer.clockText
+        when: root.visible
+        restoreMode: Binding.RestoreNone
+    }
+    Binding {
+        target: progressBar
+        property: "width"
+        value: progressBar.parent.width * root.timer.ringProgress
+        when: root.visible
+        restoreMode: Binding.RestoreNone
+    }
+
     Column {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 420)
@@ -29,10 +49,10 @@ Rectangle {
             elide: Text.ElideRight
         }
         Text {
+            id: clock
             objectName: "timerLayerClock"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: root.timer.clockText
             color: root.tone
             font.family: AppTheme.songFontFamily
             font.pixelSize: 56
@@ -47,7 +67,7 @@ Rectangle {
             visible: root.timer.isPomodoro
             color: Qt.rgba(root.tone.r, root.tone.g, root.tone.b, 0.15)
             Rectangle {
-                width: parent.width * root.timer.ringProgress
+                id: progressBar
                 height: parent.height
                 radius: 2
                 color: root.tone

@@ -32,7 +32,7 @@ using FocusJson::Json;
 namespace {
 
 QString setting(const QString &key) { return Global::instance()->settings()->get(key); }
-FocusState *state() { return FocusState::instance(); }
+FocusState *focusStateInstance() { return FocusState::instance(); }
 ObservableMap *data() { return FocusState::instance()->data(); }
 
 // Closes the top route of the root navigator (a dialog, a sheet or the page).
@@ -65,7 +65,7 @@ SceneUniversalTools::SceneUniversalTools(FocusPageState *focusPageState, FocusCo
 // ---- leaving ----------------------------------------------------------------
 
 void SceneUniversalTools::leave() {
-    state()->setIsFocusing(false);
+    focusStateInstance()->setIsFocusing(false);
     if (_focusPageState)
         _focusPageState->setContentOpacity(0);
     // The page fades out first; the pop belongs to the app, not to the page,
@@ -100,7 +100,7 @@ void SceneUniversalTools::exit() {
                                        self->quitFocusTogether(room);
                                        self->finishFocus();
                                    }
-                                   state()->setIsFocusing(false);
+                                   focusStateInstance()->setIsFocusing(false);
                                    closeTop();
                                },
                                std::nullopt, false};
@@ -120,7 +120,7 @@ void SceneUniversalTools::exit() {
                           [self] {
                               if (self)
                                   self->finishFocus();
-                              state()->setIsFocusing(false);
+                              focusStateInstance()->setIsFocusing(false);
                               closeTop();
                           },
                           std::nullopt, false};
@@ -128,14 +128,14 @@ void SceneUniversalTools::exit() {
 }
 
 void SceneUniversalTools::minimizeFocus() {
-    if (!state()->isFocusing()) {
+    if (!focusStateInstance()->isFocusing()) {
         exit();
         return;
     }
     closeTop();
     // After the next frame, so that the home shell shows its bubble once the
     // page has gone.
-    Clock::singleShot(16, state(), [] { state()->setIsFocusingMinimizing(true); });
+    Clock::singleShot(16, focusStateInstance(), [] { focusStateInstance()->setIsFocusingMinimizing(true); });
 }
 
 // ---- focus switches ----------------------------------------------------------
@@ -152,7 +152,7 @@ void SceneUniversalTools::togglePause() {
 
 void SceneUniversalTools::toggleDND() {
     const bool on = data()->value(FocusStateKey::dnd).toString() != QLatin1String("true");
-    state()->set(FocusStateKey::dnd, on ? QStringLiteral("true") : QStringLiteral("false"));
+    focusStateInstance()->set(FocusStateKey::dnd, on ? QStringLiteral("true") : QStringLiteral("false"));
     UiBridge::instance()->toast(i18n(QStringLiteral("勿扰模式已")) + onOff(on), 2000);
     if (_focusController)
         _focusController->setDND();
@@ -160,7 +160,7 @@ void SceneUniversalTools::toggleDND() {
 
 void SceneUniversalTools::toggleKeepScreenOn() {
     const bool on = data()->value(FocusStateKey::keepScreenOn).toString() != QLatin1String("true");
-    state()->set(FocusStateKey::keepScreenOn, on ? QStringLiteral("true") : QStringLiteral("false"));
+    focusStateInstance()->set(FocusStateKey::keepScreenOn, on ? QStringLiteral("true") : QStringLiteral("false"));
     if (_focusController)
         _focusController->setKeepScreenOn(on);
     UiBridge::instance()->toast(i18n(QStringLiteral("屏幕常亮已")) + onOff(on), 2000);
@@ -175,7 +175,7 @@ void SceneUniversalTools::toggleFullscreen() {
         wasFullScreen = window->visibility() == QWindow::FullScreen;
         window->setVisibility(wasFullScreen ? QWindow::Windowed : QWindow::FullScreen);
     }
-    state()->set(FocusStateKey::fullscreen, wasFullScreen ? QStringLiteral("false") : QStringLiteral("true"));
+    focusStateInstance()->set(FocusStateKey::fullscreen, wasFullScreen ? QStringLiteral("false") : QStringLiteral("true"));
     rerender();
 }
 
@@ -289,13 +289,13 @@ std::optional<BoxData> findRecord(const QString &uuid) {
 } // namespace
 
 void SceneUniversalTools::setRunningNote(const QString &text) {
-    FocusTimeline timeline = state()->timeline();
+    FocusTimeline timeline = focusStateInstance()->timeline();
     if (timeline.isEmpty())
         return;
     setThought(timeline.last().data, text);
-    state()->setTimeline(timeline);
+    focusStateInstance()->setTimeline(timeline);
     // The running focus is saved with its note, as after every other change.
-    if (state()->isFocusing())
+    if (focusStateInstance()->isFocusing())
         if (FocusController *controller = FocusPageState::runningController())
             FocusSnapshot::write(controller->exportVar());
 }
@@ -329,8 +329,8 @@ QCoro::Task<bool> SceneUniversalTools::setRecordNote(QString recordUuid, QString
 
 void SceneUniversalTools::showInstantRecordDialog() {
     QString note;
-    if (state()->isFocusing()) {
-        const FocusTimeline &timeline = state()->timeline();
+    if (focusStateInstance()->isFocusing()) {
+        const FocusTimeline &timeline = focusStateInstance()->timeline();
         if (!timeline.isEmpty())
             note = thoughtOf(timeline.last().data);
     } else {
@@ -348,7 +348,7 @@ void SceneUniversalTools::showInstantRecordDialog() {
     options.defaultText = note;
     DialogHelper::showBottomDialogWithEditText(
         [controller](const QString &text) {
-            if (state()->isFocusing()) {
+            if (focusStateInstance()->isFocusing()) {
                 setRunningNote(text);
                 closeTop();
                 return;

@@ -14,7 +14,7 @@
 using Json = nlohmann::ordered_json;
 
 namespace {
-QString textOf(const Json &object, const char *key) {
+QString tagText(const Json &object, const char *key) {
     if (!object.is_object())
         return {};
     const auto it = object.find(key);
@@ -41,9 +41,9 @@ QVariantList PeriodTagEditorState::tags() const {
         const qint64 start = PeriodTags::startOf(tag);
         const qint64 end = PeriodTags::endOf(tag);
         list << QVariantMap{
-            {QStringLiteral("name"), textOf(tag, "name")},
-            {QStringLiteral("note"), textOf(tag, "note")},
-            {QStringLiteral("color"), BetterStringExtension::toColor(textOf(tag, "color"))},
+            {QStringLiteral("name"), tagText(tag, "name")},
+            {QStringLiteral("note"), tagText(tag, "note")},
+            {QStringLiteral("color"), BetterStringExtension::toColor(tagText(tag, "color"))},
             {QStringLiteral("start"), double(start)},
             {QStringLiteral("end"), double(end)},
             // The slider shows the tag inside the record's span.

@@ -24,7 +24,7 @@
 using Json = CreateProjectDialog::Json;
 
 namespace {
-void toast(const QString &chineseText) { UiBridge::instance()->toast(i18n(chineseText), 2000); }
+void showToast(const QString &chineseText) { UiBridge::instance()->toast(i18n(chineseText), 2000); }
 
 } // namespace
 
@@ -113,7 +113,7 @@ void CreateProjectDialog::editDescription() {
 
 void CreateProjectDialog::setName(const QString &text) {
     if (text.isEmpty()) {
-        toast(QStringLiteral("项目名称不能为空"));
+        showToast(QStringLiteral("项目名称不能为空"));
         return;
     }
     _info["name"] = text.toStdString();
@@ -149,11 +149,11 @@ void CreateProjectDialog::setLocationPath(const QString &path) {
 
 void CreateProjectDialog::create() {
     if (_location.isEmpty()) {
-        toast(QStringLiteral("请选择项目位置"));
+        showToast(QStringLiteral("请选择项目位置"));
         return;
     }
     if (name().isEmpty()) {
-        toast(QStringLiteral("项目名称不能为空"));
+        showToast(QStringLiteral("项目名称不能为空"));
         return;
     }
     const QDir folder(_location);

@@ -277,7 +277,10 @@ Column {
             EditorRow {
                 objectName: "repeatRow"
                 title: qsTr("重复次数")
-                value: root.s ? root.s.repeatText + " " + qsTr("次") : ""
+                // A whole number takes its counted form ("1 time").
+                value: !root.s ? ""
+                       : /^\d+$/.test(root.s.repeatText) ? qsTr("%n 次", "", parseInt(root.s.repeatText))
+                       : root.s.repeatText + " " + qsTr("次")
                 onTap: root.s.editField(2)
             }
         }

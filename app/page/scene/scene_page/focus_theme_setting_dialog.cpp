@@ -69,7 +69,7 @@ void takeWords(Json &setting, const Json &copy) {
 
 void toast(const QString &chineseText) { UiBridge::instance()->toast(i18n(chineseText), 2000); }
 
-bool fail(QString *error, const QString &text) {
+bool failWith(QString *error, const QString &text) {
     if (error)
         *error = text;
     return false;
@@ -237,7 +237,7 @@ FocusThemeSettingDialog *FocusThemeSettingDialog::create(const Loaded &prepared,
     if (noItems)
         *noItems = false;
     if (!prepared.error.isEmpty()) {
-        fail(error, prepared.error);
+        failWith(error, prepared.error);
         return nullptr;
     }
     if (prepared.setting.empty()) {
@@ -252,7 +252,7 @@ FocusThemeSettingDialog *FocusThemeSettingDialog::create(const Loaded &prepared,
     QString readError;
     dialog->_groups = SettingTreeReader::readTree(prepared.setting, dialog.get(), &readError);
     if (dialog->_groups.isEmpty()) {
-        fail(error, readError.isEmpty() ? QStringLiteral("no groups") : readError);
+        failWith(error, readError.isEmpty() ? QStringLiteral("no groups") : readError);
         return nullptr;
     }
     for (SettingItemGroup *group : dialog->_groups)
@@ -306,9 +306,9 @@ bool FocusThemeSettingDialog::applySettings(SettingItemGroup *group, QString *er
             const auto min = decimalVariant(data.value(QStringLiteral("min")));
             const auto max = decimalVariant(data.value(QStringLiteral("max")));
             if (!value)
-                return fail(error, QStringLiteral("the stored value of \"%1\" is not a decimal number").arg(key));
+                return failWith(error, QStringLiteral("the stored value of \"%1\" is not a decimal number").arg(key));
             if (!min || !max)
-                return fail(error, QStringLiteral("the range of \"%1\" is not two decimal numbers").arg(key));
+                return failWith(error, QStringLiteral("the range of \"%1\" is not two decimal numbers").arg(key));
             auto *slider = new ThemeSeekbarValue(*min, *max, *value, item);
             connect(slider, &ThemeSeekbarValue::moved, this, [this, key](const QString &text) {
                 _values[key.toStdString()] = text.toStdString();
@@ -320,7 +320,7 @@ bool FocusThemeSettingDialog::applySettings(SettingItemGroup *group, QString *er
         } else if (type == QLatin1String("switch")) {
             const Json stored = _values.contains(key.toStdString()) ? _values[key.toStdString()] : Json("false");
             if (stored != "true" && stored != "false")
-                return fail(error, QStringLiteral("the stored value of \"%1\" is neither \"true\" nor \"false\"").arg(key));
+                return failWith(error, QStringLiteral("the stored value of \"%1\" is neither \"true\" nor \"false\"").arg(key));
             item->setData(stored == "true");
             connect(item, &SettingItem::changed, this, [this, key](const QVariant &on) {
                 _values[key.toStdString()] = on.toBool() ? "true" : "false";

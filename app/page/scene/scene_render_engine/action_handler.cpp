@@ -31,7 +31,7 @@ using Answer = ActionHandler::Answer;
 
 namespace {
 
-std::string text(const QString &s) { return s.toStdString(); }
+std::string stdText(const QString &s) { return s.toStdString(); }
 QString qtext(const Json &j) { return QString::fromStdString(j.get<std::string>()); }
 
 Answer refused(const QString &why) {
@@ -110,7 +110,7 @@ void ActionHandler::answerPage(int id, const QString &argsJson) {
         if (answer.ok)
             reply["value"] = answer.value;
         else
-            reply["error"] = text(answer.error);
+            reply["error"] = stdText(answer.error);
         Q_EMIT self->_endpoint->answer(id, QString::fromStdString(reply.dump()));
     }(self, id, argsJson);
 }
@@ -237,7 +237,7 @@ QCoro::Task<Answer> ActionHandler::handleAction(Json list) {
             const auto value = gzipDecoded(qtext((*item)["data"]).mid(prefix.size()));
             if (!value)
                 co_return refused(QStringLiteral("the stored value cannot be read"));
-            co_return answered(text(*value));
+            co_return answered(stdText(*value));
         }
         co_await deleteAppData(qtext(*argument));
         co_return answered();
@@ -303,7 +303,7 @@ QCoro::Task<> ActionHandler::setAppData(QString key, QString value) {
     Json stored;
     if (item) {
         stored = *item;
-        stored["data"] = text(data);
+        stored["data"] = stdText(data);
     } else {
         stored = BoxData(QUuid::createUuid().toString(QUuid::WithoutBraces), boxDataTypeName(BoxDataType::appData),
                          Clock::instance()->nowMs(), data)

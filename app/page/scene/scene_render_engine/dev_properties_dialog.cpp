@@ -20,7 +20,7 @@
 using Json = DevPropertiesDialog::Json;
 
 namespace {
-QString text(const Json &value) {
+QString propertyText(const Json &value) {
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());
     if (value.is_number_integer())
@@ -112,7 +112,7 @@ QString DevPropertiesDialog::valueText(const char *key) const {
     if (_tabIndex == 0 || _tabIndex >= int(_list.size()))
         return {};
     const Json &map = _list[size_t(_tabIndex)];
-    return map.contains(key) ? text(map[key]) : QString();
+    return map.contains(key) ? propertyText(map[key]) : QString();
 }
 
 QColor DevPropertiesDialog::themeColor() const {
@@ -120,7 +120,7 @@ QColor DevPropertiesDialog::themeColor() const {
     const auto display = info.find("display");
     if (display == info.end() || !display->is_object() || !display->contains("themeColor"))
         return QColor(Qt::transparent);
-    const auto colour = ColorHelper::parseColorText(text((*display)["themeColor"]));
+    const auto colour = ColorHelper::parseColorText(propertyText((*display)["themeColor"]));
     return colour.value_or(QColor(Qt::transparent));
 }
 
@@ -136,7 +136,7 @@ bool DevPropertiesDialog::hasFocusMode() const {
 
 QString DevPropertiesDialog::themeId() const {
     const Json &info = _list.front();
-    return info.contains("id") ? text(info["id"]) : QString();
+    return info.contains("id") ? propertyText(info["id"]) : QString();
 }
 
 void DevPropertiesDialog::publishLiveInfo() {
@@ -152,7 +152,7 @@ void DevPropertiesDialog::editInfo(const QString &key) {
     options.title = label;
     options.hintText = i18n(QStringLiteral("请输入")) + label;
     const Json &map = _list[size_t(std::clamp(_tabIndex, 0, int(_list.size()) - 1))];
-    options.defaultText = map.contains(key.toStdString()) ? text(map[key.toStdString()]) : QString();
+    options.defaultText = map.contains(key.toStdString()) ? propertyText(map[key.toStdString()]) : QString();
     if (number) {
         options.keyboardType = QStringLiteral("number");
         options.inputFormatters = {QStringLiteral("digitsOnly")};

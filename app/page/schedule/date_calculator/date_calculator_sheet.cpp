@@ -64,7 +64,7 @@ void DateCalculatorSheet::setEndDate(const QDate &date) {
 
 QString DateCalculatorSheet::startText() const { return formatDate(_start); }
 QString DateCalculatorSheet::endText() const { return formatDate(_end); }
-QString DateCalculatorSheet::daysText() const { return QString::number(_days) + QLatin1Char(' ') + i18n(QStringLiteral("天")); }
+QString DateCalculatorSheet::daysText() const { return i18nCount(QStringLiteral("%n 天"), _days); }
 
 bool DateCalculatorSheet::applyDaysText(const QString &text) {
     const std::optional<qint64> days = DateCalculator::parseDays(text);

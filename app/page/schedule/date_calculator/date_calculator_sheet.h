@@ -38,7 +38,7 @@ public:
     void setRequestId(int id) { _requestId = id; }
     QString startText() const;
     QString endText() const;
-    // The number, a blank and "天".
+    // The days counted ("%n 天": the number, a blank and 天).
     QString daysText() const;
 
     // The typed number of days: taken when it is a whole number in range

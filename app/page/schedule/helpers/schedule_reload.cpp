@@ -24,12 +24,12 @@ namespace {
 // How far from the selected day a run makes timeline blocks.
 constexpr int kTimelineReachDays = 366;
 
-const QString kTodo = QStringLiteral("todo");
+const QString kTodoType = QStringLiteral("todo");
 
 // Whether the item's metadata may hold `key`: its metadata text (what the
 // store keeps and the map is decoded from) names it. A cheap test before a
 // lookup that would decode the text; most items lack the key looked for.
-bool mayHoldKey(const BoxData &item, const char *key) { return item.metadata.contains(QLatin1StringView(key)); }
+bool metadataHasKey(const BoxData &item, const char *key) { return item.metadata.contains(QLatin1StringView(key)); }
 
 void sortByChangeThenEnd(QList<BoxData> &items) {
     ChainableSort::order(items, [](const BoxData &item) { return std::optional<qint64>(item.changeTime); });
@@ -47,7 +47,7 @@ QList<BoxData> keepUndone(const QList<BoxData> &items) {
 }
 
 QueryCondition undoneTodos() {
-    return BoxData_::type.equals(kTodo) & BoxData_::data.contains(QStringLiteral("undone"));
+    return BoxData_::type.equals(kTodoType) & BoxData_::data.contains(QStringLiteral("undone"));
 }
 
 } // namespace
@@ -94,13 +94,13 @@ bool matchesSearch(const BoxData &todo, const QString &text) {
 QList<BoxData> searchIn(const QList<BoxData> &todos, const QString &text) {
     QList<BoxData> found;
     for (const BoxData &todo : todos)
-        if (todo.type == kTodo && !todo.hasDeletedMark() && matchesSearch(todo, text))
+        if (todo.type == kTodoType && !todo.hasDeletedMark() && matchesSearch(todo, text))
             found.append(todo);
     ScheduleDataHelper::sortByEndStartChange(found);
     return found;
 }
 
-QList<BoxData> searchTodos(const QString &text) { return searchIn(BoxDataTool::getMany(BoxData_::type.equals(kTodo)), text); }
+QList<BoxData> searchTodos(const QString &text) { return searchIn(BoxDataTool::getMany(BoxData_::type.equals(kTodoType)), text); }
 
 QList<BoxData> selectAutoDelete(const QList<BoxData> &todos, const QDate &today) {
     const qint64 todayStart = dayStartMs(today);
@@ -108,7 +108,7 @@ QList<BoxData> selectAutoDelete(const QList<BoxData> &todos, const QDate &today)
     for (const BoxData &todo : todos) {
         if (!BoxRecords::isTodoDone(todo) || todo.changeTime >= todayStart)
             continue;
-        if (!mayHoldKey(todo, BoxRecords::kEventRepeat)) {
+        if (!metadataHasKey(todo, BoxRecords::kEventRepeat)) {
             selection.append(todo);
             continue;
         }
@@ -123,7 +123,7 @@ QList<BoxData> selectAutoDelete(const QList<BoxData> &todos, const QDate &today)
 int checkAutoDelete(ScheduleItemCache *cache) {
     if (Global::settingsStore()->get(QStringLiteral("autoDeleteTodoAfterFinishNextDay")) != QLatin1String("true"))
         return 0;
-    const QList<BoxData> todos = cache ? cache->read(QStringLiteral("todos"), BoxData_::type.equals(kTodo))
+    const QList<BoxData> todos = cache ? cache->read(QStringLiteral("todos"), BoxData_::type.equals(kTodoType))
                                        : BoxDataTool::getType(BoxDataType::todo);
     QList<BoxData> selection = selectAutoDelete(todos, ScheduleDates::today());
     if (!selection.isEmpty())
@@ -170,7 +170,7 @@ void countAndFold(ScheduleLists &lists) {
     for (int i = 0; i < 5; ++i) {
         int undone = 0;
         for (const BoxData &item : lists.displayDataList.value(i))
-            if (item.type == kTodo && !(item.data.contains(quotedDone) && BoxRecords::isTodoDone(item)))
+            if (item.type == kTodoType && !(item.data.contains(quotedDone) && BoxRecords::isTodoDone(item)))
                 ++undone;
         lists.displayUndoneCount[i] = undone;
         if (!lists.isFirstRefreshDone)
@@ -263,7 +263,7 @@ bool autoDeleteWanted() {
     return Global::settingsStore()->get(QStringLiteral("autoDeleteTodoAfterFinishNextDay")) == QLatin1String("true");
 }
 
-QueryCondition allTodos() { return BoxData_::type.equals(kTodo); }
+QueryCondition allTodos() { return BoxData_::type.equals(kTodoType); }
 
 // The mode the view data builder is asked for: the lite view also shows the
 // quadrants, and the quadrant mode's answer holds the same day map, so one

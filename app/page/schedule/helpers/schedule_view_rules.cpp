@@ -214,8 +214,7 @@ std::optional<qint64> parseDays(const QString &text) {
 }
 
 QString intervalText(qint64 days) {
-    return i18n(QStringLiteral("间隔")) + QLatin1Char(' ') + QString::number(days) + QLatin1Char(' ') +
-           i18n(QStringLiteral("天"));
+    return i18n(QStringLiteral("间隔")) + QLatin1Char(' ') + i18nCount(QStringLiteral("%n 天"), days);
 }
 
 } // namespace DateCalculator
@@ -283,8 +282,7 @@ DoneDeletion deleteDone(const QList<BoxData> &list) {
 }
 
 QString deleteDoneToast(const DoneDeletion &deletion) {
-    QString text = i18n(QStringLiteral("已删除")) + QLatin1Char(' ') + QString::number(deletion.deleted.size()) +
-                   QLatin1Char(' ') + i18n(QStringLiteral("项任务"));
+    QString text = i18nCount(QStringLiteral("已删除 %n 项任务"), deletion.deleted.size());
     if (deletion.keptRepeating > 0)
         text += QStringLiteral("\n\n") + i18n(QStringLiteral("（循环任务将不会被删除）"));
     return text;

@@ -110,7 +110,7 @@ qint64 intervalDays(const QDate &a, const QDate &b);
 // allowed); none for anything else ("1.5", "abc", "", overflow) and for
 // more days than lie between year 1 and year 9999.
 std::optional<qint64> parseDays(const QString &text);
-// The interval toast: "间隔" + " " + days + " " + "天", translated.
+// The interval toast: "间隔", a blank and the days counted ("%n 天"), translated.
 QString intervalText(qint64 days);
 } // namespace DateCalculator
 
@@ -142,7 +142,7 @@ struct DoneDeletion {
     int keptRepeating = 0;
 };
 DoneDeletion deleteDone(const QList<BoxData> &list);
-// The toast: "已删除", the count and "项任务", plus the note that repeating
+// The toast: the count deleted ("已删除 %n 项任务"), plus the note that repeating
 // tasks stay when any were kept.
 QString deleteDoneToast(const DoneDeletion &deletion);
 } // namespace TodoListActions

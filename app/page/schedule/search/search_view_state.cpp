@@ -19,7 +19,7 @@ SearchViewState::SearchViewState(QObject *parent) : QObject(parent), _rows(new B
 }
 
 QString SearchViewState::countText() const {
-    return i18n(QStringLiteral("共 {count} 个结果")).replace(QStringLiteral("{count}"), QString::number(_items.size()));
+    return i18nCount(QStringLiteral("共 %n 个结果"), _items.size());
 }
 
 QVariantList SearchViewState::results() const { return ScheduleEnvelope::toList(_items); }

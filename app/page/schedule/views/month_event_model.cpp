@@ -112,7 +112,7 @@ using namespace MonthEventRules;
 
 namespace {
 
-template <typename T> void detach(QCoro::Task<T> task) {
+template <typename T> void detachTask(QCoro::Task<T> task) {
     [](QCoro::Task<T> t) -> QCoro::Task<> {
         try {
             co_await std::move(t);
@@ -122,7 +122,7 @@ template <typename T> void detach(QCoro::Task<T> task) {
     }(std::move(task));
 }
 
-std::optional<QRectF> sceneRect(QQuickItem *anchor) {
+std::optional<QRectF> anchorSceneRect(QQuickItem *anchor) {
     if (!anchor)
         return std::nullopt;
     return QRectF(anchor->mapToScene(QPointF(0, 0)), anchor->size());
@@ -298,14 +298,14 @@ void MonthEventModel::openChip(int row, int chip, QQuickItem *anchor) {
     if (row < 0 || row >= _items.size() || chip < 0 || chip >= _items[row].size())
         return;
     BoxDataInfoRequest request;
-    request.menuAnchor = sceneRect(anchor);
-    detach(BoxDialog::showBoxDataInfo(_items[row][chip], request));
+    request.menuAnchor = anchorSceneRect(anchor);
+    detachTask(BoxDialog::showBoxDataInfo(_items[row][chip], request));
 }
 
 void MonthEventModel::openDay(int row, QQuickItem *anchor) {
     if (row < 0 || row >= _days.size())
         return;
-    DayDialog::showDatePullDownMenu(sceneRect(anchor).value_or(QRectF()), ScheduleDates::dayStart(_days[row]));
+    DayDialog::showDatePullDownMenu(anchorSceneRect(anchor).value_or(QRectF()), ScheduleDates::dayStart(_days[row]));
 }
 
 void MonthEventModel::page(int direction) {

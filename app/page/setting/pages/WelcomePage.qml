@@ -82,6 +82,10 @@ PageStructure {
                         height: width * 0.45
                         source: SettingPageActions.assetUrl("assets/image/account_head_image.webp")
                         fillMode: Image.PreserveAspectCrop
+                        // Decoded at the most it is shown at, not at full size:
+                        // the band is at most 400 x 180 and the crop fills its
+                        // height (the file is 1200 x 344 pixels).
+                        sourceSize.height: Math.ceil(180 * Screen.devicePixelRatio)
                         asynchronous: true
                         layer.enabled: false
                     }

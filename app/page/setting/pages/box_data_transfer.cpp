@@ -214,7 +214,7 @@ QCoro::Task<QString> pick(bool folder) {
     co_return co_await pickWithDialog(folder);
 }
 
-QString t(const char *text) { return i18n(QString::fromUtf8(text)); }
+QString transferText(const char *text) { return i18n(QString::fromUtf8(text)); }
 
 } // namespace
 
@@ -242,20 +242,20 @@ QString sizeText(qint64 bytes) {
 QString BoxDataTransfer::messageFor(const Outcome &outcome, const SafeExtractor::Limits &limits) {
     switch (outcome.status) {
     case Status::Ok:
-        return t("导入成功");
+        return transferText("导入成功");
     case Status::WrongFormat:
-        return t("文件格式错误");
+        return transferText("文件格式错误");
     case Status::OverLimit:
         switch (outcome.limit) {
         case SafeExtractor::Limit::Entries:
-            return t("文件中的条目超过 %1 个，未导入任何数据").arg(limits.maxEntries);
+            return transferText("文件中的条目超过 %1 个，未导入任何数据").arg(limits.maxEntries);
         case SafeExtractor::Limit::EntryBytes:
-            return t("文件中有超过 %1 的条目，未导入任何数据").arg(sizeText(limits.maxEntryBytes));
+            return transferText("文件中有超过 %1 的条目，未导入任何数据").arg(sizeText(limits.maxEntryBytes));
         default:
-            return t("文件解压后超过 %1，未导入任何数据").arg(sizeText(limits.maxTotalBytes));
+            return transferText("文件解压后超过 %1，未导入任何数据").arg(sizeText(limits.maxTotalBytes));
         }
     default:
-        return t("导入失败");
+        return transferText("导入失败");
     }
 }
 
@@ -459,31 +459,31 @@ QCoro::Task<bool> BoxDataTransfer::exportBoxData() {
     const Outcome outcome = co_await writeArchiveInBackground(root, target);
     if (!outcome.ok()) {
         qCWarning(lcSetting).noquote() << "export failed:" << outcome.error;
-        DToast::toast(t("导出失败"));
+        DToast::toast(transferText("导出失败"));
         co_return false;
     }
-    DToast::toast(t("已成功导出数据至 ") + QDir::toNativeSeparators(outcome.path));
+    DToast::toast(transferText("已成功导出数据至 ") + QDir::toNativeSeparators(outcome.path));
     co_return true;
 }
 
 void BoxDataTransfer::exportRow() {
-    DialogHelper::showAlertDialog({{t("取消"), [] { AlertDialogAction::back(); }},
-                                   {t("好的"),
+    DialogHelper::showAlertDialog({{transferText("取消"), [] { AlertDialogAction::back(); }},
+                                   {transferText("好的"),
                                     [] {
                                         AlertDialogAction::back();
                                         exportBoxData();
                                     }}},
-                                  t("在导出盒子数据后，请确保导出数据不被恶意应用查看，以免造成数据泄露风险。"), t("警告"));
+                                  transferText("在导出盒子数据后，请确保导出数据不被恶意应用查看，以免造成数据泄露风险。"), transferText("警告"));
 }
 
 void BoxDataTransfer::importRow() {
-    DialogHelper::showAlertDialog({{t("取消"), [] { AlertDialogAction::back(); }},
-                                   {t("继续"),
+    DialogHelper::showAlertDialog({{transferText("取消"), [] { AlertDialogAction::back(); }},
+                                   {transferText("继续"),
                                     [] {
                                         AlertDialogAction::back();
                                         importFlow();
                                     }}},
-                                  t("请确保盒子数据文件（.vkx）数据安全完整，以免造成意外情况"), t("警告"));
+                                  transferText("请确保盒子数据文件（.vkx）数据安全完整，以免造成意外情况"), transferText("警告"));
 }
 
 QCoro::Task<QString> BoxDataTransfer::pickImportFile() { co_return co_await pick(false); }
@@ -493,7 +493,7 @@ QCoro::Task<> BoxDataTransfer::importFlow() {
     if (file.isEmpty())
         co_return;
     if (QFileInfo(file).suffix() != QLatin1String("vkx")) {
-        DToast::toast(t("文件格式错误"));
+        DToast::toast(transferText("文件格式错误"));
         co_return;
     }
     const Outcome outcome = co_await importArchive(file);
@@ -502,8 +502,8 @@ QCoro::Task<> BoxDataTransfer::importFlow() {
         DToast::toast(messageFor(outcome));
         co_return;
     }
-    DToast::toast(t("导入成功"));
-    DToast::toast(t("建议完整退出应用程序后重新进入"));
+    DToast::toast(transferText("导入成功"));
+    DToast::toast(transferText("建议完整退出应用程序后重新进入"));
     // Every page reads the store again: its watches hear of a change of any
     // kind, and the home pages refresh.
     BoxDatabaseHelper *helper = BoxDatabaseHelper::instance();

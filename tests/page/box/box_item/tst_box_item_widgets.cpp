@@ -1,6 +1,7 @@
 // Loads the item cards of every kind and state in the light and the dark
 // theme, saves them as build/screenshots/box_items_<mode>.png, and drives a
 // card from the keyboard. Any QML warning fails the test.
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -290,6 +291,43 @@ private Q_SLOTS:
         QCOMPARE(launcher->opened, QList<QUrl>{QUrl(QStringLiteral("https://shop.example.com/list"))});
         QCOMPARE(_sheets->calls.size(), 3);
         PluginRegistry::instance()->clear();
+    }
+
+    // A card told to make its content between frames is complete without it
+    // (a list's rows that arrive together are then made in one frame at a
+    // small cost), and shows the same content at the same height as a card
+    // made at once once the event loop has run.
+    void asyncContent_data() {
+        QTest::addColumn<QVariantMap>("boxData");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("todo") << envelope(todoItem("a1", "交电费", std::nullopt, at(2025, 3, 11))) << "todoText";
+        QTest::newRow("todo of 200,000 characters")
+            << envelope(todoItem("a2", QString(200'000, QLatin1Char('x')), std::nullopt, at(2025, 3, 12))) << "todoText";
+        QTest::newRow("countdown") << envelope(countdownItem("生日", at(2025, 3, 20))) << "countdownPill";
+    }
+    void asyncContent() {
+        QFETCH(QVariantMap, boxData);
+        QFETCH(QString, part);
+        QQmlComponent component(_view->engine());
+        component.setData("import QtQuick\nimport Tarvo.Box\nBoxItemWidget { width: 300 }", QUrl());
+        auto make = [&](bool async) {
+            auto *card = qobject_cast<QQuickItem *>(
+                component.createWithInitialProperties({{"boxData", boxData}, {"asyncContent", async}}));
+            if (card)
+                card->setParentItem(_view->rootObject());
+            return std::unique_ptr<QQuickItem>(card);
+        };
+        const std::unique_ptr<QQuickItem> atOnce = make(false);
+        QVERIFY2(atOnce, qPrintable(component.errorString()));
+        QVERIFY(findIn(atOnce.get(), part));
+        const std::unique_ptr<QQuickItem> later = make(true);
+        QVERIFY(later);
+        QVERIFY2(!findIn(later.get(), part), "the content was made with the card");
+        QTRY_VERIFY(findIn(later.get(), part));
+        QTRY_VERIFY(atOnce->implicitHeight() > 20);
+        QTRY_COMPARE(later->implicitHeight(), atOnce->implicitHeight());
+        QCOMPARE(later->property("card").value<BoxItemCard *>()->kind(),
+                 atOnce->property("card").value<BoxItemCard *>()->kind());
     }
 
     // An entry makes the action behind its card only while swiped to that

@@ -16,6 +16,9 @@ FocusScope {
     id: view
     objectName: "monthCalendarView"
     property SchedulePageState pageState
+    // Room kept free under the end of the list for the page's floating
+    // button, so that the last cards and their buttons scroll clear of it.
+    property real bottomRoom: 0
     readonly property real h: pageState ? pageState.calendarHeight : 0
     // What the strip and the lists below share (the weekday row and the
     // handle taken off); a small window draws the open month lower, so
@@ -307,7 +310,7 @@ FocusScope {
                 active: reached
                 sourceComponent: ViewCardFourQuadrant { pageState: view.pageState }
             }
-            Item { width: 1; height: 64 }
+            Item { width: 1; height: Math.max(64, view.bottomRoom) }
         }
     }
 }

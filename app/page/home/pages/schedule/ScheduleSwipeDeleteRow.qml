@@ -18,6 +18,11 @@ Item {
     property var options: ({})
     property bool noPadding: false
     property bool transparentBackground: true
+    // Rows come many at a time when a list arrives: the card's content is
+    // made between frames. A list that pages by its rows' heights turns it
+    // off (rows would stay short until their content came, and every page
+    // would be let in at once).
+    property bool asyncContent: true
     // Offers deleteItem(boxData) and the signal deleted(uuid, removed).
     property QtObject rowState
     property real offset: 0
@@ -104,6 +109,7 @@ Item {
         transparentBackground: root.transparentBackground
         trailingInset: root.menuButtonRoom
         dragAlongX: false
+        asyncContent: root.asyncContent
         Keys.onDeletePressed: root.performDelete()
     }
 

@@ -59,8 +59,13 @@ Item {
 
     ScheduleRowDeleter { id: deleter }
 
+    // The card lies on the page in the surface colour (as sheets do), and
+    // its rows are cards of the card colour on it: in light mode a card of
+    // the card colour would be white on the white page.
     BetterCard {
         id: card
+        objectName: "listCard"
+        color: AppTheme.surface
         x: 16
         width: parent.width - 32
         height: content.implicitHeight + 24
@@ -123,6 +128,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
                     Interact {
+                        objectName: "listAddButton"
                         width: 28; height: 28
                         focusable: true
                         ToolTip.visible: hovered
@@ -132,6 +138,7 @@ Item {
                     }
                     Interact {
                         id: moreButton
+                        objectName: "listMoreButton"
                         width: 28; height: 28
                         focusable: true
                         ToolTip.visible: hovered
@@ -182,12 +189,16 @@ Item {
                                 objectName: "listRow"
                                 boxData: row.modelData
                                 transparentBackground: false
+                                // Pages come as the list's end nears the
+                                // view's bottom: rows have their height at once.
+                                asyncContent: false
                                 rowState: deleter
                             }
                         }
                     }
                 }
                 Column {
+                    objectName: "listEmptyNote"
                     visible: root.undone === 0
                     width: parent.width
                     opacity: 0.4
@@ -199,9 +210,10 @@ Item {
                         font.pixelSize: 18 * AppTheme.textScale; color: AppTheme.onSurface; font.family: AppTheme.fontFamily
                     }
                     Text {
+                        objectName: "listCount"
                         visible: root.total > 0
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: qsTr("共 %1 项任务").arg(root.total)
+                        text: qsTr("共 %n 项任务", "", root.total)
                         font.pixelSize: 12 * AppTheme.textScale; opacity: 0.6; color: AppTheme.onSurface; font.family: AppTheme.fontFamily
                     }
                 }

@@ -39,6 +39,7 @@ BetterCard {
                 allowInteract: true
                 showBorder: false
                 transparentBackground: true
+                asyncContent: true
                 options: ({ "mini": true, "showExtraData": false })
             }
         }

@@ -13,7 +13,7 @@
 
 namespace {
 
-[[noreturn]] void fail(const QString &why) { throw LayoutError(why.toStdString()); }
+[[noreturn]] void failBuild(const QString &why) { throw LayoutError(why.toStdString()); }
 
 // Counts one level of nesting for as long as it lives.
 struct Nesting {
@@ -57,7 +57,7 @@ LayoutValue LayoutBuilder::mergeDefaults(const LayoutValue &defaults, const Layo
         if (value.isMap()) {
             const LayoutValue *base = merged.find(key);
             if (base && !base->isMap())
-                fail(QStringLiteral("%1 is an object in the item but not in the theme's defaults").arg(key));
+                failBuild(QStringLiteral("%1 is an object in the item but not in the theme's defaults").arg(key));
             LayoutValue combined = base ? *base : LayoutValue(LayoutValue::Map{});
             for (const auto &[innerKey, innerValue] : value.map())
                 combined.insert(innerKey, innerValue);
@@ -71,11 +71,11 @@ LayoutValue LayoutBuilder::mergeDefaults(const LayoutValue &defaults, const Layo
 
 LayoutNode *LayoutBuilder::getItemWidget(const LayoutValue &item) {
     if (!item.isMap())
-        fail(QStringLiteral("an item must be an object"));
+        failBuild(QStringLiteral("an item must be an object"));
     if (++_items > kMaxItems)
-        fail(QStringLiteral("the layout has more than %1 items").arg(kMaxItems));
+        failBuild(QStringLiteral("the layout has more than %1 items").arg(kMaxItems));
     if (_depth >= kMaxNesting)
-        fail(QStringLiteral("the layout nests items more than %1 deep").arg(kMaxNesting));
+        failBuild(QStringLiteral("the layout nests items more than %1 deep").arg(kMaxNesting));
     Nesting nesting(_depth);
 
     const LayoutValue typeValue = item.value(u"type");
@@ -85,7 +85,7 @@ LayoutNode *LayoutBuilder::getItemWidget(const LayoutValue &item) {
     // without an entry for the type, gives none.
     const LayoutValue defaults = _host.itemDefaults().value(type);
     if (!defaults.isNull() && !defaults.isMap())
-        fail(QStringLiteral("the theme's defaults for %1 are not an object").arg(type));
+        failBuild(QStringLiteral("the theme's defaults for %1 are not an object").arg(type));
     LayoutValue merged = mergeDefaults(defaults, item);
     const QList<LayoutVariable *> reactive = _references.processDynamicVar(merged);
 
@@ -117,7 +117,7 @@ LayoutNode *LayoutBuilder::child(const LayoutValue &item, const char *key, bool 
     const LayoutValue *value = item.find(QLatin1String(key));
     if (!value || value->isNull()) {
         if (required)
-            fail(QStringLiteral("the key %1 is missing").arg(QLatin1String(key)));
+            failBuild(QStringLiteral("the key %1 is missing").arg(QLatin1String(key)));
         return nullptr;
     }
     return getItemWidget(*value);
@@ -151,7 +151,7 @@ LayoutNode *LayoutBuilder::build(const QString &type, LayoutValue &item, bool re
     if (type == QLatin1String("column") || type == QLatin1String("row") || type == QLatin1String("stack")) {
         const LayoutValue children = item.value(u"children");
         if (!children.isList())
-            fail(QStringLiteral("children must be a list"));
+            failBuild(QStringLiteral("children must be a list"));
         LayoutNode *node = nullptr;
         if (type == QLatin1String("stack")) {
             auto *stack = new LayoutStackNode();
@@ -196,7 +196,7 @@ LayoutNode *LayoutBuilder::build(const QString &type, LayoutValue &item, bool re
         double factor = 1;
         if (const LayoutValue *transform = item.find(u"transform")) {
             if (!transform->isList() || transform->size() < 2)
-                fail(QStringLiteral("transform must name two units"));
+                failBuild(QStringLiteral("transform must name two units"));
             const QString from = transform->at(0).displayText();
             const QString to = transform->at(1).displayText();
             factor = from == QLatin1String("millisecond") ? 0.001
@@ -236,7 +236,7 @@ LayoutNode *LayoutBuilder::build(const QString &type, LayoutValue &item, bool re
             const LayoutValue gradient = item.value(u"gradient");
             if (!gradient.isNull()) {
                 if (!gradient.isMap())
-                    fail(QStringLiteral("gradient must be an object"));
+                    failBuild(QStringLiteral("gradient must be an object"));
                 b->setGradient(LayoutRead::colour(gradient.value(u"beginColor"), "beginColor"),
                                LayoutRead::alignment(gradient.value(u"beginAlignment"), "beginAlignment"),
                                LayoutRead::colour(gradient.value(u"endColor"), "endColor"),
@@ -268,7 +268,7 @@ LayoutNode *LayoutBuilder::build(const QString &type, LayoutValue &item, bool re
     } else if (type == QLatin1String("showcase")) {
         const LayoutValue statement = item.value(u"statement");
         if (!statement.isList())
-            fail(QStringLiteral("statement must be a list of three"));
+            failBuild(QStringLiteral("statement must be a list of three"));
         node = new LayoutChoiceNode(host, item, LayoutChoiceNode::Kind::showcase);
         nodeReactive = statement.at(0).isVariable() || statement.at(2).isVariable();
     } else if (type == QLatin1String("switch")) {
@@ -337,7 +337,7 @@ LayoutNode *LayoutBuilder::wrapSteps(LayoutNode *&view, const QString &type, Lay
     if (has("margin")) {
         const LayoutValue margin = item.value(u"margin");
         if (!margin.isList() || margin.size() != 4)
-            fail(QStringLiteral("margin must be a list of four numbers"));
+            failBuild(QStringLiteral("margin must be a list of four numbers"));
         double m[4];
         for (int i = 0; i < 4; ++i)
             m[i] = LayoutRead::number(margin.at(i), nullptr, "margin");
@@ -413,7 +413,7 @@ LayoutNode *LayoutBuilder::wrapSteps(LayoutNode *&view, const QString &type, Lay
     if (has("platform")) {
         const LayoutValue platforms = item.value(u"platform");
         if (!platforms.isList())
-            fail(QStringLiteral("platform must be a list"));
+            failBuild(QStringLiteral("platform must be a list"));
         bool here = false;
         for (const LayoutValue &p : platforms.list())
             here = here || (p.isText() && p.text() == QLatin1String("windows"));

@@ -15,7 +15,7 @@
 
 namespace {
 
-[[noreturn]] void fail(const QString &why) { throw LayoutError(why.toStdString()); }
+[[noreturn]] void failComponent(const QString &why) { throw LayoutError(why.toStdString()); }
 
 // The colour a tint paints in place of `original`: the tint's colour with
 // both alphas multiplied (a source-in blend).
@@ -64,7 +64,7 @@ QSizeF constrainPreservingAspect(const LayoutConstraints &c, const QSizeF &size)
 LayoutValue required(const LayoutValue &item, const char *key) {
     const LayoutValue *v = item.find(QLatin1String(key));
     if (!v)
-        fail(QStringLiteral("the key %1 is missing").arg(QLatin1String(key)));
+        failComponent(QStringLiteral("the key %1 is missing").arg(QLatin1String(key)));
     return *v;
 }
 
@@ -100,7 +100,7 @@ void runGestureSafely(LayoutHost *host, const LayoutValue &gesture) {
 double LayoutRead::number(const LayoutValue &value, LayoutReads *reads, const char *key) {
     const LayoutValue v = value.current(reads);
     if (!v.isNumber())
-        fail(QStringLiteral("%1 must be a number, not a %2")
+        failComponent(QStringLiteral("%1 must be a number, not a %2")
                  .arg(QLatin1String(key), QLatin1String(LayoutValue::kindName(v.kind()))));
     return v.number();
 }
@@ -115,18 +115,18 @@ double LayoutRead::numeric(const LayoutValue &value, LayoutReads *reads, const c
         if (ok)
             return d;
     }
-    fail(QStringLiteral("%1 must be a number or a text holding one").arg(QLatin1String(key)));
+    failComponent(QStringLiteral("%1 must be a number or a text holding one").arg(QLatin1String(key)));
 }
 
 QColor LayoutRead::colour(const LayoutValue &value, const char *key) {
     if (!value.isColour())
-        fail(QStringLiteral("%1 must be a colour").arg(QLatin1String(key)));
+        failComponent(QStringLiteral("%1 must be a colour").arg(QLatin1String(key)));
     return value.colour();
 }
 
 LayoutAlignment LayoutRead::alignment(const LayoutValue &value, const char *key) {
     if (!value.isAlignment())
-        fail(QStringLiteral("%1 must be one of the nine alignments").arg(QLatin1String(key)));
+        failComponent(QStringLiteral("%1 must be one of the nine alignments").arg(QLatin1String(key)));
     return value.alignment();
 }
 
@@ -184,20 +184,20 @@ void LayoutTextNode::rebuild(LayoutReads &reads) {
     bool round = false;
     if (const LayoutValue *r = _item.find(u"round")) {
         if (!r->isBool())
-            fail(QStringLiteral("round must be true or false"));
+            failComponent(QStringLiteral("round must be true or false"));
         round = r->boolean();
     }
     QString shown;
     if (_factor != 1 || round) {
         if (!value.isNumber())
-            fail(QStringLiteral("a converted or rounded text must be a number"));
+            failComponent(QStringLiteral("a converted or rounded text must be a number"));
         LayoutValue n = value;
         if (_factor != 1)
             n = LayoutValue(n.number() * _factor);
         if (round) {
             const double r = std::round(n.number());
             if (!std::isfinite(r) || std::fabs(r) > 9.2e18)
-                fail(QStringLiteral("the number cannot be rounded"));
+                failComponent(QStringLiteral("the number cannot be rounded"));
             n = LayoutValue(qint64(r));
         }
         shown = n.displayText();
@@ -250,7 +250,7 @@ QFont LayoutTextNode::fontOf(const LayoutHost *host, const LayoutValue &item, La
     double size = 14;
     const LayoutValue style = item.value(u"textStyle");
     if (!style.isNull() && !style.isMap())
-        fail(QStringLiteral("textStyle must be an object"));
+        failComponent(QStringLiteral("textStyle must be an object"));
     if (style.isMap()) {
         size = numberOr(style, "fontSize", 14, reads);
         if (const LayoutValue *family = style.find(u"fontFamily")) {
@@ -313,7 +313,7 @@ LayoutFlipNode::LayoutFlipNode(LayoutHost *host, LayoutValue item) : _host(host)
 void LayoutFlipNode::rebuild(LayoutReads &reads) {
     const LayoutValue text = required(_item, "text");
     if (!text.isVariable())
-        fail(QStringLiteral("the text of a flip text must be a reactive variable"));
+        failComponent(QStringLiteral("the text of a flip text must be a reactive variable"));
     const QString shown = text.displayText(&reads);
     const LayoutValue family = required(_item, "fontFamily");
     const QString real = _host->themeFontFamily(family.current(&reads).displayText());
@@ -386,7 +386,7 @@ LayoutImageNode::LayoutImageNode(LayoutHost *host, LayoutValue item, bool missin
 void LayoutImageNode::rebuild(LayoutReads &reads) {
     const LayoutValue value = required(_item, "image").current(&reads);
     if (!value.isText())
-        fail(QStringLiteral("image must be the text of a file path"));
+        failComponent(QStringLiteral("image must be the text of a file path"));
     QString path = _blank ? QString() : value.text();
     // Only files inside the theme folder are read; a missing file shows
     // nothing, without a word.
@@ -422,7 +422,7 @@ LayoutIconNode::LayoutIconNode(LayoutHost *host, LayoutValue item) : _host(host)
 void LayoutIconNode::rebuild(LayoutReads &reads) {
     const LayoutValue icon = _item.value(u"icon").current(&reads);
     if (!icon.isNull() && !icon.isIcon())
-        fail(QStringLiteral("icon must be an icon reference"));
+        failComponent(QStringLiteral("icon must be an icon reference"));
     const double size = std::clamp(numberOr(_item, "size", 24, &reads), 0.0, 2000.0);
     _colour = colourOr(_item, "color", AppTheme::instance()->iconColor());
     const char32_t point = icon.isIcon() ? char32_t(icon.icon().codePoint) : 0;
@@ -473,14 +473,14 @@ void LayoutProgressBarNode::rebuild(LayoutReads &reads) {
     const LayoutValue value = required(_item, "value");
     const LayoutValue maxValue = required(_item, "maxValue");
     if (!value.isVariable() || !maxValue.isVariable())
-        fail(QStringLiteral("value and maxValue of a progress bar must be reactive variables"));
+        failComponent(QStringLiteral("value and maxValue of a progress bar must be reactive variables"));
     const double v = LayoutRead::number(value, &reads, "value");
     const double m = LayoutRead::number(maxValue, &reads, "maxValue");
     if (m == 0)
-        fail(QStringLiteral("maxValue of a progress bar must not be 0"));
+        failComponent(QStringLiteral("maxValue of a progress bar must not be 0"));
     const double progress = v / m;
     if (std::isnan(progress))
-        fail(QStringLiteral("the progress is not a number"));
+        failComponent(QStringLiteral("the progress is not a number"));
     const int percent = progress >= 1 ? 100 : progress <= 0 ? 0 : int(progress * 100);
     const QColor stroke = LayoutRead::colour(required(_item, "strokeColor"), "strokeColor");
     const QColor background = LayoutRead::colour(required(_item, "strokeBackgroundColor"), "strokeBackgroundColor");
@@ -547,11 +547,11 @@ void LayoutRingNode::rebuild(LayoutReads &reads) {
     const LayoutValue value = required(_item, "value");
     const LayoutValue maxValue = required(_item, "maxValue");
     if (!value.isVariable() || !maxValue.isVariable())
-        fail(QStringLiteral("value and maxValue of a ring must be reactive variables"));
+        failComponent(QStringLiteral("value and maxValue of a ring must be reactive variables"));
     const double progress = std::min(1.0, LayoutRead::number(value, &reads, "value") /
                                               LayoutRead::number(maxValue, &reads, "maxValue"));
     if (std::isnan(progress))
-        fail(QStringLiteral("the progress is not a number"));
+        failComponent(QStringLiteral("the progress is not a number"));
     const QColor stroke = LayoutRead::colour(required(_item, "strokeColor"), "strokeColor");
     const QColor background = colourOr(_item, "strokeBackgroundColor", Qt::transparent);
     const double thickness = std::clamp(numberOr(_item, "strokeWidth", 4, &reads), 0.0, 1000.0);
@@ -674,7 +674,7 @@ LayoutChoiceNode::LayoutChoiceNode(LayoutHost *host, LayoutValue item, Kind kind
 void LayoutChoiceNode::buildCases() {
     const LayoutValue cases = required(_item, "case");
     if (!cases.isMap())
-        fail(QStringLiteral("case must be an object"));
+        failComponent(QStringLiteral("case must be an object"));
     for (const auto &[key, value] : cases.map()) {
         if (!value.isMap() || _built.contains(key))
             continue;
@@ -692,7 +692,7 @@ LayoutNode *LayoutChoiceNode::branch(const QString &key) {
     if (const LayoutValue *given = _item.find(key)) {
         item = *given;
     } else if (key == QLatin1String("then")) {
-        fail(QStringLiteral("a showcase needs its then item"));
+        failComponent(QStringLiteral("a showcase needs its then item"));
     } else {
         item = LayoutValue(LayoutValue::Map{{QStringLiteral("type"), LayoutValue(QStringLiteral("container"))}});
     }
@@ -716,13 +716,13 @@ void LayoutChoiceNode::rebuild(LayoutReads &reads) {
     if (_kind == Kind::switchCase) {
         const LayoutValue expression = required(_item, "expression");
         if (!expression.isVariable())
-            fail(QStringLiteral("the expression of a switch must be a reactive variable"));
+            failComponent(QStringLiteral("the expression of a switch must be a reactive variable"));
         show(_built.value(expression.displayText(&reads)));
         return;
     }
     const LayoutValue statement = required(_item, "statement");
     if (!statement.isList() || statement.size() < 3)
-        fail(QStringLiteral("statement must be a list of three"));
+        failComponent(QStringLiteral("statement must be a list of three"));
     const LayoutValue op = statement.at(1);
     const bool equalsOp = op.isText() && op.text() == QLatin1String("==");
     const bool differsOp = op.isText() && op.text() == QLatin1String("!=");

@@ -14,6 +14,9 @@ FocusScope {
     id: view
     objectName: "countdownView"
     property SchedulePageState pageState
+    // Room kept free under the end of the list for the page's floating
+    // button, so that the last cards and their buttons scroll clear of it.
+    property real bottomRoom: 0
     readonly property CountdownViewState state: pageState ? pageState.countdown : null
 
     ListView {
@@ -22,7 +25,7 @@ FocusScope {
         anchors.fill: parent
         leftMargin: 16
         rightMargin: 16
-        bottomMargin: 16
+        bottomMargin: Math.max(16, view.bottomRoom)
         boundsBehavior: Flickable.DragAndOvershootBounds
         clip: true
         focus: true
@@ -90,6 +93,7 @@ FocusScope {
                         width: parent.width
                         boxData: row.modelData
                         showBorder: true
+                        asyncContent: true
                     }
                 }
             }

@@ -15,6 +15,9 @@ FocusScope {
     id: view
     objectName: "liteView"
     property SchedulePageState pageState
+    // Room kept free under the end of the list for the page's floating
+    // button, so that the last cards and their buttons scroll clear of it.
+    property real bottomRoom: 0
     readonly property LiteViewState lite: pageState ? pageState.lite : null
     readonly property var cards: [
         { name: qsTr("日历"), color: "#2196F3", icon: "\ue935" },
@@ -235,6 +238,7 @@ FocusScope {
         focus: true
         boundsBehavior: Flickable.DragAndOvershootBounds
         cacheBuffer: 400
+        bottomMargin: view.bottomRoom
         reuseItems: true
         model: view.lite ? view.lite.rows : null
         opacity: view.lite && view.lite.repeatToggleBusy ? 0.3 : 1

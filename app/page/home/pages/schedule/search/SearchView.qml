@@ -14,6 +14,9 @@ FocusScope {
     id: view
     objectName: "searchView"
     property SchedulePageState pageState
+    // Room kept free under the end of the list for the page's floating
+    // button, so that the last cards and their buttons scroll clear of it.
+    property real bottomRoom: 0
     readonly property SearchViewState state: pageState ? pageState.search : null
 
     Column {
@@ -70,6 +73,7 @@ FocusScope {
         x: 16
         width: parent.width - 32
         clip: true
+        bottomMargin: view.bottomRoom
         boundsBehavior: Flickable.DragAndOvershootBounds
         ScrollBar.vertical: ScrollBar { }
         model: view.state ? view.state.model : null
