@@ -224,13 +224,31 @@ private Q_SLOTS:
     // its knob apart from its track.
     void appearanceSwitchShown() {
         JourneyApp &app = *_app;
+        const QString name = Global::instance()->accountManager()->user()->basicInfo().username;
+        // Every back button shown reads the language's own "返回", not the one
+        // of the language the app started in.
+        const auto backLabels = [&app] {
+            QStringList labels;
+            for (QQuickItem *label : app.findAll(QStringLiteral("backLabel")))
+                if (label->isVisible())
+                    labels << label->property("text").toString();
+            return labels;
+        };
         app.click(app.find(QStringLiteral("paneItem_me")));
         app.click(still(app.find(QStringLiteral("settingRow"))));
         QQuickItem *appearance = still(app.findText(i18n(QStringLiteral("外观"))));
         QVERIFY(appearance);
+        QVERIFY2(chineseTexts(app, {name}).isEmpty(), qPrintable(chineseTexts(app, {name}).join(" | ")));
+        QVERIFY(!backLabels().isEmpty());
+        for (const QString &label : backLabels())
+            QCOMPARE(label, i18n(QStringLiteral("返回")));
         app.click(appearance);
         QVERIFY(app.waitForText(i18n(QStringLiteral("使用沉浸主题色"))));
         JourneyApp::wait(400);
+        QVERIFY2(chineseTexts(app, {name}).isEmpty(), qPrintable(chineseTexts(app, {name}).join(" | ")));
+        QVERIFY(!backLabels().isEmpty());
+        for (const QString &label : backLabels())
+            QCOMPARE(label, i18n(QStringLiteral("返回")));
         // The shown-only switch: its knob against the far end of its track,
         // as drawn (the row around it is faded as disabled).
         QQuickItem *knob = nullptr;

@@ -6,6 +6,8 @@
 // not stay over the sheet; under a renderer without effects the title bar
 // hides what scrolls beneath it. Run in Chinese (light) and in English (dark).
 #include <QImage>
+#include <QQuickItemGrabResult>
+#include <QSharedPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -17,6 +19,7 @@
 #include "page/schedule/store/box_data_tool.h"
 #include "localization/better_localization.h"
 #include "utils/format_helper.h"
+#include "utils/toast.h"
 #include "../page/statistic/statistic_test_support.h"
 #include "wait_for.h"
 
@@ -100,6 +103,42 @@ QString rowUuidAt(QQuickItem *list, qreal y) {
     QMetaObject::invokeMethod(list, "itemAt", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(qreal, list->width() / 2),
                               Q_ARG(qreal, list->property("contentY").toReal() + y));
     return row ? row->property("boxData").toMap().value(QStringLiteral("uuid")).toString() : QString();
+}
+
+// The item as it draws itself, whatever lies over it in the window.
+QImage grabbed(QQuickItem *item) {
+    QSharedPointer<QQuickItemGrabResult> result = item->grabToImage();
+    if (!result)
+        return {};
+    bool ready = false;
+    QObject::connect(result.data(), &QQuickItemGrabResult::ready, [&ready] { ready = true; });
+    for (int i = 0; i < 100 && !ready; ++i)
+        JourneyApp::wait(20);
+    return ready ? result->image() : QImage();
+}
+
+// Pixels of `picture` within a small distance of the opaque `color`.
+int countNear(const QImage &picture, const QColor &color) {
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor seen = picture.pixelColor(x, y);
+            count += seen.alpha() > 240 && std::abs(seen.red() - color.red()) + std::abs(seen.green() - color.green()) +
+                                                   std::abs(seen.blue() - color.blue()) < 12;
+        }
+    return count;
+}
+
+// The legend's entries (they carry the group they show).
+QList<QQuickItem *> legendEntries(QQuickItem *root) {
+    QList<QQuickItem *> found;
+    for (QQuickItem *child : root->childItems()) {
+        if (child->property("modelData").isValid() && child->property("modelData").toMap().contains(QStringLiteral("shareText")))
+            found << child;
+        else
+            found << legendEntries(child);
+    }
+    return found;
 }
 
 } // namespace
@@ -272,7 +311,73 @@ void TestJourneyStatistic::journeys() {
             QCOMPARE(uuid, QStringLiteral("new-record"));
     }
     QVERIFY2(built > 0 && built < 40, qPrintable(QString::number(built)));
+    // The picture once the sheet has entered (full size, the page dimmed).
+    QQuickItem *sheet = app.find(QStringLiteral("bottomDialog"));
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->property("entered").toBool());
     app.shot(QStringLiteral("journey_statistic_legend_sheet") + variant(app));
+    // Under the sheet the card stays as it was: the ring draws every slice
+    // at full strength and every legend entry shows (the tap highlights
+    // nothing).
+    QQuickItem *ring = namedUnder(distribution, QStringLiteral("distributionRing"));
+    QVERIFY(ring);
+    QCOMPARE(distribution->property("cardState").value<QObject *>()->property("selectedIndex").toInt(), -2);
+    const QImage ringPicture = grabbed(ring);
+    QVERIFY(!ringPicture.isNull());
+    QList<QColor> sliceColors;
+    for (const QVariant &color : ring->property("colors").toList())
+        sliceColors << color.value<QColor>();
+    QVERIFY(sliceColors.size() >= 2);
+    for (const QColor &color : sliceColors) {
+        if (!color.isValid() || color.alpha() == 0)
+            continue;
+        QVERIFY2(countNear(ringPicture, color) > 20, qPrintable(color.name()));
+    }
+    const QList<QQuickItem *> entries = legendEntries(distribution);
+    QCOMPARE(entries.size(), sliceColors.size());
+    for (QQuickItem *e : entries) {
+        QVERIFY(e->isVisible());
+        QCOMPARE(e->opacity(), 1.0);
+    }
+
+    // A toast while the sheet is open draws above it: its card in its own
+    // colour over the sheet, its text far from that colour.
+    DToast::toast(QStringLiteral("Tarvo 1234"));
+    QQuickItem *toastCard = app.find(QStringLiteral("toastCard"));
+    QVERIFY(toastCard);
+    QTRY_COMPARE(toastCard->opacity(), 1.0);
+    app.shot(QStringLiteral("journey_statistic_toast_over_sheet") + variant(app));
+    {
+        const QRectF cardRect = toastCard->mapRectToScene(QRectF(0, 0, toastCard->width(), toastCard->height()));
+        QQuickItem *panel = namedUnder(sheet, QStringLiteral("panel"));
+        QVERIFY(panel);
+        // Where the toast lies over the sheet's panel.
+        QVERIFY(panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height())).intersects(cardRect));
+        const QImage picture = app.window()->grabWindow();
+        const qreal scale = picture.width() / qreal(app.window()->width());
+        const QColor fill = toastCard->property("color").value<QColor>();
+        const auto near = [](const QColor &a, const QColor &b, int within) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < within;
+        };
+        // A band just inside the card's top, clear of the corners and the text.
+        int plain = 0, total = 0;
+        for (int x = int(cardRect.left() + 18); x < int(cardRect.right() - 18); x += 2, ++total)
+            plain += near(picture.pixelColor(int(x * scale), int((cardRect.top() + 5) * scale)), fill, 10);
+        QVERIFY2(total > 0 && plain == total, qPrintable(QStringLiteral("%1 of %2").arg(plain).arg(total)));
+        // The text: pixels of the card far from its fill, as dark (light)
+        // as a readable text on it.
+        QQuickItem *text = namedUnder(toastCard, QStringLiteral("toastText"));
+        QVERIFY(text);
+        const QRectF textRect = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+        qreal farthest = 0;
+        for (int x = int(textRect.left()); x < int(textRect.right()); ++x)
+            for (int y = int(textRect.top()); y < int(textRect.bottom()); ++y)
+                farthest = std::max<qreal>(farthest, std::abs(picture.pixelColor(int(x * scale), int(y * scale)).lightnessF() -
+                                                       fill.lightnessF()));
+        QVERIFY2(farthest > 0.5, qPrintable(QString::number(farthest)));
+    }
+    DToast::instance()->clear();
+    app.clearToasts();
 
     // The wheel over the sheet scrolls its list; over the sheet or beside it,
     // the page behind stays where it is.

@@ -11,6 +11,7 @@ ExtensionsInteract {
     property color color: BetterTheme.accentColor
     readonly property string label: {
         BetterTheme.accentColor // re-read when the theme holder notifies
+        BetterTheme.labelsRevision // and when the labels change (a new language)
         return BetterTheme.backButtonLabel(root.type)
     }
     implicitWidth: row.implicitWidth

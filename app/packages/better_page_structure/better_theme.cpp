@@ -24,9 +24,15 @@ BetterTheme *BetterTheme::create(QQmlEngine *, QJSEngine *) {
 void BetterTheme::install(const BetterThemeData &data) {
     BetterTheme *theme = instance();
     const bool notify = data != theme->_data;
+    const bool relabel = data.backText != theme->_data.backText || data.doneText != theme->_data.doneText ||
+                         data.cancelText != theme->_data.cancelText;
     theme->_data = data;
+    if (relabel)
+        ++theme->_labelsRevision;
     if (notify)
         Q_EMIT theme->dataChanged();
+    if (relabel)
+        Q_EMIT theme->labelsChanged();
 }
 
 QString BetterTheme::backButtonLabel(int type) const {

@@ -38,8 +38,9 @@ size_t qHash(const BetterThemeData &data, size_t seed = 0);
 
 // The holder of the page frames' theme data. Until the app root installs its
 // data, every reader gets the defaults (standard blue, "Back", no insets).
-// Readers are told about a new value only when it is not equal to the old,
-// so new texts alone reach only readers that look again.
+// Readers of the colour and insets are told about a new value only when it
+// is not equal to the old; new labels (a language change) are told apart, by
+// labelsChanged, so a relabelled button does not redraw every frame.
 class BetterTheme : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -47,6 +48,8 @@ class BetterTheme : public QObject {
     Q_PROPERTY(BetterThemeData data READ data NOTIFY dataChanged)
     Q_PROPERTY(QColor accentColor READ accentColor NOTIFY dataChanged)
     Q_PROPERTY(qreal frameMarginTop READ frameMarginTop NOTIFY dataChanged)
+    // Bumped whenever a label changes: a binding that reads it reads the labels again.
+    Q_PROPERTY(int labelsRevision READ labelsRevision NOTIFY labelsChanged)
 public:
     static BetterTheme *instance();
     static BetterTheme *create(class QQmlEngine *, class QJSEngine *);
@@ -59,13 +62,16 @@ public:
     BetterThemeData data() const { return _data; }
     QColor accentColor() const { return _data.accentColor; }
     qreal frameMarginTop() const { return _data.frameMarginTop(); }
+    int labelsRevision() const { return _labelsRevision; }
     // Label of a back button of that kind (BackButtonType): "" for None.
     Q_INVOKABLE QString backButtonLabel(int backButtonType) const;
 
 Q_SIGNALS:
     void dataChanged();
+    void labelsChanged();
 
 private:
     explicit BetterTheme(QObject *parent = nullptr) : QObject(parent) {}
     BetterThemeData _data;
+    int _labelsRevision = 0;
 };

@@ -67,6 +67,9 @@ QString plainIconFontFile() {
 AppTheme::AppTheme(QObject *parent) : QObject(parent) {
     installFonts();
     connect(Global::instance(), &Global::dynamicColorChanged, this, &AppTheme::rebuild);
+    // The back, done and cancel labels of every page frame follow the language.
+    connect(BetterLocalizationExtension::instance(), &BetterLocalizationExtension::languageChanged, this,
+            &AppTheme::installPageTheme);
     connect(Global::instance()->appInfoProvider(), &AppInfoProvider::textScaleFactorChanged, this,
             &AppTheme::textScaleChanged);
     connect(SystemAppearance::instance(), &SystemAppearance::changed, this, [this] {

@@ -8,6 +8,15 @@
 
 namespace {
 constexpr qreal kAxisReserve = 22;
+constexpr int kAxisLabelSize = 10;
+
+QFont axisFont() {
+    QFont font;
+    font.setPixelSize(kAxisLabelSize);
+    return font;
+}
+
+QString axisLabel(qreal top, int step) { return QString::number(qRound(top * step / 4)); }
 
 QColor withAlpha(QColor color, qreal alpha) {
     color.setAlphaF(color.alphaF() * alpha);
@@ -155,8 +164,19 @@ qreal StatisticChart::maximum() const {
     return niceMaximum(top);
 }
 
+// The room right of the plot for the value axis: its widest label (at the
+// top the chart has or is moving to) and a gap, at least kAxisReserve.
+qreal StatisticChart::axisWidth() const {
+    const QFontMetricsF metrics(axisFont());
+    qreal widest = 0;
+    for (const qreal top : {_from.maximum, _to.maximum})
+        for (int i = 0; i <= 4; ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(axisLabel(top, i)));
+    return std::max(kAxisReserve, std::ceil(widest) + 6);
+}
+
 QRectF StatisticChart::plotRect() const {
-    return QRectF(4, 8, std::max<qreal>(0, width() - kAxisReserve - 8), std::max<qreal>(0, height() - kAxisReserve - 8));
+    return QRectF(4, 8, std::max<qreal>(0, width() - axisWidth() - 8), std::max<qreal>(0, height() - kAxisReserve - 8));
 }
 
 int StatisticChart::indexAt(qreal x) const {
@@ -217,15 +237,17 @@ void StatisticChart::paint(QPainter *painter) {
         for (qreal at = 0; at < length; at += 4)
             dashes.append(QLineF(from + step * at, from + step * std::min(at + 2, length)));
     };
-    QFont font = painter->font();
-    font.setPixelSize(10);
+    QFont font = axisFont();
     painter->setFont(font);
     painter->setPen(withAlpha(_accent, 0.6));
+    // The value labels right of the plot, right-aligned to the item's edge
+    // less 2 (their room is as wide as the widest of them).
+    const qreal axisRight = width() - 2;
     for (int i = 0; i <= 4; ++i) {
         const qreal y = plot.bottom() - plot.height() * i / 4;
         dashed(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        painter->drawText(QRectF(plot.right(), y - 7, kAxisReserve + 2, 14), Qt::AlignRight | Qt::AlignVCenter,
-                          QString::number(qRound(top * i / 4)));
+        painter->drawText(QRectF(plot.right(), y - 7, axisRight - plot.right(), 14), Qt::AlignRight | Qt::AlignVCenter,
+                          axisLabel(top, i));
     }
     const int verticalLines = std::min(n, 7);
     for (int i = 0; i <= verticalLines; ++i) {
@@ -304,7 +326,11 @@ void StatisticChart::paint(QPainter *painter) {
         // runs along the top), on a patch of the card's colour: the days'
         // bars and line are drawn before it and never cross its text.
         const QFontMetricsF metrics(font);
-        const QSizeF size(metrics.horizontalAdvance(_averageText) + 8, metrics.height() + 2);
+        // Never wider than the plot, so it never reaches the value labels
+        // right of it (a longer text is elided).
+        const qreal room = std::max<qreal>(0, plot.width() - 8);
+        const QString text = metrics.elidedText(_averageText, Qt::ElideRight, std::max<qreal>(0, room - 8));
+        const QSizeF size(std::min(room, metrics.horizontalAdvance(text) + 8), metrics.height() + 2);
         const qreal above = y - 3 - size.height();
         const QRectF label(QPointF(plot.right() - 4 - size.width(), above >= 0 ? above : y + 3), size);
         if (_labelBackground.isValid()) {
@@ -313,7 +339,7 @@ void StatisticChart::paint(QPainter *painter) {
             painter->drawRoundedRect(label, 4, 4);
         }
         painter->setPen(withAlpha(_accent, 0.8));
-        painter->drawText(label, Qt::AlignCenter, _averageText);
+        painter->drawText(label, Qt::AlignCenter, text);
     }
 }
 

@@ -95,6 +95,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    qreal axisWidth() const;
     QRectF plotRect() const;
     int slotCount() const;
     qreal valueAt(int series, int index) const;

@@ -4,6 +4,9 @@
 // nothing, and once settled the animation timer asks for no more frames.
 // Time comes from a hand-driven animation driver, so nothing here sleeps.
 #include <QAnimationDriver>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -161,6 +164,60 @@ private Q_SLOTS:
         chart.setSeries(series({5}));
         QVERIFY(!chart.animating());
         QCOMPARE(chart.shownValue(0, 0), 5.0);
+    }
+
+    // The average line and its label stay clear of the value labels right
+    // of the plot, whatever their width and the chart's.
+    void averageClearOfTheValueAxis_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qreal>("highest");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("narrow, short labels") << 240 << 400.0 << QStringLiteral("Average 6h 21m");
+        QTest::newRow("narrow, long labels") << 240 << 120000.0 << QStringLiteral("Average 6h 21m");
+        QTest::newRow("wide, long labels") << 1500 << 120000.0 << QStringLiteral("平均 6时21分");
+        QTest::newRow("text wider than the plot") << 160 << 1200.0 << QStringLiteral("Average 106h 21m, a long one");
+    }
+    void averageClearOfTheValueAxis() {
+        QFETCH(int, width);
+        QFETCH(qreal, highest);
+        QFETCH(QString, text);
+        const auto paint = [&](bool withAverage) {
+            StatisticChart chart;
+            chart.setDuration(0);
+            chart.setWidth(width);
+            chart.setHeight(130);
+            chart.setProperty("accent", QColor(Qt::black));
+            chart.setSeries(series({highest, highest / 4}));
+            if (withAverage) {
+                chart.setProperty("average", highest / 2);
+                chart.setProperty("averageText", text);
+            }
+            QImage picture(width, 130, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            chart.paint(&painter);
+            return picture;
+        };
+        const QImage with = paint(true);
+        const QImage without = paint(false);
+        // Where the two differ: the line and its label.
+        int rightmost = -1;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y))
+                    rightmost = std::max(rightmost, x);
+        QVERIFY(rightmost >= 0);
+        // Where the value labels are: right of the plot, right-aligned to
+        // the item's edge less 2; the widest is the top one.
+        QFont font;
+        font.setPixelSize(10);
+        const qreal top = StatisticChart::niceMaximum(highest);
+        qreal widest = 0;
+        for (int i = 0; i <= 4; ++i)
+            widest = std::max(widest, QFontMetricsF(font).horizontalAdvance(QString::number(qRound(top * i / 4))));
+        const qreal axisLeft = width - 2 - widest;
+        QVERIFY2(rightmost < axisLeft - 1,
+                 qPrintable(QStringLiteral("average drawn to %1, value labels from %2").arg(rightmost).arg(axisLeft)));
     }
 };
 
