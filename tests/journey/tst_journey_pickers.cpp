@@ -28,14 +28,6 @@
 #include "utils/ui_bridge.h"
 #include "wait_for.h"
 
-// A step of a journey that checks as it goes: the journey stops at its
-// first failed check.
-#define STEP(call)                                                                                                     \
-    do {                                                                                                               \
-        call;                                                                                                          \
-        if (QTest::currentTestFailed())                                                                                \
-            return;                                                                                                    \
-    } while (false)
 
 namespace {
 

@@ -37,14 +37,6 @@
 #include "utils/file_picker.h"
 #include "wait_for.h"
 
-// A step of a journey that checks as it goes: the journey stops at its
-// first failed check.
-#define STEP(call)                                                                                                     \
-    do {                                                                                                               \
-        call;                                                                                                          \
-        if (QTest::currentTestFailed())                                                                                \
-            return;                                                                                                    \
-    } while (false)
 
 namespace {
 using Json = nlohmann::ordered_json;

@@ -165,3 +165,12 @@ private:
     QObject *_receiver = nullptr;
     QObject *_clockPump = nullptr;
 };
+
+// A step of a journey that checks as it goes: the journey stops at its
+// first failed check.
+#define STEP(call)                                                                                                     \
+    do {                                                                                                               \
+        call;                                                                                                          \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
+    } while (false)
