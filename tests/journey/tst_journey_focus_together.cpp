@@ -76,6 +76,9 @@ private Q_SLOTS:
         QQuickItem *create = app().find(QStringLiteral("focusTogether_create"));
         QVERIFY2(create, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         reveal(create);
+        // The wheel's scroll has come to rest before the tap (on a loaded
+        // machine the button was still gliding and the tap missed it).
+        app().waitStill(create);
         app().click(create);
         for (int i = 0; i < 50 && app().api().rooms().isEmpty(); ++i)
             JourneyApp::wait(100);
