@@ -41,6 +41,11 @@ FocusScope {
                 readonly property bool cardsReady: !!headerItem && headerItem.ready
                 model: cardsReady ? recordState.model : null
                 keyNavigationEnabled: false
+                // No row is current: a current row would take the keyboard
+                // from the search field each time the search shows results.
+                // (A view makes its first row current when it gets a model.)
+                currentIndex: -1
+                onModelChanged: currentIndex = -1
                 ScrollBar.vertical: ScrollBar {}
                 header: Column {
                     x: 24
