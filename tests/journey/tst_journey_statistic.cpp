@@ -260,11 +260,15 @@ void TestJourneyStatistic::journeys() {
 
     // The record card's own controls: the kind, the arrows, a search and
     // closing it; the list never jumps back to the top of the page.
+    // (At the page's top the cards push the record header below the view,
+    // at any window size.)
+    QVERIFY(header->mapToItem(content, QPointF(0, 0)).y() - list->property("originY").toReal() > list->height());
     const auto keptPlace = [&](const char *what) {
         JourneyApp::wait(400);
+        QVERIFY2(header->mapToItem(list, QPointF(0, 0)).y() > -header->height(), what);
         // Still down at the records: the record header in view or above it,
-        // not pushed down by the cards as at the top of the page.
-        QVERIFY2(contentY(list) > 1000, what);
+        // not pushed down by the cards as at the top of the page. (A short
+        // search result may pull the view up to the list's end.)
         QVERIFY2(header->mapToItem(list, QPointF(0, 0)).y() < list->height() - 100, what);
     };
     // The record header's controls in view, below the title bar.
