@@ -265,10 +265,11 @@ void TestJourneyStatistic::journeys() {
     QVERIFY(header->mapToItem(content, QPointF(0, 0)).y() - list->property("originY").toReal() > list->height());
     const auto keptPlace = [&](const char *what) {
         JourneyApp::wait(400);
+        // Still at the records: the record header in view or just above it,
+        // neither thrown up into the records nor pushed down by the cards as
+        // at the top of the page. (A short search result may pull the view
+        // up to the list's end.)
         QVERIFY2(header->mapToItem(list, QPointF(0, 0)).y() > -header->height(), what);
-        // Still down at the records: the record header in view or above it,
-        // not pushed down by the cards as at the top of the page. (A short
-        // search result may pull the view up to the list's end.)
         QVERIFY2(header->mapToItem(list, QPointF(0, 0)).y() < list->height() - 100, what);
     };
     // The record header's controls in view, below the title bar.
