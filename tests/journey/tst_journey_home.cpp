@@ -53,6 +53,22 @@ private Q_SLOTS:
         QVERIFY(skip);
         QTRY_COMPARE_WITH_TIMEOUT(skip->opacity(), 1.0, 5000);
         app.shot(QStringLiteral("journey_home_welcome"));
+        // The amber word mark under "欢迎使用" shows on every scene graph.
+        QQuickItem *mark = app.find(QStringLiteral("tintedPicture"));
+        QVERIFY(mark);
+        QTRY_VERIFY(mark->isVisible() && mark->property("status").toInt() == 1 /* Image.Ready */);
+        {
+            const QImage page = app.window()->grabWindow();
+            const qreal dpr = app.window()->effectiveDevicePixelRatio();
+            const QRectF rect = mark->mapRectToScene(QRectF(0, 0, mark->width(), mark->height()));
+            int amber = 0;
+            for (int y = int(rect.top() * dpr); y < int(rect.bottom() * dpr); ++y)
+                for (int x = int(rect.left() * dpr); x < int(rect.right() * dpr); ++x) {
+                    const QColor c = page.pixelColor(x, y);
+                    amber += c.red() > 200 && c.green() > 140 && c.green() < 220 && c.blue() < 90;
+                }
+            QVERIFY2(amber > 50, qPrintable(QString::number(amber)));
+        }
         if (!AppTheme::instance()->effects())
             QVERIFY(!shaderCompilerLoaded());
 
