@@ -83,6 +83,18 @@ class TestJourneyFocusHome : public QObject {
             app.waitStill(item);
     }
     static QQuickItem *textItem(JourneyApp &app, const QString &text) { return app.findText(text); }
+    // The visible item under `root` showing `text`.
+    static QQuickItem *textUnder(QQuickItem *root, const QString &text) {
+        for (QQuickItem *child : root->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->property("text").toString() == text)
+                return child;
+            if (QQuickItem *found = textUnder(child, text))
+                return found;
+        }
+        return nullptr;
+    }
     // The focus home, as a person opens it from the navigation pane when
     // the app came up on another page.
     static bool showScenePage(JourneyApp &app) {
@@ -460,6 +472,14 @@ private Q_SLOTS:
         QVERIFY(app.waitForText(QStringLiteral("完成")));
         QVERIFY(app.find(QStringLiteral("editorPreview")));
         app.shot(QStringLiteral("journey_focus_home_new_count_up_") + darkMode);
+        // The kind not chosen ("番茄计时" here) stands out from the sheet.
+        QQuickItem *kindSwitch = app.find(QStringLiteral("kindSwitch"));
+        QVERIFY(kindSwitch);
+        JourneyApp::wait(400); // the options' fade
+        QQuickItem *other = textUnder(kindSwitch, QStringLiteral("番茄计时"));
+        QVERIFY(other);
+        QVERIFY2(JourneyLook::lightnessSpread(app, other) > 0.25,
+                 qPrintable(QString::number(JourneyLook::lightnessSpread(app, other))));
         // A toast while the tall editor is open leaves its title bar clear.
         QQuickItem *editor = app.find(QStringLiteral("bottomDialog"));
         QVERIFY(editor);
@@ -478,14 +498,7 @@ private Q_SLOTS:
         JourneyApp::wait(500); // the panels' cross-fade
         app.shot(QStringLiteral("journey_focus_home_quick_focus_") + darkMode);
         // The kind not chosen ("正计时") stands out from its ground.
-        QQuickItem *unselected = nullptr;
-        const std::function<void(QQuickItem *)> look = [&](QQuickItem *item) {
-            if (item->isVisible() && item->property("text").toString() == QStringLiteral("正计时"))
-                unselected = item;
-            for (QQuickItem *child : item->childItems())
-                look(child);
-        };
-        look(kinds);
+        QQuickItem *unselected = textUnder(kinds, QStringLiteral("正计时"));
         QVERIFY(unselected);
         QVERIFY2(JourneyLook::lightnessSpread(app, unselected) > 0.25,
                  qPrintable(QString::number(JourneyLook::lightnessSpread(app, unselected))));
