@@ -152,6 +152,14 @@ private Q_SLOTS:
         app.key(Qt::Key_A, Qt::ControlModifier);
         app.type(QStringLiteral("新名字"));
         app.shot(QStringLiteral("journey_me_rename_dialog"));
+        // A toast meanwhile lies clear of the dialog's title bar.
+        QQuickItem *dialog = app.find(QStringLiteral("editTextDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("entered").toBool());
+        const QString covered = JourneyLook::toastOverTitle(app, dialog);
+        app.shot(QStringLiteral("journey_me_toast_over_rename_dialog"));
+        QVERIFY2(covered.isEmpty(), qPrintable(covered));
+        JourneyLook::clearToasts(app);
         QQuickItem *done = still(app.find(QStringLiteral("right2")));
         QVERIFY(done);
         app.server().clearLog();
