@@ -320,6 +320,11 @@ private Q_SLOTS:
         JourneyApp::wait(400); // the colours' change
         QVERIFY2(JourneyLook::lightnessSpread(app, avatar) > 0.3,
                  qPrintable(QString::number(JourneyLook::lightnessSpread(app, avatar))));
+        // So does the small one at the foot of the navigation pane.
+        QQuickItem *paneAvatar = JourneyLook::named(app.find(QStringLiteral("accountItem")), QStringLiteral("placeholder"));
+        QVERIFY(paneAvatar);
+        QVERIFY2(JourneyLook::lightnessSpread(app, paneAvatar) > 0.25,
+                 qPrintable(QString::number(JourneyLook::lightnessSpread(app, paneAvatar))));
         QVERIFY2(JourneyLook::chineseTexts(app, {name}).isEmpty(),
                  qPrintable(JourneyLook::chineseTexts(app, {name}).join(" | ")));
         app.shot(QStringLiteral("journey_me_page") + variant);
