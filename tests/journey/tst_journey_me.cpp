@@ -295,9 +295,9 @@ private Q_SLOTS:
         };
         const qreal knobLight = lightness(knob->mapToScene(QPointF(knob->width() / 2, knob->height() / 2)));
         const qreal trackLight = lightness(knob->parentItem()->mapToScene(QPointF(7, knob->parentItem()->height() / 2)));
+        app.shot(QStringLiteral("journey_me_appearance_") + app.setting(QStringLiteral("darkMode")));
         QVERIFY2(std::abs(knobLight - trackLight) > 0.2,
                  qPrintable(QStringLiteral("knob %1, track %2").arg(knobLight).arg(trackLight)));
-        app.shot(QStringLiteral("journey_me_appearance_") + app.setting(QStringLiteral("darkMode")));
     }
 
     // In English and dark (both chosen while the app runs): each meaning of
