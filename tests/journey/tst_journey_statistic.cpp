@@ -130,6 +130,21 @@ int countNear(const QImage &picture, const QColor &color) {
     return count;
 }
 
+// Whether a shown popup (a tooltip fading out too) lies over `item`.
+bool popupOver(QQuickItem *root, QQuickItem *item) {
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (QQuickItem *child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->inherits("QQuickPopupItem") && child->opacity() > 0 &&
+            child->mapRectToScene(QRectF(0, 0, child->width(), child->height())).intersects(area))
+            return true;
+        if (popupOver(child, item))
+            return true;
+    }
+    return false;
+}
+
 // The legend's entries (they carry the group they show).
 QList<QQuickItem *> legendEntries(QQuickItem *root) {
     QList<QQuickItem *> found;
@@ -270,11 +285,16 @@ void TestJourneyStatistic::journeys() {
 
     // The record card's own controls: the kind, the arrows, a search and
     // closing it; the list never jumps back to the top of the page.
+    // (At the page's top the cards push the record header below the view,
+    // at any window size.)
+    QVERIFY(header->mapToItem(content, QPointF(0, 0)).y() - list->property("originY").toReal() > list->height());
     const auto keptPlace = [&](const char *what) {
         JourneyApp::wait(400);
-        // Still down at the records: the record header in view or above it,
-        // not pushed down by the cards as at the top of the page.
-        QVERIFY2(contentY(list) > 1000, what);
+        // Still at the records: the record header in view or just above it,
+        // neither thrown up into the records nor pushed down by the cards as
+        // at the top of the page. (A short search result may pull the view
+        // up to the list's end.)
+        QVERIFY2(header->mapToItem(list, QPointF(0, 0)).y() > -header->height(), what);
         QVERIFY2(header->mapToItem(list, QPointF(0, 0)).y() < list->height() - 100, what);
     };
     // The record header's controls in view, below the title bar.
@@ -288,20 +308,52 @@ void TestJourneyStatistic::journeys() {
     keptPlace("older");
     app.click(namedUnder(header, QStringLiteral("rangeNewer")));
     keptPlace("newer");
-    // (Opened and typed through the card's state: under the offscreen
-    // platform the harness's clicks and keys did not reach the search button
-    // and field once the arrow's tooltip had shown.)
+    // The search as a person uses it: the button opens the field, which
+    // takes the keys; every result typed (one mode's name, then another
+    // text) and Escape, which closes the search, leave the list in place.
     QObject *records = header->property("cardState").value<QObject *>();
-    records->setProperty("isSearchVisible", true);
-    JourneyApp::wait(400);
-    QVERIFY(QMetaObject::invokeMethod(records, "typeSearch",
-                                      Q_ARG(QString, QStringLiteral("sightread"))));
+    QVERIFY(records);
+    QQuickItem *searchButton = namedUnder(header, QStringLiteral("recordSearchButton"));
+    QVERIFY(searchButton);
+    // The button out from under the title bar, as a person scrolls to it.
+    const qreal barBottom = bar->mapToScene(QPointF(0, bar->height())).y();
+    for (int i = 0; i < 40 && searchButton->mapToScene(QPointF(0, 0)).y() < barBottom + 8; ++i) {
+        app.wheel(inList, 1);
+        JourneyApp::wait(60);
+    }
+    QTRY_VERIFY(!list->property("moving").toBool());
+    QVERIFY2(searchButton->mapToScene(QPointF(0, 0)).y() >= barBottom + 8,
+             qPrintable(QStringLiteral("search button at %1, title bar to %2")
+                            .arg(searchButton->mapToScene(QPointF(0, 0)).y())
+                            .arg(barBottom)));
+    app.waitStill(searchButton);
+    // The pointer leaves the arrow on its way (the arrow's tooltip, shown
+    // above it, goes with it).
+    app.hover(app.pointOf(list, QPointF(list->width() / 3, list->height() / 2)));
+    QTRY_VERIFY(!popupOver(app.window()->contentItem(), searchButton));
+    app.click(searchButton);
+    QTRY_VERIFY(records->property("isSearchVisible").toBool());
+    QQuickItem *searchField = app.find(QStringLiteral("recordSearchField"));
+    QVERIFY(searchField);
+    QTRY_VERIFY(searchField->hasActiveFocus());
+    keptPlace("search opened");
+    app.type(QStringLiteral("练琴"));
+    app.advance(600, 100);
+    QTRY_COMPARE(searchField->property("text").toString(), QStringLiteral("练琴"));
+    QTRY_COMPARE(list->property("count").toInt(), 540);
+    keptPlace("search by the mode's name");
+    // The field keeps the keyboard when the results come.
+    QVERIFY2(searchField->hasActiveFocus(), qPrintable(QDebug::toString(app.window()->activeFocusItem())));
+    app.key(Qt::Key_A, Qt::ControlModifier);
+    app.type(QStringLiteral("sightread"));
     app.advance(600, 100);
     QTRY_COMPARE(list->property("count").toInt(), 1);
     keptPlace("search");
     app.shot(QStringLiteral("journey_statistic_search") + variant(app));
-    records->setProperty("isSearchVisible", false);
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!records->property("isSearchVisible").toBool());
     QTRY_VERIFY(list->property("count").toInt() > 300);
+    QCOMPARE(searchField->property("text").toString(), QString());
     keptPlace("search closed");
 
     // Back to the top: a legend entry lists its focus mode's 541 records in a

@@ -41,6 +41,34 @@ FocusScope {
                 readonly property bool cardsReady: !!headerItem && headerItem.ready
                 model: cardsReady ? recordState.model : null
                 keyNavigationEnabled: false
+                // No row is current: a current row would take the keyboard
+                // from the search field each time the search shows results.
+                // (A view makes its first row current when it gets a model.)
+                currentIndex: -1
+                onModelChanged: currentIndex = -1
+                // When every row goes (a range step or a search that keeps
+                // no row), no row is left to hold the view's place: the
+                // record header keeps its place in the view instead.
+                property real headerInView: NaN
+                Connections {
+                    target: list.cardsReady ? recordState.model : null
+                    function onRowsAboutToBeRemoved(parent, first, last) {
+                        if (first === 0 && last === list.count - 1 && list.headerItem)
+                            list.headerInView = list.headerItem.y - list.contentY
+                    }
+                    function onRowsInserted() {
+                        if (isNaN(list.headerInView) || !list.headerItem)
+                            return
+                        list.forceLayout()
+                        list.contentY = list.headerItem.y - list.headerInView
+                        list.headerInView = NaN
+                    }
+                    function onRowsRemoved() {
+                        // Nothing comes after: the view settles at its end.
+                        if (list.count === 0)
+                            list.headerInView = NaN
+                    }
+                }
                 ScrollBar.vertical: ScrollBar {}
                 header: Column {
                     x: 24
