@@ -208,7 +208,7 @@ private Q_SLOTS:
             item = still(app.findText(QStringLiteral("补签卡")));
         } else {
             app.click(app.find(QStringLiteral("paneItem_me")));
-            QQuickItem *entry = still(app.findText(QStringLiteral("背包")));
+            QQuickItem *entry = still(app.findText(i18n(QStringLiteral("背包"))));
             QVERIFY(entry);
             app.click(entry);
             QVERIFY(still(app.find(QStringLiteral("backpackPage"))));
@@ -227,7 +227,7 @@ private Q_SLOTS:
         app.click(item);
         QQuickItem *sheet = app.find(QStringLiteral("itemDetailDialog"));
         QVERIFY(sheet);
-        QVERIFY(app.waitForText(QStringLiteral("当前拥有 1"))); // its own item's amount came
+        QVERIFY(app.waitForText(i18n(QStringLiteral("当前拥有")) + QStringLiteral(" 1"))); // its own item's amount came
         QQuickItem *chip = app.find(QStringLiteral("bulbChip"), fromShop ? 5000 : 0);
         QCOMPARE(bool(chip), fromShop);
         if (fromShop) {
