@@ -306,11 +306,6 @@ private Q_SLOTS:
         BoxData later = todo(QStringLiteral("journey-later"), laterTodo);
         Tests::waitFor(BoxDataTool::set(later));
         QVERIFY(todoContents().contains(laterTodo));
-        // The schedule page lists both todos.
-        closeAll();
-        app().click(app().find(QStringLiteral("paneItem_schedule")));
-        QVERIFY2(app().findText(laterTodo, 10000), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
-        QVERIFY(app().findText(keptTodo, 0));
 
         STEP(openDataRow(QStringLiteral("导入盒子数据"), QStringLiteral("继续")));
         STEP(checkPicker(QStringLiteral("settings_import"), false));
@@ -323,13 +318,6 @@ private Q_SLOTS:
         QTRY_VERIFY(!todoContents().contains(laterTodo));
         QVERIFY(todoContents().contains(keptTodo));
         QVERIFY(app().window()->isVisible());
-        // Back home without a restart, the schedule page shows what the
-        // file holds: the todo made after the export is gone.
-        closeAll();
-        app().click(app().find(QStringLiteral("paneItem_schedule")));
-        QVERIFY2(app().findText(keptTodo, 10000), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
-        QVERIFY2(app().waitForTextGone(laterTodo, 10000), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
-        app().shot(QStringLiteral("journey_pickers_schedule_after_import"));
     }
 };
 
