@@ -8,7 +8,8 @@
 #   than once per file. A source that cannot share a translation unit sits in
 #   TARVO_UNITY_SKIP (keep that list short: rename a clashing helper instead).
 # - TARVO_PCH: one precompiled header shared by every area library
-#   (cmake/pch/area_pch.h) and one shared by the tests (cmake/pch/test_pch.h).
+#   (cmake/pch/area_pch.h) and one shared by the tests and benchmarks
+#   (cmake/pch/test_pch.h, compiled once at -O0 and once at -O2).
 # - TARVO_LINE_TABLES: RelWithDebInfo keeps line tables only (-g1): stack
 #   traces, perf and gdb's `bt` still name files and lines; variables are not
 #   shown (build with -DTARVO_LINE_TABLES=OFF to inspect them).
@@ -143,6 +144,12 @@ function(tarvo_add_test_pch)
   target_precompile_headers(tarvo_test_pch PRIVATE ${TARVO_PCH_DIR}/test_pch.h)
   if(TARVO_TESTS_O0)
     target_compile_options(tarvo_test_pch PRIVATE -O0)
+    # The benchmarks keep -O2, so they take the same header compiled with
+    # their flags.
+    add_executable(tarvo_bench_pch ${TARVO_PCH_DIR}/pch_anchor_main.cpp)
+    target_link_libraries(tarvo_bench_pch PRIVATE tarvo_test_support)
+    set_target_properties(tarvo_bench_pch PROPERTIES AUTOMOC OFF)
+    target_precompile_headers(tarvo_bench_pch PRIVATE ${TARVO_PCH_DIR}/test_pch.h)
   endif()
 endfunction()
 
@@ -158,7 +165,8 @@ function(tarvo_targets_under dir out)
 endfunction()
 
 # Called at the end of tests/: every program there links with mold; the test
-# programs (tst_*) compile at -O0 and with the tests' precompiled header;
+# programs (tst_*) compile at -O0 and with the tests' precompiled header, the
+# benchmarks (bench_*) at -O2 with the same header compiled at -O2;
 # their moc file does not take the header (it holds next to nothing, and
 # loading the header cost more than it saved).
 function(tarvo_speed_up_tests dir)
@@ -176,14 +184,21 @@ function(tarvo_speed_up_tests dir)
       endif()
       target_link_options(${_t} PRIVATE -fuse-ld=mold)
     endif()
-    if(NOT _t MATCHES "^tst_")
+    if(_t MATCHES "^tst_")
+      set(_pch tarvo_test_pch)
+      if(TARVO_TESTS_O0)
+        target_compile_options(${_t} PRIVATE -O0)
+      endif()
+    elseif(_t MATCHES "^bench_")
+      set(_pch tarvo_bench_pch)
+      if(NOT TARGET tarvo_bench_pch)
+        set(_pch tarvo_test_pch)
+      endif()
+    else()
       continue()
     endif()
-    if(TARVO_TESTS_O0)
-      target_compile_options(${_t} PRIVATE -O0)
-    endif()
-    if(TARVO_PCH AND TARGET tarvo_test_pch)
-      target_precompile_headers(${_t} REUSE_FROM tarvo_test_pch)
+    if(TARVO_PCH AND TARGET ${_pch})
+      target_precompile_headers(${_t} REUSE_FROM ${_pch})
       get_target_property(_bin ${_t} BINARY_DIR)
       set_source_files_properties(${_bin}/${_t}_autogen/mocs_compilation.cpp
         TARGET_DIRECTORY ${_t} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)

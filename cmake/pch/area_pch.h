@@ -2,6 +2,8 @@
 // QCoro and JSON headers most area sources include, and the app's own
 // headers that nearly every area includes. A header added here is seen by
 // every area source, so only widely used, rarely changed headers belong here.
+// global.h stays out: it changes often, and in here a change to it rebuilt
+// every area object (138) instead of the 50 or so whose sources include it.
 #pragma once
 
 #include <QByteArray>
@@ -49,7 +51,6 @@
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorofuture.h>
 
-#include "global.h"
 #include "localization/better_localization.h"
 #include "utils/clock.h"
 #include "utils/ui_bridge.h"
