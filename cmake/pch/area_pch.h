@@ -3,7 +3,9 @@
 // headers that nearly every area includes. A header added here is seen by
 // every area source, so only widely used, rarely changed headers belong here.
 // global.h stays out: it changes often, and in here a change to it rebuilt
-// every area object (138) instead of the 50 or so whose sources include it.
+// all 138 objects of the areas instead of the 40 of 86 batches whose
+// sources include it (and the moc and type registration files of the three
+// areas whose headers do).
 #pragma once
 
 #include <QByteArray>
