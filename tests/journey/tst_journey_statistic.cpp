@@ -444,26 +444,24 @@ void TestJourneyStatistic::journeys() {
                                 .arg(averageRect.height()).arg(buttonRect.x()).arg(buttonRect.y())));
         app.shot(QStringLiteral("journey_statistic_heat_map_foot") + variant(app));
         // At the page's end the last row ends above the button. (The list
-        // learns its full height as it builds the rows: scrolled until the
-        // end stays put.)
-        qreal end = -1;
-        for (int i = 0; i < 20; ++i) {
-            const qreal next = list->property("originY").toReal() + list->property("contentHeight").toReal() -
-                               list->height();
-            if (qAbs(next - end) < 1)
+        // learns its full height as it builds the rows: asked a few times.)
+        qreal lastY = -1;
+        for (int i = 0; i < 30; ++i) {
+            QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
+            JourneyApp::wait(200);
+            const qreal y = list->property("contentY").toReal();
+            if (qAbs(y - lastY) < 1 && !list->property("moving").toBool())
                 break;
-            end = next;
-            list->setProperty("contentY", end);
-            JourneyApp::wait(150);
+            lastY = y;
         }
-        QVERIFY2(list->property("atYEnd").toBool(), qPrintable(where));
-        // The lowest row built.
+        // The lowest row built is the list's last.
         QQuickItem *row = nullptr;
         for (QQuickItem *child : content->childItems())
             if (child->isVisible() && child->property("boxData").isValid() &&
                 (!row || child->y() + child->height() > row->y() + row->height()))
                 row = child;
         QVERIFY2(row, qPrintable(where));
+        QCOMPARE(row->property("index").toInt(), list->property("count").toInt() - 1);
         const QRectF rowRect = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
         QVERIFY2(rowRect.bottom() <= buttonRect.top(),
                  qPrintable(QStringLiteral("%1: last row ends at %2, button starts at %3")

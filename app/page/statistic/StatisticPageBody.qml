@@ -52,13 +52,14 @@ FocusScope {
                     // grow or shrink (their figures arrive after the page
                     // shows): the list keeps its rows in place, which pushed
                     // the top of the page up under the title bar.
-                    property bool keepTop: false
-                    onHeightChanged: keepTop = list.contentY <= y - list.topMargin + 1
+                    // (The list moves the header when it lays out; the view
+                    // is put back at the top then, unless it was scrolled since.)
+                    property real keepTopAt: NaN
+                    onHeightChanged: keepTopAt = list.contentY <= y - list.topMargin + 1 ? list.contentY : NaN
                     onYChanged: {
-                        if (keepTop) {
-                            keepTop = false
+                        if (list.contentY === keepTopAt)
                             list.contentY = y - list.topMargin
-                        }
+                        keepTopAt = NaN
                     }
                     readonly property bool ready: checkInSlot.status === Loader.Ready
                                                   && todaySlot.status === Loader.Ready
