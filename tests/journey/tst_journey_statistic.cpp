@@ -501,18 +501,24 @@ void TestJourneyStatistic::journeys() {
     app.click(textUnder(rangeCard, segment("周")));
     QTRY_COMPARE(rangeState->property("values").toList().size(), 7);
 
-    // The floating add button covers nothing a person reads: the heat map's
-    // average stays clear of it when the card ends at the window's bottom
-    // edge, and the page's end leaves room for it under the last row; here
-    // and in a window of 1600 x 1000.
+    // The floating add button covers nothing a person cannot scroll clear:
+    // the heat map's average (at the card's bottom right) comes out from
+    // under it when the card's foot is scrolled just above the button, and
+    // the page's end leaves room for it under the last row; here and in a
+    // window of 1600 x 1000.
     const auto clearOfButton = [&](const QString &where) {
         QQuickItem *button = app.find(QStringLiteral("newRecordButton"));
         QVERIFY2(button, qPrintable(where));
         const QRectF buttonRect = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
         QQuickItem *heat = app.find(QStringLiteral("heatMapCard"));
         QVERIFY2(heat, qPrintable(where));
-        list->setProperty("contentY", heat->mapToItem(content, QPointF(0, heat->height())).y() - list->height());
+        const QRectF listRect = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const qreal wantedY = heat->mapToItem(content, QPointF(0, heat->height())).y() - list->height() +
+                              (listRect.bottom() - buttonRect.top()) + 4;
+        list->setProperty("contentY", wantedY);
         JourneyApp::wait(300);
+        // The page reaches that place (it is not past the page's end).
+        QVERIFY2(qAbs(list->property("contentY").toReal() - wantedY) < 1, qPrintable(where));
         QQuickItem *average = namedUnder(heat, QStringLiteral("heatAverage"));
         QVERIFY2(average && !average->property("text").toString().isEmpty(), qPrintable(where));
         const QRectF averageRect = average->mapRectToScene(QRectF(0, 0, average->width(), average->height()));

@@ -85,22 +85,20 @@ StatisticCardFrame {
             }
         }
     }
-    // The total and the average side by side from the left: the card's
-    // bottom right corner is where the page's floating add button stands
-    // when the card ends at the window's bottom edge.
-    Row {
+    Item {
         width: parent.width
         height: 20
-        spacing: 16
         opacity: 0.6
         Text {
             objectName: "heatTotal"
+            anchors.left: parent.left
             text: root.cardState.totalText
             font.pixelSize: 12 * AppTheme.textScale
             color: root.orange
         }
         Text {
             objectName: "heatAverage"
+            anchors.right: parent.right
             text: root.cardState.averageText
             font.pixelSize: 12 * AppTheme.textScale
             color: root.orange
