@@ -8,9 +8,9 @@
 // Each row runs in a process of its own (the bench starts itself once per
 // row): the whole app in its own 820 x 600 window with the real start-up
 // and stores in a private home (the journey harness), a focus theme put
-// into the themes root as an installed theme would be, and a tap on the
-// first focus-mode card of the scene page. A heartbeat on the UI thread
-// (1 ms) runs from the tap for 6 s and reports the longest wait between two
+// into the themes root as an installed theme would be, a count-up focus
+// mode in the store, and a tap on the first focus-mode cell of the focus
+// home. A heartbeat on the UI thread (1 ms) runs from the tap for 6 s and reports the longest wait between two
 // of its beats and the most processor time the UI thread spent in one of
 // those waits; it also says when the refusal toast came or when the focus
 // page drew its first frame, the app's peak resident memory from the tap
@@ -38,6 +38,8 @@
 #include <nlohmann/json.hpp>
 
 #include "heartbeat.h"
+#include "object/d_action.h"
+#include "page/schedule/store/box_data_tool.h"
 #include "journey_app.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
@@ -138,8 +140,27 @@ QByteArray readFile(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A count-up focus mode in no scene, so that "所有" shows its cell.
+BoxData countUpMode() {
+    DAction action;
+    action.id = -1;
+    action.position = -1;
+    action.createTime = -1;
+    action.name = QStringLiteral("Bench");
+    action.actionName = QStringLiteral("正计时");
+    action.style = QStringLiteral(R"({"color":"#3F51B5"})");
+    action.data = QStringLiteral("{}");
+    return BoxData(QStringLiteral("bench-mode"), QStringLiteral("focusMode"), 1000,
+                   QString::fromStdString(DAction::DActionToMap(action).dump()), QStringLiteral("{}"), 1000);
+}
+
 int runRow(const QString &row) {
-    JourneyApp app;
+    JourneyApp::Options options;
+    options.seedStore = [] {
+        BoxData mode = countUpMode();
+        Tests::waitFor(BoxDataTool::set(mode));
+    };
+    JourneyApp app(options);
     if (!app.start())
         return 2;
     Tests::waitFor(FocusThemeInstaller::builtInsInstalled());
@@ -152,9 +173,10 @@ int runRow(const QString &row) {
     if (!app.find(QStringLiteral("scenePage"), 0))
         if (QQuickItem *pane = app.find(QStringLiteral("paneItem_scene")))
             app.click(pane);
-    QQuickItem *card = app.find(QStringLiteral("focusModePreviewCard"));
+    QQuickItem *card = app.find(QStringLiteral("focusModeCell"));
     if (!card) {
-        std::fprintf(stderr, "no focus-mode card on the scene page\n");
+        std::fprintf(stderr, "no focus-mode card on the scene page: %s\n",
+                     qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
         return 2;
     }
     JourneyApp::wait(1000); // start-up work settles
