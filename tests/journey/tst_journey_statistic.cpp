@@ -14,6 +14,7 @@
 
 #include "global.h"
 #include "journey_app.h"
+#include "journey_look.h"
 #include "page/home/my_home_page_state.h"
 #include "page/home/pages/statistic_page_state.h"
 #include "page/schedule/store/box_data_tool.h"
@@ -141,6 +142,21 @@ QList<QQuickItem *> legendEntries(QQuickItem *root) {
     return found;
 }
 
+// A card keeps its kind chooser on its title row (in English too, at the
+// window's width), not wrapped to a row of its own.
+void kindsOnTitleRow(QQuickItem *card) {
+    QQuickItem *title = namedUnder(card, QStringLiteral("cardTitle"));
+    QQuickItem *kinds = namedUnder(card, QStringLiteral("kindChooser"));
+    QVERIFY(title && kinds);
+    const QRectF titleRect = JourneyLook::sceneRect(title);
+    const QRectF kindsRect = JourneyLook::sceneRect(kinds);
+    QVERIFY2(std::abs(titleRect.center().y() - kindsRect.center().y()) < 4 && kindsRect.left() > titleRect.right(),
+             qPrintable(QStringLiteral("%1: title at (%2, %3), kinds at (%4, %5)")
+                            .arg(card->objectName())
+                            .arg(titleRect.x()).arg(titleRect.y())
+                            .arg(kindsRect.x()).arg(kindsRect.y())));
+}
+
 } // namespace
 
 void TestJourneyStatistic::journeys() {
@@ -190,6 +206,15 @@ void TestJourneyStatistic::journeys() {
                                               .arg(header->mapToItem(list, QPointF(0, 0)).y())));
     const QString topRow = rowUuidAt(list, 400);
     QVERIFY(!topRow.isEmpty());
+    // The records' heading has its own word ("Records" in English, not the
+    // note of a focus), and in English no Chinese shows but the mode's name.
+    QVERIFY2(textUnder(header, app.setting(QStringLiteral("locale")) == QLatin1String("en-US")
+                                   ? QStringLiteral("Records") : QStringLiteral("记录")),
+             qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
+    if (app.setting(QStringLiteral("locale")) == QLatin1String("en-US")) {
+        const QStringList chinese = JourneyLook::chineseTexts(app, {QStringLiteral("练琴")});
+        QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join(QLatin1String(" | "))));
+    }
     app.shot(QStringLiteral("journey_statistic_records") + variant(app));
 
     // Records lie beneath the title bar; without effects (no blur) the bar
@@ -406,6 +431,7 @@ void TestJourneyStatistic::journeys() {
     QTRY_COMPARE(total->property("text").toString(), FormatHelper::minuteToHourMinute(540 * 25 + 15));
     JourneyApp::wait(400); // the kind control's highlight moves over 300 ms
     app.shot(QStringLiteral("journey_statistic_year") + variant(app));
+    STEP(kindsOnTitleRow(distribution));
     app.click(textUnder(distribution, segment("日")));
     QTRY_COMPARE(total->property("text").toString(), dayTotal);
     QVERIFY(dayTotal != FormatHelper::minuteToHourMinute(540 * 25 + 15));
@@ -415,8 +441,11 @@ void TestJourneyStatistic::journeys() {
     QObject *rangeState = rangeCard->property("cardState").value<QObject *>();
     list->setProperty("contentY", rangeCard->mapToItem(content, QPointF(0, 0)).y() - 80);
     JourneyApp::wait(300);
+    STEP(kindsOnTitleRow(rangeCard));
     app.click(textUnder(rangeCard, segment("年")));
     QTRY_COMPARE(rangeState->property("values").toList().size(), 365);
+    JourneyApp::wait(400); // the chart's change and the highlight's move
+    app.shot(QStringLiteral("journey_statistic_range_year") + variant(app));
     app.click(textUnder(rangeCard, segment("周")));
     QTRY_COMPARE(rangeState->property("values").toList().size(), 7);
 
@@ -438,11 +467,25 @@ void TestJourneyStatistic::journeys() {
     if (!app.find(QStringLiteral("bottomDialog"), 1000)) // keys may not reach an inactive window
         QMetaObject::invokeMethod(MyHomePageState::current()->pageState(QStringLiteral("statistic")),
                                   "createFocusRecord");
-    QVERIFY(app.find(QStringLiteral("bottomDialog"), 3000));
+    QQuickItem *editor = app.find(QStringLiteral("bottomDialog"), 3000);
+    QVERIFY(editor);
+    JourneyApp::wait(500);
+    QVERIFY(!app.find(QStringLiteral("rangeChartTip"), 0));
+    // The pointer moving over the chart's place again (under the sheet or
+    // its barrier) brings no tooltip back above the sheet.
+    app.hover(app.pointOf(chart, QPointF(chart->width() - 60, chart->height() / 2)));
+    JourneyApp::wait(300);
+    app.hover(app.pointOf(chart, QPointF(chart->width() - 40, chart->height() / 2)));
     JourneyApp::wait(500);
     QVERIFY(!app.find(QStringLiteral("rangeChartTip"), 0));
     app.shot(QStringLiteral("journey_statistic_sheet_over_chart") + variant(app));
     QVERIFY(app.toasts().isEmpty());
+    // A toast while the record's editor is open leaves its title bar clear.
+    QTRY_VERIFY(editor->property("entered").toBool());
+    const QString covered = JourneyLook::toastOverTitle(app, editor);
+    app.shot(QStringLiteral("journey_statistic_toast_over_editor") + variant(app));
+    QVERIFY2(covered.isEmpty(), qPrintable(covered));
+    JourneyLook::clearToasts(app);
 }
 
 QTEST_MAIN(TestJourneyStatistic)
