@@ -246,7 +246,8 @@ int main(int argc, char **argv) {
                 TarvoHandlerEndpoint::maxCallsPerSecond, LayoutLimits::maxItems, LayoutLimits::maxTextBytes,
                 LayoutLimits::maxTotalTextBytes, LayoutLimits::maxFileBytes);
     std::printf("Left out: the web helper's own start-up, work and memory (another process), the renderer's "
-                "threads, the app's start-up before the tap, anything after 6 s.\n");
+                "threads, the app's start-up before the tap, anything after 6 s; the memory before the tap holds what this "
+                "program left from writing the row's theme.\n");
     int failed = 0;
     for (const Row &row : kRows) {
         std::printf("%s (load %s):\n", row.what, qPrintable(load()));
