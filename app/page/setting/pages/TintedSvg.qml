@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tarvo.Core
 import Tarvo.Route
 import Tarvo.Setting
@@ -17,9 +16,14 @@ Item {
         sourceSize.height: root.height * 2
         visible: false
     }
-    ColorOverlay {
+    Loader {
+        id: overlay
         anchors.fill: parent
-        source: picture
-        color: root.tint
+        active: AppTheme.effects
+        source: "TintedSvgOverlay.qml"
+        onLoaded: {
+            item.source = picture
+            item.color = Qt.binding(() => root.tint)
+        }
     }
 }
