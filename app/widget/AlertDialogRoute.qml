@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Tarvo.Core
 import Tarvo.Widget
 import Tarvo.Route
@@ -41,14 +40,18 @@ RouteLayer {
         }
     }
 
-    RectangularGlow {
+    // The glow around the box, where effects are on (a file of its own:
+    // the effects module is not loaded where it would not draw).
+    Loader {
         anchors.fill: box
-        visible: AppTheme.effects
+        active: AppTheme.effects
         opacity: alert.progress
-        glowRadius: 16
-        spread: 0
-        cornerRadius: box.radius + glowRadius
-        color: Qt.rgba(0, 0, 0, 0.2)
+        source: "SoftGlow.qml"
+        onLoaded: {
+            item.glowRadius = 16
+            item.color = Qt.rgba(0, 0, 0, 0.2)
+            item.boxRadius = Qt.binding(() => box.radius)
+        }
     }
     Rectangle {
         id: box

@@ -1,5 +1,5 @@
 // Start-up and resting figures, outside the ctest run:
-//   build/tests/host/bench_startup [runs] [program] [seconds of focus]
+//   build/tests/host/bench_startup [runs] [program] [seconds of focus, 0: none]
 // run with the test environment (the variables of tests/CMakeLists.txt:
 // offscreen, software scene graph; no display needed), or under a virtual X
 // server with QT_QPA_PLATFORM=xcb (software GL there).
@@ -9,15 +9,24 @@
 // Quick Controls in the Material style (this program with --controls: a few
 // buttons, a label, a switch, a text field and a progress bar; the least a
 // page built with those controls costs), the app on a first start (an empty
-// home folder) and the app again on that folder (a second start). Each
-// process gets its own home and XDG folders. For each it records the wall
+// home folder), the app again on that folder (a second start: the welcome
+// page shows again, as it does at every start until it is passed) and, once
+// the welcome page is marked passed in that home's settings database (what
+// its "跳过" stores), a third time (a later start: the home page alone).
+// Each process gets its own home and XDG folders. For each it records the wall
 // time from starting the process to the first frame that shows its root page
 // (the app prints it when TARVO_TRACE_STARTUP is set), the processor time of
 // the process and its children until then, the resident memory at that
 // frame and 3 s after the process started, and, 5 s after the first frame,
 // the resident memory of the whole process tree and how many helper
 // processes run. Medians over the rounds, and the app's figures as multiples
-// of the bare window's and of the Material window's.
+// of the bare window's and of the Material window's. The resident memory 3 s
+// after start is also split by kind (from /proc/<pid>/smaps, medians):
+// the heap and anonymous memory, the engine's garbage-collected heap,
+// mapped libraries (the app's own library apart) and fonts. Left out: pages
+// the kernel shares with other processes are counted whole in each (the
+// libraries' and fonts' pages mostly), and memory of the X server or
+// compositor when run under one.
 //
 // Then, for each built-in web theme, a focus at rest: bench_focus_seed (the
 // app in the journey harness) starts a focus on that theme in a fresh home
@@ -32,6 +41,7 @@
 // under one, and processes outside the app's tree.
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +56,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "process_stats.h"
@@ -69,12 +80,69 @@ qint64 rssKb(qint64 pid) {
     return 0;
 }
 
+// The resident memory of `pid` by kind, in KiB, from its smaps: "heap"
+// (the heap and anonymous mappings: malloc, stacks, thread arenas, pixel
+// buffers, libraries' zeroed data), "js heap" (the QML engine's
+// garbage-collected memory), "app library" (the app's own libraries),
+// "libraries" (every other mapped library and plug-in), "fonts" and
+// "other" files.
+QMap<QString, qint64> kindsOfMemory(qint64 pid) {
+    QMap<QString, qint64> kinds;
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return kinds;
+    static const QRegularExpression header(QStringLiteral("^[0-9a-f]+-[0-9a-f]+ \\S+ \\S+ \\S+ \\S+\\s*(.*)$"));
+    QString kind;
+    for (const QByteArray &raw : smaps.readAll().split('\n')) {
+        const QString line = QString::fromLocal8Bit(raw);
+        const QRegularExpressionMatch match = header.match(line);
+        if (match.hasMatch()) {
+            const QString name = match.captured(1).trimmed();
+            if (name.isEmpty() || name.startsWith(QLatin1Char('[')))
+                kind = QStringLiteral("heap");
+            else if (name.contains(QLatin1String("JSGCHeap")))
+                kind = QStringLiteral("js heap");
+            else if (name.contains(QLatin1String("/fonts/")))
+                kind = QStringLiteral("fonts");
+            else if (name.endsWith(QLatin1String("/app.so")) || name.contains(QLatin1String("libtarvo")))
+                kind = QStringLiteral("app library");
+            else if (name.contains(QLatin1String(".so")))
+                kind = QStringLiteral("libraries");
+            else
+                kind = QStringLiteral("other");
+        } else if (line.startsWith(QLatin1String("Rss:"))) {
+            kinds[kind] += line.mid(4).trimmed().section(QLatin1Char(' '), 0, 0).toLongLong();
+        }
+    }
+    return kinds;
+}
+
+// What a tap on the welcome page's "跳过" stores, written into the settings
+// database of the home folder `home` while no app runs on it.
+bool passWelcomePage(const QString &home) {
+    const QByteArray path = QFile::encodeName(home + QStringLiteral("/home/Documents/database/tarvo.db"));
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    for (const char *sql : {"DELETE FROM Config WHERE key = ?", "INSERT INTO Config (key, value) VALUES (?, 'true')"}) {
+        sqlite3_stmt *statement = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+             sqlite3_bind_text(statement, 1, "showV4WelcomePage", -1, SQLITE_STATIC) == SQLITE_OK &&
+             sqlite3_step(statement) == SQLITE_DONE;
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    if (!ok)
+        std::fprintf(stderr, "the welcome page could not be marked passed in %s\n", path.constData());
+    return ok;
+}
+
 struct Run {
     bool ok = false;
     double wallMs = 0;
     double cpuMs = 0;
     qint64 rssKb = 0;       // the process, at the first frame
     qint64 rss3sKb = 0;     // the process, 3 s after it started
+    QMap<QString, qint64> kinds3sKb; // the same by kind (see kindsOfMemory)
     qint64 treeRssKb = 0;   // every process of the tree, 5 s later
     int helpers = 0;        // processes below it, 5 s later
 };
@@ -155,8 +223,10 @@ Run runOnce(const QString &program, const QStringList &arguments, const QString 
         QElapsedTimer settle;
         settle.start();
         while (settle.elapsed() < 5000) {
-            if (run.rss3sKb == 0 && wall.elapsed() >= 3000)
+            if (run.rss3sKb == 0 && wall.elapsed() >= 3000) {
                 run.rss3sKb = rssKb(pid);
+                run.kinds3sKb = kindsOfMemory(pid);
+            }
             process.waitForReadyRead(50);
             process.readAllStandardError();
         }
@@ -314,10 +384,10 @@ int main(int argc, char **argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     const QString program = argc > 2 && argv[2][0] ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(TARVO_HOST_BINARY);
-    const int focusSeconds = argc > 3 ? std::max(1, QString::fromLocal8Bit(argv[3]).toInt()) : 20;
+    const int focusSeconds = argc > 3 ? std::max(0, QString::fromLocal8Bit(argv[3]).toInt()) : 20;
 
     std::printf("load before: %s\n", qPrintable(load()));
-    QList<Run> bare, controls, first, second;
+    QList<Run> bare, controls, first, second, later;
     for (int round = 0; round < rounds; ++round) {
         QTemporaryDir bareHome, controlsHome, appHome;
         bare << runOnce(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")}, bareHome.path());
@@ -325,9 +395,11 @@ int main(int argc, char **argv) {
                             controlsHome.path());
         first << runOnce(program, {}, appHome.path());
         second << runOnce(program, {}, appHome.path());
-        std::printf("round %d: bare %.0f ms, controls %.0f ms, first start %.0f ms, second start %.0f ms (load %s)\n",
+        later << (passWelcomePage(appHome.path()) ? runOnce(program, {}, appHome.path()) : Run());
+        std::printf("round %d: bare %.0f ms, controls %.0f ms, first start %.0f ms, second start %.0f ms, "
+                    "later start %.0f ms (load %s)\n",
                     round + 1, bare.last().wallMs, controls.last().wallMs, first.last().wallMs, second.last().wallMs,
-                    qPrintable(load()));
+                    later.last().wallMs, qPrintable(load()));
     }
     const auto column = [](const QList<Run> &runs, auto field) {
         QList<double> values;
@@ -361,7 +433,32 @@ int main(int argc, char **argv) {
     report("Material", controls);
     report("first start", first);
     report("second start", second);
+    report("later start", later);
     std::printf("targets: second start's first frame within 1.8x Material; resident 3 s after start within 2x bare\n");
+    std::printf("\nresident 3 s after start by kind, MiB (medians; shared pages counted whole)\n");
+    QStringList kinds;
+    for (const QList<Run> *runs : {&bare, &controls, &first, &second, &later})
+        for (const Run &run : *runs)
+            for (auto it = run.kinds3sKb.cbegin(); it != run.kinds3sKb.cend(); ++it)
+                if (!kinds.contains(it.key()))
+                    kinds << it.key();
+    std::printf("%-13s", "");
+    for (const QString &kind : std::as_const(kinds))
+        std::printf(" %11s", qPrintable(kind));
+    std::printf("\n");
+    const auto kindRow = [&](const char *name, const QList<Run> &runs) {
+        std::printf("%-13s", name);
+        for (const QString &kind : std::as_const(kinds))
+            std::printf(" %11.1f", column(runs, [&kind](const Run &r) { return double(r.kinds3sKb.value(kind)); }) / 1024);
+        std::printf("\n");
+    };
+    kindRow("bare window", bare);
+    kindRow("Material", controls);
+    kindRow("first start", first);
+    kindRow("second start", second);
+    kindRow("later start", later);
+    if (focusSeconds == 0)
+        return 0;
 
     std::printf("\nfocus page at rest, %d s after 10 s of settling, %% of one core (target: whole tree under 4 %%)\n",
                 focusSeconds);

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Tarvo.PageStructure
 import Tarvo.Widget
 import Tarvo.Route
@@ -164,19 +163,23 @@ FocusScope {
                 color: root.backgroundColor.a > 0 ? root.backgroundColor : AppTheme.surface
                 opacity: Math.min(1, barBackground.opacity / 0.7)
             }
-            ShaderEffectSource {
-                id: barSource
+            // Loaded the first time it shows, kept from then on.
+            Loader {
+                id: barBlur
+                objectName: "barBlur"
+                property bool used: false
+                readonly property bool wanted: AppTheme.effects && !root.atTop
                 anchors.fill: parent
-                visible: false
-                sourceItem: AppTheme.effects && !root.atTop ? flick : null
-                sourceRect: Qt.rect(0, 0, bar.width, bar.height)
-                live: true
-            }
-            FastBlur {
-                anchors.fill: parent
-                visible: AppTheme.effects && !root.atTop
-                source: barSource
-                radius: 64
+                visible: wanted
+                active: wanted || used
+                source: "PageBarBlur.qml"
+                onLoaded: used = true
+                Binding {
+                    target: barBlur.item
+                    when: barBlur.item !== null
+                    property: "sourceItem"
+                    value: barBlur.wanted ? flick : null
+                }
             }
             Rectangle {
                 id: barBackground
