@@ -13,12 +13,12 @@ Item {
     implicitHeight: 20
 
     // Shown only (not interactive): a neutral track instead of a faded
-    // accent and a knob that stands apart from it (dark on a light track in
-    // light mode, where a white knob on a pale track, faded again by its
-    // disabled row, could hardly be seen), so an "on" switch stays readable
-    // on any accent and in both themes.
-    readonly property color onTrack: interactive ? AppTheme.accent
-                                                 : ColorHelper.withAlpha(AppTheme.onSurface, AppTheme.dark ? 0.38 : 0.16)
+    // accent and a knob in the text colour that stands apart from it (dark
+    // on a pale track in light mode, light on a dark track in dark mode),
+    // so an "on" switch stays readable on any accent and in both themes, also
+    // faded by its disabled row: a white knob on a pale track, or a dark knob
+    // on a light track in dark mode, could hardly be seen there.
+    readonly property color onTrack: interactive ? AppTheme.accent : ColorHelper.withAlpha(AppTheme.onSurface, 0.16)
     readonly property real lineAlpha: interactive ? 0.6 : 0.3
 
     Rectangle {
@@ -40,7 +40,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         x: root.value ? root.width - width - 4 : 4
         color: root.value ? (root.interactive ? "white"
-                             : AppTheme.dark ? AppTheme.cardColor : ColorHelper.withAlpha(AppTheme.onSurface, 0.7))
+                             : ColorHelper.withAlpha(AppTheme.onSurface, AppTheme.dark ? 0.9 : 0.7))
                           : ColorHelper.withAlpha(AppTheme.onSurface, root.interactive ? 0.8 : 0.38)
         Behavior on x { NumberAnimation { duration: 150; easing.type: Easing.Bezier; easing.bezierCurve: AppTheme.standardCurve } }
         Behavior on width { NumberAnimation { duration: 100 } }

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Tarvo.Core
 import Tarvo.Route
 // Draws the toast queue (DToast) above every page and dialog: a card 50
-// above the bottom edge (or above a sheet standing there), centred in an area 24 in from the sides, as wide as
+// above the bottom edge (or above a sheet standing there when it fits), centred in an area 24 in from the sides, as wide as
 // its text needs; fades in and out over 350 ms; clicks pass through.
 Item {
     id: root
@@ -16,9 +16,14 @@ Item {
         anchors.bottom: parent.bottom
         anchors.leftMargin: 24
         anchors.rightMargin: 24
-        // Clear of a sheet at the bottom edge (16 above its top), but never
-        // above the window's top.
-        anchors.bottomMargin: Math.max(50, Math.min(DToast.bottomClearance + 16, root.height - height - 48))
+        // Clear of a sheet at the bottom edge (16 above its top) when the
+        // card fits between the sheet and the window's top (48 from it);
+        // over a sheet too tall for that, at its usual place low over the
+        // sheet's content, never over the sheet's title bar.
+        anchors.bottomMargin: {
+            const above = DToast.bottomClearance > 0 ? DToast.bottomClearance + 16 : 0
+            return above + height + 48 <= root.height ? Math.max(50, above) : 50
+        }
         height: toastCard.height
 
         // The glow, made at the first toast with effects on, then kept.

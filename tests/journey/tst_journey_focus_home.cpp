@@ -8,12 +8,15 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "global.h"
 #include "journey_app.h"
+#include "journey_look.h"
 #include "page/me/account_manager.h"
+#include "localization/better_localization.h"
 #include "page/route/app_theme.h"
 #include "page/schedule/store/box_data.h"
 #include "page/schedule/store/box_data_tool.h"
@@ -80,6 +83,18 @@ class TestJourneyFocusHome : public QObject {
             app.waitStill(item);
     }
     static QQuickItem *textItem(JourneyApp &app, const QString &text) { return app.findText(text); }
+    // The visible item under `root` showing `text`.
+    static QQuickItem *textUnder(QQuickItem *root, const QString &text) {
+        for (QQuickItem *child : root->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->property("text").toString() == text)
+                return child;
+            if (QQuickItem *found = textUnder(child, text))
+                return found;
+        }
+        return nullptr;
+    }
     // The focus home, as a person opens it from the navigation pane when
     // the app came up on another page.
     static bool showScenePage(JourneyApp &app) {
@@ -353,6 +368,72 @@ private Q_SLOTS:
         QTRY_VERIFY(card->findChild<QQuickItem *>(QStringLiteral("cardFrame"))->opacity() > 0.9);
     }
 
+    // Renaming a mode in its editor asks whether its records follow: an
+    // alert with no title shows its question at its top, no empty band
+    // above it, and a toast meanwhile lies clear of the alert.
+    void renameModeAsksWithoutTitleBand_data() {
+        QTest::addColumn<QString>("darkMode");
+        QTest::newRow("light") << QStringLiteral("light");
+        QTest::newRow("dark") << QStringLiteral("dark");
+    }
+    void renameModeAsksWithoutTitleBand() {
+        QFETCH(QString, darkMode);
+        JourneyApp::Options options;
+        options.darkMode = darkMode;
+        options.seedStore = [] {
+            QList<BoxData> items{storedMode(QStringLiteral("mode-read"), QStringLiteral("阅读"), 0, Json::array())};
+            BoxDataTool::setManyNow(items, false);
+        };
+        JourneyApp app(options);
+        QVERIFY(app.start());
+        QVERIFY(showScenePage(app));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY(app.find(QStringLiteral("focusModeCell")));
+        for (QQuickItem *cell : app.findAll(QStringLiteral("focusModeCell")))
+            if (textsIn(cell).contains(QStringLiteral("阅读")) && app.window()->contentItem()->contains(app.pointOf(cell)))
+                card = cell;
+        QVERIFY2(card, qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
+        app.waitStill(card);
+        app.click(card, Qt::RightButton); // the mode's menu
+        QQuickItem *edit = app.findText(i18n(QStringLiteral("编辑")));
+        QVERIFY2(edit, qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
+        app.click(edit);
+        QQuickItem *name = app.find(QStringLiteral("nameField"));
+        QVERIFY(name);
+        QQuickItem *editor = app.find(QStringLiteral("bottomDialog"));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->property("entered").toBool());
+        app.click(name);
+        app.key(Qt::Key_A, Qt::ControlModifier);
+        app.type(QStringLiteral("晨读"));
+        QTRY_COMPARE(name->property("text").toString(), QStringLiteral("晨读"));
+        app.click(JourneyLook::named(editor, QStringLiteral("right2")));
+
+        QQuickItem *alert = app.find(QStringLiteral("alertBox"));
+        QVERIFY(alert);
+        JourneyApp::wait(400); // scaled in
+        QQuickItem *question = JourneyLook::named(alert, QStringLiteral("alertContent"));
+        QVERIFY(question);
+        QCOMPARE(question->property("text").toString(), i18n(QStringLiteral("是否将该专注模式过往记录的名称与颜色同步更改？")));
+        QVERIFY(!JourneyLook::named(alert, QStringLiteral("alertTitle")));
+        // The question starts where a title would: 24 below the top.
+        const qreal gap = (JourneyLook::sceneRect(question).top() - JourneyLook::sceneRect(alert).top()) / alert->scale();
+        QVERIFY2(gap <= 26, qPrintable(QString::number(gap)));
+        // A toast meanwhile lies clear of the alert's question.
+        DToast::toast(QStringLiteral("Tarvo 1234"));
+        QQuickItem *toastCard = app.find(QStringLiteral("toastCard"));
+        QVERIFY(toastCard);
+        QTRY_COMPARE(toastCard->opacity(), 1.0);
+        QVERIFY(!JourneyLook::sceneRect(toastCard).intersects(JourneyLook::sceneRect(question)));
+        app.shot(QStringLiteral("journey_focus_home_rename_alert_") + darkMode);
+        JourneyLook::clearToasts(app);
+        app.click(app.findText(i18n(QStringLiteral("否"))));
+        QTRY_VERIFY(!app.find(QStringLiteral("alertBox"), 0));
+        QCOMPARE(QString::fromStdString(Json::parse(BoxDataTool::get(QStringLiteral("mode-read"))->data.toStdString())["name"]
+                                            .get<std::string>()),
+                 QStringLiteral("晨读"));
+    }
+
     void newModeMenu_data() {
         QTest::addColumn<QString>("darkMode");
         QTest::newRow("light") << QStringLiteral("light");
@@ -391,6 +472,22 @@ private Q_SLOTS:
         QVERIFY(app.waitForText(QStringLiteral("完成")));
         QVERIFY(app.find(QStringLiteral("editorPreview")));
         app.shot(QStringLiteral("journey_focus_home_new_count_up_") + darkMode);
+        // The kind not chosen ("番茄计时" here) stands out from the sheet.
+        QQuickItem *kindSwitch = app.find(QStringLiteral("kindSwitch"));
+        QVERIFY(kindSwitch);
+        JourneyApp::wait(400); // the options' fade
+        QQuickItem *other = textUnder(kindSwitch, QStringLiteral("番茄计时"));
+        QVERIFY(other);
+        QVERIFY2(JourneyLook::lightnessSpread(app, other) > 0.25,
+                 qPrintable(QString::number(JourneyLook::lightnessSpread(app, other))));
+        // A toast while the tall editor is open leaves its title bar clear.
+        QQuickItem *editor = app.find(QStringLiteral("bottomDialog"));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->property("entered").toBool());
+        const QString covered = JourneyLook::toastOverTitle(app, editor);
+        app.shot(QStringLiteral("journey_focus_home_toast_over_editor_") + darkMode);
+        QVERIFY2(covered.isEmpty(), qPrintable(covered));
+        JourneyLook::clearToasts(app);
         app.key(Qt::Key_Escape);
         QVERIFY(app.waitForTextGone(QStringLiteral("完成")));
 
@@ -400,6 +497,18 @@ private Q_SLOTS:
         QVERIFY(kinds);
         JourneyApp::wait(500); // the panels' cross-fade
         app.shot(QStringLiteral("journey_focus_home_quick_focus_") + darkMode);
+        // The kind not chosen ("正计时") stands out from its ground.
+        QQuickItem *unselected = textUnder(kinds, QStringLiteral("正计时"));
+        QVERIFY(unselected);
+        QVERIFY2(JourneyLook::lightnessSpread(app, unselected) > 0.25,
+                 qPrintable(QString::number(JourneyLook::lightnessSpread(app, unselected))));
+        // The avatar in the page's header stands out from the tinted ground.
+        QQuickItem *header = app.find(QStringLiteral("sceneHeader"));
+        QVERIFY(header);
+        QQuickItem *avatar = JourneyLook::named(header, QStringLiteral("placeholder"));
+        QVERIFY(avatar);
+        QVERIFY2(JourneyLook::lightnessSpread(app, avatar) > 0.25,
+                 qPrintable(QString::number(JourneyLook::lightnessSpread(app, avatar))));
     }
 };
 

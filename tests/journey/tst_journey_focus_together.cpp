@@ -101,7 +101,8 @@ private Q_SLOTS:
         // The sheet's exit and the alert's entry have played out.
         app().waitStill(box);
         JourneyApp::wait(400);
-        app().shot(QStringLiteral("journey_focus_together_quit_alert"));
+        app().shot(QStringLiteral("journey_focus_together_quit_alert_") + app().setting(QStringLiteral("locale")) + QLatin1Char('_') +
+                   app().setting(QStringLiteral("darkMode")));
 
         // Keep: the sheet opens again and polls the room afresh.
         const qsizetype gets = app().server().requestsTo(kGet).size();

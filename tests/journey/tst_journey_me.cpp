@@ -13,8 +13,12 @@
 
 #include "global.h"
 #include "journey_app.h"
+#include "journey_look.h"
 #include "localization/better_localization.h"
 #include "page/me/account_manager.h"
+#include "page/me/backpack_manager.h"
+#include "page/me/user_dialog.h"
+#include "page/setting/pages/setting_tree.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "object/user.h"
 #include "utils/ui_bridge.h"
@@ -69,6 +73,19 @@ QQuickItem *still(const std::function<QQuickItem *()> &find) {
         JourneyApp::wait(50);
     }
     return item.data();
+}
+
+// The first text shown in `item` or under it.
+QString textIn(QQuickItem *item) {
+    if (!item || !item->isVisible())
+        return QString();
+    const QVariant text = item->property("text");
+    if (text.isValid() && !text.toString().isEmpty())
+        return text.toString();
+    for (QQuickItem *child : item->childItems())
+        if (const QString found = textIn(child); !found.isEmpty())
+            return found;
+    return QString();
 }
 
 } // namespace
@@ -135,6 +152,14 @@ private Q_SLOTS:
         app.key(Qt::Key_A, Qt::ControlModifier);
         app.type(QStringLiteral("新名字"));
         app.shot(QStringLiteral("journey_me_rename_dialog"));
+        // A toast meanwhile lies clear of the dialog's title bar.
+        QQuickItem *dialog = app.find(QStringLiteral("editTextDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("entered").toBool());
+        const QString covered = JourneyLook::toastOverTitle(app, dialog);
+        app.shot(QStringLiteral("journey_me_toast_over_rename_dialog"));
+        QVERIFY2(covered.isEmpty(), qPrintable(covered));
+        JourneyLook::clearToasts(app);
         QQuickItem *done = still(app.find(QStringLiteral("right2")));
         QVERIFY(done);
         app.server().clearLog();
@@ -216,6 +241,13 @@ private Q_SLOTS:
         QVERIFY(app.waitForText(QStringLiteral("Settings")));
         QTRY_VERIFY2(chineseTexts(app, {name}).isEmpty(),
                      qPrintable(chineseTexts(app, {name}).join(" | ") + " / toasts: " + app.toasts().join(" | ")));
+        // The navigation's tooltips too (shown on hover over the closed pane).
+        for (const QString &page : {QStringLiteral("scene"), QStringLiteral("statistic"), QStringLiteral("me")}) {
+            QQuickItem *item = app.find(QStringLiteral("paneItem_") + page);
+            QVERIFY(item);
+            const QString tip = item->property("tip").toString();
+            QVERIFY2(!tip.isEmpty() && !tip.contains(QRegularExpression(QStringLiteral("\\p{Han}"))), qPrintable(tip));
+        }
         app.shot(QStringLiteral("journey_me_english"));
     }
 
@@ -263,9 +295,125 @@ private Q_SLOTS:
         };
         const qreal knobLight = lightness(knob->mapToScene(QPointF(knob->width() / 2, knob->height() / 2)));
         const qreal trackLight = lightness(knob->parentItem()->mapToScene(QPointF(7, knob->parentItem()->height() / 2)));
+        app.shot(QStringLiteral("journey_me_appearance_") + app.setting(QStringLiteral("darkMode")));
         QVERIFY2(std::abs(knobLight - trackLight) > 0.2,
                  qPrintable(QStringLiteral("knob %1, track %2").arg(knobLight).arg(trackLight)));
-        app.shot(QStringLiteral("journey_me_appearance_") + app.setting(QStringLiteral("darkMode")));
+    }
+
+    // In English and dark (both chosen while the app runs): each meaning of
+    // a Chinese word that stands for several reads as its own English word,
+    // a title is capitalised, and the avatar and a received item's card
+    // stand out from the dark page.
+    void englishWordsAndDarkLook() {
+        JourneyApp &app = *_app;
+        const QString name = Global::instance()->accountManager()->user()->basicInfo().username;
+        app.setSetting(QStringLiteral("locale"), QStringLiteral("en-US"));
+        SettingPageActions::pickChoice(QStringLiteral("darkMode"), 2);
+        QCOMPARE(app.setting(QStringLiteral("darkMode")), QStringLiteral("dark"));
+        QTRY_COMPARE(i18n(QStringLiteral("返回")), QStringLiteral("Back"));
+        const QString variant = QStringLiteral("_en-US_dark_") + QString::number(app.window()->width());
+
+        // The me page: the avatar's person stands out from the dark page.
+        app.click(app.find(QStringLiteral("paneItem_me")));
+        QQuickItem *avatar = still(app.find(QStringLiteral("avatarButton")));
+        QVERIFY(avatar);
+        JourneyApp::wait(400); // the colours' change
+        QVERIFY2(JourneyLook::lightnessSpread(app, avatar) > 0.3,
+                 qPrintable(QString::number(JourneyLook::lightnessSpread(app, avatar))));
+        // So does the small one at the foot of the navigation pane.
+        QQuickItem *paneAvatar = JourneyLook::named(app.find(QStringLiteral("accountItem")), QStringLiteral("placeholder"));
+        QVERIFY(paneAvatar);
+        QVERIFY2(JourneyLook::lightnessSpread(app, paneAvatar) > 0.25,
+                 qPrintable(QString::number(JourneyLook::lightnessSpread(app, paneAvatar))));
+        QVERIFY2(JourneyLook::chineseTexts(app, {name}).isEmpty(),
+                 qPrintable(JourneyLook::chineseTexts(app, {name}).join(" | ")));
+        app.shot(QStringLiteral("journey_me_page") + variant);
+
+        // A received item's card is dark like the page, its name light on it.
+        Global::instance()->backpackManager()->onGetItems({Item{1, 2}});
+        QQuickItem *received = app.find(QStringLiteral("receivedItemCard"));
+        QVERIFY(received);
+        JourneyApp::wait(800); // slid in, its band shrunk to a strip
+        QQuickItem *itemTitle = JourneyLook::named(received, QStringLiteral("receivedItemTitle"));
+        QVERIFY(itemTitle);
+        {
+            const QImage picture = app.window()->grabWindow();
+            const qreal scale = picture.width() / qreal(app.window()->width());
+            // The card's ground between its picture and its text.
+            const QPointF ground = received->mapToScene(QPointF(68, 8));
+            const QColor seen = picture.pixelColor(int(ground.x() * scale), int(ground.y() * scale));
+            QVERIFY2(seen.lightnessF() < 0.3, qPrintable(seen.name()));
+        }
+        QVERIFY2(JourneyLook::lightnessSpread(app, itemTitle) > 0.5,
+                 qPrintable(QString::number(JourneyLook::lightnessSpread(app, itemTitle))));
+        app.shot(QStringLiteral("journey_me_received_item") + variant);
+        app.advance(4000, 500); // the card's time runs out
+
+        // The task and backpack pages: "History" for their history, also as
+        // the title of its sheet.
+        for (const char *row : {"奖励任务", "背包"}) {
+            if (!app.find(QStringLiteral("mePage"), 0)) {
+                UiBridge::instance()->popToHome();
+                JourneyApp::wait(600);
+                app.click(app.find(QStringLiteral("paneItem_me")));
+            }
+            QQuickItem *entry = still(app.findText(i18n(QString::fromUtf8(row))));
+            QVERIFY2(entry, row);
+            app.click(entry);
+            QQuickItem *history = still(app.find(QStringLiteral("historyButton")));
+            QVERIFY2(history, row);
+            QCOMPARE(textIn(history), QStringLiteral("History"));
+            app.click(history);
+            QQuickItem *sheet = app.find(QStringLiteral("bottomDialog"));
+            QVERIFY2(sheet, row);
+            QTRY_VERIFY(sheet->property("entered").toBool());
+            QQuickItem *title = JourneyLook::named(sheet, QStringLiteral("titleLabel"));
+            QVERIFY(title);
+            QCOMPARE(title->property("text").toString(), QStringLiteral("History"));
+            app.shot(QStringLiteral("journey_me_history_") + (row == QByteArray("背包") ? "backpack" : "tasks") + variant);
+            app.key(Qt::Key_Escape);
+            QTRY_VERIFY(!app.find(QStringLiteral("bottomDialog"), 0));
+        }
+
+        // The settings: "Data" as a title; the warning of the schedule's
+        // auto-delete offers to keep it "Keep off", not a bare "off".
+        UiBridge::instance()->popToHome();
+        JourneyApp::wait(600);
+        app.click(app.find(QStringLiteral("paneItem_me")));
+        app.click(still(app.find(QStringLiteral("settingRow"))));
+        QVERIFY(still(app.findText(QStringLiteral("Data"))));
+        QVERIFY2(JourneyLook::chineseTexts(app, {name}).isEmpty(),
+                 qPrintable(JourneyLook::chineseTexts(app, {name}).join(" | ")));
+        app.shot(QStringLiteral("journey_me_settings") + variant);
+        app.click(still(app.findText(i18n(QStringLiteral("日程")))));
+        QQuickItem *autoDelete = still(app.findText(i18n(QStringLiteral("次日自动删除已完成待办"))));
+        QVERIFY(autoDelete);
+        app.click(autoDelete);
+        QQuickItem *keepOff = app.findText(QStringLiteral("Keep off"));
+        QVERIFY2(keepOff, qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
+        QVERIFY(!app.findText(QStringLiteral("off"), 0));
+        app.shot(QStringLiteral("journey_me_auto_delete_warning") + variant);
+        app.click(keepOff);
+        QTRY_VERIFY(!app.findText(QStringLiteral("Keep off"), 0));
+        QVERIFY(app.setting(QStringLiteral("autoDeleteTodoAfterFinishNextDay")) != QLatin1String("true"));
+
+        // The last step of a password reset (reached after the code was
+        // checked): its button sets the password, it is no "Settings".
+        UserDialog::showChangePasswordDialog(std::nullopt, QStringLiteral("phone-token"));
+        QQuickItem *reset = app.find(QStringLiteral("bottomDialog"));
+        QVERIFY(reset);
+        QTRY_VERIFY(reset->property("entered").toBool());
+        QQuickItem *set = JourneyLook::named(reset, QStringLiteral("right2"));
+        QVERIFY(set);
+        QCOMPARE(textIn(set), QStringLiteral("Set"));
+        app.shot(QStringLiteral("journey_me_reset_password") + variant);
+        // A toast over the open dialog leaves its title bar clear.
+        const QString covered = JourneyLook::toastOverTitle(app, reset);
+        app.shot(QStringLiteral("journey_me_toast_over_reset_password") + variant);
+        QVERIFY2(covered.isEmpty(), qPrintable(covered));
+        JourneyLook::clearToasts(app);
+        app.key(Qt::Key_Escape);
+        QTRY_VERIFY(!app.find(QStringLiteral("bottomDialog"), 0));
     }
 };
 

@@ -14,6 +14,7 @@
 
 #include "global.h"
 #include "journey_app.h"
+#include "journey_look.h"
 #include "page/home/my_home_page_state.h"
 #include "page/home/pages/statistic_page_state.h"
 #include "page/schedule/store/box_data_tool.h"
@@ -129,6 +130,21 @@ int countNear(const QImage &picture, const QColor &color) {
     return count;
 }
 
+// Whether a shown popup (a tooltip fading out too) lies over `item`.
+bool popupOver(QQuickItem *root, QQuickItem *item) {
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (QQuickItem *child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->inherits("QQuickPopupItem") && child->opacity() > 0 &&
+            child->mapRectToScene(QRectF(0, 0, child->width(), child->height())).intersects(area))
+            return true;
+        if (popupOver(child, item))
+            return true;
+    }
+    return false;
+}
+
 // The legend's entries (they carry the group they show).
 QList<QQuickItem *> legendEntries(QQuickItem *root) {
     QList<QQuickItem *> found;
@@ -139,6 +155,21 @@ QList<QQuickItem *> legendEntries(QQuickItem *root) {
             found << legendEntries(child);
     }
     return found;
+}
+
+// A card keeps its kind chooser on its title row (in English too, at the
+// window's width), not wrapped to a row of its own.
+void kindsOnTitleRow(QQuickItem *card) {
+    QQuickItem *title = namedUnder(card, QStringLiteral("cardTitle"));
+    QQuickItem *kinds = namedUnder(card, QStringLiteral("kindChooser"));
+    QVERIFY(title && kinds);
+    const QRectF titleRect = JourneyLook::sceneRect(title);
+    const QRectF kindsRect = JourneyLook::sceneRect(kinds);
+    QVERIFY2(std::abs(titleRect.center().y() - kindsRect.center().y()) < 4 && kindsRect.left() > titleRect.right(),
+             qPrintable(QStringLiteral("%1: title at (%2, %3), kinds at (%4, %5)")
+                            .arg(card->objectName())
+                            .arg(titleRect.x()).arg(titleRect.y())
+                            .arg(kindsRect.x()).arg(kindsRect.y())));
 }
 
 } // namespace
@@ -190,6 +221,15 @@ void TestJourneyStatistic::journeys() {
                                               .arg(header->mapToItem(list, QPointF(0, 0)).y())));
     const QString topRow = rowUuidAt(list, 400);
     QVERIFY(!topRow.isEmpty());
+    // The records' heading has its own word ("Records" in English, not the
+    // note of a focus), and in English no Chinese shows but the mode's name.
+    QVERIFY2(textUnder(header, app.setting(QStringLiteral("locale")) == QLatin1String("en-US")
+                                   ? QStringLiteral("Records") : QStringLiteral("记录")),
+             qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
+    if (app.setting(QStringLiteral("locale")) == QLatin1String("en-US")) {
+        const QStringList chinese = JourneyLook::chineseTexts(app, {QStringLiteral("练琴")});
+        QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join(QLatin1String(" | "))));
+    }
     app.shot(QStringLiteral("journey_statistic_records") + variant(app));
 
     // Records lie beneath the title bar; without effects (no blur) the bar
@@ -245,11 +285,16 @@ void TestJourneyStatistic::journeys() {
 
     // The record card's own controls: the kind, the arrows, a search and
     // closing it; the list never jumps back to the top of the page.
+    // (At the page's top the cards push the record header below the view,
+    // at any window size.)
+    QVERIFY(header->mapToItem(content, QPointF(0, 0)).y() - list->property("originY").toReal() > list->height());
     const auto keptPlace = [&](const char *what) {
         JourneyApp::wait(400);
-        // Still down at the records: the record header in view or above it,
-        // not pushed down by the cards as at the top of the page.
-        QVERIFY2(contentY(list) > 1000, what);
+        // Still at the records: the record header in view or just above it,
+        // neither thrown up into the records nor pushed down by the cards as
+        // at the top of the page. (A short search result may pull the view
+        // up to the list's end.)
+        QVERIFY2(header->mapToItem(list, QPointF(0, 0)).y() > -header->height(), what);
         QVERIFY2(header->mapToItem(list, QPointF(0, 0)).y() < list->height() - 100, what);
     };
     // The record header's controls in view, below the title bar.
@@ -263,20 +308,52 @@ void TestJourneyStatistic::journeys() {
     keptPlace("older");
     app.click(namedUnder(header, QStringLiteral("rangeNewer")));
     keptPlace("newer");
-    // (Opened and typed through the card's state: under the offscreen
-    // platform the harness's clicks and keys did not reach the search button
-    // and field once the arrow's tooltip had shown.)
+    // The search as a person uses it: the button opens the field, which
+    // takes the keys; every result typed (one mode's name, then another
+    // text) and Escape, which closes the search, leave the list in place.
     QObject *records = header->property("cardState").value<QObject *>();
-    records->setProperty("isSearchVisible", true);
-    JourneyApp::wait(400);
-    QVERIFY(QMetaObject::invokeMethod(records, "typeSearch",
-                                      Q_ARG(QString, QStringLiteral("sightread"))));
+    QVERIFY(records);
+    QQuickItem *searchButton = namedUnder(header, QStringLiteral("recordSearchButton"));
+    QVERIFY(searchButton);
+    // The button out from under the title bar, as a person scrolls to it.
+    const qreal barBottom = bar->mapToScene(QPointF(0, bar->height())).y();
+    for (int i = 0; i < 40 && searchButton->mapToScene(QPointF(0, 0)).y() < barBottom + 8; ++i) {
+        app.wheel(inList, 1);
+        JourneyApp::wait(60);
+    }
+    QTRY_VERIFY(!list->property("moving").toBool());
+    QVERIFY2(searchButton->mapToScene(QPointF(0, 0)).y() >= barBottom + 8,
+             qPrintable(QStringLiteral("search button at %1, title bar to %2")
+                            .arg(searchButton->mapToScene(QPointF(0, 0)).y())
+                            .arg(barBottom)));
+    app.waitStill(searchButton);
+    // The pointer leaves the arrow on its way (the arrow's tooltip, shown
+    // above it, goes with it).
+    app.hover(app.pointOf(list, QPointF(list->width() / 3, list->height() / 2)));
+    QTRY_VERIFY(!popupOver(app.window()->contentItem(), searchButton));
+    app.click(searchButton);
+    QTRY_VERIFY(records->property("isSearchVisible").toBool());
+    QQuickItem *searchField = app.find(QStringLiteral("recordSearchField"));
+    QVERIFY(searchField);
+    QTRY_VERIFY(searchField->hasActiveFocus());
+    keptPlace("search opened");
+    app.type(QStringLiteral("练琴"));
+    app.advance(600, 100);
+    QTRY_COMPARE(searchField->property("text").toString(), QStringLiteral("练琴"));
+    QTRY_COMPARE(list->property("count").toInt(), 540);
+    keptPlace("search by the mode's name");
+    // The field keeps the keyboard when the results come.
+    QVERIFY2(searchField->hasActiveFocus(), qPrintable(QDebug::toString(app.window()->activeFocusItem())));
+    app.key(Qt::Key_A, Qt::ControlModifier);
+    app.type(QStringLiteral("sightread"));
     app.advance(600, 100);
     QTRY_COMPARE(list->property("count").toInt(), 1);
     keptPlace("search");
     app.shot(QStringLiteral("journey_statistic_search") + variant(app));
-    records->setProperty("isSearchVisible", false);
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!records->property("isSearchVisible").toBool());
     QTRY_VERIFY(list->property("count").toInt() > 300);
+    QCOMPARE(searchField->property("text").toString(), QString());
     keptPlace("search closed");
 
     // Back to the top: a legend entry lists its focus mode's 541 records in a
@@ -406,6 +483,7 @@ void TestJourneyStatistic::journeys() {
     QTRY_COMPARE(total->property("text").toString(), FormatHelper::minuteToHourMinute(540 * 25 + 15));
     JourneyApp::wait(400); // the kind control's highlight moves over 300 ms
     app.shot(QStringLiteral("journey_statistic_year") + variant(app));
+    STEP(kindsOnTitleRow(distribution));
     app.click(textUnder(distribution, segment("日")));
     QTRY_COMPARE(total->property("text").toString(), dayTotal);
     QVERIFY(dayTotal != FormatHelper::minuteToHourMinute(540 * 25 + 15));
@@ -415,10 +493,79 @@ void TestJourneyStatistic::journeys() {
     QObject *rangeState = rangeCard->property("cardState").value<QObject *>();
     list->setProperty("contentY", rangeCard->mapToItem(content, QPointF(0, 0)).y() - 80);
     JourneyApp::wait(300);
+    STEP(kindsOnTitleRow(rangeCard));
     app.click(textUnder(rangeCard, segment("年")));
     QTRY_COMPARE(rangeState->property("values").toList().size(), 365);
+    JourneyApp::wait(400); // the chart's change and the highlight's move
+    app.shot(QStringLiteral("journey_statistic_range_year") + variant(app));
     app.click(textUnder(rangeCard, segment("周")));
     QTRY_COMPARE(rangeState->property("values").toList().size(), 7);
+
+    // The floating add button covers nothing a person cannot scroll clear:
+    // the heat map's average (at the card's bottom right) comes out from
+    // under it when the card's foot is scrolled just above the button, and
+    // the page's end leaves room for it under the last row; here and in a
+    // window of 1600 x 1000.
+    const auto clearOfButton = [&](const QString &where) {
+        QQuickItem *button = app.find(QStringLiteral("newRecordButton"));
+        QVERIFY2(button, qPrintable(where));
+        const QRectF buttonRect = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QQuickItem *heat = app.find(QStringLiteral("heatMapCard"));
+        QVERIFY2(heat, qPrintable(where));
+        const QRectF listRect = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const qreal wantedY = heat->mapToItem(content, QPointF(0, heat->height())).y() - list->height() +
+                              (listRect.bottom() - buttonRect.top()) + 4;
+        list->setProperty("contentY", wantedY);
+        JourneyApp::wait(300);
+        // The page reaches that place (it is not past the page's end).
+        QVERIFY2(qAbs(list->property("contentY").toReal() - wantedY) < 1, qPrintable(where));
+        QQuickItem *average = namedUnder(heat, QStringLiteral("heatAverage"));
+        QVERIFY2(average && !average->property("text").toString().isEmpty(), qPrintable(where));
+        const QRectF averageRect = average->mapRectToScene(QRectF(0, 0, average->width(), average->height()));
+        QVERIFY2(averageRect.bottom() <= list->mapRectToScene(QRectF(0, 0, list->width(), list->height())).bottom(),
+                 qPrintable(where));
+        QVERIFY2(!averageRect.intersects(buttonRect),
+                 qPrintable(QStringLiteral("%1: average at %2,%3 %4x%5, button at %6,%7")
+                                .arg(where)
+                                .arg(averageRect.x()).arg(averageRect.y()).arg(averageRect.width())
+                                .arg(averageRect.height()).arg(buttonRect.x()).arg(buttonRect.y())));
+        app.shot(QStringLiteral("journey_statistic_heat_map_foot") + variant(app));
+        // At the page's end the last row ends above the button. (The list
+        // learns its full height as it builds the rows: asked a few times.)
+        qreal lastY = -1;
+        for (int i = 0; i < 30; ++i) {
+            QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
+            JourneyApp::wait(200);
+            const qreal y = list->property("contentY").toReal();
+            if (qAbs(y - lastY) < 1 && !list->property("moving").toBool())
+                break;
+            lastY = y;
+        }
+        // The lowest row built is the list's last.
+        QQuickItem *row = nullptr;
+        for (QQuickItem *child : content->childItems())
+            if (child->isVisible() && child->property("boxData").isValid() &&
+                (!row || child->y() + child->height() > row->y() + row->height()))
+                row = child;
+        QVERIFY2(row, qPrintable(where));
+        QCOMPARE(row->property("index").toInt(), list->property("count").toInt() - 1);
+        const QRectF rowRect = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        QVERIFY2(rowRect.bottom() <= buttonRect.top(),
+                 qPrintable(QStringLiteral("%1: last row ends at %2, button starts at %3")
+                                .arg(where).arg(rowRect.bottom()).arg(buttonRect.top())));
+        app.shot(QStringLiteral("journey_statistic_page_end") + variant(app));
+    };
+    STEP(clearOfButton(QStringLiteral("window as started")));
+    const QSize startSize = app.window()->size();
+    if (startSize.width() < 1600) { // (a maximised run is larger already)
+        app.window()->resize(1600, 1000);
+        QTRY_COMPARE(app.window()->size(), QSize(1600, 1000));
+        JourneyApp::wait(400);
+        STEP(clearOfButton(QStringLiteral("1600 x 1000")));
+        app.window()->resize(startSize);
+        QTRY_COMPARE(app.window()->size(), startSize);
+        JourneyApp::wait(400);
+    }
 
     // The range chart's tooltip shows on hover and goes when a sheet covers
     // the chart (Ctrl+N opens the editor of a record entered by hand).
@@ -438,11 +585,25 @@ void TestJourneyStatistic::journeys() {
     if (!app.find(QStringLiteral("bottomDialog"), 1000)) // keys may not reach an inactive window
         QMetaObject::invokeMethod(MyHomePageState::current()->pageState(QStringLiteral("statistic")),
                                   "createFocusRecord");
-    QVERIFY(app.find(QStringLiteral("bottomDialog"), 3000));
+    QQuickItem *editor = app.find(QStringLiteral("bottomDialog"), 3000);
+    QVERIFY(editor);
+    JourneyApp::wait(500);
+    QVERIFY(!app.find(QStringLiteral("rangeChartTip"), 0));
+    // The pointer moving over the chart's place again (under the sheet or
+    // its barrier) brings no tooltip back above the sheet.
+    app.hover(app.pointOf(chart, QPointF(chart->width() - 60, chart->height() / 2)));
+    JourneyApp::wait(300);
+    app.hover(app.pointOf(chart, QPointF(chart->width() - 40, chart->height() / 2)));
     JourneyApp::wait(500);
     QVERIFY(!app.find(QStringLiteral("rangeChartTip"), 0));
     app.shot(QStringLiteral("journey_statistic_sheet_over_chart") + variant(app));
     QVERIFY(app.toasts().isEmpty());
+    // A toast while the record's editor is open leaves its title bar clear.
+    QTRY_VERIFY(editor->property("entered").toBool());
+    const QString covered = JourneyLook::toastOverTitle(app, editor);
+    app.shot(QStringLiteral("journey_statistic_toast_over_editor") + variant(app));
+    QVERIFY2(covered.isEmpty(), qPrintable(covered));
+    JourneyLook::clearToasts(app);
 }
 
 QTEST_MAIN(TestJourneyStatistic)

@@ -58,6 +58,13 @@ MyHomePageState::MyHomePageState(QObject *parent) : QObject(parent) {
         if (key == QLatin1String("alwaysShowSideBar"))
             updateWideLayout();
     });
+    // The navigation's titles (and their tooltips) and "未登录" follow a
+    // change of language at once.
+    connect(BetterLocalizationExtension::instance(), &BetterLocalizationExtension::languageChanged, this, [this] {
+        if (!_navigationItems.isEmpty())
+            loadNavigationBarItem();
+        Q_EMIT accountTitleChanged();
+    });
 }
 
 MyHomePageState::~MyHomePageState() {

@@ -18,6 +18,7 @@ StatisticCardFrame {
         spacing: 8
         Row {
             id: title
+            objectName: "cardTitle"
             spacing: 6
             height: 24
             MaterialIcon { anchors.verticalCenter: parent.verticalCenter; glyph: "\ue6c4"; size: 16; color: root.red }
@@ -39,6 +40,7 @@ StatisticCardFrame {
         }
         StatisticSegments {
             id: kinds
+            objectName: "kindChooser"
             value: root.cardState.rangeKind
             options: [{value: 0, text: qsTr("日")}, {value: 1, text: qsTr("周")}, {value: 2, text: qsTr("月")}, {value: 3, text: qsTr("年")}]
             onSelected: option => root.cardState.chooseKind(option)
@@ -86,12 +88,12 @@ StatisticCardFrame {
         width: parent.width
         columns: 2
         rowSpacing: 8
+        // The entries stay across range changes; only their texts change.
         Repeater {
-            model: root.cardState.showLegend ? root.cardState.groups : []
+            model: root.cardState.showLegend ? root.cardState.groupModel : null
             delegate: Interact {
                 id: entry
-                required property var modelData
-                required property int index
+                readonly property var modelData: model.entry
                 focusable: true
                 width: root.width / 2 - 16
                 height: 40

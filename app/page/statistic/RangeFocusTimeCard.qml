@@ -18,6 +18,7 @@ StatisticCardFrame {
         spacing: 8
         Row {
             id: title
+            objectName: "cardTitle"
             spacing: 6
             height: 24
             MaterialIcon { anchors.verticalCenter: parent.verticalCenter; glyph: "\ue935"; size: 16; color: root.green }
@@ -39,6 +40,7 @@ StatisticCardFrame {
         }
         StatisticSegments {
             id: kinds
+            objectName: "kindChooser"
             value: root.cardState.rangeKind
             options: [{value: 0, text: qsTr("周")}, {value: 1, text: qsTr("月")}, {value: 2, text: qsTr("季")}, {value: 3, text: qsTr("年")}]
             onSelected: option => root.cardState.chooseKind(option)

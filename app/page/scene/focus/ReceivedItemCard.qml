@@ -21,6 +21,7 @@ Item {
 
     Item {
         id: card
+        objectName: "receivedItemCard"
         width: 312
         height: 72
         y: root.height - 144 - height
@@ -48,6 +49,7 @@ Item {
             x: 16 + 44 + 16
             anchors.verticalCenter: parent.verticalCenter
             Text {
+                objectName: "receivedItemTitle"
                 text: cards.title
                 font.family: "song"
                 font.pixelSize: 16

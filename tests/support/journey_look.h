@@ -1,0 +1,98 @@
+#pragma once
+
+// Checks of what a person sees, shared by the journeys: a toast never lies
+// over the title bar of an open dialog, a text stands out from the ground
+// it is drawn on, and an English window shows no Chinese but user data.
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "journey_app.h"
+#include "utils/toast.h"
+
+namespace JourneyLook {
+
+// The first descendant of `root` named `name` (visible ones only when asked).
+inline QQuickItem *named(QQuickItem *root, const QString &name, bool visibleOnly = true) {
+    if (!root)
+        return nullptr;
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name && (!visibleOnly || child->isVisible()))
+            return child;
+        if (QQuickItem *found = named(child, name, visibleOnly))
+            return found;
+    }
+    return nullptr;
+}
+
+inline QRectF sceneRect(const QQuickItem *item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// Shows a toast while `dialog` (a bottom dialog or an edit dialog, entered)
+// is open; empty when its card lies inside the window and clear of the
+// dialog's title bar (the title with its back and action buttons), else
+// what is wrong. The toast is taken away again.
+inline QString toastOverTitle(JourneyApp &app, QQuickItem *dialog, const QString &text = QStringLiteral("Tarvo 1234")) {
+    QQuickItem *title = named(dialog, QStringLiteral("titleLabel"), false);
+    if (!title || !title->parentItem())
+        return QStringLiteral("the dialog has no title bar");
+    const QRectF bar = sceneRect(title->parentItem());
+    DToast::instance()->clear();
+    DToast::toast(text);
+    QQuickItem *card = app.find(QStringLiteral("toastCard"));
+    QString problem;
+    if (!card) {
+        problem = QStringLiteral("no toast shows");
+    } else {
+        for (int i = 0; i < 100 && card->opacity() < 1; ++i)
+            JourneyApp::wait(20);
+        JourneyApp::wait(100); // the card's place follows the sheet's
+        const QRectF rect = sceneRect(card);
+        if (!QRectF(0, 0, app.window()->width(), app.window()->height()).contains(rect))
+            problem = QStringLiteral("toast at (%1, %2) %3 x %4 leaves the window")
+                          .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+        else if (rect.intersects(bar))
+            problem = QStringLiteral("toast over rows %1-%2 covers the title bar at rows %3-%4")
+                          .arg(rect.top()).arg(rect.bottom()).arg(bar.top()).arg(bar.bottom());
+    }
+    return problem;
+}
+
+// Takes the toasts away (at once, without their fade).
+inline void clearToasts(JourneyApp &app) {
+    DToast::instance()->clear();
+    app.clearToasts();
+}
+
+// The spread of lightness (0..1) over the pixels of `item` as the window
+// shows it: a readable text spans far from its ground, a faint one little.
+inline qreal lightnessSpread(const JourneyApp &app, const QQuickItem *item) {
+    const QImage picture = app.window()->grabWindow();
+    const qreal scale = picture.width() / qreal(app.window()->width());
+    const QRect rect = QRectF(sceneRect(item).topLeft() * scale, sceneRect(item).size() * scale).toAlignedRect() &
+                       picture.rect();
+    qreal lowest = 1, highest = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const qreal l = picture.pixelColor(x, y).lightnessF();
+            lowest = std::min(lowest, l);
+            highest = std::max(highest, l);
+        }
+    return rect.isEmpty() ? 0 : highest - lowest;
+}
+
+// The visible texts holding Chinese characters, but the given ones (user
+// data such as names).
+inline QStringList chineseTexts(const JourneyApp &app, const QStringList &allowed = {}) {
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    QStringList found;
+    for (const QString &text : app.visibleTexts())
+        if (text.contains(han) && !allowed.contains(text))
+            found << text;
+    return found;
+}
+
+} // namespace JourneyLook
