@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QStringDecoder>
+#include <limits>
+#include <memory>
 #include <stdexcept>
 #include <sqlite3.h>
 #include <zlib.h>
@@ -210,37 +213,63 @@ QByteArray gzipCompress(const QByteArray &input) {
     return out;
 }
 
-// The content of one gzip member; with `maxBytes` >= 0, GzipTooLarge as
-// soon as it would grow past that.
-QByteArray gzipDecompress(const QByteArray &input, qint64 maxBytes = -1) {
+// Inflates one gzip member of `input` into `out` (of `outSize` bytes), or,
+// with `out` null, into a scratch buffer that is thrown away; the size of
+// the content. With `maxBytes` >= 0, GzipTooLarge as soon as the content
+// passes it.
+qint64 gzipInflate(const QByteArray &input, qint64 maxBytes, char *out, qint64 outSize) {
+    if (quint64(input.size()) > std::numeric_limits<uInt>::max())
+        throw std::runtime_error("gzip: the data is too large to read");
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 16) != Z_OK) // gzip only
         throw std::runtime_error("gzip: inflateInit failed");
+    const auto end = qScopeGuard([&zs] { inflateEnd(&zs); });
     zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
     zs.avail_in = uInt(input.size());
-    QByteArray out;
-    char buffer[16384];
+    constexpr qint64 kScratch = 256 * 1024;
+    constexpr qint64 kStep = 1LL << 30; // avail_out is 32 bits
+    std::unique_ptr<char[]> scratch(out ? nullptr : new char[kScratch]);
+    char spare = 0; // once `out` is full: where a byte too many would go
+    qint64 total = 0;
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
-        zs.next_out = reinterpret_cast<Bytef *>(buffer);
-        zs.avail_out = sizeof buffer;
+        qint64 room = kScratch;
+        if (!out) {
+            zs.next_out = reinterpret_cast<Bytef *>(scratch.get());
+        } else if (total < outSize) {
+            room = std::min(outSize - total, kStep);
+            zs.next_out = reinterpret_cast<Bytef *>(out + total);
+        } else {
+            // Full: the member's trailer may still be unread.
+            room = 1;
+            zs.next_out = reinterpret_cast<Bytef *>(&spare);
+        }
+        zs.avail_out = uInt(room);
         rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) {
-            inflateEnd(&zs);
+        if (rc != Z_OK && rc != Z_STREAM_END)
             throw std::runtime_error("gzip: the data is not valid gzip");
-        }
-        const qsizetype produced = qsizetype(sizeof buffer - zs.avail_out);
-        if (maxBytes >= 0 && out.size() + produced > maxBytes) {
-            inflateEnd(&zs);
+        total += room - qint64(zs.avail_out);
+        if (maxBytes >= 0 && total > maxBytes)
             throw GzipTooLarge("gzip: the content is larger than " + std::to_string(maxBytes) + " bytes");
-        }
-        out.append(buffer, produced);
-        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
-            inflateEnd(&zs);
+        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0)
             throw std::runtime_error("gzip: the data ends early");
-        }
     }
-    inflateEnd(&zs);
+    return total;
+}
+
+// The content of one gzip member; with `maxBytes` >= 0, GzipTooLarge as
+// soon as it would grow past that. The content is inflated twice: once to
+// learn its size (and that it is whole and within the cap) without keeping
+// it, then into a buffer of exactly that size. A growing buffer copied
+// itself again and again (seconds of copying for 128 MiB) and held up to
+// twice the content; a bomb past the cap now costs no memory at all.
+QByteArray gzipDecompress(const QByteArray &input, qint64 maxBytes = -1) {
+    const qint64 size = gzipInflate(input, maxBytes, nullptr, 0);
+    if (size > std::numeric_limits<qsizetype>::max() / 2)
+        throw std::runtime_error("gzip: the content is too large to hold");
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    if (size > 0 && gzipInflate(input, size, out.data(), size) != size)
+        throw std::runtime_error("gzip: the content changed between two reads");
     return out;
 }
 

@@ -2,6 +2,10 @@
 // QCoro and JSON headers most area sources include, and the app's own
 // headers that nearly every area includes. A header added here is seen by
 // every area source, so only widely used, rarely changed headers belong here.
+// global.h stays out: it changes often, and in here a change to it rebuilt
+// all 138 objects of the areas instead of the 40 of 86 batches whose
+// sources include it (and the moc and type registration files of the three
+// areas whose headers do).
 #pragma once
 
 #include <QByteArray>
@@ -49,7 +53,6 @@
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorofuture.h>
 
-#include "global.h"
 #include "localization/better_localization.h"
 #include "utils/clock.h"
 #include "utils/ui_bridge.h"

@@ -1,5 +1,6 @@
 // Precompiled for every test program (cmake/TarvoBuildSpeed.cmake): Qt Test
-// and the Qt, QCoro and test support headers most tests include.
+// and the Qt, QCoro, JSON and test support headers most tests include (three
+// tests in four reach nlohmann/json.hpp through the app's headers).
 #pragma once
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
 #include "fake_clock.h"

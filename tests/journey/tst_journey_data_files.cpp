@@ -3,7 +3,8 @@
 // open to everyone; and an item store damaged between two starts is noticed
 // at open: the start stops on a page that says so and offers a restore from
 // a backup file, a restore from the cloud backup, or an empty start, each
-// of which keeps the damaged bytes on disk under a new name.
+// of which keeps the damaged bytes on disk under a new name; and what an
+// import that ended half-way left beside the store goes at the next start.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -159,6 +160,39 @@ private Q_SLOTS:
             QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
         QVERIFY(_app->start());
         check("start over open files");
+    }
+
+    // An import that ended half-way (the app was killed while it unpacked)
+    // leaves its staging folders beside the store: the next start removes
+    // them, keeps a folder of set-aside live files and the items as they were.
+    void stagingFoldersOfAnEndedImportGoAtStart() {
+        const QString parent = QFileInfo(QDir(boxRoot()).absolutePath()).absolutePath() + QLatin1Char('/');
+        const QStringList before = [] {
+            QStringList uuids;
+            for (const BoxData &item : BoxDataTool::getType(BoxDataType::todo))
+                uuids << item.uuid;
+            uuids.sort();
+            return uuids;
+        }();
+        QVERIFY(!before.isEmpty());
+        _app->stop();
+        auto put = [](const QString &path, const QByteArray &bytes) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(put(parent + QStringLiteral(".box-import-Ab12Cd/objects.db"), QByteArray(4096, 's')));
+        QVERIFY(put(parent + QStringLiteral(".box-import-Ab12Cd/2025-01/image/a.png"), "png"));
+        QVERIFY(put(parent + QStringLiteral(".box-import-backup-Zz98Yx/objects.db"), "set aside"));
+        QVERIFY(_app->start());
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(parent + QStringLiteral(".box-import-Ab12Cd")), 10'000);
+        QCOMPARE(readAll(parent + QStringLiteral(".box-import-backup-Zz98Yx/objects.db")), QByteArray("set aside"));
+        QStringList after;
+        for (const BoxData &item : BoxDataTool::getType(BoxDataType::todo))
+            after << item.uuid;
+        after.sort();
+        QCOMPARE(after, before);
+        QVERIFY(QDir(parent + QStringLiteral(".box-import-backup-Zz98Yx")).removeRecursively());
     }
 
     // A damaged store at open, restored from a backup file the user made

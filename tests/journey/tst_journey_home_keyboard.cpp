@@ -43,6 +43,7 @@ private Q_SLOTS:
             QVERIFY2(tabTo(QStringLiteral("paneItem_") + name), qPrintable(name));
             app.key(Qt::Key_Return);
             QTRY_COMPARE(Global::instance()->page(), name);
+            QVERIFY(app.waitForPagesBuilt());
             QQuickItem *page = app.find(pageName);
             QVERIFY2(page, qPrintable(pageName));
             QCOMPARE(Global::instance()->pageList.value(name).data(), page);

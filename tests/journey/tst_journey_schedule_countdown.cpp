@@ -65,6 +65,7 @@ class TestJourneyScheduleCountdown : public QObject {
         _app = std::make_unique<JourneyApp>(options);
         QVERIFY(app().start());
         app().click(app().find(QStringLiteral("paneItem_schedule")));
+        QVERIFY(app().waitForPagesBuilt());
         QVERIFY(app().find(QStringLiteral("countdownView"), 15'000));
     }
 

@@ -62,6 +62,7 @@ private Q_SLOTS:
 
         app.click(app.find(QStringLiteral("paneItem_schedule")));
         QTRY_COMPARE(Global::instance()->page(), QStringLiteral("schedule"));
+        QVERIFY(app.waitForPagesBuilt());
         auto *state = qobject_cast<SchedulePageState *>(HomePageState::of(QStringLiteral("schedule")));
         QVERIFY(state);
 

@@ -501,6 +501,72 @@ void TestJourneyStatistic::journeys() {
     app.click(textUnder(rangeCard, segment("周")));
     QTRY_COMPARE(rangeState->property("values").toList().size(), 7);
 
+    // The floating add button covers nothing a person cannot scroll clear:
+    // the heat map's average (at the card's bottom right) comes out from
+    // under it when the card's foot is scrolled just above the button, and
+    // the page's end leaves room for it under the last row; here and in a
+    // window of 1600 x 1000.
+    const auto clearOfButton = [&](const QString &where) {
+        QQuickItem *button = app.find(QStringLiteral("newRecordButton"));
+        QVERIFY2(button, qPrintable(where));
+        const QRectF buttonRect = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QQuickItem *heat = app.find(QStringLiteral("heatMapCard"));
+        QVERIFY2(heat, qPrintable(where));
+        const QRectF listRect = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const qreal wantedY = heat->mapToItem(content, QPointF(0, heat->height())).y() - list->height() +
+                              (listRect.bottom() - buttonRect.top()) + 4;
+        list->setProperty("contentY", wantedY);
+        JourneyApp::wait(300);
+        // The page reaches that place (it is not past the page's end).
+        QVERIFY2(qAbs(list->property("contentY").toReal() - wantedY) < 1, qPrintable(where));
+        QQuickItem *average = namedUnder(heat, QStringLiteral("heatAverage"));
+        QVERIFY2(average && !average->property("text").toString().isEmpty(), qPrintable(where));
+        const QRectF averageRect = average->mapRectToScene(QRectF(0, 0, average->width(), average->height()));
+        QVERIFY2(averageRect.bottom() <= list->mapRectToScene(QRectF(0, 0, list->width(), list->height())).bottom(),
+                 qPrintable(where));
+        QVERIFY2(!averageRect.intersects(buttonRect),
+                 qPrintable(QStringLiteral("%1: average at %2,%3 %4x%5, button at %6,%7")
+                                .arg(where)
+                                .arg(averageRect.x()).arg(averageRect.y()).arg(averageRect.width())
+                                .arg(averageRect.height()).arg(buttonRect.x()).arg(buttonRect.y())));
+        app.shot(QStringLiteral("journey_statistic_heat_map_foot") + variant(app));
+        // At the page's end the last row ends above the button. (The list
+        // learns its full height as it builds the rows: asked a few times.)
+        qreal lastY = -1;
+        for (int i = 0; i < 30; ++i) {
+            QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtEnd"));
+            JourneyApp::wait(200);
+            const qreal y = list->property("contentY").toReal();
+            if (qAbs(y - lastY) < 1 && !list->property("moving").toBool())
+                break;
+            lastY = y;
+        }
+        // The lowest row built is the list's last.
+        QQuickItem *row = nullptr;
+        for (QQuickItem *child : content->childItems())
+            if (child->isVisible() && child->property("boxData").isValid() &&
+                (!row || child->y() + child->height() > row->y() + row->height()))
+                row = child;
+        QVERIFY2(row, qPrintable(where));
+        QCOMPARE(row->property("index").toInt(), list->property("count").toInt() - 1);
+        const QRectF rowRect = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        QVERIFY2(rowRect.bottom() <= buttonRect.top(),
+                 qPrintable(QStringLiteral("%1: last row ends at %2, button starts at %3")
+                                .arg(where).arg(rowRect.bottom()).arg(buttonRect.top())));
+        app.shot(QStringLiteral("journey_statistic_page_end") + variant(app));
+    };
+    STEP(clearOfButton(QStringLiteral("window as started")));
+    const QSize startSize = app.window()->size();
+    if (startSize.width() < 1600) { // (a maximised run is larger already)
+        app.window()->resize(1600, 1000);
+        QTRY_COMPARE(app.window()->size(), QSize(1600, 1000));
+        JourneyApp::wait(400);
+        STEP(clearOfButton(QStringLiteral("1600 x 1000")));
+        app.window()->resize(startSize);
+        QTRY_COMPARE(app.window()->size(), startSize);
+        JourneyApp::wait(400);
+    }
+
     // The range chart's tooltip shows on hover and goes when a sheet covers
     // the chart (Ctrl+N opens the editor of a record entered by hand).
     QQuickItem *chart = app.find(QStringLiteral("rangeChart"));

@@ -7,6 +7,7 @@
 #include "fake_clock.h"
 #include "global.h"
 #include "layout_test_support.h"
+#include "page/route/app_theme.h"
 #include "page/scene/scene_render_engine/v1/layout_components.h"
 #include "page/scene/scene_render_engine/v1/layout_fonts.h"
 #include "page/scene/scene_render_engine/v1/layout_variable.h"
@@ -553,6 +554,39 @@ private Q_SLOTS:
         };
         QTRY_COMPARE(shown(), QStringLiteral("小荷才露尖尖角"));
         qputenv("TARVO_POETRY_BASE", "http://127.0.0.1:9/");
+    }
+
+    // The motto's serif font is loaded only once there is a motto to show:
+    // until then (and for good offline) its empty line is measured in the
+    // body font; the motto, once it arrives, shows in the serif font.
+    void serifFontOnlyWithTextToShow() {
+        const Json motto{{"type", "text"},
+                         {"text", Json{"motto"}},
+                         {"textStyle", Json{{"fontFamily", "song"}, {"fontSize", 20}}}};
+        writeLayoutTheme(kTheme, Json{{"normal", modeWith(Json{motto, textItem("12:30")})}});
+        LayoutFixture f(kTheme);
+        QVERIFY(f.load());
+        AppTheme *theme = AppTheme::instance();
+        auto *shown = qobject_cast<LayoutTextNode *>(findNode(f.engine->itemsRoot(), QStringLiteral("text")));
+        QVERIFY(shown);
+        QCOMPARE(shown->shownText(), QString());
+        QCOMPARE(shown->shownFont().family(), theme->fontFamily());
+        QCOMPARE(shown->view()->property("font").value<QFont>().family(), theme->fontFamily());
+        QCOMPARE(shown->shownFont().pixelSize(), 20);
+        QVERIFY(shown->height() > 0);
+
+        f.engine->variable(QStringLiteral("motto"), QStringLiteral("motto"))->set(QStringLiteral("小荷才露尖尖角"));
+        f.engine->itemsRoot()->flush();
+        QCOMPARE(shown->shownText(), QStringLiteral("小荷才露尖尖角"));
+        QCOMPARE(shown->shownFont().family(), theme->songFontFamily());
+        QCOMPARE(shown->view()->property("font").value<QFont>().family(), theme->songFontFamily());
+        QCOMPARE(shown->shownFont().pixelSize(), 20);
+        QVERIFY(shown->width() > 0);
+
+        // A motto that is emptied again gives its line back to the body font.
+        f.engine->variable(QStringLiteral("motto"), QStringLiteral("motto"))->set(QString());
+        f.engine->itemsRoot()->flush();
+        QCOMPARE(shown->shownFont().family(), theme->fontFamily());
     }
 
     // Battery level and state come from the battery service and follow it.

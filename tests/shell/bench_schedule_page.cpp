@@ -93,6 +93,9 @@ int child(int modeIndex, int copies) {
         ScheduleAppBench::waitForLists();
     }
     heartbeat.stop();
+    // On the error channel, for a profile taken with `perf record -k CLOCK_MONOTONIC`.
+    std::fprintf(stderr, "longest stall at %.6f,%.6f (CLOCK_MONOTONIC s)\n", heartbeat.longestWaitStartS(),
+                 heartbeat.longestWaitEndS());
     std::printf("result %-20s %7d  first %7.1f  warm %6.1f / %6.1f  view %7.1f / %7.1f  lists %7.1f / %7.1f  "
                 "stall %6.1f (busy %6.1f)  memory %5.0f MiB\n",
                 mode.name, copies * 10'000, first.firstFrameMs, median(warmFrames),

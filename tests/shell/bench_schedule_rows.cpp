@@ -163,6 +163,9 @@ int child(int index) {
                     .arg(state->search()->total());
     }
     heartbeat.stop();
+    // On the error channel, for a profile taken with `perf record -k CLOCK_MONOTONIC`.
+    std::fprintf(stderr, "longest stall at %.6f,%.6f (CLOCK_MONOTONIC s)\n", heartbeat.longestWaitStartS(),
+                 heartbeat.longestWaitEndS());
     std::printf("result %-20s stall %7.1f ms (busy %7.1f)  first frame %7.1f ms  view %7.1f ms  lists %8.1f ms  "
                 "memory %5.0f MiB%s\n",
                 c.name, heartbeat.longestWaitMs(), heartbeat.longestBusyMs(), times.firstFrameMs, times.viewMs, listsMs,

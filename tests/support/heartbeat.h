@@ -28,6 +28,7 @@ public:
     // Starts over from now, with nothing seen.
     void restart() {
         _longestNs = 0;
+        _longestEndNs = 0;
         _busiestNs = 0;
         _ticks = 0;
         _sinceLast.start();
@@ -51,15 +52,29 @@ public:
         return double(std::max(_busiestNs, _timer.isActive() ? threadCpuNs() - _cpuAtLast : 0)) / 1e6;
     }
     int ticks() const { return _ticks; }
+    // Where the longest wait lay, as CLOCK_MONOTONIC seconds (its start and
+    // end), to find it again in a profile recorded on that clock
+    // (`perf record -k CLOCK_MONOTONIC`, then `perf script --time a,b`).
+    double longestWaitStartS() const { return double(_longestEndNs - _longestNs) / 1e9; }
+    double longestWaitEndS() const { return double(_longestEndNs) / 1e9; }
 
 private:
+    static qint64 monotonicNs() {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
     static qint64 threadCpuNs() {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
     }
     void beat() {
-        _longestNs = std::max(_longestNs, _sinceLast.nsecsElapsed());
+        const qint64 waited = _sinceLast.nsecsElapsed();
+        if (waited > _longestNs) {
+            _longestNs = waited;
+            _longestEndNs = monotonicNs();
+        }
         _sinceLast.restart();
         const qint64 cpu = threadCpuNs();
         _busiestNs = std::max(_busiestNs, cpu - _cpuAtLast);
@@ -70,6 +85,7 @@ private:
     QTimer _timer;
     QElapsedTimer _sinceLast;
     qint64 _longestNs = 0;
+    qint64 _longestEndNs = 0;
     qint64 _cpuAtLast = 0;
     qint64 _busiestNs = 0;
     int _ticks = 0;

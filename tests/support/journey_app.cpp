@@ -1,5 +1,7 @@
 #include "journey_app.h"
 
+#include <algorithm>
+#include <functional>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -184,7 +186,7 @@ bool JourneyApp::waitForHome(int timeoutMs) {
     }
     // The home page's first frames and its entry animations.
     wait(600);
-    return true;
+    return waitForPagesBuilt();
 }
 
 void JourneyApp::stop() {
@@ -218,6 +220,29 @@ QList<QQuickItem *> JourneyApp::findAll(const QString &objectName) const {
     QList<QQuickItem *> out;
     collect(root(), [&](QQuickItem *i) { return i->objectName() == objectName && shows(i); }, out);
     return out;
+}
+
+bool JourneyApp::waitForPagesBuilt(int timeoutMs) const {
+    // A home page's loader ("...PageLoader") reports status Loading (2)
+    // while its page is being built.
+    const std::function<bool(QQuickItem *)> building = [&building](QQuickItem *item) {
+        if (!item)
+            return false;
+        if (item->objectName().endsWith(QLatin1String("PageLoader")) && item->property("status").toInt() == 2)
+            return true;
+        const QList<QQuickItem *> children = item->childItems();
+        return std::any_of(children.cbegin(), children.cend(), building);
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (window() && building(window()->contentItem())) {
+        if (timer.elapsed() >= timeoutMs) {
+            qWarning("JourneyApp: a home page was still being built after %d ms", timeoutMs);
+            return false;
+        }
+        QTest::qWait(20);
+    }
+    return true;
 }
 
 QQuickItem *JourneyApp::find(const QString &objectName, int timeoutMs) const {

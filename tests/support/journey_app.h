@@ -97,6 +97,10 @@ public:
     // Lets real time pass with the event loop running.
     static void wait(int ms);
 
+    // Waits until no home page is still being built (the pages build
+    // between frames after the switch to them); false when one still was
+    // after timeoutMs.
+    bool waitForPagesBuilt(int timeoutMs = 10'000) const;
     // The visible item with this objectName, topmost first (waits up to
     // timeoutMs for it); null when none.
     QQuickItem *find(const QString &objectName, int timeoutMs = 5000) const;

@@ -7,6 +7,8 @@
 
 #include "fake_clock.h"
 #include "utils/database_helper.h"
+#include "utils/gzip_text.h"
+#include <limits>
 
 using Json = nlohmann::ordered_json;
 
@@ -317,6 +319,65 @@ private Q_SLOTS:
     void gzipDecodeErrors() {
         QFETCH(QString, value);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, DatabaseHelper::gzipDecode(value));
+    }
+
+    // Reading with a cap: content at the cap reads whole (also when the
+    // member's trailer comes after the last byte of content), a byte past
+    // it is refused as too large, and a damaged or cut member is refused as
+    // broken whatever the cap, before any of it is handed back.
+    void gzipDecodeBounded_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QString>("refusal");
+        // Letters that hardly compress: a content larger than the inflate
+        // buffers on both sides.
+        QByteArray big(3 * 1024 * 1024 + 7, Qt::Uninitialized);
+        quint32 seed = 12345;
+        for (char &c : big) {
+            seed = seed * 1103515245u + 12345u;
+            c = char('a' + (seed >> 16) % 26);
+        }
+        const QString bigText = DatabaseHelper::gzipEncode(QString::fromLatin1(big));
+        const QByteArray small("abc");
+        const QString smallText = DatabaseHelper::gzipEncode(QString::fromLatin1(small));
+        QTest::newRow("large content at the cap") << bigText << qint64(big.size()) << big << QString();
+        QTest::newRow("large content without a cap") << bigText << qint64(-1) << big << QString();
+        QTest::newRow("large content a byte past the cap") << bigText << qint64(big.size() - 1) << QByteArray() << "large";
+        QTest::newRow("small content at the cap") << smallText << qint64(3) << small << QString();
+        QTest::newRow("small content a byte past the cap") << smallText << qint64(2) << QByteArray() << "large";
+        QTest::newRow("empty content, cap 0") << DatabaseHelper::gzipEncode(QString()) << qint64(0) << QByteArray() << QString();
+        // The member's trailer holds the content's checksum and size.
+        const QByteArray raw = QByteArray::fromBase64(bigText.toLatin1(), QByteArray::Base64UrlEncoding);
+        QByteArray badSum = raw;
+        badSum[badSum.size() - 8] = char(badSum.at(badSum.size() - 8) ^ 0x55);
+        QByteArray badSize = raw;
+        badSize[badSize.size() - 1] = char(badSize.at(badSize.size() - 1) ^ 0x01);
+        auto text = [](const QByteArray &bytes) { return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding)); };
+        QTest::newRow("wrong checksum") << text(badSum) << qint64(-1) << QByteArray() << "broken";
+        QTest::newRow("wrong size in the trailer") << text(badSize) << qint64(big.size()) << QByteArray() << "broken";
+        QTest::newRow("cut before the trailer") << text(raw.left(raw.size() - 8)) << qint64(-1) << QByteArray() << "broken";
+        QTest::newRow("cut half-way") << text(raw.left(raw.size() / 2)) << qint64(big.size()) << QByteArray() << "broken";
+    }
+    void gzipDecodeBounded() {
+        QFETCH(QString, value);
+        QFETCH(qint64, cap);
+        QFETCH(QByteArray, expected);
+        QFETCH(QString, refusal);
+        QString thrown;
+        QByteArray read;
+        try {
+            read = GzipText::decodeBounded(value, cap < 0 ? std::numeric_limits<qint64>::max() : cap);
+        } catch (const GzipTooLarge &) {
+            thrown = QStringLiteral("large");
+        } catch (const std::runtime_error &) {
+            thrown = QStringLiteral("broken");
+        }
+        QCOMPARE(thrown, refusal);
+        QCOMPARE(read.size(), expected.size());
+        QVERIFY(read == expected);
+        if (refusal.isEmpty() && cap < 0)
+            QCOMPARE(DatabaseHelper::gzipDecode(value).toLatin1(), expected);
     }
 };
 

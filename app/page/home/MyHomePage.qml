@@ -147,8 +147,14 @@ Item {
             }
             Loader {
                 id: schedulePageLoader
-                // Built when first shown, kept from then on.
+                objectName: "schedulePageLoader"
+                // Built when first shown, kept from then on. It is built a
+                // piece at a time between frames (its types loaded off the
+                // UI thread): the click that opens it answers at once with
+                // the empty page and a running bar, and the page appears
+                // when it is whole.
                 readonly property bool shown: pages.currentIndex === 1
+                asynchronous: true
                 active: false
                 onShownChanged: if (shown) active = true
                 Component.onCompleted: if (shown) active = true
@@ -197,6 +203,47 @@ Item {
                     property: "homeState"
                     when: mePageLoader.item !== null
                     value: root.homeState
+                }
+            }
+        }
+
+        // While a page is first being built: a thin running bar over the
+        // top of the page area (after 200 ms, so that a quick build shows
+        // none).
+        Item {
+            id: pageLoading
+            objectName: "homePageLoading"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.leftMargin: 24
+            anchors.rightMargin: 24
+            height: 2
+            readonly property bool loading: schedulePageLoader.shown && schedulePageLoader.status === Loader.Loading
+            property bool shown: false
+            onLoadingChanged: {
+                if (loading)
+                    pageLoadingDelay.restart()
+                else {
+                    pageLoadingDelay.stop()
+                    shown = false
+                }
+            }
+            Timer { id: pageLoadingDelay; interval: 200; onTriggered: pageLoading.shown = true }
+            visible: shown
+            clip: true
+            Rectangle {
+                id: pageLoadingRunner
+                width: parent.width / 3
+                height: parent.height
+                radius: 1
+                color: AppTheme.accent
+                NumberAnimation on x {
+                    running: pageLoading.shown
+                    loops: Animation.Infinite
+                    from: -pageLoadingRunner.width
+                    to: pageLoading.width
+                    duration: 1100
                 }
             }
         }

@@ -32,6 +32,10 @@ void HomePageState::setFloatingActionButton(QQmlComponent *button) {
         return;
     _floatingActionButton = button;
     Q_EMIT floatingActionButtonChanged();
+    // A page built after the switch to it (between frames) offers its
+    // button late: the shell takes it then.
+    if (isCurrent())
+        Global::instance()->setHomeFloatingActionButton(button);
 }
 
 void HomePageState::setOutOfDate(bool outOfDate) {

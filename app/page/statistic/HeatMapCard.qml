@@ -40,12 +40,14 @@ StatisticCardFrame {
         id: grid
         objectName: "heatGrid"
         width: parent.width
+        // The cells stay across range changes (only their values change, or
+        // cells come and go at the end), so a range change builds no cell
+        // it can keep.
         Repeater {
-            model: root.cardState.cells
+            model: root.cardState.cellModel
             delegate: Interact {
                 id: cell
-                required property var modelData
-                required property int index
+                readonly property var modelData: model.entry
                 focusable: true
                 width: 52
                 height: 52
@@ -55,7 +57,8 @@ StatisticCardFrame {
                 ToolTip.text: modelData.title
                 // New figures grow in once, quickly, and then rest.
                 property real grow: 0
-                NumberAnimation on grow { from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }
+                NumberAnimation on grow { id: growIn; from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }
+                onModelDataChanged: growIn.restart()
                 Rectangle {
                     objectName: "heatCellFill"
                     anchors.fill: parent

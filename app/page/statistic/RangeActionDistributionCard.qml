@@ -88,12 +88,12 @@ StatisticCardFrame {
         width: parent.width
         columns: 2
         rowSpacing: 8
+        // The entries stay across range changes; only their texts change.
         Repeater {
-            model: root.cardState.showLegend ? root.cardState.groups : []
+            model: root.cardState.showLegend ? root.cardState.groupModel : null
             delegate: Interact {
                 id: entry
-                required property var modelData
-                required property int index
+                readonly property var modelData: model.entry
                 focusable: true
                 width: root.width / 2 - 16
                 height: 40

@@ -10,6 +10,8 @@ import Tarvo.Statistic
 FocusScope {
     id: root
     property StatisticPageModel model
+    // The cards' heights when last shown, kept while the body is rebuilt.
+    property var cardHeights: ({})
     // Asks the page to reload (the refresh button).
     signal refreshRequested()
 
@@ -74,12 +76,26 @@ FocusScope {
                     x: 24
                     width: list.width - 48
                     spacing: 24
+                    // At the page's top the top stays in view when the cards
+                    // grow or shrink (their figures arrive after the page
+                    // shows): the list keeps its rows in place, which pushed
+                    // the top of the page up under the title bar.
+                    // (The list moves the header when it lays out; the view
+                    // is put back at the top then, unless it was scrolled since.)
+                    property real keepTopAt: NaN
+                    onHeightChanged: keepTopAt = list.contentY <= y - list.topMargin + 1 ? list.contentY : NaN
+                    onYChanged: {
+                        if (list.contentY === keepTopAt)
+                            list.contentY = y - list.topMargin
+                        keepTopAt = NaN
+                    }
                     readonly property bool ready: checkInSlot.status === Loader.Ready
                                                   && todaySlot.status === Loader.Ready
                                                   && distributionSlot.status === Loader.Ready
                                                   && rangeSlot.status === Loader.Ready
                                                   && heatSlot.status === Loader.Ready
                                                   && totalSlot.status === Loader.Ready
+                                                  && recordSlot.status === Loader.Ready
                     Item {
                         width: parent.width
                         height: 28
@@ -132,49 +148,60 @@ FocusScope {
                         }
                     }
                     // The cards are built over the next frames, one after
-                    // the other, so showing the page draws its title and
-                    // header at once and never holds the window for the lot.
-                    Loader {
+                    // the other, so showing the page draws its title, its
+                    // header and the cards' outlines at once and never holds
+                    // the window for the lot. Each outline has the height
+                    // its card had when last shown (a first guess before).
+                    StatisticCardSlot {
                         id: checkInSlot
                         width: parent.width
-                        asynchronous: true
+                        expectedHeight: root.cardHeights.checkIn || 344
+                        onHeightKnown: h => root.cardHeights.checkIn = h
                         sourceComponent: Component { CheckInDataCard {} }
                     }
-                    Loader {
+                    StatisticCardSlot {
                         id: todaySlot
                         width: parent.width
-                        asynchronous: true
+                        expectedHeight: root.cardHeights.today || 220
+                        onHeightKnown: h => root.cardHeights.today = h
                         sourceComponent: Component { TodayFocusDataCard { cardState: todayState } }
                     }
-                    Loader {
+                    StatisticCardSlot {
                         id: distributionSlot
                         width: parent.width
-                        asynchronous: true
+                        expectedHeight: root.cardHeights.distribution || 330
+                        onHeightKnown: h => root.cardHeights.distribution = h
                         sourceComponent: Component { RangeActionDistributionCard { cardState: distributionState } }
                     }
-                    Loader {
+                    StatisticCardSlot {
                         id: rangeSlot
                         width: parent.width
-                        asynchronous: true
+                        expectedHeight: root.cardHeights.range || 234
+                        onHeightKnown: h => root.cardHeights.range = h
                         sourceComponent: Component { RangeFocusTimeCard { cardState: rangeState } }
                     }
-                    Loader {
+                    StatisticCardSlot {
                         id: heatSlot
                         width: parent.width
-                        asynchronous: true
+                        expectedHeight: root.cardHeights.heat || 340
+                        onHeightKnown: h => root.cardHeights.heat = h
                         sourceComponent: Component { HeatMapCard { cardState: heatState } }
                     }
-                    Loader {
+                    StatisticCardSlot {
                         id: totalSlot
                         width: parent.width
-                        asynchronous: true
+                        expectedHeight: root.cardHeights.total || 150
+                        onHeightKnown: h => root.cardHeights.total = h
                         sourceComponent: Component { TotalFocusDataCard { cardState: totalState } }
                     }
-                    AllRecordHeader {
+                    // The record list's head (with its search field) lies
+                    // below the cards: built after them, as they are.
+                    Loader {
+                        id: recordSlot
                         width: parent.width
+                        asynchronous: true
                         visible: list.cardsReady
-                        cardState: recordState
-                        bottomPadding: 8
+                        sourceComponent: Component { AllRecordHeader { cardState: recordState; bottomPadding: 8 } }
                     }
                 }
                 delegate: AllRecordRow {
@@ -182,7 +209,10 @@ FocusScope {
                     width: list.width - 48
                     cardState: recordState
                 }
-                footer: Item { width: 1; height: 72 }
+                // Room under the last row for the floating add button (32 of
+                // margin, 54 of button, 16 clear), so whatever ends the page
+                // can be scrolled clear of it.
+                footer: Item { width: 1; height: 32 + 54 + 16 }
             }
         }
     }
@@ -192,11 +222,31 @@ FocusScope {
     // veil with nothing blurred behind it shows the content through it). At the top of the
     // list only the list's empty top margin lies beneath the bar, so the
     // blur is made when the list is first scrolled, not when the page opens.
+    // The blur waits for content to stay beneath the bar a moment: while
+    // the cards are built, the header grows an instant before the list
+    // moves its content to follow, and for that instant the content seems
+    // scrolled; the blur's shaders, made then, held the page's opening for
+    // hundreds of ms.
+    readonly property bool scrolledBeneath: body.status === Loader.Ready && !!body.item && body.item.scrolledBeneath
+    property bool blurShown: false
+    onScrolledBeneathChanged: {
+        if (scrolledBeneath) {
+            blurDelay.restart()
+        } else {
+            blurDelay.stop()
+            blurShown = false
+        }
+    }
+    Timer {
+        id: blurDelay
+        interval: 150
+        onTriggered: root.blurShown = root.scrolledBeneath
+    }
     Loader {
         objectName: "statisticTitleBlur"
         width: root.width
         height: 64
-        active: AppTheme.effects && body.status === Loader.Ready && !!body.item && body.item.scrolledBeneath
+        active: AppTheme.effects && root.blurShown
         visible: active
         sourceComponent: Component { StatisticTitleBlur { backdrop: body } }
     }

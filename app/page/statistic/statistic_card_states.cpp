@@ -201,7 +201,8 @@ QString TodayCardState::barTip(int hour, bool yesterday) const {
 
 // --- DistributionCardState
 
-DistributionCardState::DistributionCardState(QObject *parent) : StatisticRangeCardState(parent) {
+DistributionCardState::DistributionCardState(QObject *parent)
+    : StatisticRangeCardState(parent), _groupModel(new StatisticListModel(this)) {
     _showLegend = settingFlag("rangeActionDistributionShowLegend");
     compute();
 }
@@ -230,6 +231,7 @@ std::function<StatisticCardState::Apply()> DistributionCardState::job() {
                 _selectedIndex = -1;
                 Q_EMIT selectionChanged();
             }
+            _groupModel->setRows(groups());
         };
     };
 }
@@ -341,7 +343,10 @@ QString RangeFocusTimeCardState::barTip(int index) const {
 
 // --- HeatMapCardState
 
-HeatMapCardState::HeatMapCardState(QObject *parent) : StatisticRangeCardState(parent) { compute(); }
+HeatMapCardState::HeatMapCardState(QObject *parent)
+    : StatisticRangeCardState(parent), _cellModel(new StatisticListModel(this)) {
+    compute();
+}
 
 std::function<StatisticCardState::Apply()> HeatMapCardState::job() {
     static const RangeKind kinds[] = {RangeKind::Month, RangeKind::Quarter, RangeKind::Year};
@@ -351,6 +356,7 @@ std::function<StatisticCardState::Apply()> HeatMapCardState::job() {
         return [this, result = std::move(result)] {
             _result = result;
             _rangeText = StatisticTime::rangeText(_result.range.start, _result.range.end);
+            _cellModel->setRows(cells());
         };
     };
 }

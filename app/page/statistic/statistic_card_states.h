@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "statistic_cards.h"
+#include "statistic_list_model.h"
 #include "statistic_records.h"
 
 // The states of the statistics cards. Each takes the page's record set and
@@ -161,6 +162,8 @@ class DistributionCardState : public StatisticRangeCardState {
     Q_PROPERTY(bool showLegend READ showLegend WRITE setShowLegend NOTIFY showLegendChanged)
     // {name, color, time, share, timeText, actionUuid} per group, largest first.
     Q_PROPERTY(QVariantList groups READ groups NOTIFY computed)
+    // The same groups as rows that a range change updates in place.
+    Q_PROPERTY(StatisticListModel *groupModel READ groupModel CONSTANT)
     Q_PROPERTY(QString totalText READ totalText NOTIFY computed)
     Q_PROPERTY(bool missingModeNote READ missingModeNote NOTIFY computed)
     // The pressed group, -1 for a press beside every slice, -2 for none.
@@ -173,6 +176,7 @@ public:
     bool showLegend() const { return _showLegend; }
     void setShowLegend(bool show);
     QVariantList groups() const;
+    StatisticListModel *groupModel() const { return _groupModel; }
     QString totalText() const;
     bool missingModeNote() const { return _result.missingModeNote; }
     int selectedIndex() const { return _selectedIndex; }
@@ -202,6 +206,7 @@ protected:
 private:
     bool _showLegend = true;
     StatisticCards::Distribution _result;
+    StatisticListModel *_groupModel;
     int _selectedIndex = -2;
     qreal _startDegree = 180;
     bool _isDragging = false;
@@ -248,12 +253,15 @@ class HeatMapCardState : public StatisticRangeCardState {
     QML_ELEMENT
     // {minutes, label, alpha, strong, title} per cell.
     Q_PROPERTY(QVariantList cells READ cells NOTIFY computed)
+    // The same cells as rows that a range change updates in place.
+    Q_PROPERTY(StatisticListModel *cellModel READ cellModel CONSTANT)
     Q_PROPERTY(QString totalText READ totalText NOTIFY computed)
     Q_PROPERTY(QString averageText READ averageText NOTIFY computed)
 public:
     explicit HeatMapCardState(QObject *parent = nullptr);
 
     QVariantList cells() const;
+    StatisticListModel *cellModel() const { return _cellModel; }
     QString totalText() const;
     QString averageText() const;
     const StatisticCards::HeatMap &result() const { return _result; }
@@ -265,6 +273,7 @@ protected:
 
 private:
     StatisticCards::HeatMap _result;
+    StatisticListModel *_cellModel;
 };
 
 // The totals of every record handed in.

@@ -72,7 +72,8 @@ int main(int argc, char **argv) {
     const int entries = argc > 2 ? std::max(10, atoi(argv[2])) : 100000;
 
     std::printf("Leaves out: the window and its drawing (the sheet's state and the import run as the app runs them,\n"
-                "with a recording UI bridge); the network is a loopback fake server.\n");
+                "with a recording UI bridge); the network is a loopback fake server in this process (its work and\n"
+                "memory, such as the bomb's reply, count as the app's); the archives are written before each timing.\n");
 
     SignInFixture f;
     f.start();
@@ -87,6 +88,7 @@ int main(int argc, char **argv) {
     {
         const QString bomb = gzipBombText(bombMiB << 20);
         f.api.overrideReply(QStringLiteral("/sync/pull"), Json{{"message", "ok"}, {"content", bomb.toStdString()}});
+        const QStringList before = liveUuids();
         takePeakMiB();
         Heartbeat beat;
         QElapsedTimer wall;
@@ -96,7 +98,9 @@ int main(int argc, char **argv) {
         const bool refused = spin([&] { return f.lastToast() == word; }, 120000);
         beat.stop();
         const QString row = QStringLiteral("gzip bomb, %1 KB unpacking to %2 MiB").arg(bomb.size() / 1024).arg(bombMiB);
-        report(qPrintable(row), beat, wall.elapsed(), refused ? QStringLiteral("refused, nothing stored") : QStringLiteral("NOT refused"));
+        report(qPrintable(row), beat, wall.elapsed(), QStringLiteral("%1, %2").arg(refused ? QStringLiteral("refused") : QStringLiteral("NOT refused"),
+                                                                   liveUuids() == before ? QStringLiteral("store unchanged")
+                                                                                         : QStringLiteral("STORE CHANGED")));
         if (auto *sheet = CloudBackupSheetState::current())
             sheet->deleteLater();
     }

@@ -44,6 +44,21 @@ using Json = nlohmann::ordered_json;
 
 double residentMiB() { return ProcessStats::memoryOf({getpid()}).resident; }
 
+// The process's resident high-water mark in MiB, then reset it to what is
+// resident now (Linux).
+double takePeakMiB() {
+    double kib = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                kib = line.mid(6).trimmed().split(' ').first().toDouble();
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return kib / 1024;
+}
+
 // The room's server, on its own thread.
 class RoomServerThread : public QThread {
 public:
@@ -117,6 +132,7 @@ int main(int argc, char **argv) {
     app.advance(30'000, 1000);
     JourneyApp::wait(1000);
 
+    takePeakMiB();
     const double memoryBefore = residentMiB();
     Heartbeat heartbeat(1);
     QElapsedTimer clock;
@@ -164,6 +180,7 @@ int main(int argc, char **argv) {
     const auto [changeWait, changeBusy] = sheet ? pollOnce() : std::pair{0.0, 0.0};
     heartbeat.stop();
     const double memoryAfter = residentMiB();
+    const double memoryPeak = takePeakMiB();
 
     QFile loadavg(QStringLiteral("/proc/loadavg"));
     const QByteArray load = loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().trimmed() : QByteArray("unknown");
@@ -178,7 +195,12 @@ int main(int argc, char **argv) {
                  polls, sameWait, sameBusy);
     std::fprintf(stdout, "UI thread, the poll bringing one member gone and one new: longest wait %.1f ms, most processor time in one wait %.1f ms\n",
                  changeWait, changeBusy);
-    std::fprintf(stdout, "resident memory: %.0f MiB before, %.0f MiB after\n", memoryBefore, memoryAfter);
+    std::fprintf(stdout, "resident memory: %.0f MiB before, %.0f MiB after, %.0f MiB at the peak in between "
+                         "(the server's replies, held in this process, included)\n",
+                 memoryBefore, memoryAfter, memoryPeak);
+    std::fprintf(stdout, "Left out: the app's start-up and its first 30 s of delayed work, the server's own work "
+                         "(a thread of its own), the members' profiles (each answered with a small refusal), "
+                         "and the window's drawing on other threads.\n");
     std::fflush(stdout);
     serverThread.quit();
     serverThread.wait();

@@ -270,6 +270,54 @@ private Q_SLOTS:
         QCOMPARE(restarted.filter(QStringLiteral("day:")).size(), lite->days()->rowCount());
     }
 
+    // A reload's sections replace the shown ones with only the rows whose
+    // map changed signalled, whether the maps were compared here, compared
+    // already on the run's thread, or compared against a list that is no
+    // longer the one shown (then compared again, not trusted).
+    void sectionChangesSignalOnlyChangedRows_data() {
+        QTest::addColumn<QString>("compared");
+        QTest::newRow("here") << QStringLiteral("here");
+        QTest::newRow("off the UI thread") << QStringLiteral("before");
+        QTest::newRow("against another list") << QStringLiteral("other");
+    }
+    void sectionChangesSignalOnlyChangedRows() {
+        QFETCH(QString, compared);
+        LiteDayListModel days;
+        LiteRowModel rows(&days);
+        const auto maps = [](const QStringList &uuids) {
+            QVariantList list;
+            for (const QString &uuid : uuids)
+                list << QVariantMap{{QStringLiteral("uuid"), uuid}, {QStringLiteral("content"), uuid.toUpper()}};
+            return list;
+        };
+        const QVariantList shown = maps({"a", "b", "c", "d"});
+        rows.setSections(shown, maps({"p"}));
+        // The sections (a head and its rows each), then the day heads.
+        const int before = rows.rowCount();
+        QVERIFY(before >= 5 + 2);
+        QCOMPARE(rows.data(rows.index(5), LiteRowModel::KindRole), QVariant(QStringLiteral("inProgress")));
+        // "c" changed, "e" came; the rows are new maps of equal content.
+        const QVariantList next = maps({"a", "b", "x", "d", "e"});
+        std::optional<LiteRowModel::SectionChange> change;
+        if (compared == QLatin1String("before"))
+            change = LiteRowModel::compareSection(shown, next);
+        else if (compared == QLatin1String("other"))
+            change = LiteRowModel::compareSection(maps({"a", "y", "c", "z"}), next);
+        QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+        rows.setSections(next, maps({"p"}), change);
+        QCOMPARE(rows.rowCount(), before + 1);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(changed.size(), 1);
+        // The head is row 0: "x" is row 3.
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 3);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), 3);
+        QCOMPARE(rows.data(rows.index(3), LiteRowModel::ItemDataRole).toMap().value(QStringLiteral("uuid")),
+                 QVariant(QStringLiteral("x")));
+        QCOMPARE(rows.data(rows.index(5), LiteRowModel::ItemDataRole).toMap().value(QStringLiteral("uuid")),
+                 QVariant(QStringLiteral("e")));
+    }
+
     // Repeat copies are in the day lists only while the switch is on; the
     // switch waits 100 ms, a second tap while it is busy is ignored, the
     // list restarts at today and the switch is never stored.

@@ -1,22 +1,25 @@
 // The statistics page as a person waits for it, in the app's own window
 // (820 x 600, the real start-up, the real item store in a private home) over
 // 50,000 stored focus records across three years:
-//  - open: from switching to the statistics page (from the scene page, the
-//    first switch included and reported on its own) to the first frame the
-//    window swaps after it, and on to the first frame that shows the loaded
-//    records (the load reads and decodes them on a worker thread; the page
-//    shows the previous list, or its empty state, until then);
-//  - range change: a click on a card's "年" (year), then the longest time the
-//    UI thread did not answer (a 1 ms heartbeat) until the window settled;
+//  - open: a click on the navigation entry "统计" (from the scene page; the
+//    first switch, which builds the page, is reported on its own) to the
+//    first frame the window swaps after it, and on to the first frame in
+//    which every card is built and shows the loaded records' figures (the
+//    records are read and the cards computed on worker threads);
+//  - range change: on each range card a click on every kind (day, week,
+//    month, quarter, year as the card offers them), then one period older
+//    and back; after each the longest time the UI thread did not answer (a
+//    1 ms heartbeat) until the window settled;
 //  - legend tap: a tap on the legend entry of a focus mode with 540 records,
 //    to the first frame that shows its sheet.
-// Each figure is wall time with the UI-thread heartbeat's longest stall in
-// the same span. Left out: the program's own start-up (see bench_startup),
-// the GPU (Xvfb draws with Mesa's software OpenGL), and what the window
-// system adds between a real click and the event reaching the app.
+// Each stall is wall time, with the UI thread's own processor time in that
+// stall beside it (on a loaded machine the wall time also holds the time the
+// thread waited for a processor). The program prints what it leaves out.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" tests/support/run_isolated.sh
 //       build/tests/page/statistic/bench_statistic [runs] [records]
+// BENCH_STATISTIC_MARKS=1 prints CLOCK_MONOTONIC marks around each phase,
+// to read with `perf record -k CLOCK_MONOTONIC` and `perf report --time`.
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -26,6 +29,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -112,7 +116,8 @@ int main(int argc, char **argv) {
             spec.processAsText = (i % 2) == 0;
             items.append(record(spec));
         }
-        Tests::waitFor(BoxDataTool::setMany(items, false));
+        // (Writing 50,000 records takes several seconds on a loaded machine.)
+        Tests::waitFor(BoxDataTool::setMany(items, false), 120'000);
     };
     JourneyApp app(options);
     if (!app.start(120'000)) {
@@ -148,69 +153,160 @@ int main(int argc, char **argv) {
         settle(200);
     };
     Heartbeat heartbeat(1);
-
-    QList<double> firstFrame;
-    QList<double> loaded;
-    QList<double> openStalls;
-    double coldFirst = 0;
-    double coldLoaded = 0;
-    double coldStall = 0;
-    for (int run = -1; run < runs; ++run) {
-        Global::changePage(QStringLiteral("scene"));
-        settle(800);
-        const int loadsBefore = model->loadCount();
-        heartbeat.restart();
-        QElapsedTimer timer;
-        timer.start();
-        Global::changePage(QStringLiteral("statistic"));
-        nextFrame();
-        const double first = double(timer.nsecsElapsed()) / 1e6;
-        while (model->loadCount() == loadsBefore && timer.elapsed() < 60'000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        nextFrame();
-        const double shown = double(timer.nsecsElapsed()) / 1e6;
-        settle(300);
-        const double stall = heartbeat.longestWaitMs();
-        if (!app.find(QStringLiteral("allRecordHeader"), 0) && !app.find(QStringLiteral("distributionCard"), 0)) {
-            std::fprintf(stderr, "the statistics page did not show its cards\n");
-            return 1;
+    const auto threadCpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    };
+    // CLOCK_MONOTONIC marks for `perf record -k CLOCK_MONOTONIC` (set
+    // BENCH_STATISTIC_MARKS=1): where a phase starts and ends.
+    const bool marks = qEnvironmentVariableIntValue("BENCH_STATISTIC_MARKS") == 1;
+    const auto mark = [marks](const char *what) {
+        if (!marks)
+            return;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::fprintf(stderr, "mark %ld.%09ld %s\n", long(now.tv_sec), long(now.tv_nsec), what);
+    };
+    const QStringList cardNames{QStringLiteral("checkInDataCard"),   QStringLiteral("todayFocusDataCard"),
+                                QStringLiteral("distributionCard"),  QStringLiteral("rangeFocusTimeCard"),
+                                QStringLiteral("heatMapCard"),       QStringLiteral("totalFocusDataCard"),
+                                QStringLiteral("allRecordHeader")};
+    // Every card is built and none still waits for its figures or computes.
+    const auto cardsStand = [&] {
+        for (const QString &name : cardNames) {
+            QQuickItem *card = app.find(name, 0);
+            if (!card)
+                return false;
+            if (card->property("waiting").toBool())
+                return false;
+            // (Computing from the newly loaded records, the last figures shown.)
+            const auto *state = card->property("cardState").value<QObject *>();
+            if (state && state->property("busy").toBool())
+                return false;
         }
-        std::fprintf(stderr, "  open %d: first frame %.1f ms, records shown %.1f ms, longest stall %.1f ms\n", run,
-                     first, shown, stall);
-        if (run < 0) {
-            coldFirst = first;
-            coldLoaded = shown;
-            coldStall = stall;
-        } else {
-            firstFrame << first;
-            loaded << shown;
-            openStalls << stall;
-        }
+        return true;
+    };
+    QQuickItem *sceneTab = app.find(QStringLiteral("paneItem_scene"), 2000);
+    QQuickItem *statisticTab = app.find(QStringLiteral("paneItem_statistic"), 2000);
+    if (!sceneTab || !statisticTab) {
+        std::fprintf(stderr, "no navigation entries\n");
+        return 1;
     }
 
-    // Range changes: each range card's year, by a click as a person makes it.
-    QList<double> rangeStalls;
-    const QStringList cards{QStringLiteral("distributionCard"), QStringLiteral("rangeFocusTimeCard"),
-                            QStringLiteral("heatMapCard"), QStringLiteral("allRecordHeader")};
-    QMap<QString, QList<double>> perCard;
+    // One open: a click on the navigation entry, then frames until the page
+    // shows its cards with the loaded records' figures.
+    struct Open {
+        double firstFrame = 0;   // wall ms from the click's release to the first frame after it
+        double firstBusy = 0;    // UI-thread processor ms in that span
+        double cards = 0;        // wall ms to the first frame with every card built and its figures in
+        double stall = 0;        // longest UI-thread wait (heartbeat) until then and 300 ms on
+        double busiest = 0;      // UI-thread processor ms in the busiest of those waits
+        int frames = 0;
+    };
+    const auto open = [&](bool cold) {
+        Open o;
+        app.click(sceneTab);
+        settle(800);
+        const int loadsBefore = model->loadCount();
+        const QPoint at = app.pointOf(statisticTab);
+        app.hover(at);
+        app.press(at);
+        JourneyApp::wait(40);
+        mark(cold ? "open-cold" : "open");
+        heartbeat.restart();
+        const double cpu0 = threadCpuMs();
+        QElapsedTimer timer;
+        timer.start();
+        app.release(at);
+        nextFrame();
+        o.firstFrame = double(timer.nsecsElapsed()) / 1e6;
+        o.firstBusy = threadCpuMs() - cpu0;
+        mark("first-frame");
+        ++o.frames;
+        while (timer.elapsed() < 60'000) {
+            if (model->loadCount() != loadsBefore && cardsStand())
+                break;
+            nextFrame();
+            ++o.frames;
+        }
+        // The frame that shows the last change.
+        nextFrame();
+        o.cards = double(timer.nsecsElapsed()) / 1e6;
+        mark("cards");
+        settle(300);
+        o.stall = heartbeat.longestWaitMs();
+        o.busiest = heartbeat.longestBusyMs();
+        std::fprintf(stderr,
+                     "  open%s: first frame %.1f ms (UI thread busy %.1f ms), cards with figures %.1f ms (%d frames), "
+                     "longest stall %.1f ms (busy %.1f ms)%s\n",
+                     cold ? " (cold)" : "", o.firstFrame, o.firstBusy, o.cards, o.frames, o.stall, o.busiest,
+                     app.find(QStringLiteral("statisticTitleBlur"), 0) ? ", title blur made" : "");
+        if (QQuickItem *list = app.find(QStringLiteral("statisticList"), 0)) {
+            const qreal fromTop = list->property("contentY").toReal() - list->property("originY").toReal() +
+                                  list->property("topMargin").toReal();
+            if (std::abs(fromTop) > 1)
+                std::fprintf(stderr, "  the page opened scrolled by %.0f px\n", fromTop);
+        }
+        return o;
+    };
+
+    const Open cold = open(true);
+    QList<double> firstFrame, firstBusy, cardsShown, openStalls, openBusiest;
     for (int run = 0; run < runs; ++run) {
-        for (const QString &name : cards) {
-            QQuickItem *card = app.find(name, 2000);
+        const Open o = open(false);
+        firstFrame << o.firstFrame;
+        firstBusy << o.firstBusy;
+        cardsShown << o.cards;
+        openStalls << o.stall;
+        openBusiest << o.busiest;
+    }
+
+    // Range changes: on each range card every kind in turn, then one period
+    // older and back, each by a click as a person makes it; after each the
+    // longest time the UI thread did not answer until the window settled.
+    struct RangeCard {
+        QString name;
+        QStringList kinds;
+    };
+    const QList<RangeCard> rangeCards{
+        {QStringLiteral("distributionCard"), {QStringLiteral("日"), QStringLiteral("周"), QStringLiteral("月"), QStringLiteral("年")}},
+        {QStringLiteral("rangeFocusTimeCard"), {QStringLiteral("周"), QStringLiteral("月"), QStringLiteral("季"), QStringLiteral("年")}},
+        {QStringLiteral("heatMapCard"), {QStringLiteral("月"), QStringLiteral("季"), QStringLiteral("年")}},
+        {QStringLiteral("allRecordHeader"), {QStringLiteral("周"), QStringLiteral("月"), QStringLiteral("季"), QStringLiteral("年")}}};
+    QList<double> rangeStalls, rangeBusiest;
+    QMap<QString, QList<double>> perCard;
+    QMap<QString, QList<double>> perCardBusy;
+    for (int run = 0; run < runs; ++run) {
+        for (const RangeCard &rc : rangeCards) {
+            QQuickItem *card = app.find(rc.name, 2000);
             bringIntoView(card);
-            QQuickItem *year = textUnder(card, QStringLiteral("年"));
-            QQuickItem *first = textUnder(card, name == QLatin1String("heatMapCard") ? QStringLiteral("月")
-                                                                                       : QStringLiteral("周"));
-            if (!year || !first) {
-                std::fprintf(stderr, "no kind chooser on %s\n", qPrintable(name));
+            const auto measure = [&](QQuickItem *target, const QString &what) {
+                if (!target) {
+                    std::fprintf(stderr, "no %s on %s\n", qPrintable(what), qPrintable(rc.name));
+                    return false;
+                }
+                const QPoint at = app.pointOf(target);
+                app.hover(at);
+                app.press(at);
+                JourneyApp::wait(40);
+                mark(qPrintable(rc.name + QLatin1Char(' ') + what));
+                heartbeat.restart();
+                app.release(at);
+                settle(500);
+                mark("range-settled");
+                rangeStalls << heartbeat.longestWaitMs();
+                rangeBusiest << heartbeat.longestBusyMs();
+                perCard[rc.name] << heartbeat.longestWaitMs();
+                perCardBusy[rc.name] << heartbeat.longestBusyMs();
+                return true;
+            };
+            for (const QString &kind : rc.kinds)
+                if (!measure(textUnder(card, kind), kind))
+                    return 1;
+            if (!measure(card->findChild<QQuickItem *>(QStringLiteral("rangeOlder")), QStringLiteral("older"))
+                || !measure(card->findChild<QQuickItem *>(QStringLiteral("rangeNewer")), QStringLiteral("newer")))
                 return 1;
-            }
-            app.click(first);
-            settle(400);
-            heartbeat.restart();
-            app.click(year);
-            settle(500);
-            rangeStalls << heartbeat.longestWaitMs();
-            perCard[name] << heartbeat.longestWaitMs();
         }
     }
 
@@ -255,16 +351,27 @@ int main(int argc, char **argv) {
         settle(600);
     }
 
-    std::printf("first switch (cold): first frame %.1f ms, records shown %.1f ms, longest stall %.1f ms\n", coldFirst,
-                coldLoaded, coldStall);
+    std::printf("first switch (cold): first frame %.1f ms (UI thread busy %.1f ms), cards with figures %.1f ms, "
+                "longest stall %.1f ms (busy %.1f ms)\n",
+                cold.firstFrame, cold.firstBusy, cold.cards, cold.stall, cold.busiest);
     report("open statistics, first frame", firstFrame, "target < 100 ms");
-    report("open statistics, first frame with the records", loaded, "");
+    report("  UI-thread processor time until that frame", firstBusy, "");
+    report("open statistics, every card with its figures", cardsShown, "");
     report("open statistics, longest UI-thread stall", openStalls, "");
-    report("range change to a year, longest UI-thread stall", rangeStalls, "target < 16 ms");
-    for (auto it = perCard.cbegin(); it != perCard.cend(); ++it)
-        report(qPrintable(QStringLiteral("  %1").arg(it.key())), it.value(), "");
+    report("  UI-thread processor time in that stall", openBusiest, "");
+    report("range change (kinds and arrows), longest UI-thread stall", rangeStalls, "target < 16 ms");
+    report("  UI-thread processor time in that stall", rangeBusiest, "");
+    for (auto it = perCard.cbegin(); it != perCard.cend(); ++it) {
+        report(qPrintable(QStringLiteral("  %1, stall").arg(it.key())), it.value(), "");
+        report(qPrintable(QStringLiteral("  %1, busy").arg(it.key())), perCardBusy.value(it.key()), "");
+    }
     report("legend tap (540 records), first frame with the sheet", legendOpen, "target < 100 ms");
     report("legend tap, longest UI-thread stall", legendStalls, "");
+    std::printf("left out: the program's start-up (bench_startup); the GPU (Xvfb draws with Mesa's software\n"
+                "OpenGL on the render thread, whose time shows only as the frame's wall time); the window system\n"
+                "between a real click and the event (input is sent to the window directly); the records' load\n"
+                "before the page is shown (the page loads on each switch; figures of the previous load show until\n"
+                "then); other window sizes (820 x 600 only).\n");
     app.stop();
     return 0;
 }

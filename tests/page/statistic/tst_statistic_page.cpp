@@ -245,6 +245,59 @@ private Q_SLOTS:
         QCOMPARE(range.values().size(), 366);
     }
 
+    // The heat map's cells are rows changed in place, so the view keeps its
+    // cell delegates across a range change: only the cells past the shorter
+    // range are inserted or removed, the others report changed values, and
+    // the rows always equal the computed cells.
+    void heatCellsChangeInPlace_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("month to year") << 0 << 2;
+        QTest::newRow("year to quarter") << 2 << 1;
+        QTest::newRow("quarter to month") << 1 << 0;
+        QTest::newRow("month to an older month") << 0 << -1;
+    }
+    void heatCellsChangeInPlace() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        FakeClock clock(at(2025, 3, 14, 20));
+        HeatMapCardState card;
+        QAbstractItemModelTester tester(card.cellModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        card.chooseKind(from);
+        SETTLED(card);
+        const int before = card.cellModel()->rowCount();
+        QCOMPARE(before, card.cells().size());
+        QSignalSpy resets(card.cellModel(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(card.cellModel(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(card.cellModel(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(card.cellModel(), &QAbstractItemModel::dataChanged);
+        if (to < 0)
+            card.older();
+        else
+            card.chooseKind(to);
+        SETTLED(card);
+        const QVariantList cells = card.cells();
+        const int after = card.cellModel()->rowCount();
+        QCOMPARE(after, cells.size());
+        QCOMPARE(resets.size(), 0);
+        QVERIFY(changed.size() >= 1);
+        if (after < before) {
+            QCOMPARE(inserted.size(), 0);
+            QCOMPARE(removed.size(), 1);
+            QCOMPARE(removed.first().at(1).toInt(), after);
+            QCOMPARE(removed.first().at(2).toInt(), before - 1);
+        } else if (after > before) {
+            QCOMPARE(removed.size(), 0);
+            QCOMPARE(inserted.size(), 1);
+            QCOMPARE(inserted.first().at(1).toInt(), before);
+            QCOMPARE(inserted.first().at(2).toInt(), after - 1);
+        } else {
+            QCOMPARE(inserted.size() + removed.size(), 0);
+        }
+        for (int row = 0; row < after; ++row)
+            QCOMPARE(card.cellModel()->data(card.cellModel()->index(row), StatisticListModel::EntryRole), cells.at(row));
+    }
+
     void midnightRefresh() {
         FakeClock clock(at(2025, 3, 14, 23, 30));
         StatisticPageModel model;

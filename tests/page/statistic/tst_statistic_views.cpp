@@ -105,6 +105,8 @@ private Q_SLOTS:
         for (const char *name : {"sceneChooser", "helpLink", "checkInDataCard", "todayFocusDataCard", "distributionCard",
                                  "rangeFocusTimeCard", "heatMapCard", "totalFocusDataCard", "allRecordHeader"})
             QTRY_VERIFY2(root->findChild<QQuickItem *>(name), name);
+        // The record list's head shows once every card above it stands.
+        QTRY_VERIFY(root->findChild<QQuickItem *>("allRecordHeader")->isVisible());
         auto *empty = root->findChild<QQuickItem *>("recordEmpty");
         QVERIFY(empty);
         // The records card shows once its first computation is in (later on

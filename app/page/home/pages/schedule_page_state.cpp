@@ -590,6 +590,9 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
             // views take as maps.
             QVariantList first;
             QVariantList second;
+            // The lite sections' rows that changed against those shown.
+            std::optional<LiteRowModel::SectionChange> firstChange;
+            std::optional<LiteRowModel::SectionChange> secondChange;
             // The models' shown rows (display lists, then quadrants).
             QList<QList<BoxRowModel::Row>> rows;
             // The countdown view's rows.
@@ -600,12 +603,17 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
         QList<int> limits;
         for (ScheduleCardListModel *model : _displayModels + _quadrantModels)
             limits << model->limit();
-        auto job = [request, limits, input = std::move(input), lists = std::move(base)]() mutable {
+        // With the lite sections shown now, to compare the new ones with
+        // (held by the job alone, so that they are let go of off this thread).
+        auto job = [request, limits, shownFirst = _lite->rows()->overdue(), shownSecond = _lite->rows()->inProgress(),
+                    input = std::move(input), lists = std::move(base)]() mutable {
             Built out;
             out.outcome = ScheduleReload::build(request, std::move(input), lists);
             if (!request.isSearchMode && request.mode == CalendarViewMode::lite) {
                 out.first = ScheduleEnvelope::toList(lists.liteOverdueList);
                 out.second = ScheduleEnvelope::toList(lists.liteInProgressList);
+                out.firstChange = LiteRowModel::compareSection(shownFirst, out.first);
+                out.secondChange = LiteRowModel::compareSection(shownSecond, out.second);
             } else if (!request.isSearchMode && request.mode == CalendarViewMode::countdown) {
                 out.countdownShow = BoxRowModel::rowsOf(lists.countdownShow);
                 out.countdownHide = BoxRowModel::rowsOf(lists.countdownHide);
@@ -641,7 +649,8 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
         ScheduleReload::finish(request, outcome, _lists);
         if (!request.isSearchMode && request.mode == CalendarViewMode::countdown)
             _countdown->publishRows(std::move(result.countdownShow), std::move(result.countdownHide));
-        apply(request, outcome, std::move(result.first), std::move(result.second), result.rows, limits);
+        apply(request, outcome, std::move(result.first), std::move(result.second), result.rows, limits,
+              std::move(result.firstChange), std::move(result.secondChange));
         if (missingDays) {
             _loadNewPage = true;
             _pending = true;
@@ -660,11 +669,20 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
 
 void SchedulePageState::apply(const ScheduleReloadRequest &request, const ScheduleReloadOutcome &outcome,
                               std::optional<QVariantList> first, std::optional<QVariantList> second,
-                              const QList<QList<BoxRowModel::Row>> &rows, const QList<int> &limits) {
-    if (request.isSearchMode)
+                              const QList<QList<BoxRowModel::Row>> &rows, const QList<int> &limits,
+                              std::optional<LiteRowModel::SectionChange> firstChange,
+                              std::optional<LiteRowModel::SectionChange> secondChange) {
+    if (request.isSearchMode) {
+        // A search run reads and builds the found todos alone: the view
+        // lists, the quadrants and the calendar are as they were, and are
+        // not made again on this thread.
         _search->publish(_lists);
-    else if (request.mode == CalendarViewMode::lite)
-        first ? _lite->publishMaps(_lists, outcome.reloadLitePages, std::move(*first), std::move(*second))
+        Q_EMIT listsPublished();
+        return;
+    }
+    if (request.mode == CalendarViewMode::lite)
+        first ? _lite->publishMaps(_lists, outcome.reloadLitePages, std::move(*first), std::move(*second),
+                                   std::move(firstChange), std::move(secondChange))
               : _lite->publish(_lists, outcome.reloadLitePages);
     else if (request.mode == CalendarViewMode::countdown && !first)
         _countdown->publish(_lists);

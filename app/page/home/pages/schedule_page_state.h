@@ -10,6 +10,7 @@
 #include "page/schedule/helpers/box_row_model.h"
 #include "page/schedule/helpers/schedule_enums.h"
 #include "page/schedule/helpers/schedule_reload.h"
+#include "page/schedule/lite/lite_row_model.h"
 #include "page/schedule/views/schedule_view_source.h"
 
 class BoxDataWatch;
@@ -274,7 +275,9 @@ private:
     // already.
     void apply(const ScheduleReloadRequest &request, const ScheduleReloadOutcome &outcome,
                std::optional<QVariantList> first = std::nullopt, std::optional<QVariantList> second = std::nullopt,
-               const QList<QList<BoxRowModel::Row>> &rows = {}, const QList<int> &limits = {});
+               const QList<QList<BoxRowModel::Row>> &rows = {}, const QList<int> &limits = {},
+               std::optional<LiteRowModel::SectionChange> firstChange = std::nullopt,
+               std::optional<LiteRowModel::SectionChange> secondChange = std::nullopt);
     QCoro::Task<> runOffThread(ScheduleReloadRequest request);
     void setRunning(bool running);
     // `rows`: the display lists' and then the quadrants' shown rows made

@@ -1,5 +1,6 @@
 #include "lite_row_model.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 #include "page/schedule/lite/lite_day_list_model.h"
@@ -153,15 +154,51 @@ void LiteRowModel::replaceRows(int at, int oldRows, int newRows, Apply apply, Ch
         Q_EMIT countChanged();
 }
 
-void LiteRowModel::setSections(const QVariantList &overdue, const QVariantList &inProgress) {
-    const QVariantList oldOverdue = _overdue;
+LiteRowModel::SectionChange LiteRowModel::compareSection(const QVariantList &before, const QVariantList &after) {
+    SectionChange change{before, {}};
+    const qsizetype common = std::min(before.size(), after.size());
+    change.changed.resize(common);
+    for (qsizetype i = 0; i < common; ++i)
+        change.changed[i] = before.at(i) != after.at(i);
+    return change;
+}
+
+void LiteRowModel::setSections(const QVariantList &overdue, const QVariantList &inProgress,
+                               std::optional<SectionChange> overdueChange,
+                               std::optional<SectionChange> inProgressChange) {
+    // A change compared against the very list shown now (same data, same
+    // length) stands; anything else is compared again.
+    const auto flags = [](const std::optional<SectionChange> &change, const QVariantList &shown,
+                          const QVariantList &next) -> std::optional<QList<bool>> {
+        if (!change || change->before.constData() != shown.constData() || change->before.size() != shown.size()
+            || change->changed.size() != std::min(shown.size(), next.size()))
+            return std::nullopt;
+        return change->changed;
+    };
+    const auto changedAt = [](const std::optional<QList<bool>> &known, const QVariantList &before,
+                              const QVariantList &after, int i) {
+        return known ? known->at(i) : before.at(i) != after.at(i);
+    };
+    QVariantList oldOverdue = _overdue;
+    const std::optional<QList<bool>> overdueFlags = flags(overdueChange, oldOverdue, overdue);
     replaceRows(
         0, sectionSize(oldOverdue), sectionSize(overdue), [&] { _overdue = overdue; },
-        [&](int i) { return i > 0 && oldOverdue.at(i - 1) != overdue.at(i - 1); });
-    const QVariantList oldInProgress = _inProgress;
+        [&](int i) { return i > 0 && changedAt(overdueFlags, oldOverdue, overdue, i - 1); });
+    QVariantList oldInProgress = _inProgress;
+    const std::optional<QList<bool>> inProgressFlags = flags(inProgressChange, oldInProgress, inProgress);
     replaceRows(
         sectionSize(_overdue), sectionSize(oldInProgress), sectionSize(inProgress), [&] { _inProgress = inProgress; },
-        [&](int i) { return i > 0 && oldInProgress.at(i - 1) != inProgress.at(i - 1); });
+        [&](int i) { return i > 0 && changedAt(inProgressFlags, oldInProgress, inProgress, i - 1); });
+    // Thousands of maps are let go of on the thread pool (the last holder
+    // frees them, most often these copies).
+    if (oldOverdue.size() + oldInProgress.size() > 64)
+        (void)QtConcurrent::run([a = std::move(oldOverdue), b = std::move(oldInProgress),
+                                 c = std::move(overdueChange), d = std::move(inProgressChange)]() mutable {
+            a.clear();
+            b.clear();
+            c.reset();
+            d.reset();
+        });
 }
 
 void LiteRowModel::daysInserted(int first, int last) {

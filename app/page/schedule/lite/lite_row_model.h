@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointer>
 #include <QVariantList>
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 class LiteDayListModel;
@@ -42,9 +43,25 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
+    // Which rows of a section changed from `before` to `after` (compared
+    // map by map over the rows both have). Any thread: the comparison of
+    // thousands of maps is work for the thread that built them.
+    struct SectionChange {
+        QVariantList before;
+        QList<bool> changed;
+    };
+    static SectionChange compareSection(const QVariantList &before, const QVariantList &after);
+
     // The overdue and in-progress todos (envelope maps) shown before the
-    // first day; rows whose map is unchanged are not signalled.
-    void setSections(const QVariantList &overdue, const QVariantList &inProgress);
+    // first day; rows whose map is unchanged are not signalled. A change
+    // compared already (compareSection against the section shown now) is
+    // taken as it is; else the maps are compared here. The maps let go of
+    // are freed on the thread pool.
+    void setSections(const QVariantList &overdue, const QVariantList &inProgress,
+                     std::optional<SectionChange> overdueChange = std::nullopt,
+                     std::optional<SectionChange> inProgressChange = std::nullopt);
+    QVariantList overdue() const { return _overdue; }
+    QVariantList inProgress() const { return _inProgress; }
     // The day list row that list row `row` shows or belongs to: 0 for the
     // sections (they head the first day), the last day for a row past the
     // end, -1 while no day is loaded.

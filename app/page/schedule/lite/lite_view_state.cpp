@@ -45,14 +45,15 @@ void LiteViewState::publish(const ScheduleLists &lists, bool reloadPages) {
 }
 
 void LiteViewState::publishMaps(const ScheduleLists &lists, bool reloadPages, QVariantList overdue,
-                                QVariantList inProgress) {
+                                QVariantList inProgress, std::optional<LiteRowModel::SectionChange> overdueChange,
+                                std::optional<LiteRowModel::SectionChange> inProgressChange) {
     _overdueItems = lists.liteOverdueList;
     _overdue = std::move(overdue);
     _inProgress = std::move(inProgress);
     _days->setDayItems(lists.liteDayDataMap);
     if (reloadPages)
         _days->reset(lists.liteLastDay);
-    _rows->setSections(_overdue, _inProgress);
+    _rows->setSections(_overdue, _inProgress, std::move(overdueChange), std::move(inProgressChange));
     Q_EMIT listsChanged();
     Q_EMIT monthCellsChanged();
 }

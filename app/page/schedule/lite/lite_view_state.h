@@ -64,7 +64,12 @@ public:
     void publish(const ScheduleLists &lists, bool reloadPages);
     // publish() with the overdue and in-progress lists' envelope maps made
     // already (off the UI thread, for long lists).
-    void publishMaps(const ScheduleLists &lists, bool reloadPages, QVariantList overdue, QVariantList inProgress);
+    // `overdueChange` and `inProgressChange`: the rows that changed against
+    // the sections shown, compared off the UI thread as well (see
+    // LiteRowModel::setSections).
+    void publishMaps(const ScheduleLists &lists, bool reloadPages, QVariantList overdue, QVariantList inProgress,
+                     std::optional<LiteRowModel::SectionChange> overdueChange = std::nullopt,
+                     std::optional<LiteRowModel::SectionChange> inProgressChange = std::nullopt);
     // One day page added since the last reload: its row alone is filled.
     void publishDay(const QDate &day, const QList<BoxData> &items);
     const QList<BoxData> &overdueItems() const { return _overdueItems; }

@@ -345,6 +345,18 @@ QCoro::Task<BoxDataTransfer::Outcome> BoxDataTransfer::importArchive(QString arc
             staged.error = QStringLiteral("the archive holds no store data file");
         } else if (!checkStoreFile(dataFile, &staged.error)) {
             staged.wrongFormat = true;
+        } else {
+            // The staged store must open with this app's model (made, used
+            // and let go of on this thread).
+            try {
+                std::unique_ptr<ObjectStore> check = BoxDatabaseHelper::openStore(staged.extracted.folder);
+                check->close();
+            } catch (const std::exception &e) {
+                staged.wrongFormat = true;
+                staged.error = QString::fromUtf8(e.what());
+                if (staged.error.isEmpty())
+                    staged.error = QStringLiteral("the staged store does not open");
+            }
         }
         return staged;
     };
@@ -361,20 +373,6 @@ QCoro::Task<BoxDataTransfer::Outcome> BoxDataTransfer::importArchive(QString arc
                          : staged.wrongFormat                       ? Status::WrongFormat
                                                                     : Status::Failed;
         outcome.error = staged.error;
-        co_return outcome;
-    }
-    // The staged store must open with this app's model.
-    QString notAStore;
-    try {
-        std::unique_ptr<ObjectStore> check = BoxDatabaseHelper::openStore(stagedFolder);
-        check->close();
-    } catch (const std::exception &e) {
-        notAStore = QString::fromUtf8(e.what());
-    }
-    if (!notAStore.isEmpty()) {
-        co_await runOnWorkerThread(removeStaged);
-        outcome.status = Status::WrongFormat;
-        outcome.error = notAStore;
         co_return outcome;
     }
     for (const QString &name : {kDataFile + QStringLiteral("-wal"), kDataFile + QStringLiteral("-shm")})

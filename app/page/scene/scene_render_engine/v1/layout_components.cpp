@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "layout_fonts.h"
 #include "layout_host.h"
 #include "page/scene/scene_render_engine/themes_log.h"
 #include "layout_references.h"
@@ -206,7 +207,7 @@ void LayoutTextNode::rebuild(LayoutReads &reads) {
     }
 
     QColor colour = AppTheme::instance()->bodyTextColor();
-    const QFont font = fontOf(_host, _item, &reads);
+    const QFont font = shownFontFor(fontOf(_host, _item, &reads), shown);
     if (const LayoutValue style = _item.value(u"textStyle"); style.isMap())
         colour = colourOr(style, "color", colour);
 
@@ -265,6 +266,20 @@ QFont LayoutTextNode::fontOf(const LayoutHost *host, const LayoutValue &item, La
                                   std::clamp(numberOr(style, "letterSpacing", 0, reads), -100.0, 1000.0));
     }
     font.setPixelSize(int(std::lround(fontPixels(size))));
+    return font;
+}
+
+QFont LayoutTextNode::shownFontFor(QFont font, const QString &text) {
+    AppTheme *theme = AppTheme::instance();
+    if (font.family() != theme->songFontFamily())
+        return font;
+    if (text.isEmpty()) {
+        font.setFamily(theme->fontFamily());
+        return font;
+    }
+    // Loaded with the fallbacks of both scripts at once, and kept: the
+    // text's own layout and every later size are made from it.
+    LayoutFonts::keep(font.family());
     return font;
 }
 

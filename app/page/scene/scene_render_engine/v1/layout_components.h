@@ -63,6 +63,13 @@ public:
     // The font a text item (its references resolved) is shown in; throws
     // LayoutError for a style of the wrong form.
     static QFont fontOf(const LayoutHost *host, const LayoutValue &item, LayoutReads *reads);
+    // The font `text` is shown in when its style asks for `font`. The shared
+    // serif font (some 1.3 MiB of its file resident once loaded) backs only
+    // texts that a theme fills later (the daily motto, empty until it
+    // arrives and for good offline): an empty text shows no glyph, so its
+    // line is measured in the body font, and the serif font is loaded when a
+    // text in it is about to show.
+    static QFont shownFontFor(QFont font, const QString &text);
 
 protected:
     void rebuild(LayoutReads &reads) override;

@@ -74,8 +74,6 @@ struct ThemeFiles {
     // The layout passes one of the limits of a layout file.
     bool overLimit = false;
     bool usesRemainTask = false;
-    // The layout names the shared "song" font.
-    bool usesSongFont = false;
 };
 
 std::optional<Json> readJsonObject(const QString &path, QString *error, QByteArray *raw = nullptr,
@@ -129,7 +127,6 @@ ThemeFiles readThemeFiles(const QString &folder, const QString &settingFile) {
         return files;
     }
     files.usesRemainTask = raw.contains("remainTask");
-    files.usesSongFont = raw.contains("\"song\"");
     if (!settingFile.isEmpty()) {
         files.setting = readJsonObject(settingFile, &files.error, nullptr, &files.hostile);
         if (!files.setting)
@@ -534,19 +531,6 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
         _firstFontsMs = fontsTook.nsecsElapsed() / 1e6;
     }
     renderLayoutTree();
-    // The shared serif font is opened once the first frame is shown: a
-    // render that shows a text in it opens it there, and a text that shows
-    // later (the motto once it arrives) finds it open.
-    if (files.usesSongFont && _screen && _screen->window()) {
-        auto once = std::make_shared<QMetaObject::Connection>();
-        *once = connect(
-            _screen->window(), &QQuickWindow::frameSwapped, this,
-            [once] {
-                QObject::disconnect(*once);
-                LayoutFonts::keep(AppTheme::instance()->songFontFamily());
-            },
-            Qt::QueuedConnection);
-    }
     Q_EMIT loaded(true);
     co_return true;
 }
@@ -891,8 +875,8 @@ void SceneRenderEngineV1::prepareFonts() {
         try {
             if (type == "text") {
                 const LayoutValue merged = resolved(item, "text");
-                QString &texts = fonts[LayoutTextNode::fontOf(this, merged, nullptr)];
-                texts += merged.value(u"text").current().displayText();
+                const QString text = merged.value(u"text").current().displayText();
+                fonts[LayoutTextNode::shownFontFor(LayoutTextNode::fontOf(this, merged, nullptr), text)] += text;
                 return;
             }
             if (type == "icon") {
