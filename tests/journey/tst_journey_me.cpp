@@ -415,6 +415,78 @@ private Q_SLOTS:
         app.key(Qt::Key_Escape);
         QTRY_VERIFY(!app.find(QStringLiteral("bottomDialog"), 0));
     }
+
+    // An item's sheet: opened from the backpack it has no bulb chip and asks
+    // the server only for the owned amount of its own item; opened from the
+    // bulb shop (with a price) it shows the price and the chip with the
+    // user's bulbs (120 in the fake account), asked for as item 17.
+    void itemSheetBulbChip_data() {
+        QTest::addColumn<bool>("fromShop");
+        QTest::addColumn<QStringList>("askedTypes");
+        QTest::newRow("backpack") << false << QStringList{QStringLiteral("15")};
+        QTest::newRow("shop") << true << QStringList{QStringLiteral("15"), QStringLiteral("17")};
+    }
+    void itemSheetBulbChip() {
+        QFETCH(bool, fromShop);
+        QFETCH(QStringList, askedTypes);
+        JourneyApp &app = *_app;
+        QQuickItem *item = nullptr;
+        if (fromShop) {
+            // The shop's sections come with the online configuration, and the
+            // shop opens from a server-sent action: both set up here.
+            Global::instance()->setBulbShopList(QVariantList{QVariantMap{
+                {"icon", "59596"}, {"name", "道具"},
+                {"items", QVariantList{QVariantMap{{"item_id", 15}, {"count", 1}, {"currency", 17}, {"price", 300}}}}}});
+            UiBridge::instance()->push(QStringLiteral("/me/store"));
+            QVERIFY(still(app.find(QStringLiteral("storePage"))));
+            item = still(app.findText(QStringLiteral("300"))); // the entry's price, its name is the catalogue's
+        } else {
+            app.click(app.find(QStringLiteral("paneItem_me")));
+            QQuickItem *entry = still(app.findText(i18n(QStringLiteral("背包"))));
+            QVERIFY(entry);
+            app.click(entry);
+            QVERIFY(still(app.find(QStringLiteral("backpackPage"))));
+            const auto tiles = [&app] {
+                QQuickItem *found = nullptr;
+                for (QQuickItem *tile : app.findAll(QStringLiteral("backpackTile")))
+                    if (tile->property("itemId").toInt() == 15)
+                        found = tile;
+                return found;
+            };
+            QTRY_VERIFY(tiles());
+            item = still(tiles());
+        }
+        QVERIFY2(item, qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
+        app.server().clearLog();
+        app.click(item);
+        QQuickItem *sheet = app.find(QStringLiteral("itemDetailDialog"));
+        QVERIFY(sheet);
+        QVERIFY(app.waitForText(i18n(QStringLiteral("当前拥有")) + QStringLiteral(" 1"))); // its own item's amount came
+        QQuickItem *chip = app.find(QStringLiteral("bulbChip"), fromShop ? 5000 : 0);
+        QCOMPARE(bool(chip), fromShop);
+        if (fromShop) {
+            QQuickItem *count = JourneyLook::named(chip, QStringLiteral("countLabel"));
+            QVERIFY(count);
+            QTRY_COMPARE(count->property("text").toString(), QStringLiteral("120"));
+            QQuickItem *price = app.find(QStringLiteral("priceChip"));
+            QVERIFY(price);
+            QCOMPARE(textIn(price), QStringLiteral("300"));
+        } else {
+            QVERIFY(!app.find(QStringLiteral("priceChip"), 0));
+        }
+        JourneyApp::wait(500); // a late request would show here
+        QStringList asked;
+        for (const auto &request : app.server().requestsTo(QStringLiteral("/backpack/get_backpack_item")))
+            asked << request.query.queryItemValue(QStringLiteral("item_type"));
+        asked.sort();
+        QCOMPARE(asked, askedTypes);
+        QVERIFY2(app.toasts().isEmpty(), qPrintable(app.toasts().join(" | ")));
+        app.shot(QStringLiteral("journey_me_item_sheet_") + QString::fromLatin1(QTest::currentDataTag()));
+        app.key(Qt::Key_Escape);
+        QTRY_VERIFY(!app.find(QStringLiteral("itemDetailDialog"), 0));
+        if (fromShop)
+            Global::instance()->setBulbShopList({});
+    }
 };
 
 QTEST_MAIN(TestJourneyMe)

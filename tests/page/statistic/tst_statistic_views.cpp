@@ -109,6 +109,13 @@ private Q_SLOTS:
         QTRY_VERIFY(root->findChild<QQuickItem *>("allRecordHeader")->isVisible());
         auto *empty = root->findChild<QQuickItem *>("recordEmpty");
         QVERIFY(empty);
+        // The records card shows once its first computation is in (later on
+        // a busy machine); only then does its empty note follow the records.
+        auto *header = root->findChild<QQuickItem *>("allRecordHeader");
+        auto *records = header->property("cardState").value<QObject *>();
+        QVERIFY(records);
+        QTRY_VERIFY_WITH_TIMEOUT(header->isVisible() && records->property("ready").toBool()
+                                     && !records->property("busy").toBool(), 15000);
         QCOMPARE(empty->isVisible(), !seeded);
         QTest::qWait(400);
         const QString name = QStringLiteral("statistic_%1%2").arg(mode, seeded ? QString() : QStringLiteral("_empty"));

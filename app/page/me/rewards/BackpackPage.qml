@@ -58,6 +58,7 @@ PageStructure {
                             model: categoryCard.modelData.items
                             delegate: ItemWidget {
                                 required property var modelData
+                                objectName: "backpackTile"
                                 width: grid.cell
                                 height: grid.cell
                                 itemId: modelData.id
