@@ -194,6 +194,12 @@ function(tarvo_speed_up_tests dir)
         target_compile_options(${_t} PRIVATE -O0)
       endif()
     elseif(_t MATCHES "^bench_")
+      # Only a benchmark built on the test support has the header's
+      # libraries (Qt Test among them); a bare one (bench_startup) has none.
+      get_target_property(_libs ${_t} LINK_LIBRARIES)
+      if(NOT _libs MATCHES "tarvo_[a-z_]*support")
+        continue()
+      endif()
       set(_pch tarvo_bench_pch)
       if(NOT TARGET tarvo_bench_pch)
         set(_pch tarvo_test_pch)
