@@ -26,16 +26,7 @@
 
 namespace {
 
-// Visible texts that hold Chinese characters, leaving out the given ones
-// (user data such as the account's name).
-QStringList chineseTexts(const JourneyApp &app, const QStringList &allowed) {
-    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
-    QStringList found;
-    for (const QString &text : app.visibleTexts())
-        if (text.contains(han) && !allowed.contains(text))
-            found << text;
-    return found;
-}
+using JourneyLook::chineseTexts;
 
 // The item once it stands still: pushed pages and sheets slide in, and a
 // click during the slide lands beside it.

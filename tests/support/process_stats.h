@@ -96,4 +96,19 @@ inline Memory memoryOf(const QList<qint64> &pids) {
     return m;
 }
 
+// This process's resident high-water mark in MiB, then reset to what is
+// resident now, so the next call gives the peak since this one.
+inline double takePeakMiB() {
+    double kib = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                kib = line.mid(6).trimmed().split(' ').first().toDouble();
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return kib / 1024;
+}
+
 } // namespace ProcessStats

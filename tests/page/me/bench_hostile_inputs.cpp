@@ -18,6 +18,7 @@
 
 #include "gzip_bomb.h"
 #include "heartbeat.h"
+#include "process_stats.h"
 #include "page/me/cloud_backup_sheet.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
@@ -30,18 +31,7 @@ using namespace TransferFixture;
 
 namespace {
 
-double takePeakMiB() {
-    double kib = 0;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                kib = line.mid(6).trimmed().split(' ').first().toDouble();
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    return kib / 1024;
-}
+using ProcessStats::takePeakMiB;
 
 void report(const char *row, const Heartbeat &beat, qint64 wallMs, const QString &outcome) {
     std::printf("%-44s longest wait %7.1f ms, longest UI-thread work %7.1f ms, %6lld ms to the outcome, peak %7.1f MiB: %s\n",

@@ -44,20 +44,7 @@ using Json = nlohmann::ordered_json;
 
 double residentMiB() { return ProcessStats::memoryOf({getpid()}).resident; }
 
-// The process's resident high-water mark in MiB, then reset it to what is
-// resident now (Linux).
-double takePeakMiB() {
-    double kib = 0;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                kib = line.mid(6).trimmed().split(' ').first().toDouble();
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    return kib / 1024;
-}
+using ProcessStats::takePeakMiB;
 
 // The room's server, on its own thread.
 class RoomServerThread : public QThread {

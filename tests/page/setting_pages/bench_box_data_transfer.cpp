@@ -17,23 +17,12 @@
 #include "utils/database_helper.h"
 #include "utils/secret_store.h"
 #include "utils/settings.h"
+#include "process_stats.h"
 #include "wait_for.h"
 
 namespace {
 
-// Resident high-water mark in MiB, then reset it (Linux).
-double takePeakMiB() {
-    double kib = 0;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                kib = line.mid(6).trimmed().split(' ').first().toDouble();
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    return kib / 1024;
-}
+using ProcessStats::takePeakMiB;
 
 double currentMiB() {
     QFile status(QStringLiteral("/proc/self/status"));
