@@ -133,7 +133,9 @@ private Q_SLOTS:
     // menu. (The list entry's star: tst_box_item_widgets.)
     void starInListRows() {
         QVERIFY(app().find(QStringLiteral("liteView")));
-        QTRY_VERIFY(starOf(app().findAll(QStringLiteral("todoStar")), todoUuid));
+        // The rows' content is made between frames: on a busy machine that
+        // can take a few seconds after the start.
+        QTRY_VERIFY_WITH_TIMEOUT(starOf(app().findAll(QStringLiteral("todoStar")), todoUuid), 15000);
         QQuickItem *star = starOf(app().findAll(QStringLiteral("todoStar")), todoUuid);
         QVERIFY(!starred(todoUuid));
         app().hover(app().pointOf(star));

@@ -69,10 +69,13 @@ private Q_SLOTS:
         // The menu of the view switch's last option ("more").
         QQuickItem *viewSwitch = app.find(QStringLiteral("scheduleViewSwitch"));
         QVERIFY(viewSwitch);
+        // The page comes in between frames: tap the switch once it rests.
+        app.waitStill(viewSwitch);
         app.click(app.pointOf(viewSwitch, QPointF(viewSwitch->width() - 12, viewSwitch->height() / 2)));
         // The app's own texts, in the language the journey runs in.
-        QQuickItem *entry = app.findText(i18n(QStringLiteral("搜索待办")));
-        QVERIFY2(entry, qPrintable(app.visibleTexts().join(QLatin1String(", "))));
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY2((entry = app.findText(i18n(QStringLiteral("搜索待办")))),
+                     qPrintable(app.visibleTexts().join(QLatin1String(", "))));
         app.click(entry);
         QQuickItem *field = app.find(QStringLiteral("searchField"));
         QVERIFY2(field, qPrintable(app.visibleTexts().join(QLatin1String(", "))));
