@@ -371,6 +371,16 @@ GridView {
                 id: communityLinks
                 objectName: "communityLinks"
                 readonly property var links: root.page === 0 ? SettingPageActions.socialGroup() : []
+                // The cards' icons are decoded once the row has come into
+                // the view, and kept from then on: the first picture Qt
+                // Quick reads from a file loads every image-format plug-in
+                // of the system and the SVG library (over a megabyte), and
+                // nothing above the row needs them.
+                readonly property bool inView: visible && !!root.footerItem
+                                               && root.footerItem.y + y < root.contentY + root.height
+                property bool iconsShown: false
+                onInViewChanged: if (inView) iconsShown = true
+                Component.onCompleted: if (inView) iconsShown = true
                 visible: links.length > 0
                 width: parent.width
                 height: visible ? 56 : 0
@@ -403,8 +413,9 @@ GridView {
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 8
                                 Image {
+                                    objectName: "communityLinkIcon"
                                     anchors.verticalCenter: parent.verticalCenter
-                                    source: SettingPageActions.assetUrl(link.modelData.icon)
+                                    source: communityLinks.iconsShown ? SettingPageActions.assetUrl(link.modelData.icon) : ""
                                     sourceSize: Qt.size(24, 24)
                                     asynchronous: true
                                     width: 24
