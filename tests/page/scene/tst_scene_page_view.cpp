@@ -433,9 +433,12 @@ private Q_SLOTS:
         settle(f, 500);
         QVERIFY(iconsUntouched());
         // Scrolled down to the row, its icons come and stay when it leaves.
-        QVERIFY(QMetaObject::invokeMethod(page, "positionViewAtEnd"));
+        const qreal top = page->property("originY").toReal();
+        const qreal end = top + page->property("contentHeight").toReal() - page->height();
+        QVERIFY(end > top);
+        page->setProperty("contentY", end);
         QTRY_VERIFY(iconsRead());
-        QVERIFY(QMetaObject::invokeMethod(page, "positionViewAtBeginning"));
+        page->setProperty("contentY", top);
         settle(f, 200);
         QVERIFY(iconsRead());
     }

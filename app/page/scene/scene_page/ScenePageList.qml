@@ -375,12 +375,17 @@ GridView {
                 // the view, and kept from then on: the first picture Qt
                 // Quick reads from a file loads every image-format plug-in
                 // of the system and the SVG library (over a megabyte), and
-                // nothing above the row needs them.
-                readonly property bool inView: visible && !!root.footerItem
+                // nothing above the row needs them. The row must rest in the
+                // view a moment: while the page starts, it is laid out near
+                // the top and moves down as the sections above it fill in.
+                readonly property bool inView: root.settled && visible && !!root.footerItem
                                                && root.footerItem.y + y < root.contentY + root.height
                 property bool iconsShown: false
-                onInViewChanged: if (inView) iconsShown = true
-                Component.onCompleted: if (inView) iconsShown = true
+                Timer {
+                    interval: 400
+                    running: communityLinks.inView && !communityLinks.iconsShown
+                    onTriggered: communityLinks.iconsShown = true
+                }
                 visible: links.length > 0
                 width: parent.width
                 height: visible ? 56 : 0
