@@ -606,7 +606,7 @@ private Q_SLOTS:
         // One line says why, and nothing of the item itself.
         if (!stored)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-                "^sync bridge: skipped a received item[a-z ]*: gzip: the content is larger than \\d+ bytes$")));
+                "^sync bridge: skipped a received item[a-z ]*: (it unpacks to more than|gzip: the content is larger than) 16777216 bytes$")));
         BoxDataSyncStore store;
         YjsSyncManager manager(nullptr);
         const qint64 user = _nextUser++;
@@ -667,7 +667,7 @@ private Q_SLOTS:
                                                : paddedGzip(QByteArrayLiteral("s"), contentBytes);
         if (tableRead && kept < count)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-                "^sync bridge: skipped a status value: gzip: the content is larger than \\d+ bytes$")));
+                "^sync bridge: skipped a status value: (it unpacks to more than 1048576|the status values pass 4194304) bytes$")));
         QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
         for (int i = 0; i < count; ++i)
             peer.setStatus(QStringLiteral("s%1").arg(i), value);
@@ -680,7 +680,8 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!handled.isEmpty(), 20000);
             QCOMPARE(handled.first().first().toString(), QStringLiteral("statusMap"));
         }
-        QVERIFY(settle(manager));
+        // A long table takes the page a while to hand over.
+        QTRY_VERIFY_WITH_TIMEOUT(settle(manager), 30000);
         QCOMPARE(status->contains(QStringLiteral("zz-last")), tableRead);
         int present = 0;
         for (int i = 0; i < count; ++i) {

@@ -101,6 +101,13 @@ std::optional<YjsSyncManager::ReceivedMap> decodeMany(const QString &text, const
                                                                    std::min(SyncLimits::kMaxItemJsonBytes, budget),
                                                                    &bytes)});
             budget -= bytes;
+        } catch (const GzipTooLarge &) {
+            if (budget < SyncLimits::kMaxItemJsonBytes)
+                qCWarning(lcSync, "sync bridge: skipped a received item: the items of one read pass %lld bytes",
+                          static_cast<long long>(SyncLimits::kMaxItemReadBytes));
+            else
+                qCWarning(lcSync, "sync bridge: skipped a received item: it unpacks to more than %lld bytes",
+                          static_cast<long long>(SyncLimits::kMaxItemJsonBytes));
         } catch (const std::exception &e) {
             qCWarning(lcSync, "sync bridge: skipped a received item: %s", e.what());
         }
@@ -634,6 +641,13 @@ QCoro::Task<> YjsSyncManager::handle(Message message) {
                                                                std::min(SyncLimits::kMaxStatusValueBytes, budget),
                                                                &bytes));
                 budget -= bytes;
+            } catch (const GzipTooLarge &) {
+                if (budget < SyncLimits::kMaxStatusValueBytes)
+                    qCWarning(lcSync, "sync bridge: skipped a status value: the status values pass %lld bytes",
+                              static_cast<long long>(SyncLimits::kMaxStatusTableBytes));
+                else
+                    qCWarning(lcSync, "sync bridge: skipped a status value: it unpacks to more than %lld bytes",
+                              static_cast<long long>(SyncLimits::kMaxStatusValueBytes));
             } catch (const std::exception &e) {
                 qCWarning(lcSync, "sync bridge: skipped a status value: %s", e.what());
             }
