@@ -8,8 +8,8 @@
 // past it is left out (logged, nothing stored for it).
 namespace SyncLimits {
 
-// One item's JSON. The largest todo a person writes is a few hundred
-// kilobytes; an item card shows only the start of its texts anyway.
+// One item's JSON. A todo a person writes stays far below this (a card
+// shows only the first 20,000 characters of its texts anyway).
 constexpr qint64 kMaxItemJsonBytes = 16 * 1024 * 1024;
 
 // One value of the status table. The running focus there is gzip text of at
