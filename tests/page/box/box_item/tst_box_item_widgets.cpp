@@ -379,6 +379,35 @@ private Q_SLOTS:
         QVERIFY(todoText->property("truncated").toBool());
     }
 
+    // The note under a todo is held to the same start as its text: a note
+    // of megabytes shows its first lines at once.
+    void longTodoNoteShowsItsStart_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("held");
+        QTest::newRow("at the limit") << 20'000 << 20'000;
+        QTest::newRow("10 MB") << 10'000'000 << 20'000;
+    }
+    void longTodoNoteShowsItsStart() {
+        QFETCH(int, length);
+        QFETCH(int, held);
+        const QString note(length, u'i');
+        QQmlComponent component(_view->engine());
+        component.setData("import QtQuick\nimport Tarvo.Box\nBoxItemWidget {}", QUrl());
+        const BoxData todo = todoItem("noted", "交电费", std::nullopt, at(2025, 3, 12), {}, Json{{"note", note.toStdString()}});
+        std::unique_ptr<QQuickItem> card(qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{"boxData", envelope(todo)}, {"width", 300}})));
+        QVERIFY2(card, qPrintable(component.errorString()));
+        card->setParentItem(_view->rootObject());
+        QQuickItem *noteText = nullptr;
+        QTRY_VERIFY((noteText = findIn(card.get(), QStringLiteral("todoNote"))));
+        const QString kept = card->property("card").value<BoxItemCard *>()->content().value("note").toString();
+        QCOMPARE(kept.size(), held);
+        QQuickItem *edit = textEditOf(noteText);
+        QVERIFY(edit);
+        QTRY_VERIFY(edit->property("text").toString().endsWith(QStringLiteral("…")));
+        QCOMPARE(edit->property("lineCount").toInt(), 3);
+    }
+
     // An entry makes the action behind its card only while swiped to that
     // side, sized to the swipe, and drops it when closed again.
     void swipeActionsOnDemand() {
