@@ -18,6 +18,8 @@
 #include "page/me/account_manager.h"
 #include "page/route/app_theme.h"
 #include "page/scene/focus_page/focus_page_state.h"
+#include "page/scene/scene_render_engine/focus_theme_installer.h"
+#include "wait_for.h"
 #include "page/schedule/store/box_data_tool.h"
 
 namespace {
@@ -52,7 +54,10 @@ private Q_SLOTS:
     void initTestCase() {
         JourneyApp::Options options;
         options.signedIn = true;
-        options.seedStore = [] { BoxDataTool::setManyNow({countUpMode()}, false); };
+        options.seedStore = [] {
+            QList<BoxData> items{countUpMode()};
+            BoxDataTool::setManyNow(items, false);
+        };
         _app = std::make_unique<JourneyApp>(options);
         QVERIFY(_app->start());
         QVERIFY(Global::instance()->accountManager()->isSignedIn());
@@ -94,8 +99,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!app().find(QStringLiteral("alertDialog"), 0));
     }
 
-    // The focus page on the built-in flip clock: its screen is drawn.
+    // The focus page on the built-in flip clock (a layout theme): its
+    // screen is drawn.
     void focusPage() {
+        Tests::waitFor(FocusThemeInstaller::builtInsInstalled());
+        app().setSetting(QStringLiteral("focusTheme"), QStringLiteral("7b1639ec-c792-466a-ab07-ade761d84584"));
         QQuickItem *cell = app().find(QStringLiteral("focusModeCell"));
         QVERIFY2(cell, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         app().reveal(cell);
@@ -104,7 +112,17 @@ private Q_SLOTS:
         QVERIFY(page);
         auto *state = page->property("pageState").value<FocusPageState *>();
         QVERIFY(state);
-        QTRY_VERIFY_WITH_TIMEOUT(state->isLayoutReady() && app().find(QStringLiteral("layoutScreen"), 0), 15000);
+        // The page fades in on the app's clock, moved on meanwhile.
+        auto drawn = [&] {
+            return state->engineVersion() == 1 && state->isLayoutReady() && app().find(QStringLiteral("layoutScreen"), 0);
+        };
+        for (int i = 0; i < 150 && !drawn(); ++i) {
+            if (i < 30)
+                app().advance(100, 100);
+            else
+                JourneyApp::wait(100);
+        }
+        QVERIFY2(drawn(), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         if (!AppTheme::instance()->effects())
             QVERIFY(!shaderCompilerLoaded());
         app().shot(QStringLiteral("journey_first_open_focus_page"));
