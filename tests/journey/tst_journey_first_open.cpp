@@ -15,6 +15,8 @@
 #include "journey_app.h"
 #include "localization/better_localization.h"
 #include "object/d_action.h"
+#include "object/user.h"
+#include "page/setting/api_provider/user_provider.h"
 #include "page/me/account_manager.h"
 #include "page/route/app_theme.h"
 #include "page/scene/focus_page/focus_page_state.h"
@@ -60,7 +62,16 @@ private Q_SLOTS:
         };
         _app = std::make_unique<JourneyApp>(options);
         QVERIFY(_app->start());
-        QVERIFY(Global::instance()->accountManager()->isSignedIn());
+        // Signed in as the fake server's account 1, as a sign-in leaves it.
+        AccountManager *account = Global::instance()->accountManager();
+        if (!account->isSignedIn()) {
+            const QString token = QStringLiteral("token-user-1");
+            QVERIFY(Tests::waitFor(UserProvider::accountGetPersonalInfo(token)).isMessageOk());
+            UserBasicInfo info;
+            info.id = 1;
+            account->setUser(new User(token, info));
+        }
+        QVERIFY(account->isSignedIn());
         // The home by itself leaves the module out (the start-up keeps it so).
         if (!AppTheme::instance()->effects())
             QVERIFY(!shaderCompilerLoaded());
