@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tarvo.Core
 import Tarvo.Route
 // A card with an optional hairline border (outside the outline unless
@@ -36,9 +35,29 @@ Item {
     Item {
         id: inner
         anchors.fill: parent
-        layer.enabled: root.clipContent && AppTheme.effects
-        layer.effect: OpacityMask {
-            maskSource: Rectangle { width: inner.width; height: inner.height; radius: root.radius }
+        layer.enabled: root.clipContent && AppTheme.effects && root._clip !== null
+        layer.effect: root._clip
+    }
+
+    // The rounded clip, loaded off the UI thread where effects draw: the
+    // card shows at once, its content clipped as soon as the clip is there.
+    property Component _clip: null
+    readonly property bool _wantsClip: clipContent && AppTheme.effects
+    on_WantsClipChanged: _loadClip()
+    Component.onCompleted: _loadClip()
+    function _loadClip() {
+        if (!_wantsClip || _clip)
+            return
+        const clip = Qt.createComponent("RoundedLayerMask.qml", Component.Asynchronous, root)
+        const take = () => {
+            if (clip.status === Component.Ready)
+                root._clip = clip
+            else if (clip.status === Component.Error)
+                console.warn(clip.errorString())
         }
+        if (clip.status === Component.Loading)
+            clip.statusChanged.connect(take)
+        else
+            take()
     }
 }

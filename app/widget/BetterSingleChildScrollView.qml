@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tarvo.Route
 // A vertical scroll view that always scrolls (bouncing at the ends) and
 // fades its content out at an edge once there is at least 5 % of the view
@@ -24,17 +23,28 @@ Flickable {
         height: childrenRect.height
     }
 
-    layer.enabled: AppTheme.effects && (fadeTop || fadeBottom)
-    layer.effect: OpacityMask {
-        maskSource: Rectangle {
-            width: root.width
-            height: root.height
-            gradient: Gradient {
-                GradientStop { position: 0; color: root.fadeTop ? "transparent" : "black" }
-                GradientStop { position: 1 / 19; color: "black" }
-                GradientStop { position: 18 / 19; color: "black" }
-                GradientStop { position: 1; color: root.fadeBottom ? "transparent" : "black" }
-            }
+    layer.enabled: AppTheme.effects && (fadeTop || fadeBottom) && _fade !== null
+    layer.effect: _fade
+
+    // The faded edges, loaded off the UI thread the first time an edge
+    // fades where effects draw (FadeEdgesMask).
+    property Component _fade: null
+    readonly property bool _wantsFade: AppTheme.effects && (fadeTop || fadeBottom)
+    on_WantsFadeChanged: _loadFade()
+    Component.onCompleted: _loadFade()
+    function _loadFade() {
+        if (!_wantsFade || _fade)
+            return
+        const fade = Qt.createComponent("FadeEdgesMask.qml", Component.Asynchronous, root)
+        const take = () => {
+            if (fade.status === Component.Ready)
+                root._fade = fade
+            else if (fade.status === Component.Error)
+                console.warn(fade.errorString())
         }
+        if (fade.status === Component.Loading)
+            fade.statusChanged.connect(take)
+        else
+            take()
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Tarvo.Core
 import Tarvo.PageStructure
 import Tarvo.Widget
@@ -49,6 +48,8 @@ RouteLayer {
     readonly property alias panel: panel
     readonly property alias page: page
     property Item _body: null
+    // The panel's rounded clip, once its file has loaded (effects only).
+    property Component _panelMask: null
     property real progress: 0
 
     // A sheet at the bottom edge keeps the toasts above its top.
@@ -105,31 +106,29 @@ RouteLayer {
             height: dialog.panelHeight
             readonly property real radius: 12
 
-            RectangularGlow {
+            // Read by the panel's rounded clip (RoundedLayerMask).
+            readonly property bool squareBottom: !dialog.floating
+
+            // The glow and the rounded clip come where effects draw, each a
+            // file of its own loaded off the UI thread: the first sheet opens
+            // at once, without waiting for the effects module to load.
+            Loader {
                 anchors.fill: parent
-                visible: AppTheme.effects
-                glowRadius: 16
-                spread: 0
-                cornerRadius: panel.radius + glowRadius
-                color: Qt.rgba(0, 0, 0, 0.1)
+                active: AppTheme.effects
+                asynchronous: true
+                source: "SoftGlow.qml"
+                onLoaded: {
+                    item.glowRadius = 16
+                    item.color = Qt.rgba(0, 0, 0, 0.1)
+                    item.boxRadius = Qt.binding(() => panel.radius)
+                }
             }
             Item {
                 id: panelBody
+                objectName: "panelBody"
                 anchors.fill: parent
-                layer.enabled: AppTheme.effects
-                layer.effect: OpacityMask {
-                    maskSource: Item {
-                        width: panelBody.width
-                        height: panelBody.height
-                        Rectangle { anchors.fill: parent; radius: panel.radius }
-                        Rectangle {
-                            visible: !dialog.floating
-                            width: parent.width
-                            height: panel.radius
-                            anchors.bottom: parent.bottom
-                        }
-                    }
-                }
+                layer.enabled: AppTheme.effects && dialog._panelMask !== null
+                layer.effect: dialog._panelMask
                 Rectangle {
                     objectName: "panelBackground"
                     anchors.fill: parent
@@ -239,7 +238,24 @@ RouteLayer {
         right2Tapped()
     }
 
+    function _loadPanelMask() {
+        if (!AppTheme.effects)
+            return
+        const mask = Qt.createComponent("RoundedLayerMask.qml", Component.Asynchronous, dialog)
+        const take = () => {
+            if (mask.status === Component.Ready)
+                dialog._panelMask = mask
+            else if (mask.status === Component.Error)
+                console.warn(mask.errorString())
+        }
+        if (mask.status === Component.Loading)
+            mask.statusChanged.connect(take)
+        else
+            take()
+    }
+
     Component.onCompleted: {
+        _loadPanelMask()
         const bodyProperties = opt("bodyProperties", {})
         const children = opt("animatedChildren", null)
         if (children) {

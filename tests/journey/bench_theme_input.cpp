@@ -211,6 +211,9 @@ int runRow(const QString &row) {
     }
     heartbeat.stop();
     const double peak = takePeakMiB();
+    // For a profile of the row (perf record -k CLOCK_MONOTONIC).
+    std::fprintf(stderr, "  longest stall at %.6f,%.6f (CLOCK_MONOTONIC s)\n", heartbeat.longestWaitStartS(),
+                 heartbeat.longestWaitEndS());
     std::printf("  longest UI-thread wait %.1f ms, busiest stretch %.1f ms; focus page's first frame %s; "
                 "refusal toast %s\n",
                 heartbeat.longestWaitMs(), heartbeat.longestBusyMs(),

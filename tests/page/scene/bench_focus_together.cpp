@@ -141,6 +141,9 @@ int main(int argc, char **argv) {
     JourneyApp::wait(300);
     const double openWait = heartbeat.longestWaitMs();
     const double openBusy = heartbeat.longestBusyMs();
+    // For a profile of the opening (perf record -k CLOCK_MONOTONIC).
+    std::fprintf(stderr, "opening: longest stall at %.6f,%.6f (CLOCK_MONOTONIC s)\n", heartbeat.longestWaitStartS(),
+                 heartbeat.longestWaitEndS());
     // One poll from the clock's tick (the fake clock moved on just short of
     // it beforehand) until its reply is applied and the window drew it.
     auto pollOnce = [&] {

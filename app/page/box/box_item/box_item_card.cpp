@@ -290,7 +290,11 @@ void BoxItemCard::buildTodo(const BoxData &item) {
         }
     }
     const bool starred = BoxRecords::isFlagSet(item, BoxRecords::kStar);
-    const QString note = optionalText(item.metadataMap, BoxRecords::kNote);
+    // The note shows at most three lines too: a note of megabytes is held to
+    // the start a text keeps, never cut inside a character.
+    QString note = optionalText(item.metadataMap, BoxRecords::kNote);
+    if (note.size() > kShownTextChars)
+        note.truncate(note.at(kShownTextChars - 1).isHighSurrogate() ? kShownTextChars - 1 : kShownTextChars);
 
     _kind = QStringLiteral("todo");
     _showStatusBar = false;

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Tarvo.Core
 import Tarvo.PageStructure
 import Tarvo.Widget
@@ -81,13 +80,18 @@ Item {
             height: 376
             transform: Translate { y: (1 - root.progress) * 320 }
 
-            RectangularGlow {
+            // Where effects draw, loaded off the UI thread (the effects
+            // module does not hold up the sheet's first frame).
+            Loader {
                 anchors.fill: card
-                visible: AppTheme.effects
-                glowRadius: 16
-                spread: 0
-                cornerRadius: card.radius + glowRadius
-                color: ColorHelper.withAlpha(root.foreground, 0.1)
+                active: AppTheme.effects
+                asynchronous: true
+                source: "qrc:/qt/qml/Tarvo/Widget/SoftGlow.qml"
+                onLoaded: {
+                    item.glowRadius = 16
+                    item.color = Qt.binding(() => ColorHelper.withAlpha(root.foreground, 0.1))
+                    item.boxRadius = Qt.binding(() => card.radius)
+                }
             }
             BetterCard {
                 id: card

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Tarvo.Widget
 import Tarvo.Route
 import Tarvo.FocusPage
@@ -248,12 +247,19 @@ Item {
                     readonly property real w: Math.max(1, page.width)
                     readonly property real share: Math.abs(o) / w
 
-                    GaussianBlur {
+                    Loader {
+                        id: overlayBlur
                         anchors.fill: parent
-                        source: behind
-                        deviation: 10 * parent.share
-                        radius: Math.ceil(2 * deviation)
-                        samples: 2 * radius + 1
+                        active: AppTheme.effects
+                        asynchronous: true
+                        source: "FocusOverlayBlur.qml"
+                        onLoaded: item.source = behind
+                        Binding {
+                            target: overlayBlur.item
+                            when: overlayBlur.item !== null
+                            property: "share"
+                            value: overlayBlur.parent.share
+                        }
                     }
                     Rectangle {
                         anchors.fill: parent

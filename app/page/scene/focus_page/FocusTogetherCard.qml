@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tarvo.Widget
 import Tarvo.Route
 import Tarvo.FocusPage
@@ -64,12 +63,12 @@ Rectangle {
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
                     }
-                    Rectangle { id: mask; anchors.fill: parent; radius: 22; visible: false }
-                    OpacityMask {
+                    Loader {
                         anchors.fill: parent
-                        visible: !!modelData.avatar
-                        source: avatar
-                        maskSource: mask
+                        active: AppTheme.effects && !!modelData.avatar
+                        asynchronous: true
+                        source: "qrc:/qt/qml/Tarvo/Widget/RoundMask.qml"
+                        onLoaded: item.source = avatar
                     }
                 }
                 Text {

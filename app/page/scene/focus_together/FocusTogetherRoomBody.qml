@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Tarvo.Core
 import Tarvo.Widget
 import Tarvo.Route
@@ -95,12 +94,12 @@ Column {
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                 }
-                Rectangle { id: mask; anchors.fill: parent; radius: 22; visible: false }
-                OpacityMask {
+                Loader {
                     anchors.fill: parent
-                    visible: !!member.avatar
-                    source: avatarImage
-                    maskSource: mask
+                    active: AppTheme.effects && !!member.avatar
+                    asynchronous: true
+                    source: "qrc:/qt/qml/Tarvo/Widget/RoundMask.qml"
+                    onLoaded: item.source = avatarImage
                 }
             }
             Text {

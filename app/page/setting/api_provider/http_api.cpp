@@ -1,5 +1,6 @@
 #include "http_api.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -125,7 +126,10 @@ struct Watchdog {
     void dataArrived() {
         if (!reply || firedKind != ApiReply::Error::None)
             return;
-        body += reply->read(BoundedJson::apiReply.maxBytes + 1 - body.size());
+        // What has come, up to one byte past the limit: a read of the whole
+        // allowance would make (and free) a buffer of megabytes per chunk.
+        const qint64 room = BoundedJson::apiReply.maxBytes + 1 - body.size();
+        body += reply->read(std::min(reply->bytesAvailable(), room));
         if (body.size() > BoundedJson::apiReply.maxBytes)
             refuseSize();
     }
