@@ -231,6 +231,7 @@ private Q_SLOTS:
         // The reopened store is watched: a mode from another device shows.
         QList<BoxData> arriving{focusMode(QStringLiteral("later-mode"), QStringLiteral("后来的模式"))};
         BoxDataTool::setManyNow(arriving, false);
+        _app->advance(1000, 100); // the page's refreshes are paced on the app's clock
         QVERIFY2(_app->waitForText(QStringLiteral("后来的模式"), 10'000), qPrintable(_app->visibleTexts().join(QLatin1Char('|'))));
         BoxDataTransfer::setPickers({}, {});
     }

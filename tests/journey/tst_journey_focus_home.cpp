@@ -452,6 +452,8 @@ private Q_SLOTS:
         JourneyApp::Options options;
         options.locale = locale;
         options.darkMode = darkMode;
+        // A window shorter than the panel, so that it scrolls.
+        options.maximised = false;
         JourneyApp app(options);
         QVERIFY(app.start());
         QVERIFY(showScenePage(app));
@@ -470,23 +472,25 @@ private Q_SLOTS:
             QTRY_COMPARE(blur->property("status").toInt(), 1); // Loader.Ready
         JourneyApp::wait(100);
         const QRectF band = JourneyLook::sceneRect(header);
-        // The strip of the band above the greeting, across the card.
+        // The band across the card: its greeting and tabs stay where they
+        // are, so only what lies under the band can change its pixels.
         const QRectF cardRect = JourneyLook::sceneRect(card);
-        const QRect strip = QRectF(QPointF(cardRect.left() + 8, band.top() + 4),
-                                   QPointF(cardRect.right() - 8, JourneyLook::sceneRect(greeting).top() - 4))
+        const QRect strip = QRectF(QPointF(cardRect.left() + 8, band.top() + 4), QPointF(cardRect.right() - 8, band.bottom() - 2))
                                 .toRect();
-        QVERIFY2(strip.height() >= 20 && !cardRect.intersects(band), qPrintable(QStringLiteral("strip %1 x %2").arg(strip.width()).arg(strip.height())));
-        const QImage before = app.window()->grabWindow();
-        // Scrolled until the card's banner fills the strip.
+        QVERIFY(!cardRect.intersects(band));
+        // The pointer off the gear chip (its tooltip goes).
         const QPoint inPanel = app.pointOf(card);
-        for (int i = 0; i < 20 && JourneyLook::sceneRect(card).top() > strip.top() - 40; ++i) {
-            app.wheel(inPanel, -1);
-            JourneyApp::wait(150);
+        app.hover(inPanel);
+        JourneyApp::wait(800);
+        const QImage before = app.window()->grabWindow();
+        // Scrolled to the panel's end: the card's banner lies under the band.
+        for (int i = 0; i < 10; ++i) {
+            app.wheel(inPanel, -2);
+            JourneyApp::wait(120);
         }
         app.waitStill(card);
-        QVERIFY2(JourneyLook::sceneRect(card).top() <= strip.top() - 40
-                     && JourneyLook::sceneRect(card).top() + 100 >= strip.bottom(),
-                 qPrintable(QString::number(JourneyLook::sceneRect(card).top())));
+        QVERIFY2(JourneyLook::sceneRect(card).top() <= band.bottom() - 40,
+                 qPrintable(QStringLiteral("card at %1, band ends at %2").arg(JourneyLook::sceneRect(card).top()).arg(band.bottom())));
         JourneyApp::wait(300);
         const QImage after = app.window()->grabWindow();
         app.shot(QStringLiteral("journey_focus_home_menu_under_band_") + locale + QLatin1Char('_') + darkMode);
