@@ -614,14 +614,24 @@ QByteArray GzipText::decodeBounded(const QString &value, qint64 maxBytes) {
     return gzipDecompress(gzipTextBytes(value), maxBytes);
 }
 
-QString DatabaseHelper::gzipDecode(const QString &value) {
-    const QByteArray bytes = gzipDecompress(gzipTextBytes(value));
+namespace {
+QString gzipContentText(const QByteArray &bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
         throw std::runtime_error("gzip text: not valid UTF-8");
     return text;
 }
+} // namespace
+
+QString GzipText::decodeTextBounded(const QString &value, qint64 maxBytes, qint64 *bytes) {
+    const QByteArray content = decodeBounded(value, maxBytes);
+    if (bytes)
+        *bytes = content.size();
+    return gzipContentText(content);
+}
+
+QString DatabaseHelper::gzipDecode(const QString &value) { return gzipContentText(gzipDecompress(gzipTextBytes(value))); }
 
 std::optional<QString> DatabaseHelper::gzipDecode(const std::optional<QString> &value) {
     if (!value)

@@ -20,4 +20,9 @@ namespace GzipText {
 // DatabaseHelper::gzipDecode does. Safe on any thread.
 QByteArray decodeBounded(const QString &value, qint64 maxBytes);
 
+// The same content read as UTF-8 text, as DatabaseHelper::gzipDecode reads
+// it (std::runtime_error when it is not UTF-8), with the cap of
+// decodeBounded on its bytes; `bytes`, when given, receives their count.
+QString decodeTextBounded(const QString &value, qint64 maxBytes, qint64 *bytes = nullptr);
+
 } // namespace GzipText

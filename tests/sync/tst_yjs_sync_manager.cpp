@@ -11,12 +11,16 @@
 #include "fake_clock.h"
 #include "delaying_proxy.h"
 #include "fake_item_store.h"
+#include "gzip_bomb.h"
 #include "node_helper.h"
 #include "plugin_registry.h"
+#include "page/scene/scene_page/synced_focus_status.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "utils/database_helper.h"
 #include "../store/store_test_support.h"
+#include "page/setting/sync_manager/box_data_sync_store.h"
 #include "page/setting/sync_manager/script_literal.h"
+#include "page/setting/sync_manager/sync_limits.h"
 #include "page/setting/sync_manager/sync_service_url.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"
 #include "wait_for.h"
@@ -33,6 +37,19 @@ bool seen(QSignalSpy &spy, int ms) { return !spy.isEmpty() || spy.wait(ms); }
 QJsonObject gzItem(const QString &uuid, qint64 changeTime, const QString &data = QStringLiteral("{}")) {
     return {{uuid, gz(FakeItemStore::itemJson(uuid, changeTime, data))}};
 }
+
+// Gzip text whose content is `prefix` and then blanks, `contentBytes` in
+// all; the few large ones are made once per run.
+QString paddedGzip(const QByteArray &prefix, qint64 contentBytes) {
+    static QHash<QPair<QByteArray, qint64>, QString> made;
+    const auto key = qMakePair(prefix, contentBytes);
+    auto it = made.constFind(key);
+    if (it == made.constEnd())
+        it = made.insert(key, gzipBombText(contentBytes - prefix.size(), prefix));
+    return *it;
+}
+
+constexpr qint64 kBombBytes = qint64(1) << 30;
 
 } // namespace
 
@@ -550,6 +567,161 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!peer.dump().value("statusMap").toObject().contains("current_focus_status"), 10000);
         QCOMPARE(status->value("other-device").toString(), QStringLiteral("x"));
         QVERIFY(store.batches.isEmpty());
+    }
+
+    // An item whose JSON unpacks past its cap (a gzip bomb among them) is
+    // left out alone, by every path an item arrives: the whole document at
+    // the first load, a change read in one batch, a change read key by key.
+    // The local item of its uuid stays as it was; one at the cap replaces it,
+    // and the small item beside it is stored either way.
+    void receivedItemPastItsCapIsLeftOut_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("contentBytes");
+        QTest::addColumn<bool>("stored");
+        const qint64 cap = SyncLimits::kMaxItemJsonBytes;
+        for (const char *path : {"first load", "batch", "key by key"}) {
+            QTest::addRow("%s, at the cap", path) << QString::fromLatin1(path) << cap << true;
+            QTest::addRow("%s, one past it", path) << QString::fromLatin1(path) << cap + 1 << false;
+            QTest::addRow("%s, 1 GiB bomb", path) << QString::fromLatin1(path) << kBombBytes << false;
+        }
+    }
+    void receivedItemPastItsCapIsLeftOut() {
+        QFETCH(QString, path);
+        QFETCH(qint64, contentBytes);
+        QFETCH(bool, stored);
+        TemporaryItemStore itemStore;
+        RecordingReminderPusher reminders;
+        QList<BoxData> local{BoxData(QStringLiteral("big"), QStringLiteral("todo"), 1000,
+                                     QStringLiteral("{\"title\":\"local\"}"), QStringLiteral("{}"))};
+        Tests::waitFor(BoxDataTool::setMany(local, false));
+        QVERIFY(BoxDataTool::get(QStringLiteral("big")).has_value());
+
+        const BoxData remote(QStringLiteral("big"), QStringLiteral("todo"), 9000,
+                             QStringLiteral("{\"title\":\"remote\"}"), QStringLiteral("{}"));
+        const BoxData small(QStringLiteral("small"), QStringLiteral("todo"), 9000,
+                            QStringLiteral("{\"title\":\"beside\"}"), QStringLiteral("{}"));
+        QJsonObject values{{QStringLiteral("big"), paddedGzip(QByteArray::fromStdString(remote.toJsonText()), contentBytes)},
+                           {QStringLiteral("small"), gz(fromStdUtf8(small.toJsonText()))}};
+
+        // One line says why, and nothing of the item itself.
+        if (!stored)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                "^sync bridge: skipped a received item[a-z ]*: (it unpacks to more than|gzip: the content is larger than) 16777216 bytes$")));
+        BoxDataSyncStore store;
+        YjsSyncManager manager(nullptr);
+        const qint64 user = _nextUser++;
+        YjsPeer peer;
+        QVERIFY(startPeer(peer, user));
+        if (path == QLatin1String("first load")) {
+            peer.setMany(values);
+            YjsPeer witness;
+            QVERIFY(startPeer(witness, user));
+            QTRY_COMPARE_WITH_TIMEOUT(witness.dump().value("boxDataMap").toObject().size(), 2, 20000);
+            QVERIFY(startBridge(manager, user, &store));
+        } else {
+            QVERIFY(startBridge(manager, user, &store));
+            if (path == QLatin1String("key by key"))
+                QCOMPARE(Tests::waitFor(manager.evaluate(
+                             QStringLiteral("window.syncInterface.boxDataMap.getMany = undefined; true"))),
+                         QVariant(true));
+            peer.setMany(values);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(BoxDataTool::get(QStringLiteral("small")).has_value(), 30000);
+        QVERIFY(settle(manager));
+        const std::optional<BoxData> kept = BoxDataTool::get(QStringLiteral("big"));
+        QVERIFY(kept);
+        QCOMPARE(kept->data, stored ? remote.data : local.first().data);
+        QCOMPARE(kept->changeTime, stored ? qint64(9000) : qint64(1000));
+        manager.dispose();
+    }
+
+    // Each value of the status table is unpacked up to its cap and the
+    // table up to its own; what passes a cap is left out. A table too long
+    // to read is not read at all.
+    void statusValuePastItsCapIsLeftOut_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<qint64>("contentBytes");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<bool>("tableRead");
+        const qint64 cap = SyncLimits::kMaxStatusValueBytes;
+        QTest::newRow("at the cap") << 1 << cap << 1 << true;
+        QTest::newRow("one past it") << 1 << cap + 1 << 0 << true;
+        QTest::newRow("1 GiB bomb") << 1 << kBombBytes << 0 << true;
+        QTest::newRow("the table past its cap") << int(SyncLimits::kMaxStatusTableBytes / cap) + 1 << cap
+                                                << int(SyncLimits::kMaxStatusTableBytes / cap) << true;
+        // A value that is that long as it is packed (not gzip text at all).
+        QTest::newRow("the packed table past its length") << 1 << qint64(-1) << 0 << false;
+    }
+    void statusValuePastItsCapIsLeftOut() {
+        QFETCH(int, count);
+        QFETCH(qint64, contentBytes);
+        QFETCH(int, kept);
+        QFETCH(bool, tableRead);
+        YjsSyncManager manager(nullptr);
+        FakeItemStore store;
+        const qint64 user = _nextUser++;
+        QVERIFY(startBridge(manager, user, &store));
+        YjsPeer peer;
+        QVERIFY(startPeer(peer, user));
+        const QString value = contentBytes < 0 ? QString(SyncLimits::kMaxStatusTableTextChars, u'A')
+                                               : paddedGzip(QByteArrayLiteral("s"), contentBytes);
+        if (tableRead && kept < count)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                "^sync bridge: skipped a status value: (it unpacks to more than 1048576|the status values pass 4194304) bytes$")));
+        QSignalSpy handled(&manager, &YjsSyncManager::updateHandled);
+        for (int i = 0; i < count; ++i)
+            peer.setStatus(QStringLiteral("s%1").arg(i), value);
+        // A last small value marks the end of what the peer sent.
+        peer.setStatus(QStringLiteral("zz-last"), QJsonValue::Null);
+        ObservableMap *status = manager.statusValues();
+        if (tableRead) {
+            QTRY_VERIFY_WITH_TIMEOUT(status->contains(QStringLiteral("zz-last")), 20000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!handled.isEmpty(), 20000);
+            QCOMPARE(handled.first().first().toString(), QStringLiteral("statusMap"));
+        }
+        // A long table takes the page a while to hand over.
+        QTRY_VERIFY_WITH_TIMEOUT(settle(manager), 30000);
+        QCOMPARE(status->contains(QStringLiteral("zz-last")), tableRead);
+        int present = 0;
+        for (int i = 0; i < count; ++i) {
+            const QVariant entry = status->value(QStringLiteral("s%1").arg(i));
+            if (!entry.isValid())
+                continue;
+            ++present;
+            QCOMPARE(entry.toString().size(), contentBytes);
+            QVERIFY(entry.toString().startsWith(QLatin1Char('s')));
+        }
+        QCOMPARE(present, kept);
+    }
+
+    // The running focus of another device comes through the status table:
+    // the focus home shows it while its item JSON unpacks to at most 256 KB.
+    void runningFocusOfAnotherDeviceUpToItsCap_data() {
+        QTest::addColumn<qint64>("jsonBytes");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("at the cap") << qint64(SyncedFocusStatus::kMaxJsonBytes) << true;
+        QTest::newRow("one past it") << qint64(SyncedFocusStatus::kMaxJsonBytes) + 1 << false;
+        QTest::newRow("10 MB") << qint64(10'000'000) << false;
+    }
+    void runningFocusOfAnotherDeviceUpToItsCap() {
+        QFETCH(qint64, jsonBytes);
+        QFETCH(bool, shown);
+        YjsSyncManager manager(nullptr);
+        FakeItemStore store;
+        const qint64 user = _nextUser++;
+        QVERIFY(startBridge(manager, user, &store));
+        SyncedFocusStatus focus;
+        focus.setSource(manager.statusValues());
+        YjsPeer peer;
+        QVERIFY(startPeer(peer, user));
+        const BoxData running(QStringLiteral("running-1"), QStringLiteral("focusMode"), 1000,
+                              QStringLiteral("{\"name\":\"阅读\"}"), QStringLiteral("{}"));
+        const QString key = QString::fromLatin1(YjsSyncManager::kFocusStatusKey);
+        peer.setStatus(key, gz(paddedGzip(QByteArray::fromStdString(running.toJsonText()), jsonBytes)));
+        QTRY_VERIFY_WITH_TIMEOUT(manager.statusValues()->contains(key), 20000);
+        QCOMPARE(focus.present(), shown);
+        QCOMPARE(focus.item().value(QStringLiteral("uuid")).toString(), shown ? running.uuid : QString());
     }
 
     // Two app-side bridges on one document: what one writes, the other

@@ -237,6 +237,37 @@ private Q_SLOTS:
         }
     }
 
+    // Room and member names from the server show their first 100
+    // characters, past that cut with "…", never between the two halves of
+    // a character; the room keeps its name whole.
+    void namesShowTheirFirstCharacters_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        const int limit = FocusTogetherRoomState::kMaxShownNameChars;
+        const QString cut = QStringLiteral("…");
+        const QString face = QStringLiteral("😀");
+        QTest::newRow("at the limit") << QString(limit, u'n') << QString(limit, u'n');
+        QTest::newRow("one past it") << QString(limit + 1, u'n') << QString(limit, u'n') + cut;
+        // Replies are held to 4 MB, so 1 MB is about the largest name that arrives.
+        QTest::newRow("1 MB") << QString(1'000'000, u'n') << QString(limit, u'n') + cut;
+        QTest::newRow("emoji at the limit") << face.repeated(limit) << face.repeated(limit);
+        QTest::newRow("emoji one past it") << face.repeated(limit + 1) << face.repeated(limit) + cut;
+        QTest::newRow("a pair at the cut") << QString(limit - 1, u'n') + face + QStringLiteral("nn")
+                                           << QString(limit - 1, u'n') + face + cut;
+    }
+    void namesShowTheirFirstCharacters() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        _api.account(2)->username = name;
+        const QString code = room(1, {1, 2}, 2, Json{{"name", name.toStdString()}}).secretCode;
+        FocusTogetherRoomState *state = openAndLoad(code);
+        QVERIFY(!state->isDismissed());
+        QCOMPARE(state->roomName(), name);
+        QCOMPARE(state->shownRoomName(), shown);
+        QTRY_COMPARE(state->members().size(), 2);
+        QTRY_COMPARE(state->members().at(1).toMap().value("username").toString(), shown);
+    }
+
     // The rows of the member list across polls: the members common to both
     // lists keep their rows (built delegates stay), only the others are
     // removed and inserted, and a poll with the same list tells nothing.

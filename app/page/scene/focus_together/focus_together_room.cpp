@@ -90,9 +90,14 @@ QList<qint64> FocusTogetherRoomState::memberIdsOf(const QVariantMap &room) {
 }
 
 QString FocusTogetherRoomState::shownName(const QString &name) {
-    if (name.size() <= kMaxShownNameChars)
+    // Characters, not UTF-16 units: a name of emoji is cut where a person
+    // counts, and never between the two halves of one character.
+    qsizetype end = 0;
+    for (int chars = 0; chars < kMaxShownNameChars && end < name.size(); ++chars)
+        end += name.at(end).isHighSurrogate() && end + 1 < name.size() && name.at(end + 1).isLowSurrogate() ? 2 : 1;
+    if (end == name.size())
         return name;
-    return name.left(kMaxShownNameChars) + QStringLiteral("…");
+    return name.left(end) + QStringLiteral("…");
 }
 
 FocusTogetherRoomState::Snapshot FocusTogetherRoomState::snapshotOf(Json info) {

@@ -41,7 +41,8 @@ class FocusTogetherRoomState : public QObject {
 public:
     using Json = nlohmann::ordered_json;
     static constexpr qint64 kPollMs = 10000;
-    // Names longer than this (a room's, a member's) are shown cut, with "…".
+    // Names of more characters than this (a room's, a member's) are shown
+    // cut, with "…"; a character outside the basic plane counts as one.
     static constexpr int kMaxShownNameChars = 100;
 
     explicit FocusTogetherRoomState(QString code, QObject *parent = nullptr);

@@ -6,7 +6,9 @@
 #include "page/schedule/store/box_database_helper.h"
 #include "page/schedule/store/object_collection.h"
 #include "page/schedule/store/store_log.h"
+#include "page/setting/sync_manager/sync_limits.h"
 #include "utils/database_helper.h"
+#include "utils/gzip_text.h"
 
 namespace {
 
@@ -237,7 +239,7 @@ QCoro::Task<BoxDataTool::Arrival> BoxDataTool::storeArrival(QStringList texts, b
         items.reserve(texts.size());
         for (const QString &value : texts) {
             try {
-                const QString text = gzipped ? DatabaseHelper::gzipDecode(value) : value;
+                const QString text = gzipped ? GzipText::decodeTextBounded(value, SyncLimits::kMaxItemJsonBytes) : value;
                 items.append(BoxData::fromJson(Json::parse(toStdUtf8(text))));
             } catch (const std::exception &e) {
                 arrival.skipped.append(QString::fromUtf8(e.what()));

@@ -1,13 +1,14 @@
 #include "sync_item_store.h"
 
-#include "utils/database_helper.h"
+#include "sync_limits.h"
+#include "utils/gzip_text.h"
 
 QCoro::Task<SyncItemStore::Merged> SyncItemStore::mergeReceived(QStringList texts, bool gzipped) {
     Merged merged;
     QList<Item> items;
     for (const QString &value : std::as_const(texts)) {
         try {
-            const QString text = gzipped ? DatabaseHelper::gzipDecode(value) : value;
+            const QString text = gzipped ? GzipText::decodeTextBounded(value, SyncLimits::kMaxItemJsonBytes) : value;
             Item item = decode(text);
             const std::optional<Item> local = find(item.uuid);
             if (local && local->changeTimeMs > item.changeTimeMs) {

@@ -19,9 +19,11 @@
 #include "page/setting/sync_manager/sync_log.h"
 #include "plugin_registry.h"
 #include "utils/database_helper.h"
+#include "utils/gzip_text.h"
 #include "localization/better_localization.h"
 #include "packages/better_useful_extensions/date_format.h"
 #include "script_literal.h"
+#include "sync_limits.h"
 #include "sync_service_url.h"
 #include "utils/clock.h"
 #include "utils/web_runtime.h"
@@ -82,6 +84,7 @@ std::optional<YjsSyncManager::ReceivedMap> decodeMany(const QString &text, const
         return std::nullopt;
     YjsSyncManager::ReceivedMap values;
     values.reserve(keys.size());
+    qint64 budget = SyncLimits::kMaxItemReadBytes;
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const Json &value = json[size_t(i)];
         if (value.is_null()) {
@@ -93,7 +96,18 @@ std::optional<YjsSyncManager::ReceivedMap> decodeMany(const QString &text, const
             continue;
         }
         try {
-            values.append({keys.at(i), DatabaseHelper::gzipDecode(QString::fromStdString(value.get<std::string>()))});
+            qint64 bytes = 0;
+            values.append({keys.at(i), GzipText::decodeTextBounded(QString::fromStdString(value.get<std::string>()),
+                                                                   std::min(SyncLimits::kMaxItemJsonBytes, budget),
+                                                                   &bytes)});
+            budget -= bytes;
+        } catch (const GzipTooLarge &) {
+            if (budget < SyncLimits::kMaxItemJsonBytes)
+                qCWarning(lcSync, "sync bridge: skipped a received item: the items of one read pass %lld bytes",
+                          static_cast<long long>(SyncLimits::kMaxItemReadBytes));
+            else
+                qCWarning(lcSync, "sync bridge: skipped a received item: it unpacks to more than %lld bytes",
+                          static_cast<long long>(SyncLimits::kMaxItemJsonBytes));
         } catch (const std::exception &e) {
             qCWarning(lcSync, "sync bridge: skipped a received item: %s", e.what());
         }
@@ -434,7 +448,7 @@ QCoro::Task<std::optional<QString>> YjsSyncManager::syncGet(const QString &key) 
     const std::optional<QString> text = textOrNone(result);
     if (!text)
         co_return std::nullopt;
-    co_return DatabaseHelper::gzipDecode(*text);
+    co_return GzipText::decodeTextBounded(*text, SyncLimits::kMaxItemJsonBytes);
 }
 
 QCoro::Task<std::optional<QString>> YjsSyncManager::syncToJson(SyncTable table) {
@@ -598,12 +612,19 @@ QCoro::Task<> YjsSyncManager::handle(Message message) {
         const std::optional<QString> text = co_await syncToJson(SyncTable::statusMap);
         if (!text || generation != _generation)
             co_return;
+        // Read here on the UI thread, so held to a size no real table nears.
+        if (text->size() > SyncLimits::kMaxStatusTableTextChars) {
+            qCWarning(lcSync, "sync bridge: the status map is larger than %lld characters; left as it was",
+                      static_cast<long long>(SyncLimits::kMaxStatusTableTextChars));
+            co_return;
+        }
         const std::optional<Json> json = parseObject(*text);
         if (!json) {
             qCWarning(lcSync, "sync bridge: the status map is not a JSON object");
             co_return;
         }
         QVariantMap values;
+        qint64 budget = SyncLimits::kMaxStatusTableBytes;
         for (const auto &[key, value] : json->items()) {
             const QString name = QString::fromStdString(key);
             if (value.is_null()) {
@@ -615,7 +636,18 @@ QCoro::Task<> YjsSyncManager::handle(Message message) {
                 continue;
             }
             try {
-                values.insert(name, DatabaseHelper::gzipDecode(QString::fromStdString(value.get<std::string>())));
+                qint64 bytes = 0;
+                values.insert(name, GzipText::decodeTextBounded(QString::fromStdString(value.get<std::string>()),
+                                                               std::min(SyncLimits::kMaxStatusValueBytes, budget),
+                                                               &bytes));
+                budget -= bytes;
+            } catch (const GzipTooLarge &) {
+                if (budget < SyncLimits::kMaxStatusValueBytes)
+                    qCWarning(lcSync, "sync bridge: skipped a status value: the status values pass %lld bytes",
+                              static_cast<long long>(SyncLimits::kMaxStatusTableBytes));
+                else
+                    qCWarning(lcSync, "sync bridge: skipped a status value: it unpacks to more than %lld bytes",
+                              static_cast<long long>(SyncLimits::kMaxStatusValueBytes));
             } catch (const std::exception &e) {
                 qCWarning(lcSync, "sync bridge: skipped a status value: %s", e.what());
             }

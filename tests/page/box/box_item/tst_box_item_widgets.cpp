@@ -24,6 +24,14 @@ using namespace BoxItemFixture;
 
 namespace {
 QVariantMap envelope(const BoxData &item) { return FocusJson::toVariant(item.toJson()).toMap(); }
+
+// The text edit a BetterText shows its (elided) text in.
+QQuickItem *textEditOf(QQuickItem *betterText) {
+    for (QQuickItem *child : betterText->childItems())
+        if (QString::fromLatin1(child->metaObject()->className()).startsWith(QLatin1String("QQuickTextEdit")))
+            return child;
+    return nullptr;
+}
 } // namespace
 
 class TestBoxItemWidgets : public QObject {
@@ -328,6 +336,47 @@ private Q_SLOTS:
         QTRY_COMPARE(later->implicitHeight(), atOnce->implicitHeight());
         QCOMPARE(later->property("card").value<BoxItemCard *>()->kind(),
                  atOnce->property("card").value<BoxItemCard *>()->kind());
+    }
+
+    // A todo's text is decoded up to its first 20,000 characters as stored
+    // (escapes counted): the card holds that much of it and shows its start
+    // in three lines ending in "…". Each line shown lays out up to 1,000
+    // characters, so on the widest card, in narrow letters, the three lines
+    // are still full.
+    void longTodoTextShowsItsStart_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("width");
+        const int limit = 20'000;
+        QTest::newRow("at the limit") << QString(limit, u'i') << limit << 300;
+        QTest::newRow("one past it") << QString(limit + 1, u'i') << limit << 300;
+        QTest::newRow("10 MB") << QString(10'000'000, u'i') << limit << 300;
+        // A quote is stored as two characters.
+        QTest::newRow("escapes counted") << QString(limit / 2 + 1, u'"') << limit / 2 << 300;
+        QTest::newRow("10 MB, widest card") << QString(10'000'000, u'i') << limit << 1900;
+    }
+    void longTodoTextShowsItsStart() {
+        QFETCH(QString, text);
+        QFETCH(int, held);
+        QFETCH(int, width);
+        QQmlComponent component(_view->engine());
+        component.setData("import QtQuick\nimport Tarvo.Box\nBoxItemWidget {}", QUrl());
+        const BoxData todo = todoItem("long", text, std::nullopt, at(2025, 3, 12));
+        std::unique_ptr<QQuickItem> card(qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{"boxData", envelope(todo)}, {"width", width}})));
+        QVERIFY2(card, qPrintable(component.errorString()));
+        card->setParentItem(_view->rootObject());
+        QQuickItem *todoText = nullptr;
+        QTRY_VERIFY((todoText = findIn(card.get(), QStringLiteral("todoText"))));
+        const QString kept = card->property("card").value<BoxItemCard *>()->content().value("text").toString();
+        QCOMPARE(kept.size(), held);
+        QVERIFY(text.startsWith(kept));
+        QQuickItem *edit = textEditOf(todoText);
+        QVERIFY(edit);
+        QTRY_VERIFY(edit->property("text").toString().endsWith(QStringLiteral("…")));
+        QVERIFY(text.startsWith(edit->property("text").toString().chopped(1)));
+        QCOMPARE(edit->property("lineCount").toInt(), 3);
+        QVERIFY(todoText->property("truncated").toBool());
     }
 
     // An entry makes the action behind its card only while swiped to that
