@@ -74,6 +74,18 @@ BoxData todo(const QString &uuid, const QString &title) {
                    QStringLiteral("{\"title\":\"%1\"}").arg(title), QStringLiteral("{}"));
 }
 
+BoxData focusMode(const QString &uuid, const QString &name) {
+    return BoxData(uuid, QStringLiteral("focusMode"), journeyLocalMs(2025, 3, 1, 9, 0),
+                   QStringLiteral("{\"name\":\"%1\",\"actionName\":\"番茄计时\",\"style\":\"{}\",\"data\":\"{}\"}").arg(name),
+                   QStringLiteral("{\"position\":0,\"scene\":[]}"));
+}
+
+BoxData scene(const QString &uuid, const QString &name) {
+    return BoxData(uuid, QStringLiteral("scene"), journeyLocalMs(2025, 3, 1, 9, 0),
+                   QStringLiteral("{\"name\":\"%1\",\"type\":\"local\"}").arg(name),
+                   QStringLiteral("{\"position\":0,\"color\":\"#4CAF50\"}"));
+}
+
 } // namespace
 
 class TestJourneyDataFiles : public QObject {
@@ -160,6 +172,68 @@ private Q_SLOTS:
             QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
         QVERIFY(_app->start());
         check("start over open files");
+    }
+
+    // A box-data file imported from the data settings, reached from the
+    // focus home's menu: back on the focus home (the page the app opens on)
+    // the file's scene and mode show and what the file lacks is gone,
+    // without a restart; a mode that arrives afterwards shows too.
+    void importShowsOnTheFocusHome() {
+        QList<BoxData> inFile{scene(QStringLiteral("file-scene"), QStringLiteral("档案场景")),
+                              focusMode(QStringLiteral("file-mode"), QStringLiteral("档案模式"))};
+        BoxDataTool::setManyNow(inFile, false);
+        const QString file = QDir::homePath() + QStringLiteral("/focus-home.vkx");
+        QVERIFY(BoxDataTransfer::writeArchive(boxRoot(), file).ok());
+        BoxDataTool::delManyNow(inFile);
+        QList<BoxData> onlyLive{focusMode(QStringLiteral("live-mode"), QStringLiteral("本机模式"))};
+        BoxDataTool::setManyNow(onlyLive, false);
+
+        QQuickItem *pane = _app->find(QStringLiteral("paneItem_scene"));
+        QVERIFY(pane);
+        _app->click(pane);
+        QVERIFY(_app->find(QStringLiteral("scenePage")));
+        QVERIFY2(_app->waitForText(QStringLiteral("本机模式")), qPrintable(_app->visibleTexts().join(QLatin1Char('|'))));
+        QVERIFY(!_app->findText(QStringLiteral("档案模式"), 0));
+        QVERIFY(!_app->findText(QStringLiteral("档案场景"), 0));
+
+        BoxDataTransfer::setPickers({}, [file]() -> QCoro::Task<QString> { co_return file; });
+        _app->click(_app->find(QStringLiteral("menuChip")));
+        QQuickItem *settingsRow = _app->find(QStringLiteral("settingsRow"));
+        QVERIFY(settingsRow);
+        _app->waitStill(settingsRow);
+        _app->reveal(settingsRow);
+        _app->click(settingsRow);
+        QVERIFY(_app->find(QStringLiteral("settingPage")));
+        for (const char *text : {"数据", "导入盒子数据", "继续"}) {
+            QQuickItem *item = _app->findText(i18n(QString::fromUtf8(text)));
+            QVERIFY2(item, qPrintable(QString::fromUtf8(text) + QLatin1Char(' ') + _app->visibleTexts().join(QLatin1Char('|'))));
+            _app->waitStill(item);
+            _app->click(item);
+        }
+        QVERIFY2(_app->waitForToast(i18n(QStringLiteral("导入成功")), 15'000), qPrintable(_app->toasts().join(QLatin1Char('|'))));
+        QVERIFY(BoxDataTool::get(QStringLiteral("file-mode")));
+
+        // Back to the focus home as a person goes: the back buttons, then
+        // the menu's chip closes the panel.
+        for (int i = 0; i < 4 && !_app->find(QStringLiteral("sceneMenuPanel"), 0); ++i) {
+            QQuickItem *back = _app->find(QStringLiteral("backButton"), 2000);
+            QVERIFY2(back, qPrintable(_app->visibleTexts().join(QLatin1Char('|'))));
+            _app->click(back);
+            JourneyApp::wait(500);
+        }
+        _app->click(_app->find(QStringLiteral("menuChip")));
+        QTRY_VERIFY(!_app->find(QStringLiteral("sceneMenuPanel"), 0));
+        QVERIFY2(_app->waitForText(QStringLiteral("档案模式"), 10'000), qPrintable(_app->visibleTexts().join(QLatin1Char('|'))));
+        QVERIFY(_app->waitForText(QStringLiteral("档案场景")));
+        QVERIFY2(_app->waitForTextGone(QStringLiteral("本机模式")), qPrintable(_app->visibleTexts().join(QLatin1Char('|'))));
+        _app->shot(QStringLiteral("journey_import_focus_home"));
+
+        // The reopened store is watched: a mode from another device shows.
+        QList<BoxData> arriving{focusMode(QStringLiteral("later-mode"), QStringLiteral("后来的模式"))};
+        BoxDataTool::setManyNow(arriving, false);
+        _app->advance(1000, 100); // the page's refreshes are paced on the app's clock
+        QVERIFY2(_app->waitForText(QStringLiteral("后来的模式"), 10'000), qPrintable(_app->visibleTexts().join(QLatin1Char('|'))));
+        BoxDataTransfer::setPickers({}, {});
     }
 
     // An import that ended half-way (the app was killed while it unpacked)

@@ -4,6 +4,7 @@
 // device on its card, the new-mode menu with its two kinds, and a mode's
 // card dragged onto a scene tab (or let go over nothing).
 #include <QQuickItem>
+#include <algorithm>
 #include <QImage>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -432,6 +433,82 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(Json::parse(BoxDataTool::get(QStringLiteral("mode-read"))->data.toStdString())["name"]
                                             .get<std::string>()),
                  QStringLiteral("晨读"));
+    }
+
+    // The menu panel scrolled so that the market card lies under the header
+    // band: the band covers it, its strip above the greeting keeps the
+    // colour it has over the empty page, in both languages and modes.
+    void headerBandCoversTheMenuPanel_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("darkMode");
+        QTest::newRow("zh-CN light") << QStringLiteral("zh-CN") << QStringLiteral("light");
+        QTest::newRow("zh-CN dark") << QStringLiteral("zh-CN") << QStringLiteral("dark");
+        QTest::newRow("en-US light") << QStringLiteral("en-US") << QStringLiteral("light");
+        QTest::newRow("en-US dark") << QStringLiteral("en-US") << QStringLiteral("dark");
+    }
+    void headerBandCoversTheMenuPanel() {
+        QFETCH(QString, locale);
+        QFETCH(QString, darkMode);
+        JourneyApp::Options options;
+        options.locale = locale;
+        options.darkMode = darkMode;
+        // A window shorter than the panel, so that it scrolls.
+        options.maximised = false;
+        JourneyApp app(options);
+        QVERIFY(app.start());
+        QVERIFY(showScenePage(app));
+        app.click(app.find(QStringLiteral("menuChip")));
+        QQuickItem *panel = app.find(QStringLiteral("sceneMenuPanel"));
+        QQuickItem *card = app.find(QStringLiteral("vorrinMarketCard"));
+        QQuickItem *header = app.find(QStringLiteral("sceneHeader"));
+        QQuickItem *greeting = app.find(QStringLiteral("greeting"));
+        QVERIFY(panel && card && header && greeting);
+        JourneyApp::wait(600); // the panel fades in
+        app.waitStill(card);
+        // The band's blur is built after the page's first frame.
+        QQuickItem *blur = JourneyLook::named(header, QStringLiteral("headerBlur"), false);
+        QVERIFY(blur);
+        if (AppTheme::instance()->property("effects").toBool())
+            QTRY_COMPARE(blur->property("status").toInt(), 1); // Loader.Ready
+        JourneyApp::wait(100);
+        const QRectF band = JourneyLook::sceneRect(header);
+        // The band across the card: its greeting and tabs stay where they
+        // are, so only what lies under the band can change its pixels.
+        const QRectF cardRect = JourneyLook::sceneRect(card);
+        const QRect strip = QRectF(QPointF(cardRect.left() + 8, band.top() + 4), QPointF(cardRect.right() - 8, band.bottom() - 2))
+                                .toRect();
+        QVERIFY(!cardRect.intersects(band));
+        // The pointer off the gear chip (its tooltip goes).
+        const QPoint inPanel = app.pointOf(card);
+        app.hover(inPanel);
+        JourneyApp::wait(800);
+        const QImage before = app.window()->grabWindow();
+        // Scrolled to the panel's end: the card's banner lies under the band.
+        for (int i = 0; i < 10; ++i) {
+            app.wheel(inPanel, -2);
+            JourneyApp::wait(120);
+        }
+        app.waitStill(card);
+        QVERIFY2(JourneyLook::sceneRect(card).top() <= band.bottom() - 40,
+                 qPrintable(QStringLiteral("card at %1, band ends at %2").arg(JourneyLook::sceneRect(card).top()).arg(band.bottom())));
+        JourneyApp::wait(300);
+        const QImage after = app.window()->grabWindow();
+        app.shot(QStringLiteral("journey_focus_home_menu_under_band_") + locale + QLatin1Char('_') + darkMode);
+        const qreal dpr = app.window()->devicePixelRatio();
+        int worst = 0;
+        QPoint at;
+        for (int y = strip.top(); y <= strip.bottom(); y += 2)
+            for (int x = strip.left(); x <= strip.right(); x += 4) {
+                const QColor a = before.pixelColor(int(x * dpr), int(y * dpr));
+                const QColor b = after.pixelColor(int(x * dpr), int(y * dpr));
+                const int diff = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                           std::abs(a.blue() - b.blue())});
+                if (diff > worst) {
+                    worst = diff;
+                    at = QPoint(x, y);
+                }
+            }
+        QVERIFY2(worst <= 12, qPrintable(QStringLiteral("the band changed by %1 at (%2, %3)").arg(worst).arg(at.x()).arg(at.y())));
     }
 
     void newModeMenu_data() {

@@ -459,6 +459,12 @@ private Q_SLOTS:
             QQuickItem *count = JourneyLook::named(chip, QStringLiteral("countLabel"));
             QVERIFY(count);
             QTRY_COMPARE(count->property("text").toString(), QStringLiteral("120"));
+            // The chip lies under the window's bar with its caption buttons.
+            const qreal bar = app.find(QStringLiteral("storePage"))->property("windowBarHeight").toReal();
+            QVERIFY(bar > 0);
+            const QRectF chipRect = JourneyLook::sceneRect(chip);
+            QVERIFY2(chipRect.top() >= bar, qPrintable(QStringLiteral("chip at (%1, %2) over the %3 high bar")
+                                                            .arg(chipRect.x()).arg(chipRect.y()).arg(bar)));
             QQuickItem *price = app.find(QStringLiteral("priceChip"));
             QVERIFY(price);
             QCOMPARE(textIn(price), QStringLiteral("300"));

@@ -293,7 +293,9 @@ Item {
         active: sheet.hasBuyMap
         anchors.right: parent.right
         anchors.rightMargin: 24
-        y: Global.getDeviceSafeArea(Qt.AlignTop | Qt.AlignHCenter) + 16
+        // Measured from under the desktop frame's bar (40 high, with the
+        // window's caption buttons), so that the chip does not lie over them.
+        y: 40 + Global.getDeviceSafeArea(Qt.AlignTop | Qt.AlignHCenter) + 16
         sourceComponent: ItemCounterWidget {
             objectName: "bulbChip"
             opacity: root.belowProgress

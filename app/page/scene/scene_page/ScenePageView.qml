@@ -170,13 +170,14 @@ Item {
                 source: "SceneHeaderBlur.qml"
                 onLoaded: item.backdrop = backdrop
             }
-            // Without the blur (no effects, or before it is built) the band
-            // is the top of the page's own background, so what scrolls under
-            // it does not show through the greeting and the tabs.
+            // The top of the page's own background covers the band, so what
+            // scrolls under it (the market card's banner, the mode cards)
+            // does not show through the greeting and the tabs; over the blur
+            // it lets a trace of the blurred page through.
             Item {
                 objectName: "headerBackdrop"
                 anchors.fill: parent
-                visible: headerBlur.status !== Loader.Ready
+                opacity: headerBlur.status === Loader.Ready ? 0.9 : 1
                 Rectangle { anchors.fill: parent; color: AppTheme.scaffoldBackground }
                 SceneTint {
                     width: parent.width
