@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <memory>
 
 #include "../../shell/shell_fixture.h"
@@ -49,6 +50,18 @@ QString shownToolTip(QQuickItem *root) {
             return text;
     }
     return {};
+}
+
+// Every item of that name under `root`.
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name) {
+    QList<QQuickItem *> found;
+    if (!root)
+        return found;
+    if (root->objectName() == name)
+        found << root;
+    for (QQuickItem *child : root->childItems())
+        found << itemsNamed(child, name);
+    return found;
 }
 
 int countItems(QQuickItem *root, const QString &name) {
@@ -367,6 +380,67 @@ private Q_SLOTS:
         // Then both come.
         QTRY_VERIFY(findItem(root.get(), QStringLiteral("marketRow")));
         QTRY_VERIFY(findItem(root.get(), QStringLiteral("scenePageList_1")));
+    }
+
+    // The community links' icons are read once their row has come into the
+    // view: in a short window not until the page is scrolled down to them,
+    // in a tall one with the page.
+    void communityLinkIconsOnceInView_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("iconsAtOnce");
+        QTest::newRow("row under the window") << 420 << false;
+        QTest::newRow("row in the window") << 1200 << true;
+    }
+    void communityLinkIconsOnceInView() {
+        QFETCH(int, height);
+        QFETCH(bool, iconsAtOnce);
+        ScheduleStore store;
+        ShellFixture f(localMs(2025, 3, 14, 10, 30), false);
+        AppTheme::installFonts();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(kPageRoot, QUrl(QStringLiteral("qrc:/test/TestPageRoot.qml")));
+        ScenePageModel model;
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{QStringLiteral("pageModel"), QVariant::fromValue<QObject *>(&model)}})));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QQuickWindow window;
+        window.resize(820, height);
+        root->setParentItem(window.contentItem());
+        root->setSize(QSizeF(820, height));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QQuickItem *page = nullptr;
+        QTRY_VERIFY((page = findItem(root.get(), QStringLiteral("scenePageList_0"))));
+        QTRY_VERIFY(countItems(page, QStringLiteral("communityLinkCard")) >= 1);
+        const auto iconsRead = [page] {
+            const QList<QQuickItem *> icons = itemsNamed(page, QStringLiteral("communityLinkIcon"));
+            return !icons.isEmpty() && std::all_of(icons.cbegin(), icons.cend(), [](QQuickItem *icon) {
+                return !icon->property("source").toUrl().isEmpty() && icon->property("status").toInt() == 1; // Ready
+            });
+        };
+        const auto iconsUntouched = [page] {
+            const QList<QQuickItem *> icons = itemsNamed(page, QStringLiteral("communityLinkIcon"));
+            return !icons.isEmpty() && std::all_of(icons.cbegin(), icons.cend(), [](QQuickItem *icon) {
+                return icon->property("source").toUrl().isEmpty() && icon->property("status").toInt() == 0; // Null
+            });
+        };
+        if (iconsAtOnce) {
+            QTRY_VERIFY(iconsRead());
+            return;
+        }
+        settle(f, 500);
+        QVERIFY(iconsUntouched());
+        // Scrolled down to the row, its icons come and stay when it leaves.
+        const qreal top = page->property("originY").toReal();
+        const qreal end = top + page->property("contentHeight").toReal() - page->height();
+        QVERIFY(end > top);
+        page->setProperty("contentY", end);
+        QTRY_VERIFY(iconsRead());
+        page->setProperty("contentY", top);
+        settle(f, 200);
+        QVERIFY(iconsRead());
     }
 
     // The two floating buttons are reached with Tab, in order (the toggle,

@@ -371,6 +371,21 @@ GridView {
                 id: communityLinks
                 objectName: "communityLinks"
                 readonly property var links: root.page === 0 ? SettingPageActions.socialGroup() : []
+                // The cards' icons are decoded once the row has come into
+                // the view, and kept from then on: the first picture Qt
+                // Quick reads from a file loads every image-format plug-in
+                // of the system and the SVG library (over a megabyte), and
+                // nothing above the row needs them. The row must rest in the
+                // view a moment: while the page starts, it is laid out near
+                // the top and moves down as the sections above it fill in.
+                readonly property bool inView: root.settled && visible && !!root.footerItem
+                                               && root.footerItem.y + y < root.contentY + root.height
+                property bool iconsShown: false
+                Timer {
+                    interval: 400
+                    running: communityLinks.inView && !communityLinks.iconsShown
+                    onTriggered: communityLinks.iconsShown = true
+                }
                 visible: links.length > 0
                 width: parent.width
                 height: visible ? 56 : 0
@@ -403,8 +418,9 @@ GridView {
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 8
                                 Image {
+                                    objectName: "communityLinkIcon"
                                     anchors.verticalCenter: parent.verticalCenter
-                                    source: SettingPageActions.assetUrl(link.modelData.icon)
+                                    source: communityLinks.iconsShown ? SettingPageActions.assetUrl(link.modelData.icon) : ""
                                     sourceSize: Qt.size(24, 24)
                                     asynchronous: true
                                     width: 24
