@@ -434,7 +434,19 @@ int main(int argc, char **argv) {
     report("first start", first);
     report("second start", second);
     report("later start", later);
-    std::printf("targets: second start's first frame within 1.8x Material; resident 3 s after start within 2x bare\n");
+    // The targets are the home page's: the later start, on a home that has
+    // passed the welcome page. The second start shows the welcome page again.
+    const double laterWall = column(later, [](const Run &r) { return r.wallMs; });
+    const double laterRss3s = column(later, [](const Run &r) { return double(r.rss3sKb); });
+    const double secondWall = column(second, [](const Run &r) { return r.wallMs; });
+    const double secondRss3s = column(second, [](const Run &r) { return double(r.rss3sKb); });
+    std::printf("targets, the home page (later start): first frame %.2fx Material (target within 1.8x), resident 3 s "
+                "after start %.2fx bare (target within 2x); the second start (welcome page): %.2fx Material, %.2fx "
+                "bare\n",
+                laterWall / controlsWall, laterRss3s / bareRss3s, secondWall / controlsWall, secondRss3s / bareRss3s);
+    std::printf("left out: pages shared with other processes are counted whole in each process (libraries, fonts); "
+                "the X server's or compositor's memory when run under one; the reference windows run in this "
+                "program (Qt Quick and SQLite linked, no widgets)\n");
     std::printf("\nresident 3 s after start by kind, MiB (medians; shared pages counted whole)\n");
     QStringList kinds;
     for (const QList<Run> *runs : {&bare, &controls, &first, &second, &later})
