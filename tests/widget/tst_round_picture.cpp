@@ -87,7 +87,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QSize, kept);
         const QImage picture = RoundPicture::decode(bytes, {});
-        QCOMPARE(picture.size(), kept.isEmpty() ? QSize() : kept);
+        QCOMPARE(picture.isNull(), kept.isEmpty());
+        if (!picture.isNull())
+            QCOMPARE(picture.size(), kept);
         if (!picture.isNull())
             QVERIFY(near(picture.pixelColor(picture.width() / 2, picture.height() / 2), kPicture, 2));
     }
