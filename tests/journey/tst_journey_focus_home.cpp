@@ -546,7 +546,7 @@ private Q_SLOTS:
 
         // The count-up entry opens the editor for a new count-up mode.
         app.click(countUp);
-        QVERIFY(app.waitForText(QStringLiteral("完成")));
+        QVERIFY(app.waitForText(i18n(QStringLiteral("完成"))));
         QVERIFY(app.find(QStringLiteral("editorPreview")));
         app.shot(QStringLiteral("journey_focus_home_new_count_up_") + darkMode);
         // The kind not chosen ("番茄计时" here) stands out from the sheet.
