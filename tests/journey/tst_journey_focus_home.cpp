@@ -531,8 +531,8 @@ private Q_SLOTS:
         QQuickItem *main = app.find(QStringLiteral("mainActionButton"));
         QVERIFY(main);
         app.click(main);
-        QQuickItem *pomodoro = app.findText(QStringLiteral("番茄计时"));
-        QQuickItem *countUp = app.findText(QStringLiteral("正计时"));
+        QQuickItem *pomodoro = app.findText(i18n(QStringLiteral("番茄计时")));
+        QQuickItem *countUp = app.findText(i18n(QStringLiteral("正计时")));
         QVERIFY(pomodoro && countUp);
         // The kinds' icons: the timer red, the time-lapse blue.
         const QList<QQuickItem *> icons = app.findAll(QStringLiteral("menuItemIcon"));
@@ -546,14 +546,14 @@ private Q_SLOTS:
 
         // The count-up entry opens the editor for a new count-up mode.
         app.click(countUp);
-        QVERIFY(app.waitForText(QStringLiteral("完成")));
+        QVERIFY(app.waitForText(i18n(QStringLiteral("完成"))));
         QVERIFY(app.find(QStringLiteral("editorPreview")));
         app.shot(QStringLiteral("journey_focus_home_new_count_up_") + darkMode);
         // The kind not chosen ("番茄计时" here) stands out from the sheet.
         QQuickItem *kindSwitch = app.find(QStringLiteral("kindSwitch"));
         QVERIFY(kindSwitch);
         JourneyApp::wait(400); // the options' fade
-        QQuickItem *other = textUnder(kindSwitch, QStringLiteral("番茄计时"));
+        QQuickItem *other = textUnder(kindSwitch, i18n(QStringLiteral("番茄计时")));
         QVERIFY(other);
         QVERIFY2(JourneyLook::lightnessSpread(app, other) > 0.25,
                  qPrintable(QString::number(JourneyLook::lightnessSpread(app, other))));
@@ -566,7 +566,7 @@ private Q_SLOTS:
         QVERIFY2(covered.isEmpty(), qPrintable(covered));
         JourneyLook::clearToasts(app);
         app.key(Qt::Key_Escape);
-        QVERIFY(app.waitForTextGone(QStringLiteral("完成")));
+        QVERIFY(app.waitForTextGone(i18n(QStringLiteral("完成"))));
 
         // The quick-focus panel: the unselected kind stays readable.
         app.click(app.find(QStringLiteral("quickFocusToggle")));
@@ -575,7 +575,7 @@ private Q_SLOTS:
         JourneyApp::wait(500); // the panels' cross-fade
         app.shot(QStringLiteral("journey_focus_home_quick_focus_") + darkMode);
         // The kind not chosen ("正计时") stands out from its ground.
-        QQuickItem *unselected = textUnder(kinds, QStringLiteral("正计时"));
+        QQuickItem *unselected = textUnder(kinds, i18n(QStringLiteral("正计时")));
         QVERIFY(unselected);
         QVERIFY2(JourneyLook::lightnessSpread(app, unselected) > 0.25,
                  qPrintable(QString::number(JourneyLook::lightnessSpread(app, unselected))));

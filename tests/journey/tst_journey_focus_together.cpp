@@ -3,6 +3,8 @@
 // page, cancels the room sheet and is asked whether to quit; "保留" opens
 // the sheet again (it polls the room afresh), and "退出" sends the quit,
 // which dissolves the creator's room.
+#include <QBuffer>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -50,6 +52,22 @@ class TestJourneyFocusTogether : public QObject {
         if (!app().waitForText(asShown("确认退出当前「一起专注」？")))
             return nullptr;
         return app().find(QStringLiteral("alertBox"));
+    }
+    // Makes a room from the scene page's card and waits for its sheet; the
+    // new room's id (0 when none was made).
+    int createRoom() {
+        const qsizetype before = app().api().rooms().size();
+        QQuickItem *create = app().find(QStringLiteral("focusTogether_create"));
+        if (!create)
+            return 0;
+        reveal(create);
+        app().waitStill(create);
+        app().click(create);
+        for (int i = 0; i < 50 && app().api().rooms().size() == before; ++i)
+            JourneyApp::wait(100);
+        if (app().api().rooms().size() == before || !app().find(QStringLiteral("bottomDialog")))
+            return 0;
+        return app().api().rooms().last().id;
     }
 
 private Q_SLOTS:
@@ -124,6 +142,73 @@ private Q_SLOTS:
         QVERIFY(!app().find(QStringLiteral("bottomDialog"), 0));
         QVERIFY(!app().find(QStringLiteral("alertDialog"), 0));
         QVERIFY(app().find(QStringLiteral("scenePage")));
+    }
+
+    // The members' pictures show round in the room sheet on whatever scene
+    // graph draws the window (the software one of these runs included):
+    // the picture inside the circle, the sheet's ground in the corners of
+    // its square. A name written as markup shows as written and makes the
+    // app fetch nothing.
+    void memberPictureRoundNameAsWritten() {
+        const QColor colour(200, 30, 160);
+        QImage picture(120, 80, QImage::Format_RGB32);
+        picture.fill(colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        app().server().on("GET", QStringLiteral("/media/avatar-1.png"), [png](const FakeServer::Request &) {
+            return FakeServer::Reply{200, png, "image/png"};
+        });
+        const QString probe = QStringLiteral("/media/probe.png");
+        const QString markup = QStringLiteral("<b>Ann</b><img src=\"%1\">")
+                                   .arg(app().server().baseUrl().resolved(QUrl(probe)).toString());
+        FakeApi::Account *me = app().api().account(1);
+        QVERIFY(me);
+        me->avatar = app().server().baseUrl().resolved(QUrl(QStringLiteral("/media/avatar-1.png"))).toString();
+        me->username = markup;
+
+        const int roomId = createRoom();
+        QVERIFY2(roomId != 0, qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        QQuickItem *avatar = app().find(QStringLiteral("memberAvatar"));
+        QVERIFY(avatar);
+        QTRY_COMPARE_WITH_TIMEOUT(avatar->property("status").toInt(), 1 /* ready */, 10000);
+        app().waitStill(avatar);
+        JourneyApp::wait(200);
+        const QImage shown = app().window()->grabWindow();
+        const qreal scale = shown.width() / qreal(app().window()->width());
+        const auto seen = [&](qreal x, qreal y) {
+            const QPointF at = avatar->mapToScene(QPointF(x, y));
+            return shown.pixelColor(int(at.x() * scale), int(at.y() * scale));
+        };
+        const auto near = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
+                   std::abs(a.blue() - b.blue()) <= 12;
+        };
+        const qreal side = avatar->width();
+        // The sheet's ground just left of the picture's square.
+        const QColor ground = seen(-4, side / 2);
+        app().shot(QStringLiteral("journey_focus_together_member_picture_") + app().setting(QStringLiteral("locale")) +
+                   QLatin1Char('_') + app().setting(QStringLiteral("darkMode")));
+        QVERIFY2(!near(ground, colour), qPrintable(ground.name()));
+        for (const QPointF &inside : {QPointF(side / 2, side / 2), QPointF(3, side / 2), QPointF(side / 2, side - 3)})
+            QVERIFY2(near(seen(inside.x(), inside.y()), colour),
+                     qPrintable(QStringLiteral("%1,%2: %3").arg(inside.x()).arg(inside.y()).arg(seen(inside.x(), inside.y()).name())));
+        for (const QPointF &corner : {QPointF(2, 2), QPointF(side - 2, 2), QPointF(2, side - 2), QPointF(side - 2, side - 2)})
+            QVERIFY2(near(seen(corner.x(), corner.y()), ground),
+                     qPrintable(QStringLiteral("%1,%2: %3 on %4").arg(corner.x()).arg(corner.y()).arg(seen(corner.x(), corner.y()).name(), ground.name())));
+
+        QQuickItem *name = app().find(QStringLiteral("memberName"));
+        QVERIFY(name);
+        QCOMPARE(name->property("text").toString(), markup);
+        JourneyApp::wait(300);
+        QVERIFY(app().server().requestsTo(probe).isEmpty());
+
+        // Quit again: the room is dissolved.
+        QVERIFY(cancelSheet());
+        app().click(app().findText(asShown("退出")));
+        QTRY_VERIFY(app().api().rooms().last().status == 1);
+        QVERIFY(app().waitForTextGone(asShown("确认退出当前「一起专注」？")));
     }
 };
 

@@ -98,11 +98,11 @@ class TestJourneyMe : public QObject {
         if (!settings)
             return false;
         app.click(settings);
-        QQuickItem *account = still(app.findText(QStringLiteral("账号")));
+        QQuickItem *account = still(app.findText(i18n(QStringLiteral("账号"))));
         if (!account)
             return false;
         app.click(account);
-        return app.waitForText(QStringLiteral("用户名"));
+        return app.waitForText(i18n(QStringLiteral("用户名")));
     }
 
 private Q_SLOTS:
@@ -136,10 +136,10 @@ private Q_SLOTS:
         JourneyApp &app = *_app;
         QVERIFY(openAccountSettings(app));
 
-        app.click(still(app.findText(QStringLiteral("用户名"))));
+        app.click(still(app.findText(i18n(QStringLiteral("用户名")))));
         QQuickItem *field = still(app.find(QStringLiteral("editTextField")));
         QVERIFY(field);
-        QVERIFY(app.waitForText(QStringLiteral("修改用户名")));
+        QVERIFY(app.waitForText(i18n(QStringLiteral("修改用户名"))));
         app.key(Qt::Key_A, Qt::ControlModifier);
         app.type(QStringLiteral("新名字"));
         app.shot(QStringLiteral("journey_me_rename_dialog"));
@@ -156,8 +156,8 @@ private Q_SLOTS:
         app.server().clearLog();
         app.click(done);
         // Gone at once, before the reply could have been awaited.
-        QVERIFY(app.waitForTextGone(QStringLiteral("修改用户名"), 1000));
-        QVERIFY(app.waitForToast(QStringLiteral("修改成功")));
+        QVERIFY(app.waitForTextGone(i18n(QStringLiteral("修改用户名")), 1000));
+        QVERIFY(app.waitForToast(i18n(QStringLiteral("修改成功"))));
         const auto requests = app.server().requestsTo(QStringLiteral("/account/profile/name/change"));
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().query.queryItemValue(QStringLiteral("username")), QStringLiteral("新名字"));
@@ -183,19 +183,19 @@ private Q_SLOTS:
         QQuickItem *sync = still(app.find(QStringLiteral("syncRow")));
         QVERIFY(sync);
         app.click(sync);
-        QQuickItem *backupRow = still([&app] { return app.findText(QStringLiteral("云备份")); });
+        QQuickItem *backupRow = still([&app] { return app.findText(i18n(QStringLiteral("云备份"))); });
         QVERIFY2(backupRow, qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
         app.click(backupRow);
-        QVERIFY(app.waitForText(QStringLiteral("未进行过云备份")));
+        QVERIFY(app.waitForText(i18n(QStringLiteral("未进行过云备份"))));
         app.shot(QStringLiteral("journey_me_backup_none"));
 
         app.clearToasts();
         QQuickItem *restore = still([&app] { return app.find(QStringLiteral("restoreRow")); });
         QVERIFY(restore);
         app.click(restore);
-        QVERIFY(app.waitForToast(QStringLiteral("未进行过云备份")));
+        QVERIFY(app.waitForToast(i18n(QStringLiteral("未进行过云备份"))));
         JourneyApp::wait(500);
-        QVERIFY2(!app.toasts().contains(QStringLiteral("已恢复")), qPrintable(app.toasts().join(", ")));
+        QVERIFY2(!app.toasts().contains(i18n(QStringLiteral("已恢复"))), qPrintable(app.toasts().join(", ")));
         QVERIFY(!app.find(QStringLiteral("alertDialog"), 200));
         QCOMPARE(BoxDataTool::getAll(true).size(), 1);
         QVERIFY(BoxDataTool::get(QStringLiteral("local-1")));

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Qt5Compat.GraphicalEffects
 import Tarvo.Core
 import Tarvo.Route
 import Tarvo.Widget
@@ -56,32 +55,11 @@ Item {
                 width: scroller.width
                 height: 300
                 visible: page.pageState.accountWallpaper.toString() !== ""
-                Image {
+                FadedPicture {
                     id: wallpaper
                     objectName: "accountWallpaper"
                     anchors.fill: parent
                     source: page.pageState.accountWallpaper
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
-                    cache: true
-                    visible: false
-                }
-                LinearGradient {
-                    id: fade
-                    anchors.fill: parent
-                    visible: false
-                    start: Qt.point(0, 0)
-                    end: Qt.point(0, height)
-                    gradient: Gradient {
-                        GradientStop { position: 0.0; color: "white" }
-                        GradientStop { position: 0.5; color: "white" }
-                        GradientStop { position: 1.0; color: "transparent" }
-                    }
-                }
-                OpacityMask {
-                    anchors.fill: parent
-                    source: wallpaper
-                    maskSource: fade
                 }
             }
 

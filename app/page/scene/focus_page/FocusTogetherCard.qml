@@ -51,24 +51,15 @@ Rectangle {
                         id: placeholder
                         anchors.fill: parent
                         radius: 22
-                        visible: !modelData.avatar
+                        visible: avatar.status !== RoundPicture.Ready
                         color: Qt.rgba(AppTheme.bodyTextColor.r, AppTheme.bodyTextColor.g, AppTheme.bodyTextColor.b, 0.1)
                         MaterialIcon { anchors.centerIn: parent; glyph: "\ue7fd"; size: 24 }
                     }
-                    Image {
+                    RoundPicture {
                         id: avatar
+                        objectName: "memberAvatar"
                         anchors.fill: parent
-                        visible: false
                         source: modelData.avatar ? modelData.avatar : ""
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
-                    }
-                    Loader {
-                        anchors.fill: parent
-                        active: AppTheme.effects && !!modelData.avatar
-                        asynchronous: true
-                        source: "qrc:/qt/qml/Tarvo/Widget/RoundMask.qml"
-                        onLoaded: item.source = avatar
                     }
                 }
                 Text {

@@ -81,25 +81,15 @@ Column {
                 Rectangle {
                     anchors.fill: parent
                     radius: 22
-                    visible: !member.avatar
+                    visible: avatarPicture.status !== RoundPicture.Ready
                     color: ColorHelper.withAlpha(AppTheme.bodyTextColor, 0.1)
                     MaterialIcon { anchors.centerIn: parent; glyph: "\ue7fd"; size: 24; color: AppTheme.bodyTextColor }
                 }
-                Image {
-                    id: avatarImage
+                RoundPicture {
+                    id: avatarPicture
+                    objectName: "memberAvatar"
                     anchors.fill: parent
-                    visible: false
                     source: member.avatar ? member.avatar : ""
-                    sourceSize: Qt.size(88, 88)
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
-                }
-                Loader {
-                    anchors.fill: parent
-                    active: AppTheme.effects && !!member.avatar
-                    asynchronous: true
-                    source: "qrc:/qt/qml/Tarvo/Widget/RoundMask.qml"
-                    onLoaded: item.source = avatarImage
                 }
             }
             Text {

@@ -31,6 +31,7 @@
 #include "utils/settings.h"
 #include "utils/toast.h"
 #include "utils/ui_bridge.h"
+#include "widget/round_picture.h"
 #include "widget/setting_item.h"
 
 namespace {
@@ -300,6 +301,7 @@ QList<SettingItemGroup *> Builder::general() const {
                switchRow("界面中使用更多粗体", "boldMoreUI")}));
     SettingItem *clearImages = action(row("清空图片缓存", nullptr, 0xe3f4), [engine = QPointer<QQmlEngine>(engine)] {
         QPixmapCache::clear();
+        RoundPicture::clearCache();
         if (engine) {
             engine->trimComponentCache();
             if (QNetworkAccessManager *nam = engine->networkAccessManager())
