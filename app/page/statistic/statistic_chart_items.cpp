@@ -257,15 +257,21 @@ void StatisticChart::paint(QPainter *painter) {
     painter->setPen(grid);
     painter->drawLines(dashes);
 
-    // Bottom labels.
+    // Bottom labels, each centred under its slot but moved inwards where
+    // that would take it past the chart's edge (a quarter's or a year's
+    // first day sits a pixel or two from the edge): the item clips what
+    // it paints to its bounds, and a label cut in half reads as another.
     font.setPixelSize(int(_bottomLabelSize));
     painter->setFont(font);
     painter->setPen(withAlpha(_accent, 0.6));
+    const QFontMetricsF bottomMetrics(font);
     for (int i = 0; i < n && i < _labels.size(); ++i) {
         if (_labels.at(i).isEmpty())
             continue;
         const qreal cx = plot.left() + slot * (i + 0.5);
-        painter->drawText(QRectF(cx - 30, plot.bottom() + 4, 60, kAxisReserve - 4), Qt::AlignHCenter | Qt::AlignTop,
+        const qreal textWidth = std::ceil(bottomMetrics.horizontalAdvance(_labels.at(i))) + 2;
+        const qreal left = std::clamp(cx - textWidth / 2, 0.0, std::max<qreal>(0, width() - textWidth));
+        painter->drawText(QRectF(left, plot.bottom() + 4, textWidth, kAxisReserve - 4), Qt::AlignHCenter | Qt::AlignTop,
                           _labels.at(i));
     }
 
@@ -323,8 +329,9 @@ void StatisticChart::paint(QPainter *painter) {
         font.setPixelSize(14);
         painter->setFont(font);
         // The label at the right end above the line (below it when the line
-        // runs along the top), on a patch of the card's colour: the days'
-        // bars and line are drawn before it and never cross its text.
+        // runs along the top), on an opaque patch of the card's colour: the
+        // days' bars, the series' line and the average line are drawn
+        // before it, and none of them shows through its text.
         const QFontMetricsF metrics(font);
         // Never wider than the plot, so it never reaches the value labels
         // right of it (a longer text is elided).
@@ -335,7 +342,9 @@ void StatisticChart::paint(QPainter *painter) {
         const QRectF label(QPointF(plot.right() - 4 - size.width(), above >= 0 ? above : y + 3), size);
         if (_labelBackground.isValid()) {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(withAlpha(_labelBackground, 0.85));
+            QColor patch = _labelBackground;
+            patch.setAlphaF(1.0);
+            painter->setBrush(patch);
             painter->drawRoundedRect(label, 4, 4);
         }
         painter->setPen(withAlpha(_accent, 0.8));

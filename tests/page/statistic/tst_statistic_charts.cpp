@@ -219,6 +219,132 @@ private Q_SLOTS:
         QVERIFY2(rightmost < axisLeft - 1,
                  qPrintable(QStringLiteral("average drawn to %1, value labels from %2").arg(rightmost).arg(axisLeft)));
     }
+
+    // Every bottom label shows whole: the first day of a quarter or a year
+    // (a pixel or two from the chart's edge) and the last are moved inwards
+    // rather than cut by the item's bounds.
+    void bottomLabelsInsideTheChart_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("labelled");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("year, its second day") << 700 << 365 << 1 << QStringLiteral("1月2日");
+        QTest::newRow("year, its first day") << 700 << 365 << 0 << QStringLiteral("Jan 1");
+        QTest::newRow("year, its last day") << 700 << 365 << 364 << QStringLiteral("12月31日");
+        QTest::newRow("quarter, its second day") << 520 << 91 << 1 << QStringLiteral("Jan 2");
+        QTest::newRow("quarter, its last day") << 520 << 91 << 90 << QStringLiteral("Mar 31");
+        QTest::newRow("narrow week, its first day") << 180 << 7 << 0 << QStringLiteral("Mon 10");
+        QTest::newRow("narrow week, its last day") << 180 << 7 << 6 << QStringLiteral("Sun 16");
+    }
+    void bottomLabelsInsideTheChart() {
+        QFETCH(int, width);
+        QFETCH(int, days);
+        QFETCH(int, labelled);
+        QFETCH(QString, text);
+        // Painted with room either side of the chart: whatever falls
+        // there the item would cut off.
+        constexpr int margin = 80;
+        const auto paint = [&](bool withLabel) {
+            StatisticChart chart;
+            chart.setDuration(0);
+            chart.setWidth(width);
+            chart.setHeight(130);
+            chart.setProperty("accent", QColor(Qt::black));
+            QVariantList values;
+            QStringList labels;
+            for (int i = 0; i < days; ++i) {
+                values.append(qreal(i % 5));
+                labels.append(withLabel && i == labelled ? text : QString());
+            }
+            chart.setSeries({QVariant(values)});
+            chart.setProperty("labels", labels);
+            QImage picture(width + 2 * margin, 130, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.translate(margin, 0);
+            chart.paint(&painter);
+            return picture;
+        };
+        const QImage with = paint(true);
+        const QImage without = paint(false);
+        int leftmost = with.width();
+        int rightmost = -1;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y)) {
+                    leftmost = std::min(leftmost, x);
+                    rightmost = std::max(rightmost, x);
+                }
+        QVERIFY2(rightmost >= 0, "the label is drawn");
+        // As wide as its text (nothing of it clipped by the label's box).
+        QFont font;
+        font.setPixelSize(12);
+        QVERIFY2(rightmost - leftmost + 1 >= QFontMetricsF(font).horizontalAdvance(text) * 0.8,
+                 qPrintable(QStringLiteral("label drawn %1 px wide").arg(rightmost - leftmost + 1)));
+        QVERIFY2(leftmost >= margin && rightmost < margin + width,
+                 qPrintable(QStringLiteral("label drawn from %1 to %2, the chart spans %3 to %4")
+                                .arg(leftmost - margin).arg(rightmost - margin).arg(0).arg(width - 1)));
+    }
+
+    // The average's label lies on an opaque patch of the card's colour:
+    // neither the bars, the line and its area, nor the average line show
+    // through it, in a year's view (thin bars under it) as in a week's.
+    void averageLabelOnAnOpaquePatch_data() {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<bool>("lineMode");
+        QTest::newRow("year, bars") << 365 << false;
+        QTest::newRow("year, line") << 365 << true;
+        QTest::newRow("week, bars") << 7 << false;
+        QTest::newRow("week, line") << 7 << true;
+    }
+    void averageLabelOnAnOpaquePatch() {
+        QFETCH(int, days);
+        QFETCH(bool, lineMode);
+        const QColor card(Qt::white);
+        const auto paint = [&](bool patch) {
+            StatisticChart chart;
+            chart.setDuration(0);
+            chart.setWidth(700);
+            chart.setHeight(130);
+            chart.setProperty("accent", QColor(Qt::black));
+            chart.setProperty("seriesColors", QVariantList{QColor(Qt::red)});
+            chart.setProperty("lineMode", lineMode);
+            // Every day at the top: the bars (or the line's area) fill the
+            // plot behind the average's label.
+            QVariantList values;
+            for (int i = 0; i < days; ++i)
+                values.append(400.0);
+            chart.setSeries({QVariant(values)});
+            chart.setProperty("average", 200.0);
+            chart.setProperty("averageText", QStringLiteral("平均 3时20分"));
+            if (patch)
+                chart.setProperty("labelBackground", card);
+            QImage picture(700, 130, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(card);
+            QPainter painter(&picture);
+            chart.paint(&painter);
+            return picture;
+        };
+        const QImage with = paint(true);
+        const QImage without = paint(false);
+        // The patch: where the two pictures differ.
+        QRect patch;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y))
+                    patch |= QRect(x, y, 1, 1);
+        QVERIFY2(patch.width() > 20 && patch.height() > 10, qPrintable(QStringLiteral("%1 x %2").arg(patch.width()).arg(patch.height())));
+        // Inside it (clear of its rounded corners) only the card's colour
+        // and the grey of the text: nothing red of what lies beneath.
+        const QRect inside = patch.adjusted(4, 4, -4, -4);
+        int tinted = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QColor seen = with.pixelColor(x, y);
+                tinted += seen.red() - seen.green() > 8;
+            }
+        QCOMPARE(tinted, 0);
+    }
 };
 
 QTEST_MAIN(TestStatisticCharts)
