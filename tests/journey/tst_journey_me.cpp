@@ -504,13 +504,21 @@ private Q_SLOTS:
         QQuickWindow *window = app.window();
         const bool wasMaximised = window->windowStates() & Qt::WindowMaximized;
         const QSize startSize = window->size();
+        // The window, the shop list and the toasts as they were, for the
+        // journeys after this one.
         const auto restore = qScopeGuard([&] {
             UiBridge::instance()->popToHome();
             Global::instance()->setBulbShopList({});
+            JourneyLook::clearToasts(app);
             if (wasMaximised)
                 window->showMaximized();
-            else
+            for (int i = 0; i < 20 && window->size() != startSize; ++i)
+                JourneyApp::wait(50);
+            // (Without a window manager the state alone does not size it.)
+            if (window->size() != startSize)
                 window->resize(startSize);
+            for (int i = 0; i < 60 && window->size() != startSize; ++i)
+                JourneyApp::wait(50);
             JourneyApp::wait(400);
         });
         if (size.isValid()) {
