@@ -48,6 +48,11 @@ RouteLayer {
     readonly property alias panel: panel
     readonly property alias page: page
     property Item _body: null
+    // Whether the body has been made (or failed, or none was asked for).
+    property bool bodyReady: false
+    // The room the panel keeps for a body still being made.
+    readonly property real _waitingHeight: 96
+    property bool _enterDone: false
     // The panel's rounded clip, once its file has loaded (effects only).
     property Component _panelMask: null
     property real progress: 0
@@ -168,7 +173,33 @@ RouteLayer {
                             id: holder
                             y: dialog.contentTopMargin
                             width: parent.width
-                            height: animated.visible ? animated.height : (dialog._body ? dialog._body.height : 0)
+                            height: animated.visible ? animated.height
+                                  : dialog._body ? dialog._body.height
+                                  : dialog.bodyReady ? 0 : dialog._waitingHeight
+                            // The body: a URL's compiled on the loader thread,
+                            // and made between frames, while the frame above
+                            // already shows and slides in.
+                            Loader {
+                                id: bodyLoader
+                                objectName: "bodyLoader"
+                                width: holder.width
+                                // A body item that asks for the focus keeps
+                                // it inside the page, as one made in place.
+                                focus: true
+                                asynchronous: true
+                                // Closed before it was made: not made at all.
+                                active: dialog.bodyReady || !dialog.closing
+                                onLoaded: {
+                                    dialog._body = item
+                                    dialog._bodyDone()
+                                }
+                                onStatusChanged: {
+                                    if (status === Loader.Error) {
+                                        console.warn("bottom dialog: the body did not load:", source)
+                                        dialog._bodyDone()
+                                    }
+                                }
+                            }
                         }
                         Column {
                             id: animated
@@ -274,11 +305,24 @@ RouteLayer {
                 }
             }
         } else {
-            _body = parts.make(opt("body", null), holder, bodyProperties)
-            // The content spans the panel's width.
-            if (_body)
-                _body.width = Qt.binding(() => holder.width)
+            const body = opt("body", null)
+            if (typeof body === "string" && body !== "") {
+                bodyLoader.setSource(body, bodyProperties)
+            } else if (body && typeof body.createObject === "function" && body.status === Component.Ready
+                       && Object.keys(bodyProperties || {}).length === 0) {
+                // A component handed over as such is compiled already: made
+                // between frames too.
+                bodyLoader.sourceComponent = body
+            } else {
+                // A component with initial properties, made at once.
+                _body = parts.make(body, holder, bodyProperties)
+                // The content spans the panel's width.
+                if (_body)
+                    _body.width = Qt.binding(() => holder.width)
+            }
         }
+        if (bodyLoader.status !== Loader.Loading)
+            _bodyDone()
         const titleWidget = parts.make(opt("titleWidget", null), page, {})
         if (titleWidget)
             page.titleWidget = titleWidget
@@ -327,7 +371,19 @@ RouteLayer {
         duration: dialog.floating ? 300 : 250
         easing.type: Easing.Bezier
         easing.bezierCurve: AppTheme.standardCurve
-        onFinished: dialog.entered = true
+        onFinished: {
+            dialog._enterDone = true
+            dialog._markEntered()
+        }
+    }
+    function _bodyDone() {
+        bodyReady = true
+        _markEntered()
+    }
+    // Entered once it has slid in and its body is there.
+    function _markEntered() {
+        if (_enterDone && bodyReady && !closing)
+            entered = true
     }
     NumberAnimation {
         id: leave

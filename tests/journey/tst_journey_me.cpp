@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -483,6 +484,97 @@ private Q_SLOTS:
         QTRY_VERIFY(!app.find(QStringLiteral("itemDetailDialog"), 0));
         if (fromShop)
             Global::instance()->setBulbShopList({});
+    }
+
+    // The shop's item sheet at each window size: its card and the buttons
+    // under it lie below the window's bar (with the caption buttons) and
+    // inside the window, the card whole and upright; Tab reaches the buy
+    // button, whose Enter answers, and Escape closes the sheet.
+    void itemSheetBelowWindowBar_data() {
+        QTest::addColumn<QSize>("size"); // empty: the size the run started at
+        QTest::newRow("as started") << QSize();
+        QTest::newRow("820 x 600") << QSize(820, 600);
+        QTest::newRow("short 820 x 420") << QSize(820, 420);
+        QTest::newRow("narrow 420 x 700") << QSize(420, 700);
+        QTest::newRow("large 1600 x 1000") << QSize(1600, 1000);
+    }
+    void itemSheetBelowWindowBar() {
+        QFETCH(QSize, size);
+        JourneyApp &app = *_app;
+        QQuickWindow *window = app.window();
+        const bool wasMaximised = window->windowStates() & Qt::WindowMaximized;
+        const QSize startSize = window->size();
+        // The window, the shop list and the toasts as they were, for the
+        // journeys after this one.
+        const auto restore = qScopeGuard([&] {
+            UiBridge::instance()->popToHome();
+            Global::instance()->setBulbShopList({});
+            JourneyLook::clearToasts(app);
+            if (wasMaximised)
+                window->showMaximized();
+            for (int i = 0; i < 20 && window->size() != startSize; ++i)
+                JourneyApp::wait(50);
+            // (Without a window manager the state alone does not size it.)
+            if (window->size() != startSize)
+                window->resize(startSize);
+            for (int i = 0; i < 60 && window->size() != startSize; ++i)
+                JourneyApp::wait(50);
+            JourneyApp::wait(400);
+        });
+        if (size.isValid()) {
+            if (wasMaximised)
+                window->showNormal();
+            window->resize(size);
+            QTRY_COMPARE(window->size(), size);
+            JourneyApp::wait(300);
+        }
+        Global::instance()->setBulbShopList(QVariantList{QVariantMap{
+            {"icon", "59596"}, {"name", "道具"},
+            {"items", QVariantList{QVariantMap{{"item_id", 15}, {"count", 1}, {"currency", 17}, {"price", 300}}}}}});
+        UiBridge::instance()->push(QStringLiteral("/me/store"));
+        QQuickItem *store = still(app.find(QStringLiteral("storePage")));
+        QVERIFY(store);
+        QQuickItem *entry = still(app.findText(QStringLiteral("300")));
+        QVERIFY2(entry, qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
+        app.click(entry);
+        QQuickItem *card = app.find(QStringLiteral("itemSheetCard"));
+        QVERIFY(card);
+        QVERIFY(app.waitForText(i18n(QStringLiteral("当前拥有")) + QStringLiteral(" 1")));
+        QQuickItem *buy = still(app.find(QStringLiteral("buyButton")));
+        QVERIFY(buy);
+        still(card);
+        const qreal bar = store->property("windowBarHeight").toReal();
+        QVERIFY(bar > 0);
+        const QRectF window0(0, 0, window->width(), window->height());
+        const QRectF cardRect = JourneyLook::sceneRect(card);
+        const QRectF buyRect = JourneyLook::sceneRect(buy);
+        const QString where = QStringLiteral("window %1 x %2, bar %3, card (%4, %5) %6 x %7, buy button bottom %8")
+                                  .arg(window->width()).arg(window->height()).arg(bar)
+                                  .arg(cardRect.x()).arg(cardRect.y()).arg(cardRect.width()).arg(cardRect.height())
+                                  .arg(buyRect.bottom());
+        QVERIFY2(cardRect.top() >= bar, qPrintable(where));
+        QVERIFY2(window0.contains(cardRect) && window0.contains(buyRect), qPrintable(where));
+        QVERIFY2(buyRect.top() >= cardRect.bottom(), qPrintable(where));
+        // Upright: 256 x 376 at full size, never stretched.
+        QVERIFY2(qAbs(cardRect.width() / cardRect.height() - 256.0 / 376.0) < 0.01, qPrintable(where));
+        app.shot(QStringLiteral("journey_me_item_sheet_at_") + QString::fromLatin1(QTest::currentDataTag())
+                                                                 .replace(QLatin1Char(' '), QLatin1Char('_')));
+
+        // The keyboard: Tab goes round the sheet's controls to "购买",
+        // whose Enter answers (buying is not open yet).
+        const auto onBuy = [&] {
+            QQuickItem *focused = window->activeFocusItem();
+            return focused && (focused == buy || buy->isAncestorOf(focused));
+        };
+        for (int i = 0; i < 8 && !onBuy(); ++i)
+            app.key(Qt::Key_Tab);
+        QVERIFY2(onBuy(), qPrintable(QDebug::toString(window->activeFocusItem())));
+        app.clearToasts();
+        app.key(Qt::Key_Return);
+        QVERIFY(app.waitForToast(i18n(QStringLiteral("暂未开放购买"))));
+        // Escape closes it.
+        app.key(Qt::Key_Escape);
+        QTRY_VERIFY(!app.find(QStringLiteral("itemDetailDialog"), 0));
     }
 };
 

@@ -20,6 +20,7 @@
 #include "utils/popup_menu_helper.h"
 #include "utils/settings.h"
 #include "utils/toast.h"
+#include "utils/ui_bridge.h"
 
 namespace {
 QString pageUrl(const QString &file) { return QUrl::fromLocalFile(QStringLiteral(TARVO_QML_DIR "/") + file).toString(); }
@@ -176,6 +177,94 @@ private Q_SLOTS:
         auto c = DialogHelper::showBottomDialog(options);
         QVERIFY(waitEntered());
         QVERIFY(!top()->property("floating").toBool());
+    }
+
+    // A body named by URL is made between frames: the sheet's frame is up
+    // at once, without it; the sheet has entered once its body is there,
+    // with its initial properties, across the panel, with the keyboard in
+    // its first field; Tab goes to the next field and stays in the sheet;
+    // Escape closes it.
+    void bottomDialogBodyComesAfterItsFrame() {
+        BottomDialogOptions options;
+        options.title = QStringLiteral("标题");
+        options.bodyComponent = pageUrl(QStringLiteral("SheetBody.qml"));
+        options.bodyProperties = {{QStringLiteral("label"), QStringLiteral("你好")}};
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sheet body made"));
+        const int id = DialogHelper::openBottomDialog(options);
+        QVERIFY(id > 0);
+        QQuickItem *dialog = top();
+        QCOMPARE(dialog->objectName(), QStringLiteral("bottomDialog"));
+        QVERIFY(findItem(dialog, "panel"));
+        QVERIFY(findItem(dialog, "titleLabel"));
+        QVERIFY(!dialog->property("bodyReady").toBool());
+        QVERIFY(!findItem(dialog, "sheetBody"));
+        QVERIFY(waitEntered());
+        QCOMPARE(top(), dialog);
+        QQuickItem *body = findItem(dialog, "sheetBody");
+        QVERIFY(body);
+        QCOMPARE(dialog->property("bodyItem").value<QQuickItem *>(), body);
+        QQuickItem *panel = findItem(dialog, "panel");
+        QCOMPARE(body->width(), findItem(dialog, "bodyLoader")->width());
+        QVERIFY2(body->width() > panel->width() / 2, qPrintable(QString::number(body->width())));
+        QQuickItem *first = findItem(body, "firstField");
+        QQuickItem *second = findItem(body, "secondField");
+        QCOMPARE(first->property("text").toString(), QStringLiteral("你好"));
+        const auto inside = [](QQuickItem *field, QQuickItem *focused) {
+            return focused && (focused == field || field->isAncestorOf(focused));
+        };
+        QTRY_VERIFY(inside(first, view->activeFocusItem()));
+        // Tab goes on through the sheet's controls to the second field, and
+        // round again, never out of the sheet.
+        bool reachedSecond = false;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(view, Qt::Key_Tab);
+            QVERIFY2(dialog->isAncestorOf(view->activeFocusItem()),
+                     qPrintable(QDebug::toString(view->activeFocusItem())));
+            reachedSecond = reachedSecond || inside(second, view->activeFocusItem());
+        }
+        QVERIFY(reachedSecond);
+        QTest::keyClick(view, Qt::Key_Escape);
+        QTRY_COMPARE(depth(), 1);
+        QVERIFY(!UiBridge::isOpen(id));
+    }
+
+    // A sheet closed before its body was made reports its close and never
+    // makes the body; one whose body cannot load still opens, says why in
+    // the log, and closes with Escape.
+    void bottomDialogBodyClosedEarlyOrBroken_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("closeAtOnce");
+        QTest::newRow("closed at once") << QStringLiteral("SheetBody.qml") << true;
+        QTest::newRow("broken body") << QStringLiteral("NoSuchBody.qml") << false;
+    }
+    void bottomDialogBodyClosedEarlyOrBroken() {
+        QFETCH(QString, file);
+        QFETCH(bool, closeAtOnce);
+        BottomDialogOptions options;
+        options.title = QStringLiteral("标题");
+        options.bodyComponent = pageUrl(file);
+        QTest::failOnWarning(QRegularExpression("sheet body made"));
+        if (!closeAtOnce)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("did not load"));
+        int closedCount = 0;
+        UiBridge::Handlers handlers;
+        handlers.onClosed = [&closedCount](const QVariant &) { ++closedCount; };
+        const int id = UiBridge::registerRequest(std::move(handlers));
+        UiBridge::instance()->showBottomDialog(id, options.toVariantMap());
+        QQuickItem *dialog = top();
+        QVERIFY(dialog);
+        if (closeAtOnce) {
+            UiBridge::instance()->closeRequest(id);
+        } else {
+            QVERIFY(waitEntered());
+            QVERIFY(dialog->property("bodyReady").toBool());
+            QVERIFY(!dialog->property("bodyItem").value<QQuickItem *>());
+            QTest::keyClick(view, Qt::Key_Escape);
+        }
+        QTRY_COMPARE(depth(), 1);
+        QTRY_COMPARE(closedCount, 1);
+        QTest::qWait(500); // past the exit animation: a body made late would log
+        QVERIFY(!findItem(view->rootObject(), "sheetBody"));
     }
 
     // The text button and Enter confirm with the text; the dialog stays;

@@ -11,7 +11,8 @@ import Tarvo.Me
 // stars; the name, category, tile and the Markdown description fade in;
 // the owned amount at the bottom; below the card the use button for usable
 // items and, from the bulb shop, the price and the buy button, with the
-// bulb chip at the top right. A tap outside the buttons closes it.
+// bulb chip at the top right. A tap outside the buttons closes it. The
+// card's frame shows at once; what it holds is made between frames.
 Item {
     id: root
     objectName: "itemDetailDialog"
@@ -69,13 +70,24 @@ Item {
         onClicked: root.close()
     }
 
+    // The desktop frame's bar (40 high, with the window's caption buttons)
+    // stays clear: the card and its buttons are centred in the room under
+    // it, and scaled down to fit a window too short for them.
+    readonly property real barBottom: 40 + Global.getDeviceSafeArea(Qt.AlignTop | Qt.AlignHCenter)
+    readonly property real roomBelowBar: Math.max(0, height - barBottom - 8)
+
     Column {
         id: column
-        anchors.centerIn: parent
+        objectName: "itemSheetColumn"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.barBottom + Math.max(0, (root.roomBelowBar - height * scale) / 2)
+        scale: height > root.roomBelowBar && height > 0 ? root.roomBelowBar / height : 1
+        transformOrigin: Item.Top
         spacing: 24
 
         Item {
             id: cardHolder
+            objectName: "itemSheetCard"
             width: 256
             height: 376
             transform: Translate { y: (1 - root.progress) * 320 }
@@ -104,102 +116,116 @@ Item {
                 borderColor: ColorHelper.withAlpha(root.foreground, 0.05)
                 clipContent: true
 
-                Item {
-                    id: content
-                    x: 24
-                    y: 28 + (1 - root.contentProgress) * 8
-                    width: parent.width - 48
-                    height: parent.height - y - (ownedBar.visible ? ownedBar.height : 0) - 16
-                    opacity: root.contentProgress
+                // The name, tile, description and owned amount: made between
+                // frames once the card frame shows (its serif text and the
+                // Markdown layout are the heavy part of the sheet).
+                Loader {
+                    id: cardBody
+                    objectName: "itemSheetBody"
+                    anchors.fill: parent
+                    asynchronous: true
+                    sourceComponent: Component {
+                        Item {
+                            Item {
+                                id: content
+                                x: 24
+                                y: 28 + (1 - root.contentProgress) * 8
+                                width: parent.width - 48
+                                height: parent.height - y - (ownedBar.visible ? ownedBar.height : 0) - 16
+                                opacity: root.contentProgress
 
-                    Column {
-                        id: heading
-                        width: parent.width - tile.width - 12
-                        Label {
-                            objectName: "itemName"
-                            width: parent.width
-                            textFormat: Text.PlainText
-                            text: sheet.name
-                            font.family: AppTheme.songFontFamily
-                            font.pixelSize: 16 * AppTheme.textScale
-                            lineHeight: 1.5
-                            wrapMode: Text.Wrap
-                            color: root.foreground
-                        }
-                        Label {
-                            width: parent.width
-                            textFormat: Text.PlainText
-                            text: sheet.categoryName
-                            font.family: AppTheme.songFontFamily
-                            font.pixelSize: 12 * AppTheme.textScale
-                            opacity: 0.3
-                            color: root.foreground
-                        }
-                    }
-                    ItemWidget {
-                        id: tile
-                        objectName: "sheetTile"
-                        anchors.right: parent.right
-                        width: 48
-                        height: 48
-                        itemId: sheet.itemId
-                        showAmount: false
-                        imageMargin: 8
-                        tappable: false
-                        Accessible.name: qsTr("查看图片")
-                        activeFocusOnTab: true
-                        Keys.onReturnPressed: viewPicture()
-                        MouseArea {
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: viewPicture()
-                        }
-                        ToolTip.visible: tileHover.hovered
-                        ToolTip.text: qsTr("查看图片")
-                        HoverHandler { id: tileHover }
-                    }
-                    Flickable {
-                        id: descriptionView
-                        y: Math.max(heading.height, tile.height) + 16
-                        width: parent.width
-                        height: parent.height - y
-                        contentHeight: description.height
-                        clip: true
-                        boundsBehavior: Flickable.StopAtBounds
-                        ScrollBar.vertical: ScrollBar {}
-                        Text {
-                            id: description
-                            objectName: "itemDescription"
-                            width: descriptionView.width
-                            // The description is Markdown from the server: it
-                            // fetches no pictures and opens only web links.
-                            text: SafeText.markdownWithoutPictures(sheet.description)
-                            textFormat: Text.MarkdownText
-                            wrapMode: Text.Wrap
-                            font.pixelSize: 12 * AppTheme.textScale
-                            lineHeight: 2
-                            color: ColorHelper.withAlpha(root.foreground, 0.6)
-                            onLinkActivated: link => { if (SafeText.isWebLink(link)) Qt.openUrlExternally(link) }
-                        }
-                    }
-                }
+                                Column {
+                                    id: heading
+                                    width: parent.width - tile.width - 12
+                                    Label {
+                                        objectName: "itemName"
+                                        width: parent.width
+                                        textFormat: Text.PlainText
+                                        text: sheet.name
+                                        font.family: AppTheme.songFontFamily
+                                        font.pixelSize: 16 * AppTheme.textScale
+                                        lineHeight: 1.5
+                                        wrapMode: Text.Wrap
+                                        color: root.foreground
+                                    }
+                                    Label {
+                                        width: parent.width
+                                        textFormat: Text.PlainText
+                                        text: sheet.categoryName
+                                        font.family: AppTheme.songFontFamily
+                                        font.pixelSize: 12 * AppTheme.textScale
+                                        opacity: 0.3
+                                        color: root.foreground
+                                    }
+                                }
+                                ItemWidget {
+                                    id: tile
+                                    objectName: "sheetTile"
+                                    anchors.right: parent.right
+                                    width: 48
+                                    height: 48
+                                    itemId: sheet.itemId
+                                    showAmount: false
+                                    imageMargin: 8
+                                    tappable: false
+                                    Accessible.name: qsTr("查看图片")
+                                    activeFocusOnTab: true
+                                    Keys.onReturnPressed: root.viewPicture()
+                                    MouseArea {
+                                        anchors.fill: parent
+                                        cursorShape: Qt.PointingHandCursor
+                                        onClicked: root.viewPicture()
+                                    }
+                                    ToolTip.visible: tileHover.hovered
+                                    ToolTip.text: qsTr("查看图片")
+                                    HoverHandler { id: tileHover }
+                                }
+                                Flickable {
+                                    id: descriptionView
+                                    y: Math.max(heading.height, tile.height) + 16
+                                    width: parent.width
+                                    height: parent.height - y
+                                    contentHeight: description.height
+                                    clip: true
+                                    boundsBehavior: Flickable.StopAtBounds
+                                    ScrollBar.vertical: ScrollBar {}
+                                    Text {
+                                        id: description
+                                        objectName: "itemDescription"
+                                        width: descriptionView.width
+                                        // The description is Markdown from the
+                                        // server: it fetches no pictures and
+                                        // opens only web links.
+                                        text: SafeText.markdownWithoutPictures(sheet.description)
+                                        textFormat: Text.MarkdownText
+                                        wrapMode: Text.Wrap
+                                        font.pixelSize: 12 * AppTheme.textScale
+                                        lineHeight: 2
+                                        color: ColorHelper.withAlpha(root.foreground, 0.6)
+                                        onLinkActivated: link => { if (SafeText.isWebLink(link)) Qt.openUrlExternally(link) }
+                                    }
+                                }
+                            }
 
-                Rectangle {
-                    id: ownedBar
-                    objectName: "ownedBar"
-                    visible: sheet.ownedAmount !== 0
-                    anchors.bottom: parent.bottom
-                    width: parent.width
-                    height: ownedLabel.implicitHeight + 24
-                    color: ColorHelper.withAlpha(root.foreground, 0.1)
-                    Label {
-                        id: ownedLabel
-                        anchors.centerIn: parent
-                        textFormat: Text.PlainText
-                        text: qsTr("当前拥有") + " " + sheet.ownedAmount
-                        font.family: AppTheme.songFontFamily
-                        font.pixelSize: 12 * AppTheme.textScale
-                        color: ColorHelper.withAlpha(root.foreground, 0.8)
+                            Rectangle {
+                                id: ownedBar
+                                objectName: "ownedBar"
+                                visible: sheet.ownedAmount !== 0
+                                anchors.bottom: parent.bottom
+                                width: parent.width
+                                height: ownedLabel.implicitHeight + 24
+                                color: ColorHelper.withAlpha(root.foreground, 0.1)
+                                Label {
+                                    id: ownedLabel
+                                    anchors.centerIn: parent
+                                    textFormat: Text.PlainText
+                                    text: qsTr("当前拥有") + " " + sheet.ownedAmount
+                                    font.family: AppTheme.songFontFamily
+                                    font.pixelSize: 12 * AppTheme.textScale
+                                    color: ColorHelper.withAlpha(root.foreground, 0.8)
+                                }
+                            }
+                        }
                     }
                 }
 
@@ -293,9 +319,9 @@ Item {
         active: sheet.hasBuyMap
         anchors.right: parent.right
         anchors.rightMargin: 24
-        // Measured from under the desktop frame's bar (40 high, with the
-        // window's caption buttons), so that the chip does not lie over them.
-        y: 40 + Global.getDeviceSafeArea(Qt.AlignTop | Qt.AlignHCenter) + 16
+        // Measured from under the desktop frame's bar, so that the chip
+        // does not lie over the window's caption buttons.
+        y: root.barBottom + 16
         sourceComponent: ItemCounterWidget {
             objectName: "bulbChip"
             opacity: root.belowProgress
