@@ -199,6 +199,70 @@ private Q_SLOTS:
         QCOMPARE(dayUuids(days, 6), (QStringList{"t6b", "t6", "t6done", "copy"}));
     }
 
+    // With reloads on the thread pool, new day pages are built there too,
+    // from what the last lite run read: ensureLoaded returns with the new
+    // rows empty, no reload runs, and the rows fill in with what a full
+    // reload puts there (stored items, repeat copies, countdowns), also with
+    // the repeat copies hidden.
+    void newDayPagesBuildOffThread_data() {
+        QTest::addColumn<bool>("showRepeat");
+        QTest::newRow("repeat copies shown") << true;
+        QTest::newRow("repeat copies hidden") << false;
+    }
+    void newDayPagesBuildOffThread() {
+        QFETCH(bool, showRepeat);
+        SchedulePageState::setReloadOffThread(true);
+        const auto back = qScopeGuard([] { SchedulePageState::setReloadOffThread(false); });
+        _store->put({todoItem("t1", "One", std::nullopt, at(2025, 3, 13, 9)),
+                     todoItem("t6", "Six", std::nullopt, at(2025, 3, 18, 9)),
+                     todoItem("t6done", "Six done", std::nullopt, at(2025, 3, 18, 8), {}, Json::object(), true),
+                     todoItem("weekly", "Weekly", std::nullopt, at(2025, 3, 11, 7), {"weekly"}),
+                     countdownItem("c8", at(2025, 3, 20))});
+        auto page = startPage();
+        LiteViewState *lite = page->lite();
+        LiteDayListModel *days = lite->days();
+        const auto idle = [&] { return !page->isLoading() && !page->isRefreshBusy(); };
+        const auto settleOffThread = [&] {
+            // The fake clock closes the refresh windows; the runs and the
+            // day pages end on their threads.
+            for (int i = 0; i < 200 && (i < 4 || !idle()); ++i) {
+                settle(100);
+                QTest::qWait(10);
+            }
+            QVERIFY(idle());
+        };
+        settleOffThread();
+        if (!showRepeat) {
+            lite->toggleRepeat();
+            settle(200);
+            settleOffThread();
+            QVERIFY(!lite->showRepeat());
+        }
+        days->ensureLoaded(2);
+        QTRY_COMPARE(dayUuids(days, 1), QStringList{"t1"});
+        settleOffThread();
+        const int runs = page->runCount();
+
+        days->ensureLoaded(9);
+        QCOMPARE(days->rowCount(), 10);
+        QVERIFY2(dayUuids(days, 6).isEmpty(), "the new day was built on the UI thread");
+        const QStringList six = showRepeat ? QStringList{"t6", "t6done", "copy"} : QStringList{"t6", "t6done"};
+        QTRY_COMPARE(dayUuids(days, 6), six);
+        QTRY_COMPARE(dayUuids(days, 8), QStringList{"c8"});
+        QCOMPARE(page->runCount(), runs);
+        QCOMPARE(page->lists().liteDayDataMap.size(), 10);
+
+        // What a full reload makes of the same rows.
+        QStringList incremental;
+        for (int row = 0; row < 10; ++row)
+            incremental << dayUuids(days, row).join(QLatin1Char(','));
+        page->refresh();
+        settleOffThread();
+        QVERIFY(page->runCount() > runs);
+        for (int row = 0; row < 10; ++row)
+            QCOMPARE(dayUuids(days, row).join(QLatin1Char(',')), incremental[row]);
+    }
+
     // The view's rows: the overdue and in-progress sections (head, then
     // todos) and each loaded day's head and items, kept in step with stored
     // changes by row insertions, removals and changes (never a reset, which
