@@ -799,6 +799,43 @@ private Q_SLOTS:
         QVERIFY(search->searchText().isEmpty());
     }
 
+    // Results show a few rows at first and grow frame by frame to a page;
+    // a new text starts again from a few rows (its todos are new cards), a
+    // stored change under the same text keeps the rows shown.
+    void searchRowsGrowAfreshForANewText() {
+        QList<BoxData> todos;
+        for (int n = 0; n < 60; ++n)
+            todos << todoItem(QStringLiteral("n%1").arg(n), QStringLiteral("needle %1").arg(n), std::nullopt,
+                              at(2025, 3, 12).addDays(n));
+        _store->put(todos);
+        auto page = startPage();
+        SearchViewState *search = page->search();
+        search->toggle();
+        settleRuns();
+        const auto shown = [search] { return search->model()->count(); };
+        // The rows shown as the results are handed over.
+        int atPublish = -1;
+        connect(search, &SearchViewState::resultsChanged, this, [&] { atPublish = shown(); });
+        const QList<QPair<QString, int>> texts = {{QStringLiteral("needle"), 60}, {QStringLiteral("needle 1"), 11},
+                                                  {QStringLiteral("needle 2"), 11}};
+        for (const auto &[text, total] : texts) {
+            atPublish = -1;
+            search->search(text);
+            settleRuns();
+            QCOMPARE(search->total(), total);
+            QVERIFY2(atPublish >= 1 && atPublish <= SearchViewState::kRowsPerFrame,
+                     qPrintable(text + QStringLiteral(": %1").arg(atPublish)));
+            QTRY_COMPARE(shown(), std::min(total, int(SearchViewState::kPageRows)));
+        }
+        // The same text after a stored change: the rows stay as many.
+        const int before = shown();
+        _store->put(todoItem(QStringLiteral("n20b"), QStringLiteral("needle 2b"), std::nullopt, at(2025, 3, 13)));
+        settleRuns();
+        QCOMPARE(search->total(), 12);
+        QCOMPARE(atPublish, before);
+        QTRY_COMPARE(shown(), 12);
+    }
+
     // Countdowns ahead and past; the switch is stored.
     void countdowns() {
         _store->put({countdownItem("today", at(2025, 3, 12)), countdownItem("yesterday", at(2025, 3, 11)),
