@@ -19,6 +19,8 @@
 #include "global.h"
 #include "journey_app.h"
 #include "localization/better_localization.h"
+#include "page/home/pages/schedule_page_state.h"
+#include "page/schedule/lite/lite_view_state.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "wait_for.h"
 
@@ -442,6 +444,119 @@ private Q_SLOTS:
         app().shot(QStringLiteral("journey_schedule_menu_without_tooltip") + variant());
         app().key(Qt::Key_Escape);
         QVERIFY(gone(QStringLiteral("popupMenu")));
+    }
+
+    // The lite view opens with the card it shows alone: the quadrant card is
+    // made once its chip brings it into sight, and then lists the todo filed
+    // in its quadrant; the card chosen is stored
+    // and the card stays made when the calendar card comes back.
+    void liteQuadrantCardMadeWhenShown() {
+        app().setSetting(QStringLiteral("scheduleLiteViewCardIndex"), QStringLiteral("0"));
+        switchTo(QStringLiteral("lite"));
+        QVERIFY(app().find(QStringLiteral("liteView")));
+        QVERIFY(app().find(QStringLiteral("liteMonthCard")));
+        const auto quadrantCards = [this] {
+            int made = 0;
+            std::function<void(QQuickItem *)> scan = [&](QQuickItem *item) {
+                made += item->objectName() == QLatin1String("fourQuadrantCard");
+                for (QQuickItem *child : item->childItems())
+                    scan(child);
+            };
+            scan(app().find(QStringLiteral("liteCardSwiper")));
+            return made;
+        };
+        QCOMPARE(quadrantCards(), 0);
+
+        QQuickItem *chip = app().find(QStringLiteral("liteCardChip1"));
+        QVERIFY(chip);
+        app().click(chip);
+        QQuickItem *card = app().find(QStringLiteral("fourQuadrantCard"));
+        QVERIFY2(card, qPrintable(app().visibleTexts().join(" | ")));
+        app().waitStill(card);
+        // The quadrant the todo is stored in (2 unless a case above moved it).
+        const Json metadata = metadataOf(stored(QStringLiteral("room")));
+        const int filed = metadata.contains("fourQuadrant") ? metadata["fourQuadrant"].get<int>() : 2;
+        QQuickItem *quadrant = nullptr;
+        for (QQuickItem *item : app().findAll(QStringLiteral("quadrant") + QString::number(filed)))
+            if (card->isAncestorOf(item))
+                quadrant = item;
+        QVERIFY(quadrant);
+        const auto holdsText = [](QQuickItem *root, const QString &text) {
+            std::function<bool(QQuickItem *)> scan = [&](QQuickItem *item) {
+                if (item->isVisible() && item->property("text").toString() == text)
+                    return true;
+                for (QQuickItem *child : item->childItems())
+                    if (scan(child))
+                        return true;
+                return false;
+            };
+            return scan(root);
+        };
+        QTRY_VERIFY2(holdsText(quadrant, QStringLiteral("整理房间")), "the quadrant card does not list its todo");
+        QTRY_COMPARE(app().setting(QStringLiteral("scheduleLiteViewCardIndex")), QStringLiteral("1"));
+        app().shot(QStringLiteral("journey_schedule_lite_quadrant_card") + variant());
+
+        app().click(app().find(QStringLiteral("liteCardChip0")));
+        QTRY_COMPARE(app().setting(QStringLiteral("scheduleLiteViewCardIndex")), QStringLiteral("0"));
+        QCOMPARE(quadrantCards(), 1);
+    }
+
+    // Days the wheel brings into the lite view's list fill in with their
+    // items: a weekly todo due today has its copies on the rows a week and
+    // two weeks on, and the card of the later one shows in the list.
+    void liteDaysFillAsTheyScrollIn() {
+        auto *state = qobject_cast<SchedulePageState *>(pageState());
+        QVERIFY(state);
+        if (state->viewName() != QLatin1String("lite"))
+            switchTo(QStringLiteral("lite"));
+        const int before = runs();
+        BoxData weekly = todo(QStringLiteral("weekly"), QStringLiteral("每周例会"), std::nullopt, local(14, 9),
+                              Json{{"event_repeat", Json::array({"{\"mode\":\"weekly\"}"})}});
+        Tests::waitFor(BoxDataTool::set(weekly));
+        settle(before);
+        QQuickItem *list = app().find(QStringLiteral("liteDayList"));
+        QVERIFY(list);
+        const QRectF frame = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        LiteRowModel *rows = state->lite()->rows();
+        const auto lastDayShown = [&] {
+            int last = -1;
+            QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, last), Q_ARG(qreal, 20),
+                                      Q_ARG(qreal, list->property("contentY").toReal() + list->height() - 1));
+            return last < 0 ? -1 : rows->dayOfRow(last);
+        };
+        for (int turn = 0; turn < 80 && lastDayShown() < 14; ++turn) {
+            app().wheel(frame.center().toPoint(), -1);
+            JourneyApp::wait(60);
+        }
+        QVERIFY2(lastDayShown() >= 14, qPrintable(QString::number(lastDayShown())));
+        JourneyApp::wait(300);
+        // The day rows hold the copies, as the view reads them.
+        LiteDayListModel *days = state->lite()->days();
+        const auto holdsCopy = [days](int row) {
+            for (const QVariant &item : days->data(days->index(row), LiteDayListModel::ItemsRole).toList())
+                if (item.toMap().value(QStringLiteral("data")).toString().contains(QStringLiteral("每周例会")))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY2(holdsCopy(7) && holdsCopy(14), "a week and two weeks on hold no copy");
+        QVERIFY(!holdsCopy(10));
+        // The later copy's card is in the list's frame.
+        const auto cardsShown = [&] {
+            int shown = 0;
+            std::function<void(QQuickItem *)> scan = [&](QQuickItem *item) {
+                if (!item->isVisible())
+                    return;
+                if (item->property("text").toString() == QStringLiteral("每周例会")
+                    && frame.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).center()))
+                    ++shown;
+                for (QQuickItem *child : item->childItems())
+                    scan(child);
+            };
+            scan(list);
+            return shown;
+        };
+        QTRY_VERIFY2(cardsShown() >= 1, qPrintable(app().visibleTexts().join(" | ")));
+        app().shot(QStringLiteral("journey_schedule_lite_days_scrolled") + variant());
     }
 };
 

@@ -1,45 +1,37 @@
 // Scrolls the lite view's day list a year forward and back over 10,000
-// stored items and prints the frame times (median, 99th percentile, worst;
-// also the GUI thread's processor time per frame, which a loaded machine
-// does not inflate),
-// the resident memory after each round trip and how many page reloads ran
-// while scrolling. Run it under a display
-// (xvfb-run -a -s "-screen 0 1920x1080x24" bench_schedule_lite [step px] [rounds]).
+// stored items, in the app's own window at its 820 x 600 (the real
+// start-up, the real item store in a private home, the fake clock running
+// at real speed), the schedule page opened from the scene page by a click
+// on its navigation entry (its first switch: the lite view is the view the
+// app opens on). Prints the first switch (from the click's release to the
+// first frame, to the view built and to its lists), then per round trip the
+// frame times (median, 99th percentile, worst; also the GUI thread's
+// processor time per frame, which a loaded machine does not inflate), the
+// resident memory after each way and how many page reloads ran while
+// scrolling.
+// Left out: the start-up before the home page is up, seeding the store, the
+// window system's input delivery and the compositor's time to show a frame.
+// Run it under a display, with OpenGL and the test environment:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/support/run_isolated.sh \
+//       build/tests/shell/bench_schedule_lite [step px] [rounds]
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "page/home/pages/schedule_page_state.h"
-#include "page/route/app_theme.h"
 #include "page/schedule/lite/lite_view_state.h"
 #include "page/schedule/store/box_data_tool.h"
-#include "page/schedule/store/box_database_helper.h"
-#include "home_page_window.h"
-#include "shell_fixture.h"
+#include "schedule_app_bench.h"
 
 namespace {
-
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 long residentKb() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -109,58 +101,49 @@ double percentile(QList<double> values, double p) {
 
 int main(int argc, char **argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    QGuiApplication app(argc, argv);
-    ShellFixture f(localMs(2025, 3, 12, 10, 30), false);
-    f.set(QStringLiteral("calendarViewMode"), QStringLiteral("lite"));
-    f.set(QStringLiteral("scheduleLiteViewCardShow"), QStringLiteral("true"));
-    QTemporaryDir dir;
-    BoxDataTool::setSyncHandOver([](const YjsSyncManager::ItemMap &) {});
-    BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(dir.path()));
-    QList<BoxData> items = yearOfItems(QDate(2025, 3, 12));
-    BoxDataTool::setManyNow(items, false);
-    f.shell->start();
-    f.clock.advance(0);
-
-    HomePageWindow page({900, 760});
-    if (!page.ok()) {
-        std::fprintf(stderr, "%s\n", qPrintable(page.error));
+    QApplication qapp(argc, argv);
+    JourneyApp::Options options;
+    options.nowMs = journeyLocalMs(2025, 3, 12, 10, 30);
+    options.clockStepMs = 10; // the page's refresh window behaves as in the app
+    options.settings = {{QStringLiteral("calendarViewMode"), QStringLiteral("lite")},
+                        {QStringLiteral("scheduleLiteViewCardShow"), QStringLiteral("true")},
+                        {QStringLiteral("autoDeleteTodoAfterFinishNextDay"), QStringLiteral("false")}};
+    qsizetype stored = 0;
+    options.seedStore = [&stored] {
+        QList<BoxData> items = yearOfItems(QDate(2025, 3, 12));
+        stored = items.size();
+        BoxDataTool::setManyNow(items, false);
+    };
+    JourneyApp app(options);
+    if (!app.start(120'000)) {
+        std::fprintf(stderr, "the app did not start\n");
         return 1;
     }
-    QQuickWindow &window = page.window;
-    std::unique_ptr<QQuickItem> &frame = page.frame;
-
-    QElapsedTimer wall;
-    wall.start();
-    qint64 lastWall = 0;
-    // The fake clock follows the wall clock, so the page's 300 ms refresh
-    // window behaves as in the app.
-    const auto follow = [&] {
-        const qint64 now = wall.elapsed();
-        f.clock.advance(now - lastWall);
-        lastWall = now;
-    };
+    ScheduleAppBench::waitForLists();
+    Heartbeat heartbeat(5);
+    const ScheduleAppBench::SwitchTimes first = ScheduleAppBench::switchTo(app, QStringLiteral("schedule"));
+    ScheduleAppBench::waitForLists();
+    heartbeat.stop();
+    QQuickWindow &window = *app.window();
     const auto nextFrame = [&] {
         QEventLoop loop;
         QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
         window.requestUpdate();
         loop.exec();
     };
-
-    Global::changePage(QStringLiteral("schedule"));
-    for (int i = 0; i < 60; ++i) {
-        follow();
-        nextFrame();
-    }
-    auto *state = qobject_cast<SchedulePageState *>(f.page(QStringLiteral("schedule")));
-    QQuickItem *list = findItem(frame.get(), QStringLiteral("liteDayList"));
+    SchedulePageState *state = ScheduleAppBench::schedulePage();
+    QQuickItem *list = ScheduleAppBench::itemNamed(window.contentItem(), QStringLiteral("liteDayList"));
     if (!state || !list) {
         std::fprintf(stderr, "the lite view did not show\n");
         return 1;
     }
     LiteDayListModel *days = state->lite()->days();
     LiteRowModel *rows = state->lite()->rows();
-    std::printf("items stored: %lld, start rss: %ld kB\n", qlonglong(items.size()), residentKb());
+    std::printf("items stored: %lld; window %d x %d; first switch to the schedule page (lite view), from the "
+                "click's release: first frame %.1f ms, view built %.1f ms, lists %.1f ms, longest UI-thread wait "
+                "%.1f ms (busy %.1f); rss %ld kB\n",
+                qlonglong(stored), window.width(), window.height(), first.firstFrameMs, first.viewMs, first.listsMs,
+                heartbeat.longestWaitMs(), heartbeat.longestBusyMs(), residentKb());
 
     // Logical pixels per frame: a brisk scroll (a year is some 600,000
     // pixels of rows); the first argument overrides it, the second the
@@ -190,7 +173,6 @@ int main(int argc, char **argv) {
             frameTimer.start();
             const double cpuBefore = threadCpuMs();
             list->setProperty("contentY", forward ? std::min(y + kStep, std::max(bottom, y + 1)) : std::max(top, y - kStep));
-            follow();
             nextFrame();
             pass.frames << double(frameTimer.nsecsElapsed()) / 1e6;
             pass.cpu << threadCpuMs() - cpuBefore;
@@ -199,10 +181,8 @@ int main(int argc, char **argv) {
                              forward ? "forward" : "back", qlonglong(pass.frames.size()), days->rowCount(),
                              percentile(pass.frames, 0.5), residentKb());
         }
-        for (int i = 0; i < 30; ++i) { // let the last refresh windows close
-            follow();
+        for (int i = 0; i < 30; ++i) // let the last refresh windows close
             nextFrame();
-        }
         pass.rssAfterKb = residentKb();
         return pass;
     };
@@ -228,8 +208,6 @@ int main(int argc, char **argv) {
                 "page reloads while scrolling: %d\n",
                 percentile(all, 0.5), percentile(all, 0.99), percentile(allCpu, 0.5), percentile(allCpu, 0.99),
                 state->runCount() - runsBefore);
-    frame.reset();
-    BoxDatabaseHelper::instance()->close();
-    BoxDataTool::setSyncHandOver({});
+    app.stop();
     return 0;
 }

@@ -9,7 +9,9 @@
 //    (lite, day, week timeline, month events, month calendar, year);
 //  - search: 10,000 items (2,000 todos holding the word looked for), the
 //    search opened and the word typed into its field key by key, then one
-//    more key after the results came.
+//    more key after the results came; the longest UI-thread wait (a 1 ms
+//    heartbeat) from the first key of each until its results are listed
+//    and their rows filled in is its key stall.
 // Prints per case the longest the UI thread did not answer (a 5 ms
 // heartbeat), the processor time of its busiest stretch, the time until the
 // last reload's lists reached the views, and resident memory afterwards.
@@ -147,20 +149,34 @@ int child(int index) {
         if (!field)
             return 3;
         app.click(field);
+        ScheduleAppBench::waitForLists();
+        // The UI thread from the first key until the results have come and
+        // their rows filled in, at a 1 ms heartbeat.
+        Heartbeat keys(1);
         QElapsedTimer timer;
         timer.start();
         app.type(QStringLiteral("needle"));
         JourneyApp::wait(600); // the field reports 500 ms after the last key
         ScheduleAppBench::waitForLists();
         listsMs = double(timer.elapsed());
+        keys.stop();
+        const double firstKeysMs = keys.longestWaitMs();
+        const double firstKeysBusyMs = keys.longestBusyMs();
         const int found = state->search()->total();
+        keys.restart();
         app.type(QStringLiteral(" 1"));
         JourneyApp::wait(600);
         ScheduleAppBench::waitForLists();
-        extra = QStringLiteral("  (\"needle\": %1 found, typed and listed in %2 ms; then \"needle 1\": %3 found)")
+        keys.stop();
+        extra = QStringLiteral("  (\"needle\": %1 found, typed and listed in %2 ms, key stall %3 ms (busy %4); "
+                               "then \"needle 1\": %5 found, key stall %6 ms (busy %7))")
                     .arg(found)
                     .arg(listsMs, 0, 'f', 0)
-                    .arg(state->search()->total());
+                    .arg(firstKeysMs, 0, 'f', 1)
+                    .arg(firstKeysBusyMs, 0, 'f', 1)
+                    .arg(state->search()->total())
+                    .arg(keys.longestWaitMs(), 0, 'f', 1)
+                    .arg(keys.longestBusyMs(), 0, 'f', 1);
     }
     heartbeat.stop();
     // On the error channel, for a profile taken with `perf record -k CLOCK_MONOTONIC`.

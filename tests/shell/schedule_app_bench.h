@@ -143,7 +143,10 @@ inline bool scheduleViewBuilt(QQuickItem *body) {
     return body && !body->childItems().isEmpty() && body->property("progress").toDouble() >= 1.0;
 }
 
-inline SwitchTimes switchTo(JourneyApp &app, const QString &page, int timeoutMs = 120'000) {
+// `afterFirstFrame`, when given, is restarted once the first frame has come:
+// from then on it measures the UI thread while the rest of the page fills in.
+inline SwitchTimes switchTo(JourneyApp &app, const QString &page, int timeoutMs = 120'000,
+                            Heartbeat *afterFirstFrame = nullptr) {
     SwitchTimes times;
     QQuickItem *entry = app.find(QStringLiteral("paneItem_") + page);
     if (!entry)
@@ -170,6 +173,8 @@ inline SwitchTimes switchTo(JourneyApp &app, const QString &page, int timeoutMs 
     while (firstFrame.load() < 0 && timer.elapsed() < timeoutMs)
         QTest::qWait(1);
     QObject::disconnect(frames);
+    if (afterFirstFrame)
+        afterFirstFrame->restart();
     times.firstFrameMs = double(firstFrame.load()) / 1e6;
     if (page != QLatin1String("schedule") || Global::instance()->page() != page)
         return times;

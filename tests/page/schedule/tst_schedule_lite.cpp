@@ -199,6 +199,70 @@ private Q_SLOTS:
         QCOMPARE(dayUuids(days, 6), (QStringList{"t6b", "t6", "t6done", "copy"}));
     }
 
+    // With reloads on the thread pool, new day pages are built there too,
+    // from what the last lite run read: ensureLoaded returns with the new
+    // rows empty, no reload runs, and the rows fill in with what a full
+    // reload puts there (stored items, repeat copies, countdowns), also with
+    // the repeat copies hidden.
+    void newDayPagesBuildOffThread_data() {
+        QTest::addColumn<bool>("showRepeat");
+        QTest::newRow("repeat copies shown") << true;
+        QTest::newRow("repeat copies hidden") << false;
+    }
+    void newDayPagesBuildOffThread() {
+        QFETCH(bool, showRepeat);
+        SchedulePageState::setReloadOffThread(true);
+        const auto back = qScopeGuard([] { SchedulePageState::setReloadOffThread(false); });
+        _store->put({todoItem("t1", "One", std::nullopt, at(2025, 3, 13, 9)),
+                     todoItem("t6", "Six", std::nullopt, at(2025, 3, 18, 9)),
+                     todoItem("t6done", "Six done", std::nullopt, at(2025, 3, 18, 8), {}, Json::object(), true),
+                     todoItem("weekly", "Weekly", std::nullopt, at(2025, 3, 11, 7), {"weekly"}),
+                     countdownItem("c8", at(2025, 3, 20))});
+        auto page = startPage();
+        LiteViewState *lite = page->lite();
+        LiteDayListModel *days = lite->days();
+        const auto idle = [&] { return !page->isLoading() && !page->isRefreshBusy(); };
+        const auto settleOffThread = [&] {
+            // The fake clock closes the refresh windows; the runs and the
+            // day pages end on their threads.
+            for (int i = 0; i < 200 && (i < 4 || !idle()); ++i) {
+                settle(100);
+                QTest::qWait(10);
+            }
+            QVERIFY(idle());
+        };
+        settleOffThread();
+        if (!showRepeat) {
+            lite->toggleRepeat();
+            settle(200);
+            settleOffThread();
+            QVERIFY(!lite->showRepeat());
+        }
+        days->ensureLoaded(2);
+        QTRY_COMPARE(dayUuids(days, 1), QStringList{"t1"});
+        settleOffThread();
+        const int runs = page->runCount();
+
+        days->ensureLoaded(9);
+        QCOMPARE(days->rowCount(), 10);
+        QVERIFY2(dayUuids(days, 6).isEmpty(), "the new day was built on the UI thread");
+        const QStringList six = showRepeat ? QStringList{"t6", "t6done", "copy"} : QStringList{"t6", "t6done"};
+        QTRY_COMPARE(dayUuids(days, 6), six);
+        QTRY_COMPARE(dayUuids(days, 8), QStringList{"c8"});
+        QCOMPARE(page->runCount(), runs);
+        QCOMPARE(page->lists().liteDayDataMap.size(), 10);
+
+        // What a full reload makes of the same rows.
+        QStringList incremental;
+        for (int row = 0; row < 10; ++row)
+            incremental << dayUuids(days, row).join(QLatin1Char(','));
+        page->refresh();
+        settleOffThread();
+        QVERIFY(page->runCount() > runs);
+        for (int row = 0; row < 10; ++row)
+            QCOMPARE(dayUuids(days, row).join(QLatin1Char(',')), incremental[row]);
+    }
+
     // The view's rows: the overdue and in-progress sections (head, then
     // todos) and each loaded day's head and items, kept in step with stored
     // changes by row insertions, removals and changes (never a reset, which
@@ -733,6 +797,43 @@ private Q_SLOTS:
         search->leave();
         QVERIFY(!search->isSearchMode());
         QVERIFY(search->searchText().isEmpty());
+    }
+
+    // Results show a few rows at first and grow frame by frame to a page;
+    // a new text starts again from a few rows (its todos are new cards), a
+    // stored change under the same text keeps the rows shown.
+    void searchRowsGrowAfreshForANewText() {
+        QList<BoxData> todos;
+        for (int n = 0; n < 60; ++n)
+            todos << todoItem(QStringLiteral("n%1").arg(n), QStringLiteral("needle %1").arg(n), std::nullopt,
+                              at(2025, 3, 12).addDays(n));
+        _store->put(todos);
+        auto page = startPage();
+        SearchViewState *search = page->search();
+        search->toggle();
+        settleRuns();
+        const auto shown = [search] { return search->model()->count(); };
+        // The rows shown as the results are handed over.
+        int atPublish = -1;
+        connect(search, &SearchViewState::resultsChanged, this, [&] { atPublish = shown(); });
+        const QList<QPair<QString, int>> texts = {{QStringLiteral("needle"), 60}, {QStringLiteral("needle 1"), 11},
+                                                  {QStringLiteral("needle 2"), 11}};
+        for (const auto &[text, total] : texts) {
+            atPublish = -1;
+            search->search(text);
+            settleRuns();
+            QCOMPARE(search->total(), total);
+            QVERIFY2(atPublish >= 1 && atPublish <= SearchViewState::kRowsPerFrame,
+                     qPrintable(text + QStringLiteral(": %1").arg(atPublish)));
+            QTRY_COMPARE(shown(), std::min(total, int(SearchViewState::kPageRows)));
+        }
+        // The same text after a stored change: the rows stay as many.
+        const int before = shown();
+        _store->put(todoItem(QStringLiteral("n20b"), QStringLiteral("needle 2b"), std::nullopt, at(2025, 3, 13)));
+        settleRuns();
+        QCOMPARE(search->total(), 12);
+        QCOMPARE(atPublish, before);
+        QTRY_COMPARE(shown(), 12);
     }
 
     // Countdowns ahead and past; the switch is stored.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <qcoro/qcorofuture.h>
 #include <QQmlEngine>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include "global.h"
@@ -81,26 +82,7 @@ SchedulePageState::SchedulePageState(QObject *parent)
     readSettings();
     _lite = new LiteViewState(this);
     _lite->setRefresh([this] { refresh(); });
-    _lite->setLoadDay([this](const QDate &day) {
-        if (_lists.liteDayDataMap.contains(day))
-            return;
-        // A new day page is built alone from what the last lite run read;
-        // the other pages stay as they are. Only without such a run (or on
-        // a new date) does the page refresh to fill it.
-        bool added = false;
-        try {
-            added = ScheduleReload::addLiteDay(_lists, day, _lite->showRepeat());
-        } catch (const std::exception &error) {
-            qWarning() << "loading a lite day page failed:" << error.what();
-        }
-        if (added) {
-            _lite->publishDay(day, _lists.liteDayDataMap.value(day));
-            return;
-        }
-        _lists.liteDayDataMap.insert(day, {});
-        _loadNewPage = true;
-        refresh();
-    });
+    _lite->setLoadDay([this](const QDate &day) { loadLiteDay(day); });
     _countdown = new CountdownViewState(this);
     _search = new SearchViewState(this);
     _search->setRefresh([this] { refresh(); });
@@ -516,6 +498,109 @@ void SchedulePageState::refresh() {
     }
 }
 
+void SchedulePageState::loadLiteDay(const QDate &day) {
+    if (_lists.liteDayDataMap.contains(day) || _liteDaysWanted.contains(day))
+        return;
+    // Off the UI thread, with the days asked for in the same turn of the
+    // event loop: the rows show their items once built. A day's repeat
+    // copies over many repeating items take longer than a frame.
+    if (offThreadReloads && ScheduleReload::liteDaysBuildable(_lists)) {
+        _liteDaysWanted.append(day);
+        if (!_liteDaysBuilding) {
+            _liteDaysBuilding = true;
+            QTimer::singleShot(0, this, [this] { buildLiteDays(); });
+        }
+        return;
+    }
+    // A new day page is built alone from what the last lite run read; the
+    // other pages stay as they are. Only without such a run (or on a new
+    // date) does the page refresh to fill it.
+    bool added = false;
+    try {
+        added = ScheduleReload::addLiteDay(_lists, day, _lite->showRepeat());
+    } catch (const std::exception &error) {
+        qWarning() << "loading a lite day page failed:" << error.what();
+    }
+    if (added) {
+        _lite->publishDay(day, _lists.liteDayDataMap.value(day));
+        return;
+    }
+    _lists.liteDayDataMap.insert(day, {});
+    _loadNewPage = true;
+    refresh();
+}
+
+QCoro::Task<> SchedulePageState::buildLiteDays() {
+    // Days per job: a job's pages reach the view together.
+    constexpr qsizetype kDaysPerJob = 4;
+    QPointer<SchedulePageState> self(this);
+    while (!_liteDaysWanted.isEmpty()) {
+        QList<QDate> days;
+        while (!_liteDaysWanted.isEmpty() && days.size() < kDaysPerJob) {
+            const QDate day = _liteDaysWanted.takeFirst();
+            if (!_lists.liteDayDataMap.contains(day))
+                days.append(day);
+        }
+        if (days.isEmpty())
+            continue;
+        // The lists are no longer a lite run's of today: a run fills the
+        // days (as without a thread pool).
+        if (!ScheduleReload::liteDaysBuildable(_lists)) {
+            for (const QDate &day : days + std::exchange(_liteDaysWanted, {}))
+                _lists.liteDayDataMap.insert(day, {});
+            _loadNewPage = true;
+            refresh();
+            break;
+        }
+        const quint64 generation = _listsGeneration;
+        const bool showRepeat = _lite->showRepeat();
+        try {
+            if (showRepeat && !_lists.liteRepeatSources) {
+                QList<BoxData> sources = co_await BoxDataTool::readMany(ScheduleDataHelper::repeatSourceCondition());
+                if (!self)
+                    co_return;
+                if (generation == _listsGeneration && !_lists.liteRepeatSources)
+                    _lists.liteRepeatSources = std::move(sources);
+            }
+            std::optional<QMap<QDate, QList<BoxData>>> pages;
+            if (generation == _listsGeneration) {
+                // A named job (see the README's traps).
+                auto job = [dayMap = _lists.oriDataMap,
+                            sources = showRepeat ? _lists.liteRepeatSources : std::optional<QList<BoxData>>(), days,
+                            nowMs = Clock::instance()->nowMs()] {
+                    return ScheduleReload::liteDayPages(dayMap, days, sources ? &*sources : nullptr, nowMs);
+                };
+                pages = co_await QtConcurrent::run(std::move(job));
+                if (!self)
+                    co_return;
+            }
+            // A run replaced the lists meanwhile: the days are built again
+            // from its lists.
+            if (!pages || generation != _listsGeneration) {
+                _liteDaysWanted = days + _liteDaysWanted;
+                continue;
+            }
+            for (const QDate &day : days) {
+                if (_lists.liteDayDataMap.contains(day))
+                    continue;
+                const QList<BoxData> page = pages->value(day);
+                _lists.liteDayDataMap.insert(day, page);
+                _lite->publishDay(day, page);
+            }
+        } catch (const std::exception &error) {
+            if (!self)
+                co_return;
+            qWarning() << "building lite day pages failed:" << error.what();
+            for (const QDate &day : days)
+                _lists.liteDayDataMap.insert(day, {});
+            _loadNewPage = true;
+            refresh();
+        }
+    }
+    if (self)
+        _liteDaysBuilding = false;
+}
+
 void SchedulePageState::setReloadOffThread(bool offThread) { offThreadReloads = offThread; }
 
 bool SchedulePageState::reloadOffThread() { return offThreadReloads; }
@@ -672,6 +757,7 @@ void SchedulePageState::apply(const ScheduleReloadRequest &request, const Schedu
                               const QList<QList<BoxRowModel::Row>> &rows, const QList<int> &limits,
                               std::optional<LiteRowModel::SectionChange> firstChange,
                               std::optional<LiteRowModel::SectionChange> secondChange) {
+    ++_listsGeneration;
     if (request.isSearchMode) {
         // A search run reads and builds the found todos alone: the view
         // lists, the quadrants and the calendar are as they were, and are

@@ -279,6 +279,12 @@ private:
                std::optional<LiteRowModel::SectionChange> firstChange = std::nullopt,
                std::optional<LiteRowModel::SectionChange> secondChange = std::nullopt);
     QCoro::Task<> runOffThread(ScheduleReloadRequest request);
+    // A day added to the lite view's list: built from the last lite run's
+    // lists, on the thread pool when reloads run there.
+    void loadLiteDay(const QDate &day);
+    // Builds the lite days asked for, a few at a time on the thread pool,
+    // and hands each to the view as it is done.
+    QCoro::Task<> buildLiteDays();
     void setRunning(bool running);
     // `rows`: the display lists' and then the quadrants' shown rows made
     // already for the models' limits `limits` (none: made here).
@@ -316,6 +322,13 @@ private:
     SearchViewState *_search = nullptr;
     // The next run fills newly added lite days (no automatic removal).
     bool _loadNewPage = false;
+    // Lite days waiting to be built off the UI thread, and whether they are
+    // being built.
+    QList<QDate> _liteDaysWanted;
+    bool _liteDaysBuilding = false;
+    // Counts the runs that replaced the lists: a lite day built from the
+    // lists of an earlier run is built again.
+    quint64 _listsGeneration = 0;
 };
 
 // The "跳转到日期" sheet's wheels: a day within ten years either side of the

@@ -245,9 +245,18 @@ QList<BoxData> liteDayPage(const ScheduleDayMap &dayMap, const QDate &day, bool 
     return dayPages(dayMap, {day}, showRepeat ? &sources : nullptr, Clock::instance()->nowMs()).value(day);
 }
 
-bool addLiteDay(ScheduleLists &lists, const QDate &day, bool showRepeat) {
+bool liteDaysBuildable(const ScheduleLists &lists) {
     // A new date since the run: the run that follows restarts the pages.
-    if (!lists.liteDayMapReady || lists.liteDayDataMap.contains(day) || lists.liteLastDay != ScheduleDates::today())
+    return lists.liteDayMapReady && lists.liteLastDay == ScheduleDates::today();
+}
+
+QMap<QDate, QList<BoxData>> liteDayPages(const ScheduleDayMap &dayMap, const QList<QDate> &days,
+                                         const QList<BoxData> *repeatSources, qint64 nowMs) {
+    return dayPages(dayMap, days, repeatSources, nowMs);
+}
+
+bool addLiteDay(ScheduleLists &lists, const QDate &day, bool showRepeat) {
+    if (!liteDaysBuildable(lists) || lists.liteDayDataMap.contains(day))
         return false;
     if (showRepeat && !lists.liteRepeatSources)
         lists.liteRepeatSources = ScheduleDataHelper::getRepeatSources();
@@ -411,9 +420,9 @@ ScheduleReloadOutcome build(const ScheduleReloadRequest &request, ScheduleReload
         const QDate today = ScheduleDates::dateOf(input.nowMs);
         lists.liteOverdueList = liteUndoneSorted(std::move(input.liteOverdue));
         lists.liteInProgressList = liteUndoneSorted(std::move(input.liteInProgress));
-        // The repeat sources are read once for all day pages (and kept for
-        // the pages added before the next run).
-        if (request.liteShowRepeat && !lists.liteDayDataMap.isEmpty())
+        // The repeat sources are read once for all day pages, and kept for
+        // the pages added before the next run (which then read nothing).
+        if (request.liteShowRepeat)
             lists.liteRepeatSources = std::move(input.liteRepeatSources);
         lists.liteDayDataMap = dayPages(lists.oriDataMap, lists.liteDayDataMap.keys(),
                                         request.liteShowRepeat && lists.liteRepeatSources ? &*lists.liteRepeatSources

@@ -49,8 +49,9 @@ struct ScheduleLists {
     // The last run was in lite mode: `oriDataMap` holds what new lite day
     // pages are built from until the next run (see addLiteDay).
     bool liteDayMapReady = false;
-    // The repeat sources read for lite day pages since the last run (read on
-    // first need, dropped by every run).
+    // The repeat sources of the lite day pages added since the last run
+    // (kept by a lite run that shows repeat copies, else read on first need;
+    // every run starts without them).
     std::optional<QList<BoxData>> liteRepeatSources;
     bool isFirstRefreshDone = false;
 };
@@ -183,5 +184,13 @@ QList<BoxData> liteDayPage(const ScheduleDayMap &dayMap, const QDate &day, bool 
 // or ran on another date (a run has to fill the day), or the day is
 // already loaded.
 bool addLiteDay(ScheduleLists &lists, const QDate &day, bool showRepeat);
+// Whether new lite day pages can be built from what the last run left: it
+// was a lite run, on today's date (see addLiteDay).
+bool liteDaysBuildable(const ScheduleLists &lists);
+// The lite day pages of `days` from a lite run's day map and repeat sources
+// (null: no repeat copies), each as addLiteDay builds it. Reads nothing and
+// touches no shared state: any thread.
+QMap<QDate, QList<BoxData>> liteDayPages(const ScheduleDayMap &dayMap, const QList<QDate> &days,
+                                         const QList<BoxData> *repeatSources, qint64 nowMs);
 
 } // namespace ScheduleReload

@@ -70,10 +70,14 @@ void SearchViewState::deleteItem(const QVariantMap &boxData) {
 
 void SearchViewState::publish(const ScheduleLists &lists) {
     _items = lists.searchResultList;
-    // Rows already shown are brought up to date in place; a new list starts
-    // with a few rows and grows frame by frame to its first page.
-    _target = int(std::min<qsizetype>(_items.size(), std::max(_rows->count(), kPageRows)));
-    showRows(std::min(_target, std::max(_rows->count(), kRowsPerFrame)));
+    // Results of the text shown (a stored change) bring the rows shown up to
+    // date in place. Results of a new text start again with a few rows and
+    // grow frame by frame to their first page: a page of rows given new
+    // todos at once would rebuild every card in one go.
+    const int kept = _shownText == _searchText ? _rows->count() : 0;
+    _shownText = _searchText;
+    _target = int(std::min<qsizetype>(_items.size(), std::max(kept, kPageRows)));
+    showRows(std::min(_target, std::max(kept, kRowsPerFrame)));
     if (_rows->count() < _target)
         _grow.start();
     else

@@ -76,6 +76,8 @@ private:
     BoxRowModel *_rows = nullptr;
     // The rows the model is growing to.
     int _target = 0;
+    // The text whose results the rows show.
+    QString _shownText;
     QTimer _grow;
     std::function<void()> _refresh;
 };

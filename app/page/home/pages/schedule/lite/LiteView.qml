@@ -46,17 +46,14 @@ FocusScope {
                 view.pageState.liteViewCardIndex = currentIndex
                 view.lite.storeCardIndex(currentIndex)
             }
-            Item {
-                LiteMonthCard {
-                    x: 6; width: parent.width - 12; height: parent.height - 28
-                    lite: view.lite
-                }
+            // The calendar and quadrant cards are made the first time they
+            // come into sight (the swiper on them, or dragged towards them),
+            // between frames: the view opens with the card it shows alone.
+            LiteCardPage {
+                LiteMonthCard { lite: view.lite }
             }
-            Item {
-                ViewCardFourQuadrant {
-                    x: 6; width: parent.width - 12; height: parent.height - 28
-                    pageState: view.pageState
-                }
+            LiteCardPage {
+                ViewCardFourQuadrant { pageState: view.pageState }
             }
             Item {
                 BetterCard {
