@@ -251,7 +251,26 @@ FocusScope {
             const last = indexAt(20, contentY + height - 1)
             view.lite.days.ensureLoaded(view.lite.rows.dayOfRow(last < 0 ? count - 1 : last) + 3)
         }
-        onContentYChanged: Qt.callLater(topUp)
+        // Whether the list rests at its top. Rows that arrive above the
+        // first one shown then (the sections, a day filled in while the
+        // page opens) keep the list at its top, where today is, rather than
+        // push today out of sight above.
+        property bool restingAtTop: true
+        onContentYChanged: {
+            restingAtTop = atYBeginning
+            Qt.callLater(topUp)
+        }
+        function keepTop() {
+            if (!atYBeginning)
+                positionViewAtBeginning()
+        }
+        Connections {
+            target: dayList.model
+            function onRowsInserted() {
+                if (dayList.restingAtTop && !dayList.moving)
+                    Qt.callLater(dayList.keepTop)
+            }
+        }
         onHeightChanged: Qt.callLater(topUp)
         onCountChanged: Qt.callLater(topUp)
         Component.onCompleted: Qt.callLater(topUp)
