@@ -173,9 +173,11 @@ private Q_SLOTS:
         app().click(app().find(QStringLiteral("newTodoButton")));
         QQuickItem *dateRow = app().find(QStringLiteral("dateRow"));
         QVERIFY(dateRow);
+        app().waitStill(dateRow);
         app().click(dateRow);
         QQuickItem *day = app().find(QStringLiteral("day_2025-03-20"));
         QVERIFY(day);
+        app().waitStill(day);
         QList<QQuickItem *> labels = app().findAll(QStringLiteral("weekdayLabel"));
         std::sort(labels.begin(), labels.end(),
                   [](QQuickItem *a, QQuickItem *b) { return windowRect(a).x() < windowRect(b).x(); });
