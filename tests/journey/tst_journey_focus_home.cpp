@@ -129,8 +129,16 @@ private Q_SLOTS:
         QVERIFY(app.start());
         QVERIFY(showScenePage(app));
         QVERIFY(app.waitForPagesBuilt());
-        QVERIFY(app.find(QStringLiteral("marketRow")));
+        QQuickItem *market = app.find(QStringLiteral("marketRow"));
+        QVERIFY(market);
         QVERIFY(app.find(QStringLiteral("greeting")));
+        // The market's row shows its tag; a row without one makes none.
+        QQuickItem *tag = JourneyLook::named(market, QStringLiteral("betaTag"));
+        QVERIFY(tag);
+        QVERIFY(tag->width() > 20 && tag->height() > 10);
+        QVERIFY(textUnder(tag, QStringLiteral("Beta")));
+        if (QQuickItem *mine = app.find(QStringLiteral("myThemesRow"), 0))
+            QVERIFY(!JourneyLook::named(mine, QStringLiteral("betaTag"), false));
         app.shot(QStringLiteral("journey_focus_home_at_start"));
         const auto built = [&app](const char *name) {
             return JourneyLook::named(app.root(), QString::fromLatin1(name), false) != nullptr;
@@ -141,7 +149,9 @@ private Q_SLOTS:
         // The menu panel, from its chip: its rows show and lead on.
         app.click(app.find(QStringLiteral("menuChip")));
         QVERIFY(app.find(QStringLiteral("sceneMenuPanel")));
-        QVERIFY(app.find(QStringLiteral("menuMyThemesRow")));
+        QQuickItem *menuThemes = app.find(QStringLiteral("menuMyThemesRow"));
+        QVERIFY(menuThemes);
+        QVERIFY(!JourneyLook::named(menuThemes, QStringLiteral("betaTag"), false));
         QVERIFY(app.find(QStringLiteral("sceneEditRow")));
         JourneyApp::wait(400); // the panels' cross-fade
         // Closed again by its chip: the page's floating buttons come back.
