@@ -139,6 +139,7 @@ private Q_SLOTS:
         QVERIFY(textUnder(tag, QStringLiteral("Beta")));
         if (QQuickItem *mine = app.find(QStringLiteral("myThemesRow"), 0))
             QVERIFY(!JourneyLook::named(mine, QStringLiteral("betaTag"), false));
+        JourneyApp::wait(800); // the page fades in
         app.shot(QStringLiteral("journey_focus_home_at_start"));
         const auto built = [&app](const char *name) {
             return JourneyLook::named(app.root(), QString::fromLatin1(name), false) != nullptr;
