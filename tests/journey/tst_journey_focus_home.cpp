@@ -121,6 +121,57 @@ class TestJourneyFocusHome : public QObject {
     }
 
 private Q_SLOTS:
+    // The focus home at start, signed out: what it shows is built, the
+    // panels and cards it does not show are not (neither are their files
+    // loaded), and each comes, working on the page's model, when opened.
+    void homeBuildsHiddenPanelsWhenOpened() {
+        JourneyApp app;
+        QVERIFY(app.start());
+        QVERIFY(showScenePage(app));
+        QVERIFY(app.waitForPagesBuilt());
+        QQuickItem *market = app.find(QStringLiteral("marketRow"));
+        QVERIFY(market);
+        QVERIFY(app.find(QStringLiteral("greeting")));
+        // The market's row shows its tag; a row without one makes none.
+        QQuickItem *tag = JourneyLook::named(market, QStringLiteral("betaTag"));
+        QVERIFY(tag);
+        QVERIFY(tag->width() > 20 && tag->height() > 10);
+        QVERIFY(textUnder(tag, QStringLiteral("Beta")));
+        if (QQuickItem *mine = app.find(QStringLiteral("myThemesRow"), 0))
+            QVERIFY(!JourneyLook::named(mine, QStringLiteral("betaTag"), false));
+        JourneyApp::wait(800); // the page fades in
+        app.shot(QStringLiteral("journey_focus_home_at_start"));
+        const auto built = [&app](const char *name) {
+            return JourneyLook::named(app.root(), QString::fromLatin1(name), false) != nullptr;
+        };
+        for (const char *name : {"quickFocusPanel", "sceneMenuPanel", "checkInCard", "syncedFocusStatusCard"})
+            QVERIFY2(!built(name), name);
+
+        // The menu panel, from its chip: its rows show and lead on.
+        app.click(app.find(QStringLiteral("menuChip")));
+        QVERIFY(app.find(QStringLiteral("sceneMenuPanel")));
+        QQuickItem *menuThemes = app.find(QStringLiteral("menuMyThemesRow"));
+        QVERIFY(menuThemes);
+        QVERIFY(!JourneyLook::named(menuThemes, QStringLiteral("betaTag"), false));
+        QVERIFY(app.find(QStringLiteral("sceneEditRow")));
+        JourneyApp::wait(400); // the panels' cross-fade
+        // Closed again by its chip: the page's floating buttons come back.
+        app.click(app.find(QStringLiteral("menuChip")));
+        QTRY_VERIFY(app.find(QStringLiteral("marketRow"), 0));
+
+        // The quick-focus panel, from its toggle: its kinds read the model.
+        app.click(app.find(QStringLiteral("quickFocusToggle")));
+        QQuickItem *kinds = app.find(QStringLiteral("quickFocusKind"));
+        QVERIFY(kinds);
+        QVERIFY(textUnder(kinds, i18n(QStringLiteral("正计时"))));
+        JourneyApp::wait(400);
+        QVERIFY(!app.find(QStringLiteral("sceneMenuPanel"), 0));
+        // Back to the modes: both panels stay built, hidden.
+        app.click(app.find(QStringLiteral("quickFocusToggle")));
+        QTRY_VERIFY(app.find(QStringLiteral("marketRow"), 0));
+        QVERIFY(built("quickFocusPanel") && built("sceneMenuPanel"));
+    }
+
     void roomNamesShowAsTextAndFetchNothing_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("darkMode");

@@ -111,51 +111,29 @@ GridView {
             }
         }
 
-        // 3. The daily check-in.
+        // 3. The daily check-in. This card and the next load by URL: their
+        // files, and the types they use, are loaded only when they show.
         Loader {
             objectName: "checkInCardSlot"
             width: parent.width
             active: CheckInCardVisibility.shown
             visible: active
             height: active && item ? item.implicitHeight + 16 : 0
-            sourceComponent: CheckInCard { }
+            source: "qrc:/qt/qml/Tarvo/Me/CheckInCard.qml"
         }
 
         // 4. The running focus of another device of the account.
         Loader {
+            id: syncedStatusSlot
             objectName: "syncedFocusStatusSlot"
             width: parent.width
             active: focusStatus.present
             visible: active
             height: active && item ? item.implicitHeight + 16 : 0
-            sourceComponent: Column {
-                objectName: "syncedFocusStatusCard"
-                spacing: 8
-                Row {
-                    spacing: 6
-                    MaterialIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        glyph: "\ue1b1"
-                        size: 18
-                        color: Global.dynamicColor
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        // Shown as written in every language.
-                        text: "设备专注状态同步"
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 14 * AppTheme.textScale
-                        color: Global.dynamicColor
-                    }
-                }
-                BoxItemWidget {
-                    width: parent.width
-                    boxData: focusStatus.item
-                    allowInteract: true
-                    showBorder: false
-                    expanded: false
-                }
-            }
+            function open() { if (active && source == "") setSource("SyncedFocusStatusCard.qml", { status: focusStatus }) }
+            onActiveChanged: open()
+            Component.onCompleted: open()
+            Binding { target: syncedStatusSlot.item; property: "status"; value: focusStatus; when: syncedStatusSlot.item !== null }
         }
         SyncedFocusStatus { id: focusStatus }
     }

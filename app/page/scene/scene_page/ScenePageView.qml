@@ -74,7 +74,9 @@ Item {
                 c: root.baseColor
                 plain: root.backgroundSetting === "true"
             }
-            // 3. Quick focus, built the first time it is shown.
+            // 3. Quick focus, built the first time it is shown. The panels
+            // load by URL so that their files and the types they use are
+            // loaded then too, not with this page.
             Loader {
                 id: quickFocus
                 anchors.fill: parent
@@ -84,10 +86,11 @@ Item {
                 enabled: opacity > 0.5
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 300 } }
-                sourceComponent: QuickFocusPanel {
-                    topInset: root.headerHeight
-                    model: root.model
-                }
+                function open() { if (active && source == "") setSource("QuickFocusPanel.qml", { topInset: root.headerHeight, model: root.model }) }
+                onActiveChanged: open()
+                Component.onCompleted: open()
+                Binding { target: quickFocus.item; property: "topInset"; value: root.headerHeight; when: quickFocus.item !== null }
+                Binding { target: quickFocus.item; property: "model"; value: root.model; when: quickFocus.item !== null }
             }
             // 4. The menu panel, built the first time it is shown.
             Loader {
@@ -99,10 +102,11 @@ Item {
                 enabled: opacity > 0.5
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 300 } }
-                sourceComponent: SceneMenuPanel {
-                    topInset: root.headerHeight
-                    model: root.model
-                }
+                function open() { if (active && source == "") setSource("SceneMenuPanel.qml", { topInset: root.headerHeight, model: root.model }) }
+                onActiveChanged: open()
+                Component.onCompleted: open()
+                Binding { target: menuPanel.item; property: "topInset"; value: root.headerHeight; when: menuPanel.item !== null }
+                Binding { target: menuPanel.item; property: "model"; value: root.model; when: menuPanel.item !== null }
             }
             // 5. The scene pager.
             ListView {

@@ -33,22 +33,29 @@ Interact {
         font.pixelSize: 15 * AppTheme.textScale
         color: AppTheme.bodyTextColor
     }
-    Rectangle {
-        visible: root.beta
+    // The "Beta" tag, made only on a row that has it: its serif face
+    // (a large CJK font) is opened only where the tag shows. Its Latin
+    // letters need no shaping, which spares that face's shaping tables.
+    Loader {
+        active: root.beta
         anchors.left: label.right
         anchors.leftMargin: 8
         anchors.verticalCenter: parent.verticalCenter
-        width: betaText.implicitWidth + 10
-        height: betaText.implicitHeight + 2
-        radius: 4
-        color: Qt.rgba(0.3, 0.69, 0.31, 0.1)
-        Text {
-            id: betaText
-            anchors.centerIn: parent
-            text: "Beta"
-            font.family: AppTheme.songFontFamily
-            font.pixelSize: 12 * AppTheme.textScale
-            color: "#4CAF50"
+        sourceComponent: Rectangle {
+            objectName: "betaTag"
+            width: betaText.implicitWidth + 10
+            height: betaText.implicitHeight + 2
+            radius: 4
+            color: Qt.rgba(0.3, 0.69, 0.31, 0.1)
+            Text {
+                id: betaText
+                anchors.centerIn: parent
+                text: "Beta"
+                font.family: AppTheme.songFontFamily
+                font.pixelSize: 12 * AppTheme.textScale
+                font.preferShaping: false
+                color: "#4CAF50"
+            }
         }
     }
     MaterialIcon {
