@@ -211,6 +211,11 @@ private Q_SLOTS:
         app.click(join);
         QQuickItem *field = app.find(QStringLiteral("joinCode"));
         QVERIFY(field);
+        // Typed once the field shows its cursor: keys sent while the sheet
+        // still comes in reach no field.
+        QTRY_VERIFY(app.window()->activeFocusItem()
+                    && (app.window()->activeFocusItem() == field
+                        || field->isAncestorOf(app.window()->activeFocusItem())));
         app.type(QStringLiteral("html01"));
         app.key(Qt::Key_Return);
 
