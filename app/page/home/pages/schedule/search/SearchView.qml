@@ -75,6 +75,7 @@ FocusScope {
         clip: true
         bottomMargin: view.bottomRoom
         boundsBehavior: Flickable.DragAndOvershootBounds
+        reuseItems: true
         ScrollBar.vertical: ScrollBar { }
         model: view.state ? view.state.model : null
         // The height of a row whose card is not made yet: that of the last
@@ -85,7 +86,9 @@ FocusScope {
         onAtYEndChanged: if (atYEnd && view.state) view.state.showMore()
         // Each row is a light slot holding its place until its card, made
         // on the loader between frames, takes it: results that arrive
-        // together never build their cards in one frame.
+        // together never build their cards in one frame. Rows that leave
+        // (scrolled away, or a new text's) are kept for the rows that come
+        // and show their todos on the cards made already.
         delegate: Item {
             id: slot
             objectName: "searchRow"
@@ -98,6 +101,12 @@ FocusScope {
             property bool placed: false
             readonly property bool ready: row !== null && (rowHeight > 0 || !row.visible)
             onReadyChanged: if (ready) placed = true
+            // Kept aside for a row to come: out of sight and out of the
+            // keyboard's way.
+            property bool pooled: false
+            ListView.onPooled: pooled = true
+            ListView.onReused: pooled = false
+            visible: !pooled
             width: results.width
             height: placed ? rowHeight + (rowHeight > 0 ? 16 : 0) : results.rowEstimate
             onRowHeightChanged: if (placed && rowHeight > 0) results.rowEstimate = rowHeight + 16
