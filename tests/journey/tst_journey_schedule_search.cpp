@@ -31,6 +31,70 @@ QStringList sorted(QStringList list) {
     return list;
 }
 
+QQuickItem *childNamed(QQuickItem *root, const QString &name) {
+    if (!root)
+        return nullptr;
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = childNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The result rows in sight, top to bottom: each one's todo text, "" for a
+// row whose card is not made yet.
+QStringList shownRows(JourneyApp &app) {
+    QQuickItem *list = app.find(QStringLiteral("searchResults"), 0);
+    if (!list)
+        return {};
+    const QRectF sight = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    QList<QQuickItem *> rows = app.findAll(QStringLiteral("searchRow"));
+    std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+    QStringList texts;
+    for (QQuickItem *row : rows) {
+        const QRectF at = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        if (at.height() <= 0 || !at.intersects(sight))
+            continue;
+        QQuickItem *text = childNamed(row, QStringLiteral("todoText"));
+        texts << (text ? text->property("text").toString() : QString());
+    }
+    return texts;
+}
+
+// The schedule page opened from the navigation pane, "搜索待办" chosen from
+// its menu and the search field clicked; the field, or null.
+QQuickItem *openSearch(JourneyApp &app, SchedulePageState *&state) {
+    app.click(app.find(QStringLiteral("paneItem_schedule")));
+    for (int n = 0; n < 250 && Global::instance()->page() != QLatin1String("schedule"); ++n)
+        QTest::qWait(20);
+    if (Global::instance()->page() != QLatin1String("schedule") || !app.waitForPagesBuilt())
+        return nullptr;
+    state = qobject_cast<SchedulePageState *>(HomePageState::of(QStringLiteral("schedule")));
+    // The menu of the view switch's last option ("more").
+    QQuickItem *viewSwitch = app.find(QStringLiteral("scheduleViewSwitch"));
+    if (!state || !viewSwitch)
+        return nullptr;
+    // The page comes in between frames: tap the switch once it rests.
+    app.waitStill(viewSwitch);
+    app.click(app.pointOf(viewSwitch, QPointF(viewSwitch->width() - 12, viewSwitch->height() / 2)));
+    // The app's own texts, in the language the journey runs in.
+    QQuickItem *entry = app.findText(i18n(QStringLiteral("搜索待办")));
+    if (!entry) {
+        qWarning() << "no search entry among" << app.visibleTexts();
+        return nullptr;
+    }
+    app.click(entry);
+    QQuickItem *field = app.find(QStringLiteral("searchField"));
+    if (!field)
+        return nullptr;
+    // The field slides in: clicked where it rests.
+    app.waitStill(field);
+    app.click(field);
+    return field;
+}
+
 } // namespace
 
 class TestJourneyScheduleSearch : public QObject {
@@ -60,27 +124,10 @@ private Q_SLOTS:
         JourneyApp app(options);
         QVERIFY(app.start());
 
-        app.click(app.find(QStringLiteral("paneItem_schedule")));
-        QTRY_COMPARE(Global::instance()->page(), QStringLiteral("schedule"));
-        QVERIFY(app.waitForPagesBuilt());
-        auto *state = qobject_cast<SchedulePageState *>(HomePageState::of(QStringLiteral("schedule")));
-        QVERIFY(state);
-
-        // The menu of the view switch's last option ("more").
-        QQuickItem *viewSwitch = app.find(QStringLiteral("scheduleViewSwitch"));
-        QVERIFY(viewSwitch);
-        // The page comes in between frames: tap the switch once it rests.
-        app.waitStill(viewSwitch);
-        app.click(app.pointOf(viewSwitch, QPointF(viewSwitch->width() - 12, viewSwitch->height() / 2)));
-        // The app's own texts, in the language the journey runs in.
-        QQuickItem *entry = nullptr;
-        QTRY_VERIFY2((entry = app.findText(i18n(QStringLiteral("搜索待办")))),
-                     qPrintable(app.visibleTexts().join(QLatin1String(", "))));
-        app.click(entry);
-        QQuickItem *field = app.find(QStringLiteral("searchField"));
+        SchedulePageState *state = nullptr;
+        QQuickItem *field = openSearch(app, state);
         QVERIFY2(field, qPrintable(app.visibleTexts().join(QLatin1String(", "))));
         QVERIFY(state->search()->isSearchMode());
-        app.click(field);
 
         const QList<QPair<QString, QStringList>> queries = {
             {QStringLiteral("\""), {"quoted", "step", "note"}},
@@ -108,6 +155,139 @@ private Q_SLOTS:
             QCOMPARE(state->search()->model()->count(), int(expected.size()));
         }
         app.shot(QStringLiteral("journey_schedule_search"));
+        QVERIFY(app.toasts().isEmpty());
+    }
+
+    // Typing, narrowing and clearing the text key by key over a few hundred
+    // todos: the rows in sight are always those of the text typed last (in
+    // the stored order, latest due first) and the count says how many; a
+    // found todo opens from the keyboard (Tab to its card, Enter) and with a
+    // click.
+    void typeNarrowClearAndOpen() {
+        JourneyApp::Options options;
+        options.clockStepMs = 10;
+        const qint64 first = journeyLocalMs(2025, 3, 15, 0, 0);
+        constexpr int kNeedles = 300;
+        options.seedStore = [first] {
+            // The store holds this journey's todos alone (an earlier
+            // journey of this program left its own).
+            QList<BoxData> earlier = BoxDataTool::getAll();
+            BoxDataTool::delManyNow(earlier);
+            QList<BoxData> items;
+            // "needle 0" due first, "needle 299" last.
+            for (int n = 0; n < kNeedles; ++n)
+                items << todo(QStringLiteral("needle-%1").arg(n),
+                              {{"status", "undone"}, {"content", QStringLiteral("needle %1").arg(n).toStdString()}},
+                              Json::object(), first + n * 3600'000LL);
+            items << todo("hay", {{"status", "undone"}, {"content", "haystack"}}, Json::object(), first - 86'400'000LL);
+            BoxDataTool::setManyNow(items, false);
+        };
+        JourneyApp app(options);
+        QVERIFY(app.start());
+        SchedulePageState *state = nullptr;
+        QQuickItem *field = openSearch(app, state);
+        QVERIFY2(field, qPrintable(app.visibleTexts().join(QLatin1String(", "))));
+        SearchViewState *search = state->search();
+
+        const auto idle = [&] { return !state->isLoading() && !state->isRefreshBusy(); };
+        // The todo texts that `text` finds, latest due first.
+        const auto expectedFor = [](const QString &text) {
+            QStringList texts;
+            for (int n = kNeedles - 1; n >= 0; --n)
+                if (QStringLiteral("needle %1").arg(n).contains(text))
+                    texts << QStringLiteral("needle %1").arg(n);
+            if (QStringLiteral("haystack").contains(text))
+                texts << QStringLiteral("haystack");
+            return texts;
+        };
+        // After the keys: the text searched, the count shown and the rows in
+        // sight, once their cards are made.
+        const auto check = [&](const QString &text) {
+            QTRY_COMPARE_WITH_TIMEOUT(search->searchText(), text, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(idle(), 10000);
+            const QStringList expected = expectedFor(text);
+            const QString count = i18nCount(QStringLiteral("共 %n 个结果"), expected.size());
+            QVERIFY2(app.waitForText(count), qPrintable(text + QLatin1String(": ") + app.visibleTexts().join(", ")));
+            QTRY_VERIFY_WITH_TIMEOUT(!shownRows(app).isEmpty() && !shownRows(app).contains(QString()), 5000);
+            const QStringList rows = shownRows(app);
+            QVERIFY2(rows == expected.mid(0, rows.size()),
+                     qPrintable(text + QLatin1String(": ") + rows.join(", ") + QLatin1String(" | ")
+                                + expected.mid(0, rows.size()).join(", ")));
+            // The rows fill the list, or hold every todo found.
+            QVERIFY2(rows.size() >= std::min<qsizetype>(expected.size(), 5), qPrintable(rows.join(", ")));
+        };
+
+        app.type(QStringLiteral("needle"));
+        STEP(check(QStringLiteral("needle")));
+        app.shot(QStringLiteral("journey_schedule_search_typed"));
+        // Narrowed key by key: each key waits less than the field's pause,
+        // so only the last text is searched.
+        app.type(QStringLiteral(" 1"));
+        STEP(check(QStringLiteral("needle 1")));
+        app.type(QStringLiteral("5"));
+        STEP(check(QStringLiteral("needle 15")));
+        app.shot(QStringLiteral("journey_schedule_search_narrowed"));
+        // Widened again with Backspace.
+        app.key(Qt::Key_Backspace);
+        STEP(check(QStringLiteral("needle 1")));
+        // Emptied key by key: the empty text lists every todo.
+        for (int n = 0; n < 8; ++n)
+            app.key(Qt::Key_Backspace);
+        STEP(check(QString()));
+        // Scrolled to the end of the first rows: more come, a few at a time.
+        QQuickItem *list = app.find(QStringLiteral("searchResults"));
+        QVERIFY(list);
+        QTRY_COMPARE(search->model()->count(), int(SearchViewState::kPageRows));
+        for (int n = 0; n < 40 && search->model()->count() <= SearchViewState::kPageRows; ++n)
+            app.wheel(app.pointOf(list), -3);
+        QTRY_VERIFY_WITH_TIMEOUT(search->model()->count() > SearchViewState::kPageRows, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownRows(app).isEmpty() && !shownRows(app).contains(QString()), 5000);
+        const QStringList further = shownRows(app);
+        const QStringList all = expectedFor(QString());
+        const qsizetype at = all.indexOf(further.first());
+        QVERIFY2(at > 0 && all.mid(at, further.size()) == further, qPrintable(further.join(", ")));
+
+        // One todo found: Tab from the field to its card, Enter opens it.
+        app.click(field);
+        app.type(QStringLiteral("hay"));
+        STEP(check(QStringLiteral("hay")));
+        app.key(Qt::Key_Tab);
+        QQuickItem *focused = app.window()->activeFocusItem();
+        QQuickItem *row = nullptr;
+        for (QQuickItem *i = focused; i && !row; i = i->parentItem())
+            if (i->objectName() == QLatin1String("searchRow"))
+                row = i;
+        QString path;
+        for (QQuickItem *i = focused; i; i = i->parentItem())
+            path += QString::fromLatin1(i->metaObject()->className()) + QLatin1Char('/') + i->objectName() + QLatin1String(" < ");
+        QVERIFY2(row, qPrintable(path));
+        app.key(Qt::Key_Return);
+        QQuickItem *editor = app.find(QStringLiteral("todoEditorBody"));
+        QVERIFY(editor);
+        app.waitStill(editor);
+        QQuickItem *content = childNamed(editor, QStringLiteral("contentField"));
+        QVERIFY(content);
+        QCOMPARE(content->property("text").toString(), QStringLiteral("haystack"));
+        app.shot(QStringLiteral("journey_schedule_search_opened"));
+        app.key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.find(QStringLiteral("todoEditorBody"), 0), 5000);
+
+        // A click on a found todo's card opens it too.
+        app.click(field);
+        app.key(Qt::Key_A, Qt::ControlModifier);
+        app.type(QStringLiteral("needle 299"));
+        STEP(check(QStringLiteral("needle 299")));
+        QQuickItem *card = app.findText(QStringLiteral("needle 299"));
+        QVERIFY(card);
+        app.click(card);
+        editor = app.find(QStringLiteral("todoEditorBody"));
+        QVERIFY(editor);
+        app.waitStill(editor);
+        content = childNamed(editor, QStringLiteral("contentField"));
+        QVERIFY(content);
+        QCOMPARE(content->property("text").toString(), QStringLiteral("needle 299"));
+        app.key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.find(QStringLiteral("todoEditorBody"), 0), 5000);
         QVERIFY(app.toasts().isEmpty());
     }
 };

@@ -11,7 +11,7 @@
 //    search opened and the word typed into its field key by key, then one
 //    more key after the results came; the longest UI-thread wait (a 1 ms
 //    heartbeat) from the first key of each until its results are listed
-//    and their rows filled in is its key stall.
+//    and the rows in sight have their cards is its key stall.
 // Prints per case the longest the UI thread did not answer (a 5 ms
 // heartbeat), the processor time of its busiest stretch, the time until the
 // last reload's lists reached the views, and resident memory afterwards.
@@ -148,26 +148,56 @@ int child(int index) {
         QQuickItem *field = app.find(QStringLiteral("searchField"));
         if (!field)
             return 3;
+        // The field slides in: typed keys reach it once a click has.
+        ScheduleAppBench::waitForLists();
+        app.waitStill(field);
         app.click(field);
         ScheduleAppBench::waitForLists();
+        QQuickItem *focused = app.window()->activeFocusItem();
+        if (focused != field && !field->isAncestorOf(focused))
+            return 4;
         // The UI thread from the first key until the results have come and
         // their rows filled in, at a 1 ms heartbeat.
         Heartbeat keys(1);
         QElapsedTimer timer;
         timer.start();
+        // The rows grow to their first page and every row in sight gets
+        // its card, a few at a time between frames.
+        const auto waitForRows = [&app, state] {
+            QElapsedTimer timer;
+            timer.start();
+            const auto made = [&] {
+                if (state->search()->model()->count() < std::min(state->search()->total(), int(SearchViewState::kPageRows)))
+                    return false;
+                for (QQuickItem *row : app.findAll(QStringLiteral("searchRow")))
+                    if (!ScheduleAppBench::itemNamed(row, QStringLiteral("todoText")))
+                        return false;
+                return true;
+            };
+            while (!made() && timer.elapsed() < 10'000)
+                QTest::qWait(5);
+            JourneyApp::wait(100);
+        };
         app.type(QStringLiteral("needle"));
         JourneyApp::wait(600); // the field reports 500 ms after the last key
         ScheduleAppBench::waitForLists();
+        waitForRows();
         listsMs = double(timer.elapsed());
         keys.stop();
         const double firstKeysMs = keys.longestWaitMs();
         const double firstKeysBusyMs = keys.longestBusyMs();
+        // On the error channel, for a profile (see the case's stall below).
+        std::fprintf(stderr, "\"needle\" key stall at %.6f,%.6f (CLOCK_MONOTONIC s)\n", keys.longestWaitStartS(),
+                     keys.longestWaitEndS());
         const int found = state->search()->total();
         keys.restart();
         app.type(QStringLiteral(" 1"));
         JourneyApp::wait(600);
         ScheduleAppBench::waitForLists();
+        waitForRows();
         keys.stop();
+        std::fprintf(stderr, "\"needle 1\" key stall at %.6f,%.6f (CLOCK_MONOTONIC s)\n", keys.longestWaitStartS(),
+                     keys.longestWaitEndS());
         extra = QStringLiteral("  (\"needle\": %1 found, typed and listed in %2 ms, key stall %3 ms (busy %4); "
                                "then \"needle 1\": %5 found, key stall %6 ms (busy %7))")
                     .arg(found)

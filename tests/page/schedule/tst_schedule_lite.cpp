@@ -836,6 +836,89 @@ private Q_SLOTS:
         QTRY_COMPARE(shown(), 12);
     }
 
+    // A page more, asked for at the end of the rows, grows as the first
+    // page did, a few rows a frame; asking again while it grows adds none.
+    void searchShowMoreGrowsAFewRowsAFrame() {
+        QList<BoxData> todos;
+        for (int n = 0; n < 100; ++n)
+            todos << todoItem(QStringLiteral("n%1").arg(n), QStringLiteral("needle %1").arg(n), std::nullopt,
+                              at(2025, 3, 12).addDays(n));
+        _store->put(todos);
+        auto page = startPage();
+        SearchViewState *search = page->search();
+        search->toggle();
+        search->search(QStringLiteral("needle"));
+        settleRuns();
+        const auto shown = [search] { return search->model()->count(); };
+        QTRY_COMPARE(shown(), int(SearchViewState::kPageRows));
+        int largestStep = 0;
+        int last = shown();
+        connect(search->model(), &BoxRowModel::countChanged, this, [&] {
+            largestStep = std::max(largestStep, shown() - last);
+            last = shown();
+        });
+        search->showMore();
+        QVERIFY2(shown() <= SearchViewState::kPageRows + SearchViewState::kRowsPerFrame, qPrintable(QString::number(shown())));
+        search->showMore(); // still growing: no second page on top
+        QTRY_COMPARE(shown(), 2 * int(SearchViewState::kPageRows));
+        QTest::qWait(100);
+        QCOMPARE(shown(), 2 * int(SearchViewState::kPageRows));
+        search->showMore();
+        QTRY_COMPARE(shown(), 100);
+        QVERIFY2(largestStep <= SearchViewState::kRowsPerFrame, qPrintable(QString::number(largestStep)));
+    }
+
+    // Texts typed while a search runs off the UI thread: the results shown
+    // are always those of the text typed last, never an older text's rows
+    // under the newer text (the older run ends after the newer text came).
+    void searchShowsTheLatestTextOnly() {
+        SchedulePageState::setReloadOffThread(true);
+        const auto back = qScopeGuard([] { SchedulePageState::setReloadOffThread(false); });
+        QList<BoxData> todos;
+        for (int n = 0; n < 50; ++n)
+            todos << todoItem(QStringLiteral("n%1").arg(n), QStringLiteral("needle %1").arg(n), std::nullopt,
+                              at(2025, 3, 12).addDays(n));
+        todos << todoItem("hay", "haystack", std::nullopt, at(2025, 3, 13));
+        _store->put(todos);
+        auto page = startPage();
+        SearchViewState *search = page->search();
+        const auto idle = [&] { return !page->isLoading() && !page->isRefreshBusy(); };
+        const auto settleOffThread = [&] {
+            for (int i = 0; i < 200 && (i < 4 || !idle()); ++i) {
+                settle(100);
+                QTest::qWait(10);
+            }
+            QVERIFY(idle());
+        };
+        search->toggle();
+        settleOffThread();
+        // Each time results are shown: every row holds the text typed last.
+        QStringList wrong;
+        int published = 0;
+        connect(search, &SearchViewState::resultsChanged, this, [&] {
+            ++published;
+            for (const BoxData &item : search->model()->rowItems())
+                if (!item.data.contains(search->searchText()))
+                    wrong << search->searchText() + QLatin1String(": ") + item.uuid;
+        });
+        const QList<QPair<QStringList, QStringList>> cases = {
+            // typed one after another without waiting, then what is shown
+            {{QStringLiteral("needle"), QStringLiteral("haystack")}, {"hay"}},
+            {{QStringLiteral("hay"), QStringLiteral("needle 4"), QStringLiteral("needle 49")}, {"n49"}},
+            {{QStringLiteral("needle 49"), QStringLiteral("needle 4")}, {"n49", "n48", "n47", "n46", "n45", "n44", "n43", "n42", "n41", "n40", "n4"}},
+        };
+        for (const auto &[texts, expected] : cases) {
+            published = 0;
+            for (const QString &text : texts)
+                search->search(text);
+            settleOffThread();
+            QCOMPARE(uuids(search->results()), expected);
+            QVERIFY(published >= 1);
+            QTRY_COMPARE(search->model()->count(), int(expected.size()));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String(", "))));
+    }
+
     // Countdowns ahead and past; the switch is stored.
     void countdowns() {
         _store->put({countdownItem("today", at(2025, 3, 12)), countdownItem("yesterday", at(2025, 3, 11)),

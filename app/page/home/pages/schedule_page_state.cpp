@@ -762,7 +762,7 @@ void SchedulePageState::apply(const ScheduleReloadRequest &request, const Schedu
         // A search run reads and builds the found todos alone: the view
         // lists, the quadrants and the calendar are as they were, and are
         // not made again on this thread.
-        _search->publish(_lists);
+        _search->publish(_lists, request.searchText);
         Q_EMIT listsPublished();
         return;
     }

@@ -60,6 +60,8 @@ Item {
                 objectName: "searchField"
                 decorated: false
                 dense: true
+                // One line: Tab goes on to what follows the field.
+                maxLines: 1
                 enabled: root.shown
                 onTextChanged: debounce.text = text
             }

@@ -52,10 +52,12 @@ void SearchViewState::search(const QString &text) {
 }
 
 void SearchViewState::showMore() {
-    if (_target >= _items.size())
+    // While the rows still grow to their page the end comes closer anyway;
+    // a page more grows as the first did, a few rows a frame.
+    if (_rows->count() < _target || _target >= _items.size())
         return;
     _target = int(std::min<qsizetype>(_items.size(), qsizetype(_target) + kPageRows));
-    showRows(_target);
+    _grow.start();
 }
 
 void SearchViewState::showRows(int count) { _rows->setItems(_items.mid(0, count)); }
@@ -68,14 +70,19 @@ void SearchViewState::deleteItem(const QVariantMap &boxData) {
     });
 }
 
-void SearchViewState::publish(const ScheduleLists &lists) {
+void SearchViewState::publish(const ScheduleLists &lists, const QString &text) {
+    // The results of a text typed over since: the run of the new text,
+    // asked for when it came, shows its own. Rows of an older text never
+    // stand under a newer one.
+    if (text != _searchText)
+        return;
     _items = lists.searchResultList;
     // Results of the text shown (a stored change) bring the rows shown up to
     // date in place. Results of a new text start again with a few rows and
     // grow frame by frame to their first page: a page of rows given new
     // todos at once would rebuild every card in one go.
-    const int kept = _shownText == _searchText ? _rows->count() : 0;
-    _shownText = _searchText;
+    const int kept = _shownText == text ? _rows->count() : 0;
+    _shownText = text;
     _target = int(std::min<qsizetype>(_items.size(), std::max(kept, kPageRows)));
     showRows(std::min(_target, std::max(kept, kRowsPerFrame)));
     if (_rows->count() < _target)

@@ -16,8 +16,8 @@ struct ScheduleLists;
 // the current view, the search text and the todos found. The search runs in
 // the page's refresh; search() sets the text and asks for it.
 //
-// The results are a list model that shows the first rows and grows: a few
-// rows a frame up to a page, then a page more whenever the view asks
+// The results are a list model that shows the first rows and grows a few
+// rows a frame: up to a page, then a page more whenever the view asks
 // (showMore), so that neither a search that finds thousands of todos nor
 // its first frame holds the UI thread.
 class SearchViewState : public QObject {
@@ -58,7 +58,9 @@ public:
     Q_INVOKABLE void showMore();
     // A row was swiped away (deleted without asking, 400 ms later).
     Q_INVOKABLE void deleteItem(const QVariantMap &boxData);
-    void publish(const ScheduleLists &lists);
+    // The results of a run for `text`; results of a text other than the
+    // one typed last are dropped (its own run follows).
+    void publish(const ScheduleLists &lists, const QString &text);
 
 Q_SIGNALS:
     void isSearchModeChanged();

@@ -75,21 +75,55 @@ FocusScope {
         clip: true
         bottomMargin: view.bottomRoom
         boundsBehavior: Flickable.DragAndOvershootBounds
+        reuseItems: true
         ScrollBar.vertical: ScrollBar { }
         model: view.state ? view.state.model : null
+        // The height of a row whose card is not made yet: that of the last
+        // card made (a one-line todo's at first). The list then makes as
+        // many rows as fit, not as many as fit at the height of empty ones.
+        property real rowEstimate: 64
         // More rows as the list nears its end.
         onAtYEndChanged: if (atYEnd && view.state) view.state.showMore()
+        // Each row is a light slot holding its place until its card, made
+        // on the loader between frames, takes it: results that arrive
+        // together never build their cards in one frame. Rows that leave
+        // (scrolled away, or a new text's) are kept for the rows that come
+        // and show their todos on the cards made already.
         delegate: Item {
+            id: slot
+            objectName: "searchRow"
             required property var modelData
+            readonly property Item row: card.item
+            readonly property real rowHeight: row ? row.implicitHeight : 0
+            // The row took its place: its card has shown its content once
+            // (or is one that shows nothing). From then on the slot follows
+            // the row's height, down to nothing as a deleted row folds away.
+            property bool placed: false
+            readonly property bool ready: row !== null && (rowHeight > 0 || !row.visible)
+            onReadyChanged: if (ready) placed = true
+            // Kept aside for a row to come: out of sight and out of the
+            // keyboard's way.
+            property bool pooled: false
+            ListView.onPooled: pooled = true
+            ListView.onReused: pooled = false
+            visible: !pooled
             width: results.width
-            height: row.implicitHeight + (row.implicitHeight > 0 ? 16 : 0)
-            ScheduleSwipeDeleteRow {
-                id: row
+            height: placed ? rowHeight + (rowHeight > 0 ? 16 : 0) : results.rowEstimate
+            onRowHeightChanged: if (placed && rowHeight > 0) results.rowEstimate = rowHeight + 16
+            // A slot let go of while its card is being made stops the making.
+            Component.onDestruction: card.active = false
+            Loader {
+                id: card
                 y: 8
                 width: parent.width
-                boxData: parent.modelData
-                noPadding: true
-                rowState: view.state
+                asynchronous: true
+                sourceComponent: ScheduleSwipeDeleteRow {
+                    boxData: slot.modelData
+                    noPadding: true
+                    rowState: view.state
+                    // Made whole on the loader with its row.
+                    asyncContent: false
+                }
             }
         }
     }
