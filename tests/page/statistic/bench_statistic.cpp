@@ -202,7 +202,14 @@ int main(int argc, char **argv) {
         double cards = 0;        // wall ms to the first frame with every card built and its figures in
         double stall = 0;        // longest UI-thread wait (heartbeat) until then and 300 ms on
         double busiest = 0;      // UI-thread processor ms in the busiest of those waits
+        double stallAt = 0;      // where the longest wait began, ms after the click's release
+        const char *phase = "";  // and in which part of the open
         int frames = 0;
+    };
+    const auto monotonicMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
     };
     const auto open = [&](bool cold) {
         Open o;
@@ -218,6 +225,7 @@ int main(int argc, char **argv) {
         const double cpu0 = threadCpuMs();
         QElapsedTimer timer;
         timer.start();
+        const double releasedAt = monotonicMs();
         app.release(at);
         nextFrame();
         o.firstFrame = double(timer.nsecsElapsed()) / 1e6;
@@ -235,13 +243,19 @@ int main(int argc, char **argv) {
         o.cards = double(timer.nsecsElapsed()) / 1e6;
         mark("cards");
         settle(300);
+        heartbeat.stop();
         o.stall = heartbeat.longestWaitMs();
         o.busiest = heartbeat.longestBusyMs();
+        o.stallAt = heartbeat.longestWaitStartS() * 1e3 - releasedAt;
+        o.phase = o.stallAt < o.firstFrame ? "before the first frame"
+                  : o.stallAt < o.cards    ? "while the cards were built and computed"
+                                           : "after every card showed its figures";
         std::fprintf(stderr,
                      "  open%s: first frame %.1f ms (UI thread busy %.1f ms), cards with figures %.1f ms (%d frames), "
-                     "longest stall %.1f ms (busy %.1f ms)%s\n",
+                     "longest stall %.1f ms (busy %.1f ms) from %.0f ms after the click, %s%s\n",
                      cold ? " (cold)" : "", o.firstFrame, o.firstBusy, o.cards, o.frames, o.stall, o.busiest,
-                     app.find(QStringLiteral("statisticTitleBlur"), 0) ? ", title blur made" : "");
+                     o.stallAt, o.phase,
+                     app.find(QStringLiteral("statisticTitleBlur"), 0) ? "; title blur made" : "");
         if (QQuickItem *list = app.find(QStringLiteral("statisticList"), 0)) {
             const qreal fromTop = list->property("contentY").toReal() - list->property("originY").toReal() +
                                   list->property("topMargin").toReal();
@@ -277,6 +291,9 @@ int main(int argc, char **argv) {
     QList<double> rangeStalls, rangeBusiest;
     QMap<QString, QList<double>> perCard;
     QMap<QString, QList<double>> perCardBusy;
+    // The longest range-change stall of all: where and when.
+    double worstRange = 0;
+    QString worstRangeWhere;
     for (int run = 0; run < runs; ++run) {
         for (const RangeCard &rc : rangeCards) {
             QQuickItem *card = app.find(rc.name, 2000);
@@ -292,9 +309,17 @@ int main(int argc, char **argv) {
                 JourneyApp::wait(40);
                 mark(qPrintable(rc.name + QLatin1Char(' ') + what));
                 heartbeat.restart();
+                const double releasedAt = monotonicMs();
                 app.release(at);
                 settle(500);
                 mark("range-settled");
+                if (heartbeat.longestWaitMs() > worstRange) {
+                    worstRange = heartbeat.longestWaitMs();
+                    worstRangeWhere = QStringLiteral("%1 %2, from %3 ms after the click (busy %4 ms)")
+                                          .arg(rc.name, what)
+                                          .arg(heartbeat.longestWaitStartS() * 1e3 - releasedAt, 0, 'f', 0)
+                                          .arg(heartbeat.longestBusyMs(), 0, 'f', 1);
+                }
                 rangeStalls << heartbeat.longestWaitMs();
                 rangeBusiest << heartbeat.longestBusyMs();
                 perCard[rc.name] << heartbeat.longestWaitMs();
@@ -361,6 +386,7 @@ int main(int argc, char **argv) {
     report("  UI-thread processor time in that stall", openBusiest, "");
     report("range change (kinds and arrows), longest UI-thread stall", rangeStalls, "target < 16 ms");
     report("  UI-thread processor time in that stall", rangeBusiest, "");
+    std::printf("  longest of all: %.1f ms on %s\n", worstRange, qPrintable(worstRangeWhere));
     for (auto it = perCard.cbegin(); it != perCard.cend(); ++it) {
         report(qPrintable(QStringLiteral("  %1, stall").arg(it.key())), it.value(), "");
         report(qPrintable(QStringLiteral("  %1, busy").arg(it.key())), perCardBusy.value(it.key()), "");
