@@ -20,6 +20,9 @@
 //       build/tests/page/statistic/bench_statistic [runs] [records]
 // BENCH_STATISTIC_MARKS=1 prints CLOCK_MONOTONIC marks around each phase,
 // to read with `perf record -k CLOCK_MONOTONIC` and `perf report --time`.
+// BENCH_STATISTIC_STALL_DUMP=<ms> has gdb write every thread's stack into
+// stall-<n>.txt (in the current folder) once the UI thread has not answered
+// for that long, to see what it waits for.
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -29,6 +32,9 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -153,6 +159,50 @@ int main(int argc, char **argv) {
         settle(200);
     };
     Heartbeat heartbeat(1);
+    // The stall dump: a watcher thread sees how long ago the UI thread last
+    // answered and, once past the limit, lets gdb print every thread's stack.
+    const int dumpAfterMs = qEnvironmentVariableIntValue("BENCH_STATISTIC_STALL_DUMP");
+    std::atomic<qint64> lastAnswerMs{0};
+    std::atomic<bool> watching{dumpAfterMs > 0};
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QTimer answer;
+    std::thread watcher;
+    if (dumpAfterMs > 0) {
+        answer.setInterval(1);
+        QObject::connect(&answer, &QTimer::timeout, [&] { lastAnswerMs = sinceStart.elapsed(); });
+        answer.start();
+        watcher = std::thread([&] {
+            int dumps = 0;
+            bool dumped = false;
+            while (watching) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                const qint64 silent = sinceStart.elapsed() - lastAnswerMs;
+                if (silent < dumpAfterMs) {
+                    dumped = false;
+                    continue;
+                }
+                if (dumped || dumps >= 5)
+                    continue;
+                dumped = true;
+                const QByteArray command = QStringLiteral("gdb -p %1 -batch -ex 'thread apply all bt 30' > stall-%2.txt 2>&1")
+                                               .arg(getpid()).arg(++dumps).toLocal8Bit();
+                std::fprintf(stderr, "  the UI thread has not answered for %lld ms: stacks in stall-%d.txt\n",
+                             silent, dumps);
+                if (std::system(command.constData()) != 0)
+                    std::fprintf(stderr, "  gdb failed\n");
+            }
+        });
+    }
+    const auto stopWatching = [&] {
+        watching = false;
+        if (watcher.joinable())
+            watcher.join();
+    };
+    struct WatchGuard {
+        std::function<void()> stop;
+        ~WatchGuard() { stop(); }
+    } watchGuard{stopWatching};
     const auto threadCpuMs = [] {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -276,6 +326,15 @@ int main(int argc, char **argv) {
         openBusiest << o.busiest;
     }
 
+    // The floor under every figure: the longest wait of the heartbeat over
+    // 2 s in which nothing happens, the page at rest (on a loaded machine
+    // the thread waits for a processor now and then, whatever the page does).
+    settle(500);
+    heartbeat.restart();
+    settle(2000);
+    const double idleWait = heartbeat.longestWaitMs();
+    const double idleBusy = heartbeat.longestBusyMs();
+
     // Range changes: on each range card every kind in turn, then one period
     // older and back, each by a click as a person makes it; after each the
     // longest time the UI thread did not answer until the window settled.
@@ -379,6 +438,8 @@ int main(int argc, char **argv) {
     std::printf("first switch (cold): first frame %.1f ms (UI thread busy %.1f ms), cards with figures %.1f ms, "
                 "longest stall %.1f ms (busy %.1f ms)\n",
                 cold.firstFrame, cold.firstBusy, cold.cards, cold.stall, cold.busiest);
+    std::printf("the page at rest for 2 s (the floor under the stalls): longest wait %.1f ms (busy %.1f ms)\n",
+                idleWait, idleBusy);
     report("open statistics, first frame", firstFrame, "target < 100 ms");
     report("  UI-thread processor time until that frame", firstBusy, "");
     report("open statistics, every card with its figures", cardsShown, "");
@@ -398,6 +459,7 @@ int main(int argc, char **argv) {
                 "between a real click and the event (input is sent to the window directly); the records' load\n"
                 "before the page is shown (the page loads on each switch; figures of the previous load show until\n"
                 "then); other window sizes (820 x 600 only).\n");
+    stopWatching();
     app.stop();
     return 0;
 }
