@@ -393,6 +393,14 @@ void TestJourneyStatistic::journeys() {
     QVERIFY(sheetList);
     QTRY_COMPARE(sheetList->property("count").toInt(), 541);
     QVERIFY(app.findText(QStringLiteral("练琴")));
+    // (The list makes its rows when it next lays out, after its count.)
+    const auto rowsBuilt = [sheetList] {
+        int rows = 0;
+        for (QQuickItem *child : sheetList->property("contentItem").value<QQuickItem *>()->childItems())
+            rows += child->objectName().startsWith(QStringLiteral("recordListRow_"));
+        return rows;
+    };
+    QTRY_VERIFY(rowsBuilt() > 0);
     int built = 0;
     for (QQuickItem *child : sheetList->property("contentItem").value<QQuickItem *>()->childItems()) {
         if (!child->objectName().startsWith(QStringLiteral("recordListRow_")))

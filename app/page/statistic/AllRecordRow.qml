@@ -29,9 +29,6 @@ Column {
         showBorder: true
         useScale: true
         customTap: true
-        // A range step replaces every row in view at once: the rows show
-        // their cards' frames at once and their content over the next frames.
-        asyncContent: true
         onTapped: root.cardState.openRecord(root.index)
     }
 }
