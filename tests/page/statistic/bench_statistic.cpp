@@ -148,7 +148,15 @@ int main(int argc, char **argv) {
         window->requestUpdate();
         loop.exec();
     };
-    const auto settle = [&](int ms) { JourneyApp::wait(ms); };
+    // Lets `ms` pass in a real event loop, which waits in the event
+    // dispatcher as the app's own loop does (QTest::qWait sleeps 10 ms at a
+    // time between its rounds of events: the heartbeat then counted those
+    // sleeps, and on a loaded machine their late wake-ups, as stalls).
+    const auto settle = [&](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
     // Scrolls the page so that `card` stands near the top of the window.
     const auto bringIntoView = [&](QQuickItem *card) {
         QQuickItem *list = app.find(QStringLiteral("statisticList"), 2000);
