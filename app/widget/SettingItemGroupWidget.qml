@@ -25,6 +25,7 @@ Column {
             required property int index
             readonly property SettingItemGroup group: modelData
             readonly property bool hasItems: group.items.length > 0
+            visible: !group.hidden
             width: root.width
             topPadding: root.isSubtree && hasItems ? 4 : 0
             bottomPadding: !root.isSubtree && hasItems && index < root.groups.length - 1 ? 16 : 0

@@ -133,6 +133,10 @@ class SettingItemGroup : public QObject {
     Q_PROPERTY(QQmlListProperty<SettingItem> items READ itemsProperty NOTIFY itemsChanged)
     Q_PROPERTY(QString description MEMBER _description NOTIFY updated)
     Q_PROPERTY(bool tapDescriptionToCopy MEMBER _tapDescriptionToCopy NOTIFY updated)
+    // A hidden group keeps its rows but shows neither them nor its
+    // description, so a form can switch between groups without building
+    // their rows again.
+    Q_PROPERTY(bool hidden MEMBER _hidden NOTIFY updated)
     Q_CLASSINFO("DefaultProperty", "items")
 public:
     explicit SettingItemGroup(QObject *parent = nullptr);
@@ -167,6 +171,7 @@ private:
     QList<SettingItem *> _items;
     QString _description;
     bool _tapDescriptionToCopy = false;
+    bool _hidden = false;
 };
 
 // The settings-tree JSON reader: an array of group objects, each carrying

@@ -27,6 +27,8 @@
 // shows, then over the sheet's own).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QPointer>
 #include <QQuickItem>
@@ -71,6 +73,15 @@ QQuickItem *shownUnder(QQuickItem *root, const std::function<bool(QQuickItem *)>
         if (QQuickItem *found = shownUnder(child, match))
             return found;
     return nullptr;
+}
+
+// Lets `ms` pass in a real event loop, which waits in the event dispatcher
+// as the app's own loop does (QTest::qWait sleeps 10 ms at a time between its
+// rounds of events, which the heartbeat counted as the UI thread's waits).
+void settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 QList<Sheet> sheets() {
@@ -162,8 +173,8 @@ int main(int argc, char **argv) {
             since.start();
             sheet.open();
             while (bodyMs < 0 && since.elapsed() < 10'000)
-                JourneyApp::wait(5);
-            JourneyApp::wait(500);
+                settle(5);
+            settle(500);
             heartbeat.stop();
             std::printf("%s sheet, open %d%s: longest UI-thread wait %.1f ms, busiest stretch %.1f ms; first frame "
                         "with the sheet %lld ms, with its body %s\n",

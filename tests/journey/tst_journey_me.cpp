@@ -184,6 +184,17 @@ private Q_SLOTS:
         QQuickItem *sync = still(app.find(QStringLiteral("syncRow")));
         QVERIFY(sync);
         app.click(sync);
+        // The sheet's status arrives after its rows stand (no sync page runs
+        // here: "异常" with the reload row instead of the item count) and
+        // shows in the rows already made: none is made again.
+        const QPointer<QQuickItem> overwrite = app.find(QStringLiteral("overwriteRow"));
+        QVERIFY(overwrite);
+        QVERIFY(app.find(QStringLiteral("reloadRow")));
+        QVERIFY(app.findText(i18n(QStringLiteral("异常"))) || app.findText(i18n(QStringLiteral("已关闭")), 0));
+        QVERIFY(!app.find(QStringLiteral("countRow"), 0));
+        JourneyApp::wait(300); // the device list's answer may change it once more
+        QVERIFY(overwrite);
+        QCOMPARE(app.find(QStringLiteral("overwriteRow"), 0), overwrite.data());
         QQuickItem *backupRow = still([&app] { return app.findText(i18n(QStringLiteral("云备份"))); });
         QVERIFY2(backupRow, qPrintable(app.visibleTexts().join(QLatin1Char('|'))));
         app.click(backupRow);

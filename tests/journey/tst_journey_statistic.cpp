@@ -199,6 +199,24 @@ void TestJourneyStatistic::journeys() {
     QVERIFY(list);
     // This week's records (Monday 10 March 00:00 to now): 106 rows.
     QTRY_COMPARE(list->property("count").toInt(), 106);
+    // The page opens at its top each time it is shown, its cards and then
+    // its rows arriving under the title bar's plain background: the rows'
+    // arrival moves the list's header, which once left the page 128 px down
+    // (one open in three) with its title bar blurring what lay beneath.
+    for (int open = 0; open < 4; ++open) {
+        if (open > 0) {
+            app.click(app.find(QStringLiteral("paneItem_scene")));
+            QTRY_VERIFY(!app.find(QStringLiteral("statisticList"), 0));
+            app.click(app.find(QStringLiteral("paneItem_statistic")));
+            list = app.find(QStringLiteral("statisticList"));
+            QVERIFY(list);
+            QTRY_COMPARE(list->property("count").toInt(), 106);
+        }
+        JourneyApp::wait(400);
+        const qreal fromTop = contentY(list) + list->property("topMargin").toReal();
+        QVERIFY2(std::abs(fromTop) < 1, qPrintable(QStringLiteral("open %1: %2 px down").arg(open).arg(fromTop)));
+        QVERIFY2(!app.find(QStringLiteral("statisticTitleBlur"), 0), qPrintable(QString::number(open)));
+    }
 
     // Down to the records with the wheel, the record header at the top.
     QQuickItem *header = app.find(QStringLiteral("allRecordHeader"));
@@ -375,6 +393,14 @@ void TestJourneyStatistic::journeys() {
     QVERIFY(sheetList);
     QTRY_COMPARE(sheetList->property("count").toInt(), 541);
     QVERIFY(app.findText(QStringLiteral("练琴")));
+    // (The list makes its rows when it next lays out, after its count.)
+    const auto rowsBuilt = [sheetList] {
+        int rows = 0;
+        for (QQuickItem *child : sheetList->property("contentItem").value<QQuickItem *>()->childItems())
+            rows += child->objectName().startsWith(QStringLiteral("recordListRow_"));
+        return rows;
+    };
+    QTRY_VERIFY(rowsBuilt() > 0);
     int built = 0;
     for (QQuickItem *child : sheetList->property("contentItem").value<QQuickItem *>()->childItems()) {
         if (!child->objectName().startsWith(QStringLiteral("recordListRow_")))
@@ -500,6 +526,74 @@ void TestJourneyStatistic::journeys() {
     app.shot(QStringLiteral("journey_statistic_range_year") + variant(app));
     app.click(textUnder(rangeCard, segment("周")));
     QTRY_COMPARE(rangeState->property("values").toList().size(), 7);
+    // Its arrows: the week before (its range between them), and back.
+    const QString thisWeek = rangeState->property("rangeText").toString();
+    QVERIFY(textUnder(rangeCard, thisWeek));
+    app.click(namedUnder(rangeCard, QStringLiteral("rangeOlder")));
+    QTRY_VERIFY(rangeState->property("rangeText").toString() != thisWeek);
+    QVERIFY(textUnder(rangeCard, rangeState->property("rangeText").toString()));
+    QCOMPARE(rangeState->property("values").toList().size(), 7);
+    app.click(namedUnder(rangeCard, QStringLiteral("rangeNewer")));
+    QTRY_COMPARE(rangeState->property("rangeText").toString(), thisWeek);
+    QVERIFY(textUnder(rangeCard, thisWeek));
+
+    // The heat map's kinds and arrows: a cell per day of March, of February
+    // one month older, a cell per month of the year; its total is what the
+    // shown period's records hold (322 of 25 minutes and one of 15 in March
+    // up to now, the other 218 in February).
+    {
+        QQuickItem *heat = app.find(QStringLiteral("heatMapCard"));
+        QVERIFY(heat);
+        QObject *heatState = heat->property("cardState").value<QObject *>();
+        QVERIFY(heatState);
+        list->setProperty("contentY", heat->mapToItem(content, QPointF(0, 0)).y() - 80);
+        JourneyApp::wait(300);
+        QQuickItem *grid = namedUnder(heat, QStringLiteral("heatGrid"));
+        QQuickItem *heatTotal = namedUnder(heat, QStringLiteral("heatTotal"));
+        QVERIFY(grid && heatTotal);
+        const auto cellsShown = [grid] {
+            int cells = 0;
+            for (QQuickItem *child : grid->childItems())
+                cells += child->isVisible() && child->property("modelData").isValid();
+            return cells;
+        };
+        const auto totalIs = [heatTotal](int minutes) {
+            return heatTotal->property("text").toString().endsWith(FormatHelper::minuteToHourMinute(minutes));
+        };
+        struct Step {
+            const char *what;
+            const char *kind;   // a kind to click, or
+            const char *arrow;  // an arrow to click
+            int cells;
+            int minutes;        // -1: not checked
+        };
+        const Step steps[] = {
+            {"month", "月", nullptr, 31, 322 * 25 + 15},
+            {"month older", nullptr, "rangeOlder", 28, 218 * 25},
+            {"month newer", nullptr, "rangeNewer", 31, 322 * 25 + 15},
+            {"quarter", "季", nullptr, -1, 540 * 25 + 15},
+            {"year", "年", nullptr, 12, 540 * 25 + 15},
+            {"year older", nullptr, "rangeOlder", 12, 0},
+            {"year newer", nullptr, "rangeNewer", 12, 540 * 25 + 15},
+            {"month again", "月", nullptr, 31, 322 * 25 + 15},
+        };
+        QString lastRange;
+        for (const Step &step : steps) {
+            QQuickItem *target = step.kind ? textUnder(heat, segment(step.kind)) : namedUnder(heat, QLatin1String(step.arrow));
+            QVERIFY2(target, step.what);
+            app.click(target);
+            QTRY_VERIFY2(!heatState->property("busy").toBool() && totalIs(step.minutes),
+                         qPrintable(QStringLiteral("%1: %2").arg(step.what, heatTotal->property("text").toString())));
+            if (step.cells >= 0)
+                QTRY_COMPARE(cellsShown(), step.cells);
+            const QString range = heatState->property("rangeText").toString();
+            QVERIFY2(textUnder(heat, range), step.what);
+            QVERIFY2(range != lastRange, step.what);
+            lastRange = range;
+        }
+        JourneyApp::wait(400);
+        app.shot(QStringLiteral("journey_statistic_heat_map_month") + variant(app));
+    }
 
     // The floating add button covers nothing a person cannot scroll clear:
     // the heat map's average (at the card's bottom right) comes out from

@@ -16,11 +16,14 @@ Column {
     SettingItemGroupWidget {
         width: root.width
         showBorder: true
-        groups: root.status === "normal" ? [statusGroup, overwriteGroup, moreGroup]
-                                         : [abnormalGroup, overwriteGroup, moreGroup]
+        // Both status groups stand from the start and the status shows one
+        // of them: when the status arrives the rows change in place, none is
+        // built again.
+        groups: [statusGroup, abnormalGroup, overwriteGroup, moreGroup]
 
         SettingItemGroup {
             id: statusGroup
+            hidden: root.status !== "normal"
             SettingItem {
                 title: qsTr("状态")
                 icon: "\ue86c"
@@ -36,6 +39,7 @@ Column {
         }
         SettingItemGroup {
             id: abnormalGroup
+            hidden: root.status === "normal"
             SettingItem {
                 title: qsTr("状态")
                 subtitle: root.status === "abnormal" && root.sheet ? root.sheet.checkStateText : ""

@@ -99,7 +99,11 @@ QCoro::Task<> CloudSyncSheetState::checkBridge() {
         co_return;
     const QVariantMap state = bridge()->checkState()->toVariantMap();
     const QString status = statusFor(state, nullptr, {});
-    _checkStateText = QString::fromUtf8(QJsonDocument::fromVariant(state).toJson(QJsonDocument::Compact));
+    const QString checkText = QString::fromUtf8(QJsonDocument::fromVariant(state).toJson(QJsonDocument::Compact));
+    if (checkText != _checkStateText) {
+        _checkStateText = checkText;
+        Q_EMIT checkStateTextChanged();
+    }
     setStatus(status);
     if (status == QLatin1String("normal"))
         co_return;
@@ -124,6 +128,8 @@ QCoro::Task<> CloudSyncSheetState::countItems() {
 }
 
 void CloudSyncSheetState::setStatus(const QString &status) {
+    if (_status == status)
+        return;
     _status = status;
     Q_EMIT statusChanged();
 }

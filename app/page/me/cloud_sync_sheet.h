@@ -19,7 +19,7 @@ class CloudSyncSheetState : public QObject {
     // sync is switched off in the login-device list).
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
     // The check-state map as text, shown while the status is "abnormal".
-    Q_PROPERTY(QString checkStateText READ checkStateText NOTIFY statusChanged)
+    Q_PROPERTY(QString checkStateText READ checkStateText NOTIFY checkStateTextChanged)
     // Items in the sync document; -1 until the count arrives.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY countChanged)
@@ -75,6 +75,7 @@ public:
 
 Q_SIGNALS:
     void statusChanged();
+    void checkStateTextChanged();
     void countChanged();
     void weeklyBackupChanged();
 

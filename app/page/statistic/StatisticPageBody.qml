@@ -81,13 +81,20 @@ FocusScope {
                     // shows): the list keeps its rows in place, which pushed
                     // the top of the page up under the title bar.
                     // (The list moves the header when it lays out; the view
-                    // is put back at the top then, unless it was scrolled since.)
+                    // is put back at the top then, unless it was scrolled since.
+                    // A list that holds rows moves the header before the
+                    // header tells its new height: the view was at the top
+                    // then if it stood at the header's former place.)
                     property real keepTopAt: NaN
+                    property real laidOutAt: 0
+                    Component.onCompleted: laidOutAt = y
                     onHeightChanged: keepTopAt = list.contentY <= y - list.topMargin + 1 ? list.contentY : NaN
                     onYChanged: {
-                        if (list.contentY === keepTopAt)
-                            list.contentY = y - list.topMargin
+                        const atTop = list.contentY === keepTopAt || list.contentY <= laidOutAt - list.topMargin + 1
+                        laidOutAt = y
                         keepTopAt = NaN
+                        if (atTop)
+                            list.contentY = y - list.topMargin
                     }
                     readonly property bool ready: checkInSlot.status === Loader.Ready
                                                   && todaySlot.status === Loader.Ready

@@ -1,9 +1,10 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import Tarvo.Themes
 // What scrolls beneath the statistics title bar, blurred: `backdrop` seen
-// through the bar's rectangle. A file of its own, loaded only while content
-// lies beneath the bar, so that opening the page never waits for the blur's
-// shaders (on a software renderer their first use costs hundreds of ms).
+// through the bar's rectangle. Its shader is compiled with the app: a blur
+// whose shader was generated when made (the effects module's) held the
+// window for 0.3 to 2.6 s each time it appeared, most of it the render
+// thread compiling the generated program while the UI thread waited.
 Item {
     id: root
     property Item backdrop: null
@@ -15,11 +16,10 @@ Item {
         sourceRect: Qt.rect(0, 0, root.width, root.height)
         visible: false
     }
-    GaussianBlur {
+    LayoutBlur {
         anchors.fill: parent
         source: beneath
         deviation: 10
-        radius: 20
-        samples: 41
+        taps: 20
     }
 }

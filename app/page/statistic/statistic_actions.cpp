@@ -15,6 +15,7 @@
 #include "page/schedule/store/query_condition.h"
 #include "page/scene/focus/focus_json.h"
 #include "statistic_log.h"
+#include "statistic_pool.h"
 #include "utils/json_text.h"
 #include "utils/qml_component.h"
 
@@ -53,7 +54,7 @@ QList<int> recordsHolding(const StatisticSnapshot &records, const QByteArray &ne
     QList<qsizetype> starts;
     for (qsizetype from = 0; from < records.records.size(); from += slice)
         starts.append(from);
-    const QList<QList<int>> parts = QtConcurrent::blockingMapped(starts, [&](qsizetype from) {
+    const QList<QList<int>> parts = QtConcurrent::blockingMapped(StatisticPool::instance(), starts, [&](qsizetype from) {
         QList<int> hits;
         const qsizetype to = std::min(from + slice, records.records.size());
         for (qsizetype i = from; i < to; ++i)
@@ -88,7 +89,7 @@ void showFocusModeRecords(const QString &modeUuid, std::shared_ptr<const Statist
         watcher->deleteLater();
         showList(watcher->result(), title);
     });
-    watcher->setFuture(QtConcurrent::run(std::move(job)));
+    watcher->setFuture(QtConcurrent::run(StatisticPool::instance(), std::move(job)));
 }
 
 void showRecord(const BoxData &record) { BoxEditors::instance()->showFocusRecord(record); }

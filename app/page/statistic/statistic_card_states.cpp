@@ -12,6 +12,7 @@
 #include "page/scene/focus/focus_json.h"
 #include "statistic_actions.h"
 #include "statistic_log.h"
+#include "statistic_pool.h"
 #include "statistic_time.h"
 #include "utils/clock.h"
 #include "utils/format_helper.h"
@@ -74,7 +75,7 @@ void StatisticCardState::compute() {
         Q_EMIT computed();
         Q_EMIT busyChanged();
     });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
+    watcher->setFuture(QtConcurrent::run(StatisticPool::instance(), std::move(work)));
 }
 
 const StatisticSnapshot &StatisticCardState::snapshot() const {

@@ -11,6 +11,7 @@
 #include "page/schedule/store/box_database_helper.h"
 #include "page/schedule/store/object_store.h"
 #include "page/schedule/store/query_condition.h"
+#include "statistic_pool.h"
 #include "statistic_time.h"
 #include "utils/clock.h"
 
@@ -87,7 +88,7 @@ std::shared_ptr<const StatisticSnapshot> StatisticLoader::read(const Request &re
         Row *in = rows.data();
         StatisticRecord *out = snapshot->records.data();
         const qsizetype count = rows.size();
-        QtConcurrent::blockingMap(starts, [&](qsizetype from) {
+        QtConcurrent::blockingMap(StatisticPool::instance(), starts, [&](qsizetype from) {
             const qsizetype to = std::min(from + slice, count);
             for (qsizetype i = from; i < to; ++i) {
                 Row &row = in[i];
@@ -103,6 +104,6 @@ std::shared_ptr<const StatisticSnapshot> StatisticLoader::read(const Request &re
 
 QCoro::Task<std::shared_ptr<const StatisticSnapshot>> StatisticLoader::load(std::optional<BoxData> scene) {
     const Request request = prepare(scene);
-    auto future = QtConcurrent::run([request] { return read(request); });
+    auto future = QtConcurrent::run(StatisticPool::instance(), [request] { return read(request); });
     co_return co_await future;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "page/scene/focus/focus_time_totals.h"
+#include "statistic_pool.h"
 #include "page/scene/focus/focus_timeline.h"
 
 using Json = nlohmann::ordered_json;
@@ -98,7 +99,7 @@ std::shared_ptr<StatisticSnapshot> StatisticSnapshot::make() {
     // Below this, freeing takes well under a millisecond.
     constexpr qsizetype kFreedInPlace = 2000;
     return std::shared_ptr<StatisticSnapshot>(new StatisticSnapshot, [](StatisticSnapshot *snapshot) {
-        QThreadPool *pool = QThreadPool::globalInstance(); // none once the app has ended
+        QThreadPool *pool = StatisticPool::instance(); // none once the program's statics are gone
         if (snapshot->records.size() < kFreedInPlace || !pool)
             delete snapshot;
         else

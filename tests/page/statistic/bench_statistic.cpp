@@ -20,6 +20,9 @@
 //       build/tests/page/statistic/bench_statistic [runs] [records]
 // BENCH_STATISTIC_MARKS=1 prints CLOCK_MONOTONIC marks around each phase,
 // to read with `perf record -k CLOCK_MONOTONIC` and `perf report --time`.
+// BENCH_STATISTIC_STALL_DUMP=<ms> has gdb write every thread's stack into
+// stall-<n>.txt (in the current folder) once the UI thread has not answered
+// for that long, to see what it waits for.
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -29,6 +32,9 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -142,7 +148,15 @@ int main(int argc, char **argv) {
         window->requestUpdate();
         loop.exec();
     };
-    const auto settle = [&](int ms) { JourneyApp::wait(ms); };
+    // Lets `ms` pass in a real event loop, which waits in the event
+    // dispatcher as the app's own loop does (QTest::qWait sleeps 10 ms at a
+    // time between its rounds of events: the heartbeat then counted those
+    // sleeps, and on a loaded machine their late wake-ups, as stalls).
+    const auto settle = [&](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
     // Scrolls the page so that `card` stands near the top of the window.
     const auto bringIntoView = [&](QQuickItem *card) {
         QQuickItem *list = app.find(QStringLiteral("statisticList"), 2000);
@@ -153,6 +167,50 @@ int main(int argc, char **argv) {
         settle(200);
     };
     Heartbeat heartbeat(1);
+    // The stall dump: a watcher thread sees how long ago the UI thread last
+    // answered and, once past the limit, lets gdb print every thread's stack.
+    const int dumpAfterMs = qEnvironmentVariableIntValue("BENCH_STATISTIC_STALL_DUMP");
+    std::atomic<qint64> lastAnswerMs{0};
+    std::atomic<bool> watching{dumpAfterMs > 0};
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QTimer answer;
+    std::thread watcher;
+    if (dumpAfterMs > 0) {
+        answer.setInterval(1);
+        QObject::connect(&answer, &QTimer::timeout, [&] { lastAnswerMs = sinceStart.elapsed(); });
+        answer.start();
+        watcher = std::thread([&] {
+            int dumps = 0;
+            bool dumped = false;
+            while (watching) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                const qint64 silent = sinceStart.elapsed() - lastAnswerMs;
+                if (silent < dumpAfterMs) {
+                    dumped = false;
+                    continue;
+                }
+                if (dumped || dumps >= 5)
+                    continue;
+                dumped = true;
+                const QByteArray command = QStringLiteral("gdb -p %1 -batch -ex 'thread apply all bt 30' > stall-%2.txt 2>&1")
+                                               .arg(getpid()).arg(++dumps).toLocal8Bit();
+                std::fprintf(stderr, "  the UI thread has not answered for %lld ms: stacks in stall-%d.txt\n",
+                             silent, dumps);
+                if (std::system(command.constData()) != 0)
+                    std::fprintf(stderr, "  gdb failed\n");
+            }
+        });
+    }
+    const auto stopWatching = [&] {
+        watching = false;
+        if (watcher.joinable())
+            watcher.join();
+    };
+    struct WatchGuard {
+        std::function<void()> stop;
+        ~WatchGuard() { stop(); }
+    } watchGuard{stopWatching};
     const auto threadCpuMs = [] {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -202,7 +260,14 @@ int main(int argc, char **argv) {
         double cards = 0;        // wall ms to the first frame with every card built and its figures in
         double stall = 0;        // longest UI-thread wait (heartbeat) until then and 300 ms on
         double busiest = 0;      // UI-thread processor ms in the busiest of those waits
+        double stallAt = 0;      // where the longest wait began, ms after the click's release
+        const char *phase = "";  // and in which part of the open
         int frames = 0;
+    };
+    const auto monotonicMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
     };
     const auto open = [&](bool cold) {
         Open o;
@@ -218,6 +283,7 @@ int main(int argc, char **argv) {
         const double cpu0 = threadCpuMs();
         QElapsedTimer timer;
         timer.start();
+        const double releasedAt = monotonicMs();
         app.release(at);
         nextFrame();
         o.firstFrame = double(timer.nsecsElapsed()) / 1e6;
@@ -235,13 +301,19 @@ int main(int argc, char **argv) {
         o.cards = double(timer.nsecsElapsed()) / 1e6;
         mark("cards");
         settle(300);
+        heartbeat.stop();
         o.stall = heartbeat.longestWaitMs();
         o.busiest = heartbeat.longestBusyMs();
+        o.stallAt = heartbeat.longestWaitStartS() * 1e3 - releasedAt;
+        o.phase = o.stallAt < o.firstFrame ? "before the first frame"
+                  : o.stallAt < o.cards    ? "while the cards were built and computed"
+                                           : "after every card showed its figures";
         std::fprintf(stderr,
                      "  open%s: first frame %.1f ms (UI thread busy %.1f ms), cards with figures %.1f ms (%d frames), "
-                     "longest stall %.1f ms (busy %.1f ms)%s\n",
+                     "longest stall %.1f ms (busy %.1f ms) from %.0f ms after the click, %s%s\n",
                      cold ? " (cold)" : "", o.firstFrame, o.firstBusy, o.cards, o.frames, o.stall, o.busiest,
-                     app.find(QStringLiteral("statisticTitleBlur"), 0) ? ", title blur made" : "");
+                     o.stallAt, o.phase,
+                     app.find(QStringLiteral("statisticTitleBlur"), 0) ? "; title blur made" : "");
         if (QQuickItem *list = app.find(QStringLiteral("statisticList"), 0)) {
             const qreal fromTop = list->property("contentY").toReal() - list->property("originY").toReal() +
                                   list->property("topMargin").toReal();
@@ -262,6 +334,15 @@ int main(int argc, char **argv) {
         openBusiest << o.busiest;
     }
 
+    // The floor under every figure: the longest wait of the heartbeat over
+    // 2 s in which nothing happens, the page at rest (on a loaded machine
+    // the thread waits for a processor now and then, whatever the page does).
+    settle(500);
+    heartbeat.restart();
+    settle(2000);
+    const double idleWait = heartbeat.longestWaitMs();
+    const double idleBusy = heartbeat.longestBusyMs();
+
     // Range changes: on each range card every kind in turn, then one period
     // older and back, each by a click as a person makes it; after each the
     // longest time the UI thread did not answer until the window settled.
@@ -277,6 +358,9 @@ int main(int argc, char **argv) {
     QList<double> rangeStalls, rangeBusiest;
     QMap<QString, QList<double>> perCard;
     QMap<QString, QList<double>> perCardBusy;
+    // The longest range-change stall of all: where and when.
+    double worstRange = 0;
+    QString worstRangeWhere;
     for (int run = 0; run < runs; ++run) {
         for (const RangeCard &rc : rangeCards) {
             QQuickItem *card = app.find(rc.name, 2000);
@@ -292,9 +376,17 @@ int main(int argc, char **argv) {
                 JourneyApp::wait(40);
                 mark(qPrintable(rc.name + QLatin1Char(' ') + what));
                 heartbeat.restart();
+                const double releasedAt = monotonicMs();
                 app.release(at);
                 settle(500);
                 mark("range-settled");
+                if (heartbeat.longestWaitMs() > worstRange) {
+                    worstRange = heartbeat.longestWaitMs();
+                    worstRangeWhere = QStringLiteral("%1 %2, from %3 ms after the click (busy %4 ms)")
+                                          .arg(rc.name, what)
+                                          .arg(heartbeat.longestWaitStartS() * 1e3 - releasedAt, 0, 'f', 0)
+                                          .arg(heartbeat.longestBusyMs(), 0, 'f', 1);
+                }
                 rangeStalls << heartbeat.longestWaitMs();
                 rangeBusiest << heartbeat.longestBusyMs();
                 perCard[rc.name] << heartbeat.longestWaitMs();
@@ -354,6 +446,8 @@ int main(int argc, char **argv) {
     std::printf("first switch (cold): first frame %.1f ms (UI thread busy %.1f ms), cards with figures %.1f ms, "
                 "longest stall %.1f ms (busy %.1f ms)\n",
                 cold.firstFrame, cold.firstBusy, cold.cards, cold.stall, cold.busiest);
+    std::printf("the page at rest for 2 s (the floor under the stalls): longest wait %.1f ms (busy %.1f ms)\n",
+                idleWait, idleBusy);
     report("open statistics, first frame", firstFrame, "target < 100 ms");
     report("  UI-thread processor time until that frame", firstBusy, "");
     report("open statistics, every card with its figures", cardsShown, "");
@@ -361,6 +455,7 @@ int main(int argc, char **argv) {
     report("  UI-thread processor time in that stall", openBusiest, "");
     report("range change (kinds and arrows), longest UI-thread stall", rangeStalls, "target < 16 ms");
     report("  UI-thread processor time in that stall", rangeBusiest, "");
+    std::printf("  longest of all: %.1f ms on %s\n", worstRange, qPrintable(worstRangeWhere));
     for (auto it = perCard.cbegin(); it != perCard.cend(); ++it) {
         report(qPrintable(QStringLiteral("  %1, stall").arg(it.key())), it.value(), "");
         report(qPrintable(QStringLiteral("  %1, busy").arg(it.key())), perCardBusy.value(it.key()), "");
@@ -372,6 +467,7 @@ int main(int argc, char **argv) {
                 "between a real click and the event (input is sent to the window directly); the records' load\n"
                 "before the page is shown (the page loads on each switch; figures of the previous load show until\n"
                 "then); other window sizes (820 x 600 only).\n");
+    stopWatching();
     app.stop();
     return 0;
 }
