@@ -569,7 +569,9 @@ private Q_SLOTS:
             switchTo(QStringLiteral("lite"));
         const QString uuid = QStringLiteral("lite-far-todo");
         const int before = runs();
-        BoxData far = todo(uuid, QStringLiteral("整理书架"), std::nullopt, local(24, 18), Json::object());
+        // Due some seven weeks on: below the list's end in a maximised window too.
+        BoxData far = todo(uuid, QStringLiteral("整理书架"), std::nullopt, journeyLocalMs(2025, 4, 30, 18, 0),
+                           Json::object());
         Tests::waitFor(BoxDataTool::set(far));
         settle(before);
         QQuickItem *list = app().find(QStringLiteral("liteDayList"));
@@ -612,7 +614,7 @@ private Q_SLOTS:
                 JourneyApp::wait(20);
             while (list->property("moving").toBool() && resting.elapsed() < 3000);
         };
-        for (int turn = 0; turn < 80 && !starInFrame(); ++turn) {
+        for (int turn = 0; turn < 200 && !starInFrame(); ++turn) {
             app().wheel(frame.center().toPoint(), -1);
             rest();
         }
