@@ -558,6 +558,99 @@ private Q_SLOTS:
         QTRY_VERIFY2(cardsShown() >= 1, qPrintable(app().visibleTexts().join(" | ")));
         app().shot(QStringLiteral("journey_schedule_lite_days_scrolled") + variant());
     }
+
+    // A lite row brought into the list by the wheel starts as a shell and
+    // gets its card between frames; the star of that card, clicked, stars
+    // the todo in the store and shows it starred in the row.
+    void liteRowStarredAfterScrolling() {
+        auto *state = qobject_cast<SchedulePageState *>(pageState());
+        QVERIFY(state);
+        if (state->viewName() != QLatin1String("lite"))
+            switchTo(QStringLiteral("lite"));
+        const QString uuid = QStringLiteral("lite-far-todo");
+        const int before = runs();
+        // Due some seven weeks on: below the list's end in a maximised window too.
+        BoxData far = todo(uuid, QStringLiteral("整理书架"), std::nullopt, journeyLocalMs(2025, 4, 30, 18, 0),
+                           Json::object());
+        Tests::waitFor(BoxDataTool::set(far));
+        settle(before);
+        QQuickItem *list = app().find(QStringLiteral("liteDayList"));
+        QVERIFY(list);
+        const QRectF frame = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        // Back to the top (today) with the wheel, then down to the todo.
+        for (int turn = 0; turn < 80 && !list->property("atYBeginning").toBool(); ++turn) {
+            app().wheel(frame.center().toPoint(), 3);
+            JourneyApp::wait(40);
+        }
+        QTRY_VERIFY(list->property("atYBeginning").toBool());
+        const auto uuidOf = [](QQuickItem *item) {
+            for (; item; item = item->parentItem()) {
+                const QVariantMap data = item->property("boxData").toMap();
+                if (data.contains(QStringLiteral("uuid")))
+                    return data.value(QStringLiteral("uuid")).toString();
+            }
+            return QString();
+        };
+        // The todo's star, once its card is made and in the list's frame,
+        // clear of the page's floating button.
+        QQuickItem *floating = app().find(QStringLiteral("newTodoButton"));
+        QVERIFY(floating);
+        const QRectF floatingRect = floating->mapRectToScene(QRectF(0, 0, floating->width(), floating->height()));
+        const auto starInFrame = [&]() -> QQuickItem * {
+            for (QQuickItem *star : app().findAll(QStringLiteral("todoStar"))) {
+                const QRectF at = star->mapRectToScene(QRectF(0, 0, star->width(), star->height()));
+                if (list->isAncestorOf(star) && star->isVisible() && uuidOf(star) == uuid && frame.contains(at)
+                    && !at.intersects(floatingRect))
+                    return star;
+            }
+            return nullptr;
+        };
+        QVERIFY(!starInFrame());
+        // A notch at a time, each let come to rest.
+        const auto rest = [&] {
+            QElapsedTimer resting;
+            resting.start();
+            do
+                JourneyApp::wait(20);
+            while (list->property("moving").toBool() && resting.elapsed() < 3000);
+        };
+        for (int turn = 0; turn < 200 && !starInFrame(); ++turn) {
+            app().wheel(frame.center().toPoint(), -1);
+            rest();
+        }
+        // The click comes once the list has come to rest (a click on a
+        // moving list stops it instead).
+        QTRY_VERIFY(!list->property("moving").toBool());
+        QQuickItem *star = nullptr;
+        QTRY_VERIFY2((star = starInFrame()), qPrintable(app().visibleTexts().join(" | ")));
+        app().waitStill(star);
+        // The card sits in its row's shell, which has taken the card's height.
+        QQuickItem *shell = star;
+        while (shell && shell->objectName() != QLatin1String("liteItemShell"))
+            shell = shell->parentItem();
+        QVERIFY2(shell, "the card is not in a lite row");
+        QQuickItem *card = nullptr;
+        for (QQuickItem *item = star; item && item != shell; item = item->parentItem())
+            if (item->objectName() == QLatin1String("cardFrame"))
+                card = item;
+        QVERIFY(card);
+        QTRY_COMPARE(shell->height(), card->height());
+        QVERIFY(metadataOf(stored(uuid)).value("star", "") != "true");
+
+        const int beforeStar = runs();
+        app().click(star);
+        // The app's time goes on while the store takes the change.
+        QElapsedTimer storing;
+        storing.start();
+        while (metadataOf(stored(uuid)).value("star", "") != "true" && storing.elapsed() < 10000)
+            app().advance(100, 20);
+        QCOMPARE(metadataOf(stored(uuid)).value("star", ""), std::string("true"));
+        settle(beforeStar);
+        QTRY_VERIFY((star = starInFrame()));
+        QTRY_COMPARE(star->property("color").value<QColor>(), QColor("#FFC107"));
+        QVERIFY2(!app().findText(shown("编辑"), 300), "the click reached the star, not the card");
+        app().shot(QStringLiteral("journey_schedule_lite_row_starred") + variant());
+    }
 };
 
 QTEST_MAIN(TestJourneyScheduleItems)

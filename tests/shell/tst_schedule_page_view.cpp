@@ -283,8 +283,9 @@ private Q_SLOTS:
         QVERIFY(todayList && lists);
         ScheduleCardListModel *today = state->displayModel(1);
         QTRY_COMPARE(today->count(), 30);
-        todayList->setProperty("shownCount", 60);
-        QCOMPARE(today->count(), 45);
+        // A second page asked for is made in pieces between frames.
+        todayList->setProperty("wantedCount", 60);
+        QTRY_COMPARE(today->count(), 45);
         lists->setProperty("contentY", 300.0);
         QTRY_VERIFY(view->property("settled").toBool());
 

@@ -725,6 +725,9 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
             for (auto it = _lists.liteDayDataMap.cbegin(); it != _lists.liteDayDataMap.cend(); ++it)
                 if (!built.liteDayDataMap.contains(it.key())) {
                     built.liteDayDataMap.insert(it.key(), it.value());
+                    if (const auto summary = _lists.liteDaySummaries.constFind(it.key());
+                        summary != _lists.liteDaySummaries.cend())
+                        built.liteDaySummaries.insert(it.key(), *summary);
                     missingDays = true;
                 }
         std::swap(_lists, built);

@@ -5,6 +5,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include "global.h"
+#include "page/schedule/lite/lite_day_list_model.h"
 #include "page/box/box_records.h"
 #include "page/box/boxdata_helper.h"
 #include "page/schedule/helpers/schedule_dates.h"
@@ -428,6 +429,9 @@ ScheduleReloadOutcome build(const ScheduleReloadRequest &request, ScheduleReload
                                         request.liteShowRepeat && lists.liteRepeatSources ? &*lists.liteRepeatSources
                                                                                           : nullptr,
                                         input.nowMs);
+        lists.liteDaySummaries.clear();
+        for (auto it = lists.liteDayDataMap.cbegin(); it != lists.liteDayDataMap.cend(); ++it)
+            lists.liteDaySummaries.insert(it.key(), LiteDayListModel::summarise(it.value()));
         lists.fourQuadrantDataList = std::move(data.fourQuadrantDataList);
         lists.liteDayMapReady = true;
         if (lists.liteLastDay != today) {

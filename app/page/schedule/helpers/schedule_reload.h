@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -44,6 +45,16 @@ struct ScheduleLists {
     // One entry per lite day page loaded so far (the keys are the pages; a
     // reload refills every entry and adds none).
     QMap<QDate, QList<BoxData>> liteDayDataMap;
+    // What the lite view's day rows read of those pages (their signature
+    // and undone count), worked out with them off the UI thread; a page
+    // without one is read when shown.
+    struct LiteDaySummary {
+        const BoxData *items = nullptr; // the page it was taken of
+        qsizetype count = 0;
+        size_t signature = 0;
+        int undone = 0;
+    };
+    QHash<QDate, LiteDaySummary> liteDaySummaries;
     // The day on which the lite pages were last built (starts as today).
     QDate liteLastDay = ScheduleDates::today();
     // The last run was in lite mode: `oriDataMap` holds what new lite day

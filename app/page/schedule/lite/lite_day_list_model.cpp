@@ -125,9 +125,23 @@ void LiteDayListModel::reset(const QDate &first) {
     append(1);
 }
 
-void LiteDayListModel::setDayItems(const QMap<QDate, QList<BoxData>> &pages) {
+ScheduleLists::LiteDaySummary LiteDayListModel::summarise(const QList<BoxData> &items) {
+    ScheduleLists::LiteDaySummary summary;
+    summary.items = items.constData();
+    summary.count = items.size();
+    summary.signature = signatureOf(items);
+    for (const BoxData &item : items)
+        if (isUndoneTodo(item))
+            ++summary.undone;
+    return summary;
+}
+
+void LiteDayListModel::setDayItems(const QMap<QDate, QList<BoxData>> &pages,
+                                   const QHash<QDate, ScheduleLists::LiteDaySummary> &summaries) {
     _pages = pages;
+    _summaries = summaries;
     fill(0, int(_rows.size()));
+    _summaries.clear();
 }
 
 void LiteDayListModel::setDayPage(const QDate &day, const QList<BoxData> &items) {
@@ -142,14 +156,17 @@ void LiteDayListModel::fill(int from, int to) {
     for (int i = from; i < to; ++i) {
         const auto found = _pages.constFind(dayAt(i));
         const QList<BoxData> &items = found == _pages.constEnd() ? none : *found;
-        const size_t signature = signatureOf(items);
+        // A summary counts only for the very list it was taken of.
+        const auto known = _summaries.constFind(dayAt(i));
+        const ScheduleLists::LiteDaySummary summary =
+            known != _summaries.cend() && known->items == items.constData() && known->count == items.size()
+                ? *known
+                : summarise(items);
+        const size_t signature = summary.signature;
         Row &row = _rows[i];
         if (signature == row.signature && row.count == items.size())
             continue;
-        int undone = 0;
-        for (const BoxData &item : items)
-            if (isUndoneTodo(item))
-                ++undone;
+        const int undone = summary.undone;
         row.maps.reset();
         row.signature = signature;
         row.count = int(items.size());

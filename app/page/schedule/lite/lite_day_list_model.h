@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "page/schedule/helpers/schedule_reload.h"
 #include "page/schedule/store/box_data.h"
 
 // The lite view's endless list of days: row 0 is the first day (today when
@@ -52,7 +53,12 @@ public:
     // Starts again from `first` with one day.
     void reset(const QDate &first);
     // The items of the loaded days; a day missing from `pages` shows none.
-    void setDayItems(const QMap<QDate, QList<BoxData>> &pages);
+    // `summaries` (made with the pages, off the UI thread) spare reading
+    // the pages they were taken of again.
+    void setDayItems(const QMap<QDate, QList<BoxData>> &pages,
+                     const QHash<QDate, ScheduleLists::LiteDaySummary> &summaries = {});
+    // A page's signature and undone count (any thread).
+    static ScheduleLists::LiteDaySummary summarise(const QList<BoxData> &items);
     // The items of one day: its row alone is refilled (when loaded).
     void setDayPage(const QDate &day, const QList<BoxData> &items);
     // The undone todos of a loaded day (the calendar card's dots); 0 for a
@@ -80,6 +86,8 @@ private:
     QDate _firstDay;
     QList<Row> _rows;
     QMap<QDate, QList<BoxData>> _pages;
+    // The summaries of the pages being set (during setDayItems only).
+    QHash<QDate, ScheduleLists::LiteDaySummary> _summaries;
     bool _appending = false;
     std::function<void(const QDate &)> _loader;
 };

@@ -50,7 +50,7 @@ void LiteViewState::publishMaps(const ScheduleLists &lists, bool reloadPages, QV
     _overdueItems = lists.liteOverdueList;
     _overdue = std::move(overdue);
     _inProgress = std::move(inProgress);
-    _days->setDayItems(lists.liteDayDataMap);
+    _days->setDayItems(lists.liteDayDataMap, lists.liteDaySummaries);
     if (reloadPages)
         _days->reset(lists.liteLastDay);
     _rows->setSections(_overdue, _inProgress, std::move(overdueChange), std::move(inProgressChange));

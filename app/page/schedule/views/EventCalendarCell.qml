@@ -16,7 +16,8 @@ Item {
     required property int dayNumber
     required property bool inMonth
     required property bool today
-    required property var chips
+    // The day's chips are asked of the grid one by one as the list shows them.
+    required property int chipCount
     required property string focusText
     required property real focusOpacity
     required property bool focusTextOnCard
@@ -89,12 +90,12 @@ Item {
             clip: true
             interactive: contentHeight > height
             boundsBehavior: Flickable.DragAndOvershootBounds
-            model: cell.chips
+            model: cell.chipCount
             header: Item { width: 1; height: 2 }
             delegate: Item {
                 id: chipSlot
-                required property var modelData
                 required property int index
+                readonly property var modelData: cell.grid ? cell.grid.chipAt(cell.index, index) : ({})
                 width: chipList.width
                 height: chip.visible ? chip.height + 2 : 2
                 Interact {

@@ -46,6 +46,9 @@ FocusScope {
         // the model takes as it is made (the source's day, then the week's
         // Monday) do not.
         property bool shown: false
+        // The tiles are made a few at a time (see tileGrower), from the
+        // first 24 on (as many as a reload keeps).
+        limit: 24
         onFirstDayChanged: {
             if (shown && lastFirst.getTime && !isNaN(lastFirst.getTime()))
                 slide.run(firstDay > lastFirst ? 1 : -1)
@@ -53,6 +56,20 @@ FocusScope {
         }
     }
     Component.onCompleted: tm.shown = true
+    // A busy page's tiles come in pieces of about 8 ms of work between
+    // frames, in their start order, so the window never waits for them all.
+    Timer {
+        id: tileGrower
+        interval: 10
+        repeat: true
+        running: tm.limit >= 0 && tm.limit < tm.total
+        onTriggered: {
+            const start = Date.now()
+            do {
+                tm.limit = Math.min(tm.total, tm.limit + 2)
+            } while (tm.limit < tm.total && Date.now() - start < 8)
+        }
+    }
 
     // Tab from tile `row`: the next (or previous) tile in start order,
     // scrolled into view; past either end the keyboard leaves the tiles.

@@ -186,7 +186,6 @@ void MonthEventModel::reload() {
     _month = QDate(focused.year(), focused.month(), 1);
     _days = gridDays(focused);
     _items.clear();
-    _chips.clear();
     _focusMinutes.clear();
     for (const QDate &day : _days) {
         QList<BoxData> items;
@@ -195,11 +194,7 @@ void MonthEventModel::reload() {
             items = src->viewLists().monthEventDataMap.value(day);
             minutes = focusMinutes(focusMs(src->viewLists().oriDataMap, day));
         }
-        QVariantList chips;
-        for (const BoxData &item : items)
-            chips.append(chipOf(item));
         _items.append(items);
-        _chips.append(chips);
         _focusMinutes.append(minutes);
     }
     endResetModel();
@@ -210,7 +205,8 @@ int MonthEventModel::rowCount(const QModelIndex &parent) const { return parent.i
 
 QHash<int, QByteArray> MonthEventModel::roleNames() const {
     return {{DateRole, "date"},         {DayNumberRole, "dayNumber"},       {InMonthRole, "inMonth"},
-            {TodayRole, "today"},       {ChipsRole, "chips"},               {FocusMinutesRole, "focusMinutes"},
+            {TodayRole, "today"},       {ChipsRole, "chips"},               {ChipCountRole, "chipCount"},
+            {FocusMinutesRole, "focusMinutes"},
             {FocusTextRole, "focusText"}, {FocusOpacityRole, "focusOpacity"}, {FocusTextOnCardRole, "focusTextOnCard"}};
 }
 
@@ -228,8 +224,15 @@ QVariant MonthEventModel::data(const QModelIndex &index, int role) const {
         return day.month() == _month.month();
     case TodayRole:
         return day == Clock::instance()->now().date();
-    case ChipsRole:
-        return _chips[row];
+    case ChipsRole: {
+        QVariantList chips;
+        chips.reserve(_items[row].size());
+        for (const BoxData &item : _items[row])
+            chips.append(chipOf(item));
+        return chips;
+    }
+    case ChipCountRole:
+        return int(_items[row].size());
     case FocusMinutesRole:
         return _focusMinutes[row];
     case FocusTextRole:
@@ -277,6 +280,12 @@ void MonthEventModel::chooseShowTypes(const QVariantList &positions) {
         list.append(p.toInt());
     src->viewSetShowTypes(typesOf(list));
     Q_EMIT showTypesChanged();
+}
+
+QVariantMap MonthEventModel::chipAt(int row, int chip) const {
+    if (row < 0 || row >= _items.size() || chip < 0 || chip >= _items[row].size())
+        return {};
+    return chipOf(_items[row][chip]);
 }
 
 void MonthEventModel::tapChip(int row, int chip, QQuickItem *anchor) {

@@ -67,7 +67,8 @@ public:
         DayNumberRole,
         InMonthRole,
         TodayRole,
-        ChipsRole,
+        ChipsRole,      // every chip of the day (made when asked for)
+        ChipCountRole,  // how many chips the day has
         FocusMinutesRole,
         FocusTextRole,
         FocusOpacityRole,
@@ -91,6 +92,10 @@ public:
     // The chooser's new selection (positions in the order chosen): stored
     // as the shown kinds, then the page refreshes.
     Q_INVOKABLE void chooseShowTypes(const QVariantList &positions);
+    // Chip `chip` of row `row` as the cell draws it (uuid, kind, colour,
+    // done, text); an empty map outside the rows. A cell asks for the chips
+    // it shows, so a day of thousands of items decodes only those.
+    Q_INVOKABLE QVariantMap chipAt(int row, int chip) const;
     // A chip's tap: a todo is ticked or unticked (a repeat copy becomes an
     // item of its own); any other item opens its info menu at the chip.
     Q_INVOKABLE void tapChip(int row, int chip, QQuickItem *anchor);
@@ -118,7 +123,6 @@ private:
     QList<QDate> _days;
     QDate _month;
     QList<QList<BoxData>> _items;
-    QList<QVariantList> _chips;
     QList<int> _focusMinutes;
     bool _editing = false;
 };

@@ -250,8 +250,12 @@ void TimelineModel::reload() {
         return;
     }
     _reloadAfterDrag = false;
+    const int totalBefore = total();
     beginResetModel();
     _events.clear();
+    const bool limitCut = _limit > kFreshRows;
+    if (limitCut)
+        _limit = kFreshRows;
     if (ScheduleViewSource *src = viewSource()) {
         const ScheduleLists &lists = src->viewLists();
         const QList<ScheduleTimelineEvent> &all = _week ? lists.weekEvents : lists.dayEvents;
@@ -284,6 +288,30 @@ void TimelineModel::reload() {
     if (_selected && rowOf(*_selected) < 0)
         _selected.reset();
     endResetModel();
+    if (limitCut)
+        Q_EMIT limitChanged();
+    if (total() != totalBefore)
+        Q_EMIT totalChanged();
+}
+
+void TimelineModel::setLimit(int limit) {
+    limit = std::max(-1, limit);
+    if (limit == _limit)
+        return;
+    const int before = rowCount();
+    const int after = limit < 0 ? total() : std::min(limit, total());
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        _limit = limit;
+        endInsertRows();
+    } else if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        _limit = limit;
+        endRemoveRows();
+    } else {
+        _limit = limit;
+    }
+    Q_EMIT limitChanged();
 }
 
 void TimelineModel::relayout(int changedRow) {
@@ -309,6 +337,9 @@ void TimelineModel::relayout(int changedRow) {
         const bool changed = a.dayIndex != b.dayIndex || a.startMinute != b.startMinute
             || a.endMinute != b.endMinute || a.column != b.column || a.columns != b.columns;
         _placements[row] = b;
+        // Blocks past the limit have no tile yet: they are read when made.
+        if (row >= rowCount())
+            continue;
         if (row == changedRow)
             Q_EMIT dataChanged(index(row), index(row), movedRoles);
         else if (changed)
@@ -316,7 +347,11 @@ void TimelineModel::relayout(int changedRow) {
     }
 }
 
-int TimelineModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(_events.size()); }
+int TimelineModel::rowCount(const QModelIndex &parent) const {
+    if (parent.isValid())
+        return 0;
+    return _limit < 0 ? total() : std::min(_limit, total());
+}
 
 QHash<int, QByteArray> TimelineModel::roleNames() const {
     return {{DayIndexRole, "dayIndex"},
@@ -485,7 +520,7 @@ void TimelineModel::setSelected(std::optional<Key> key) {
     _selected = std::move(key);
     const int after = _selected ? rowOf(*_selected) : -1;
     for (int row : {before, after})
-        if (row >= 0)
+        if (row >= 0 && row < rowCount())
             Q_EMIT dataChanged(index(row), index(row), {SelectedRole});
 }
 

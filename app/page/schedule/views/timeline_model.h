@@ -95,7 +95,15 @@ class TimelineModel : public QAbstractListModel {
     Q_PROPERTY(int nowDayIndex READ nowDayIndex NOTIFY nowChanged)
     Q_PROPERTY(QString nowText READ nowText NOTIFY nowChanged)
     Q_PROPERTY(int firstScrollHour READ firstScrollHour CONSTANT)
+    // How many of the page's blocks are rows (-1, the default: all of
+    // them). A view that sets it makes its tiles a few at a time, raising it
+    // between frames up to `total`; a reload takes it back to at most
+    // kFreshRows, so a new page's tiles are never made all at once.
+    Q_PROPERTY(int limit READ limit WRITE setLimit NOTIFY limitChanged)
+    // The number of blocks of the page, rows or not yet.
+    Q_PROPERTY(int total READ total NOTIFY totalChanged)
 public:
+    static constexpr int kFreshRows = 24;
     enum Role {
         DayIndexRole = Qt::UserRole + 1,
         StartMinuteRole,
@@ -137,6 +145,9 @@ public:
     int nowDayIndex() const;
     QString nowText() const;
     int firstScrollHour() const { return _firstScrollHour; }
+    int limit() const { return _limit; }
+    void setLimit(int limit);
+    int total() const { return int(_events.size()); }
     const QList<ScheduleTimelineEvent> &events() const { return _events; }
 
     // Zoom by `change` (the buttons pass ±0.1) or by one pinch update.
@@ -176,6 +187,8 @@ Q_SIGNALS:
     void dayTitlesChanged();
     void heightPerMinuteChanged();
     void nowChanged();
+    void limitChanged();
+    void totalChanged();
 
 private Q_SLOTS:
     void deferredReload();
@@ -201,6 +214,7 @@ private:
     bool _week = false;
     QDate _firstDay;
     QList<ScheduleTimelineEvent> _events;
+    int _limit = -1;
     QList<TimelineRules::Placement> _placements;
     // Per block, whether it holds the item's start (top) and end (bottom),
     // fixed when the block is read so a drag cannot change them.

@@ -52,8 +52,11 @@ FocusScope {
             slider.x = 0
             slider.opacity = 1
             lists.contentY = 0
-            for (let i = 0; i < listRepeater.count; ++i)
-                listRepeater.itemAt(i).restart()
+            for (let i = 0; i < listRepeater.count; ++i) {
+                const list = listRepeater.itemAt(i)
+                if (list)
+                    list.restart()
+            }
         }
     }
 

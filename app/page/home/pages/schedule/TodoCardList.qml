@@ -27,11 +27,36 @@ Item {
     // The view has shown a frame, so positions are laid out: from then on
     // pages come as the list's end nears the bottom of the view.
     property bool settled: true
+    // The rows asked for (pages of pageSize), and those made so far: the
+    // rows are made a few at a time between frames up to the rows asked
+    // for, so a page of rows never holds the window.
+    property int wantedCount: 0
     property int shownCount: 0
     Component.onCompleted: restart()
     // Back to a new list's rows: its first page when it may be in sight
     // at once, else none until it comes near.
-    function restart() { shownCount = startsInReach ? pageSize : 0 }
+    function restart() {
+        wantedCount = startsInReach ? pageSize : 0
+        shownCount = Math.min(shownCount, wantedCount)
+    }
+    Timer {
+        id: rowGrower
+        interval: 10
+        repeat: true
+        // Up to the rows the list has: a list that arrives later (or
+        // grows) is made in pieces too.
+        readonly property int target: Math.min(root.wantedCount, root.total)
+        running: root.shownCount < target
+        // About 8 ms of rows per turn (a row is made whole: its height
+        // counts for the pages that follow).
+        onTriggered: {
+            const start = Date.now()
+            do {
+                root.shownCount = Math.min(target, root.shownCount + 1)
+            } while (root.shownCount < target && Date.now() - start < 8)
+        }
+    }
+    onTotalChanged: if (shownCount > total) shownCount = total
     // The list's rows, kept up to date in place: a refresh rebuilds only the
     // rows that changed.
     readonly property var listModel: pageState ? pageState.displayModel(listIndex) : null
@@ -42,14 +67,16 @@ Item {
         property: "limit"
         value: root.expanded ? root.shownCount : 0
     }
-    readonly property bool nearEnd: !!viewport && settled && expanded && shownCount < total
+    // Near the view's bottom once the rows asked for are made: the next
+    // page is asked for (and again while the end stays near).
+    readonly property bool nearEnd: !!viewport && settled && expanded && wantedCount < total
+                                    && shownCount >= Math.min(wantedCount, total)
                                     && y + height - viewport.contentY < viewport.height + 600
     onNearEndChanged: if (nearEnd) Qt.callLater(showMore)
     function showMore() {
         if (!nearEnd)
             return
-        shownCount += pageSize
-        Qt.callLater(showMore)
+        wantedCount += pageSize
     }
     readonly property int undone: pageState ? pageState.displayUndoneCount[listIndex] || 0 : 0
     readonly property bool expanded: pageState ? !!pageState.displayExpanded[listIndex] : false

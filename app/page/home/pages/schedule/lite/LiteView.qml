@@ -359,14 +359,27 @@ FocusScope {
                     }
                 }
             }
+            // An item's row starts as a shell of a card's usual height; its
+            // card is made between frames (a piece per frame), so the rows
+            // that come into sight together never hold the window.
             DelegateChoice {
                 roleValue: "item"
-                ScheduleSwipeDeleteRow {
+                Item {
+                    id: itemShell
+                    objectName: "liteItemShell"
                     required property var itemData
                     x: 20; width: dayList.width - 20
-                    boxData: itemData
-                    options: ({ ignoreOnlyDate: true })
-                    rowState: view.lite
+                    height: rowLoader.item ? rowLoader.item.implicitHeight : 60
+                    Loader {
+                        id: rowLoader
+                        width: parent.width
+                        asynchronous: true
+                        sourceComponent: ScheduleSwipeDeleteRow {
+                            boxData: itemShell.itemData
+                            options: ({ ignoreOnlyDate: true })
+                            rowState: view.lite
+                        }
+                    }
                 }
             }
         }
