@@ -9,7 +9,7 @@
 #include <QTest>
 #include <nlohmann/json.hpp>
 
-#include "global.h"
+#include "app_globals.h"
 #include "journey_app.h"
 #include "localization/better_localization.h"
 #include "page/home/home_page_state.h"
@@ -61,7 +61,7 @@ private Q_SLOTS:
         QVERIFY(app.start());
 
         app.click(app.find(QStringLiteral("paneItem_schedule")));
-        QTRY_COMPARE(Global::instance()->page(), QStringLiteral("schedule"));
+        QTRY_COMPARE(Tests::appPage(), QStringLiteral("schedule"));
         QVERIFY(app.waitForPagesBuilt());
         auto *state = qobject_cast<SchedulePageState *>(HomePageState::of(QStringLiteral("schedule")));
         QVERIFY(state);
