@@ -1,11 +1,13 @@
 #pragma once
 
 // What the app's Global holds, for tests that only need the settings, the
-// account or backpack manager, the current home page or a home or desktop
+// account or backpack manager, the current home page, the accent colour,
+// the text scale, the shop list, the connection state or a home or desktop
 // shell. Defined in app_globals.cpp, the one test support file that
 // includes global.h: global.h changes often, and a change to it then
 // rebuilds that file instead of every test that reaches the settings.
-// Tests of Global itself include global.h.
+// A test of Global's other members (its page list, drag state, start-up
+// steps, app links, ...) includes global.h.
 #include <QColor>
 #include <QString>
 #include <QVariantList>
