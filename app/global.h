@@ -18,7 +18,9 @@
 #include <stdexcept>
 
 #include "device_info.h"
+#include "global_shells.h"
 #include "platform_service.h"
+#include "startup_failure.h"
 
 class Settings;
 class AccountManager;
@@ -31,35 +33,6 @@ Q_MOC_INCLUDE("utils/observable_map.h")
 Q_MOC_INCLUDE("page/me/account_manager.h")
 Q_MOC_INCLUDE("page/me/backpack_manager.h")
 Q_MOC_INCLUDE("page/setting/task_manager.h")
-
-// A start-up step that failed on a file: thrown by a step (or by the
-// composition root around it) so the error page can name the file.
-class StartupError : public std::runtime_error {
-public:
-    StartupError(QString file, const std::string &reason, bool itemStoreDamaged = false)
-        : std::runtime_error(reason), _file(std::move(file)), _itemStoreDamaged(itemStoreDamaged) {}
-    const QString &file() const { return _file; }
-    // The file is the item store's data file, and it is damaged.
-    bool itemStoreDamaged() const { return _itemStoreDamaged; }
-
-private:
-    QString _file;
-    bool _itemStoreDamaged = false;
-};
-
-// Why start-up stopped, for the start-up error page.
-struct StartupFailure {
-    QString step;   // what could not be done, in the current language
-    QString file;   // the file concerned; "" when the step names none
-    QString reason; // the error, redacted
-    // The settings database is damaged: the user may set it aside and
-    // start with a fresh one.
-    bool settingsDamaged = false;
-    // The item store's data file is damaged (nothing was written to it):
-    // the user may set it aside and restore from a backup file or the cloud
-    // backup, or start with an empty store.
-    bool itemStoreDamaged = false;
-};
 
 // Text scale for every page and dialog; 1.0 until settings load.
 class AppInfoProvider : public QObject {
@@ -137,29 +110,11 @@ public:
     };
     void setStartupSteps(StartupSteps steps) { _steps = std::move(steps); }
 
-    // The home shell's side of the page members below (page/home provides
-    // it; the composition root hands it over). Without one, changePage only
-    // sets the page and the stored page, and startQuickFocus refuses.
-    class HomeShell {
-    public:
-        virtual ~HomeShell() = default;
-        // After the switch to `name`: refresh the home pages, show the new
-        // page's floating button, reset the scene selection, bring the
-        // schedule to today.
-        virtual void pageSwitched(const QString &name, const QString &previous) = 0;
-        // The hot key of `page` ("schedule" or "statistic") was pressed.
-        virtual void runHotKey(const QString &page) = 0;
-        virtual QCoro::Task<bool> startQuickFocus(const QString &kind, int minutes,
-                                                  std::optional<bool> useStrictMode) = 0;
-    };
-    // The desktop integration's side of the accent colour and tray members
-    // (utils/desktop provides it; the composition root hands it over).
-    class DesktopShell {
-    public:
-        virtual ~DesktopShell() = default;
-        virtual void updateDynamicColor(bool onlyColor) = 0;
-        virtual QCoro::Task<> resetSystemTrayIcon() = 0;
-    };
+    // The home shell's side of the page members below and the desktop
+    // integration's side of the accent colour and tray members
+    // (global_shells.h).
+    using HomeShell = GlobalHomeShell;
+    using DesktopShell = GlobalDesktopShell;
     // Not owned; nullptr removes it.
     void setHomeShell(HomeShell *shell) { _homeShell = shell; }
     void setDesktopShell(DesktopShell *shell) { _desktopShell = shell; }

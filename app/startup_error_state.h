@@ -5,7 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
-#include "global.h"
+#include "startup_failure.h"
 
 // What the start-up error page shows (the failed step, the file, the
 // redacted reason) and what the user can do there: quit, or, when the

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "focus_fakes.h"
-#include "global.h"
+#include "app_globals.h"
 #include "page/scene/focus/focus_controller.h"
 #include "page/scene/focus/focus_feedback.h"
 #include "page/scene/focus/focus_state_keys.h"
@@ -24,7 +24,7 @@ inline qint64 focusTestStart() {
     return QDateTime(QDate(2024, 5, 6), QTime(10, 0)).toMSecsSinceEpoch();
 }
 
-inline Settings *settings() { return Global::instance()->settings(); }
+inline Settings *settings() { return Tests::appSettings(); }
 
 // Everything a focus test runs against: the fake clock, recording UI and
 // platform fakes, a recording record store, a fake audio player, the

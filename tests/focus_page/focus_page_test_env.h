@@ -8,7 +8,7 @@
 #include "../store/store_test_support.h"
 #include "fake_clock.h"
 #include "focus_fakes.h"
-#include "global.h"
+#include "app_globals.h"
 #include "page/scene/focus/focus_controller.h"
 #include "page/scene/focus/focus_state.h"
 #include "page/scene/focus/my_audio_handler.h"
@@ -25,7 +25,7 @@ using Json = FocusJson::Json;
 // Monday 6 May 2024, 10:00 local time.
 inline qint64 pageTestStart() { return QDateTime(QDate(2024, 5, 6), QTime(10, 0)).toMSecsSinceEpoch(); }
 
-inline Settings *settings() { return Global::instance()->settings(); }
+inline Settings *settings() { return Tests::appSettings(); }
 inline FocusState *state() { return FocusState::instance(); }
 
 // A record store whose items go into the item store, as the app's does.

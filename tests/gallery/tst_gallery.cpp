@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "fake_reference_source.h"
-#include "global.h"
+#include "app_globals.h"
 #include "page/route/app_theme.h"
 #include "page/route/route_manager.h"
 #include "utils/dialog_helper.h"
@@ -71,7 +71,7 @@ private Q_SLOTS:
                            QString(QChar(0xe425)), QColor(0xFFFF9800));
         // No welcome page pushed after the first frame: it would land on top
         // of a gallery page at a moment that depends on the machine's load.
-        Global::instance()->settings()->map()->set(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
+        Tests::appSettings()->map()->set(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
         QQuickStyle::setStyle(QStringLiteral("Material"));
         view = new QQuickView();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -97,7 +97,7 @@ private Q_SLOTS:
     void gallery() {
         QFETCH(QString, mode);
         AppTheme::instance()->setMode(mode);
-        Global::instance()->setDynamicColor(QColor(0xFF2196F3));
+        Tests::setAppDynamicColor(QColor(0xFF2196F3));
         QTest::qWait(100);
 
         // Page scaffold, scrolled so the bar blurs.

@@ -7,7 +7,6 @@
 #include "device_info.h"
 #include "fake_api.h"
 #include "fake_server.h"
-#include "global.h"
 #include "global_error_hook.h"
 #include "recording_ui_bridge.h"
 

@@ -36,7 +36,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "global.h"
+#include "app_globals.h"
 #include "heartbeat.h"
 #include "journey_app.h"
 #include "localization/better_localization.h"
@@ -87,7 +87,7 @@ void settle(int ms) {
 QList<Sheet> sheets() {
     const QVariantMap buyMap{{"item_id", 15}, {"count", 1}, {"currency", 17}, {"price", 300}};
     return {
-        {"item", [buyMap] { Global::instance()->backpackManager()->showItemDetailDialog(15, buyMap); },
+        {"item", [buyMap] { Tests::appBackpack()->showItemDetailDialog(15, buyMap); },
          QStringLiteral("itemDetailDialog"), {}, i18n(QStringLiteral("当前拥有")) + QStringLiteral(" 1")},
         {"room", [] { FocusTogetherEntry().create(); }, QStringLiteral("bottomDialog"), QStringLiteral("inviteButton"), {}},
         {"rename",

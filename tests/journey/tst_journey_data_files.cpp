@@ -15,7 +15,6 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "global.h"
 #include "journey_app.h"
 #include "localization/better_localization.h"
 #include "page/me/cloud_backup.h"

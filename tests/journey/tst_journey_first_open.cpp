@@ -11,7 +11,7 @@
 #include <QTest>
 #include <memory>
 
-#include "global.h"
+#include "app_globals.h"
 #include "journey_app.h"
 #include "localization/better_localization.h"
 #include "object/d_action.h"
@@ -63,7 +63,7 @@ private Q_SLOTS:
         _app = std::make_unique<JourneyApp>(options);
         QVERIFY(_app->start());
         // Signed in as the fake server's account 1, as a sign-in leaves it.
-        AccountManager *account = Global::instance()->accountManager();
+        AccountManager *account = Tests::appAccounts();
         if (!account->isSignedIn()) {
             const QString token = QStringLiteral("token-user-1");
             QVERIFY(Tests::waitFor(UserProvider::accountGetPersonalInfo(token)).isMessageOk());

@@ -13,7 +13,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "global.h"
+#include "app_globals.h"
 #include "journey_app.h"
 #include "journey_look.h"
 #include "page/me/account_manager.h"
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(app.start());
         // The account is read from the server after the start; a join before
         // that would ask for a sign-in.
-        QTRY_VERIFY_WITH_TIMEOUT(Global::instance()->accountManager()->user(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(Tests::appAccounts()->user(), 10'000);
 
         // Join by the code, as typed into the join sheet.
         QQuickItem *join = app.find(QStringLiteral("focusTogether_join"), 10'000);

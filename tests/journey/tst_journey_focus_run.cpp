@@ -21,7 +21,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "global.h"
 #include "journey_app.h"
 #include "localization/better_localization.h"
 #include "object/d_action.h"

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <memory>
 
-#include "global.h"
+#include "app_globals.h"
 #include "journey_app.h"
 #include "object/user.h"
 #include "page/me/account_manager.h"
@@ -82,7 +82,7 @@ private Q_SLOTS:
     void quitQuestionKeepsThenQuits() {
         // Signed in as the fake server's account 1 (its token becomes the
         // header of every request), as a sign-in on the login page leaves it.
-        AccountManager *account = Global::instance()->accountManager();
+        AccountManager *account = Tests::appAccounts();
         if (!account->isSignedIn()) {
             const QString token = QStringLiteral("token-user-1");
             QVERIFY(Tests::waitFor(UserProvider::accountGetPersonalInfo(token)).isMessageOk());

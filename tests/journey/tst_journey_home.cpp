@@ -8,7 +8,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include "global.h"
+#include "app_globals.h"
 #include "journey_app.h"
 #include "page/route/app_theme.h"
 
@@ -93,7 +93,7 @@ private Q_SLOTS:
             QQuickItem *entry = app.find(QStringLiteral("paneItem_") + name);
             QVERIFY2(entry, qPrintable(name));
             app.click(entry);
-            QTRY_COMPARE(Global::instance()->page(), name);
+            QTRY_COMPARE(Tests::appPage(), name);
             QVERIFY2(app.find(pageName), qPrintable(pageName));
             QCOMPARE(app.setting(QStringLiteral("lastHomeOpenPage")), QStringLiteral("schedule"));
         }
@@ -102,7 +102,7 @@ private Q_SLOTS:
         // A new start of the program opens on the page remembered.
         app.stop();
         QVERIFY(app.start());
-        QCOMPARE(Global::instance()->page(), QStringLiteral("schedule"));
+        QCOMPARE(Tests::appPage(), QStringLiteral("schedule"));
         QVERIFY(app.find(QStringLiteral("schedulePage")));
         QVERIFY(app.toasts().isEmpty());
     }

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "global.h"
+#include "app_globals.h"
 #include "journey_app.h"
 #include "journey_look.h"
 #include "localization/better_localization.h"
@@ -117,7 +117,7 @@ private Q_SLOTS:
         };
         _app = std::make_unique<JourneyApp>(options);
         QVERIFY(_app->start());
-        QTRY_VERIFY(Global::instance()->accountManager()->user());
+        QTRY_VERIFY(Tests::appAccounts()->user());
     }
     void cleanupTestCase() { _app.reset(); }
     // Each journey starts on the home page (what the one before left open
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().query.queryItemValue(QStringLiteral("username")), QStringLiteral("新名字"));
         QCOMPARE(app.api().account(1)->username, QStringLiteral("新名字"));
-        QTRY_COMPARE(Global::instance()->accountManager()->user()->basicInfo().username, QStringLiteral("新名字"));
+        QTRY_COMPARE(Tests::appAccounts()->user()->basicInfo().username, QStringLiteral("新名字"));
         QVERIFY(app.waitForText(QStringLiteral("新名字")));
 
         // Enter and a further click find no dialog to confirm again.
@@ -218,7 +218,7 @@ private Q_SLOTS:
     // at once: no Chinese text is left but the account's own name.
     void mePageFollowsTheLanguage() {
         JourneyApp &app = *_app;
-        const QString name = Global::instance()->accountManager()->user()->basicInfo().username;
+        const QString name = Tests::appAccounts()->user()->basicInfo().username;
 
         app.click(app.find(QStringLiteral("paneItem_me")));
         QVERIFY(app.find(QStringLiteral("mePage")));
@@ -259,7 +259,7 @@ private Q_SLOTS:
     // its knob apart from its track.
     void appearanceSwitchShown() {
         JourneyApp &app = *_app;
-        const QString name = Global::instance()->accountManager()->user()->basicInfo().username;
+        const QString name = Tests::appAccounts()->user()->basicInfo().username;
         // Every back button shown reads the language's own "返回", not the one
         // of the language the app started in.
         const auto backLabels = [&app] {
@@ -309,7 +309,7 @@ private Q_SLOTS:
     // stand out from the dark page.
     void englishWordsAndDarkLook() {
         JourneyApp &app = *_app;
-        const QString name = Global::instance()->accountManager()->user()->basicInfo().username;
+        const QString name = Tests::appAccounts()->user()->basicInfo().username;
         app.setSetting(QStringLiteral("locale"), QStringLiteral("en-US"));
         SettingPageActions::pickChoice(QStringLiteral("darkMode"), 2);
         QCOMPARE(app.setting(QStringLiteral("darkMode")), QStringLiteral("dark"));
@@ -333,7 +333,7 @@ private Q_SLOTS:
         app.shot(QStringLiteral("journey_me_page") + variant);
 
         // A received item's card is dark like the page, its name light on it.
-        Global::instance()->backpackManager()->onGetItems({Item{1, 2}});
+        Tests::appBackpack()->onGetItems({Item{1, 2}});
         QQuickItem *received = app.find(QStringLiteral("receivedItemCard"));
         QVERIFY(received);
         JourneyApp::wait(800); // slid in, its band shrunk to a strip
@@ -437,7 +437,7 @@ private Q_SLOTS:
         if (fromShop) {
             // The shop's sections come with the online configuration, and the
             // shop opens from a server-sent action: both set up here.
-            Global::instance()->setBulbShopList(QVariantList{QVariantMap{
+            Tests::setAppBulbShopList(QVariantList{QVariantMap{
                 {"icon", "59596"}, {"name", "道具"},
                 {"items", QVariantList{QVariantMap{{"item_id", 15}, {"count", 1}, {"currency", 17}, {"price", 300}}}}}});
             UiBridge::instance()->push(QStringLiteral("/me/store"));
@@ -494,7 +494,7 @@ private Q_SLOTS:
         app.key(Qt::Key_Escape);
         QTRY_VERIFY(!app.find(QStringLiteral("itemDetailDialog"), 0));
         if (fromShop)
-            Global::instance()->setBulbShopList({});
+            Tests::setAppBulbShopList({});
     }
 
     // The shop's item sheet at each window size: its card and the buttons
@@ -519,7 +519,7 @@ private Q_SLOTS:
         // journeys after this one.
         const auto restore = qScopeGuard([&] {
             UiBridge::instance()->popToHome();
-            Global::instance()->setBulbShopList({});
+            Tests::setAppBulbShopList({});
             JourneyLook::clearToasts(app);
             if (wasMaximised)
                 window->showMaximized();
@@ -539,7 +539,7 @@ private Q_SLOTS:
             QTRY_COMPARE(window->size(), size);
             JourneyApp::wait(300);
         }
-        Global::instance()->setBulbShopList(QVariantList{QVariantMap{
+        Tests::setAppBulbShopList(QVariantList{QVariantMap{
             {"icon", "59596"}, {"name", "道具"},
             {"items", QVariantList{QVariantMap{{"item_id", 15}, {"count", 1}, {"currency", 17}, {"price", 300}}}}}});
         UiBridge::instance()->push(QStringLiteral("/me/store"));

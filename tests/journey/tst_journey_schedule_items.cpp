@@ -16,7 +16,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "global.h"
 #include "journey_app.h"
 #include "localization/better_localization.h"
 #include "page/home/pages/schedule_page_state.h"

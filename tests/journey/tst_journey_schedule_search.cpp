@@ -9,7 +9,7 @@
 #include <QTest>
 #include <nlohmann/json.hpp>
 
-#include "global.h"
+#include "app_globals.h"
 #include "journey_app.h"
 #include "localization/better_localization.h"
 #include "page/home/home_page_state.h"
@@ -67,9 +67,9 @@ QStringList shownRows(JourneyApp &app) {
 // its menu and the search field clicked; the field, or null.
 QQuickItem *openSearch(JourneyApp &app, SchedulePageState *&state) {
     app.click(app.find(QStringLiteral("paneItem_schedule")));
-    for (int n = 0; n < 250 && Global::instance()->page() != QLatin1String("schedule"); ++n)
+    for (int n = 0; n < 250 && Tests::appPage() != QLatin1String("schedule"); ++n)
         QTest::qWait(20);
-    if (Global::instance()->page() != QLatin1String("schedule") || !app.waitForPagesBuilt())
+    if (Tests::appPage() != QLatin1String("schedule") || !app.waitForPagesBuilt())
         return nullptr;
     state = qobject_cast<SchedulePageState *>(HomePageState::of(QStringLiteral("schedule")));
     // The menu of the view switch's last option ("more").

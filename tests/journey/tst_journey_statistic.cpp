@@ -12,7 +12,6 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include "global.h"
 #include "journey_app.h"
 #include "journey_look.h"
 #include "page/home/my_home_page_state.h"

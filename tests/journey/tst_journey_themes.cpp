@@ -23,7 +23,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "global.h"
 #include "journey_app.h"
 #include "localization/better_localization.h"
 #include "page/route/app_theme.h"

@@ -2,10 +2,10 @@
 #include <QFontDatabase>
 #include <QtTest>
 
+#include "app_globals.h"
 #include "battery_service.h"
 #include "fake_api.h"
 #include "fake_clock.h"
-#include "global.h"
 #include "layout_test_support.h"
 #include "page/route/app_theme.h"
 #include "page/scene/scene_render_engine/v1/layout_components.h"
@@ -77,9 +77,9 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase())); }
 
     void init() {
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
-        Global::settingsStore()->setValue(QStringLiteral("autoAODMode"), QStringLiteral("true"));
-        Global::settingsStore()->setValue(QStringLiteral("showFocusUpperRightWidgetTodayRemainTime"),
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        Tests::appSettings()->setValue(QStringLiteral("autoAODMode"), QStringLiteral("true"));
+        Tests::appSettings()->setValue(QStringLiteral("showFocusUpperRightWidgetTodayRemainTime"),
                                           QStringLiteral("true"));
     }
 
@@ -341,7 +341,7 @@ private Q_SLOTS:
         QFETCH(bool, withAod);
         QFETCH(QString, setting);
         FakeClock clock(localMs(10, 0, 0));
-        Global::settingsStore()->setValue(QStringLiteral("autoAODMode"), setting);
+        Tests::appSettings()->setValue(QStringLiteral("autoAODMode"), setting);
         Json layout = threeModes();
         if (!withAod)
             layout.erase("aod");
@@ -363,7 +363,7 @@ private Q_SLOTS:
     void timedRenders() {
         QFETCH(QString, showLeftToday);
         QFETCH(int, renders);
-        Global::settingsStore()->setValue(QStringLiteral("showFocusUpperRightWidgetTodayRemainTime"), showLeftToday);
+        Tests::appSettings()->setValue(QStringLiteral("showFocusUpperRightWidgetTodayRemainTime"), showLeftToday);
         FakeClock clock(localMs(19, 59, 58));
         writeLayoutTheme(kTheme, Json{{"normal", modeWith(Json{textItem(Json{"timer", "showingTodayRemainTime"})})}});
         LayoutFixture f(kTheme);

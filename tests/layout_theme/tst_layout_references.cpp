@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "../store/store_test_support.h"
-#include "global.h"
+#include "app_globals.h"
 #include "layout_test_support.h"
 #include "page/scene/scene_render_engine/box_data_theme_store.h"
 #include "page/scene/scene_render_engine/v1/layout_variable.h"
@@ -36,7 +36,7 @@ class TestLayoutReferences : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { Global::settingsStore()->setValue(QStringLiteral("showFocusPause"), QStringLiteral("true")); }
+    void initTestCase() { Tests::appSettings()->setValue(QStringLiteral("showFocusPause"), QStringLiteral("true")); }
 
     void references_data() {
         QTest::addColumn<Json>("values");

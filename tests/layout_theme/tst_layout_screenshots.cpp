@@ -7,7 +7,7 @@
 #include "../store/store_test_support.h"
 #include "app_host.h"
 #include "page/scene/scene_render_engine/box_data_theme_store.h"
-#include "global.h"
+#include "app_globals.h"
 #include "page/route/app_theme.h"
 #include "layout_test_support.h"
 #include "localization/better_localization.h"
@@ -146,8 +146,8 @@ private Q_SLOTS:
             Tests::waitFor(BoxDataTool::set(todo));
         }
         QVERIFY(BetterLocalizationExtension::loadFrom(AppHost::assetsDir() + QStringLiteral("/translation")));
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
-        Global::settingsStore()->setValue(QStringLiteral("24HourSystem"), QStringLiteral("true"));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        Tests::appSettings()->setValue(QStringLiteral("24HourSystem"), QStringLiteral("true"));
         const QString sources = QStringLiteral(TARVO_TEST_FIXTURES "/../../assets/theme/");
         for (const QString &id : {kFlip, kRing}) {
             QDir(FocusThemeFolder::themesRoot() + id).removeRecursively();
@@ -209,7 +209,7 @@ private Q_SLOTS:
             QSKIP("previews are written only when TARVO_WRITE_PREVIEWS names the theme sources");
         for (const QString &id : {kFlip, kRing}) {
             for (const QString locale : {QStringLiteral("zh-CN"), QStringLiteral("en-US")}) {
-                Global::settingsStore()->setValue(QStringLiteral("locale"), locale);
+                Tests::appSettings()->setValue(QStringLiteral("locale"), locale);
                 QVERIFY(BetterLocalizationExtension::loadFrom(AppHost::assetsDir() + QStringLiteral("/translation")));
                 const QImage image = render(id, QStringLiteral("normal"), QStringLiteral("work"), QSize(400, 560))
                                          .scaled(300, 420, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -219,7 +219,7 @@ private Q_SLOTS:
                     QVERIFY(image.save(QStringLiteral("%1/%2/preview.png").arg(target, id)));
             }
         }
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
     }
 };
 

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "global.h"
+#include "app_globals.h"
 #include "wait_for.h"
 #include "localization/better_i18n.h"
 #include "localization/better_localization.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-void setLocaleSetting(const QString &tag) { Global::instance()->settings()->map()->set("locale", tag); }
+void setLocaleSetting(const QString &tag) { Tests::appSettings()->map()->set("locale", tag); }
 
 void writeFile(const QString &path, const QByteArray &content) {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -2,7 +2,7 @@
 // what they refuse, and the JSON they write back.
 #include <QTest>
 
-#include "global.h"
+#include "app_globals.h"
 #include "page/me/backpack_manager.h"
 #include "page/me/category_info.h"
 #include "page/me/item_info.h"
@@ -68,7 +68,7 @@ private Q_SLOTS:
     }
 
     void itemInfoLooksUpTheCatalogueByDefault() {
-        BackpackManager *backpack = Global::instance()->backpackManager();
+        BackpackManager *backpack = Tests::appBackpack();
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, ItemInfo::fromJson(item("{}")));
         backpack->setCatalogue(kCategories, {});
         QCOMPARE(ItemInfo::fromJson(item("{}")).category.name, QStringLiteral("道具"));

@@ -10,7 +10,7 @@
 #include "fake_api.h"
 #include "fake_clock.h"
 #include "fake_server.h"
-#include "global.h"
+#include "app_globals.h"
 #include "heartbeat.h"
 #include "page/setting/api_provider/api_endpoints.h"
 #include "page/setting/api_provider/http_api.h"
@@ -53,7 +53,7 @@ private Q_SLOTS:
     void baseAddressesComeFromEnvironmentThenSettingsThenDefault() {
         const QByteArray savedApi = qgetenv("TARVO_API_BASE");
         const QByteArray savedConfig = qgetenv("TARVO_CONFIG_BASE");
-        Settings *settings = Global::instance()->settings();
+        Settings *settings = Tests::appSettings();
 
         qunsetenv("TARVO_API_BASE");
         qunsetenv("TARVO_CONFIG_BASE");

@@ -29,7 +29,7 @@
 #include <qcoro/qcorotimer.h>
 #include <vector>
 
-#include "global.h"
+#include "app_globals.h"
 #include "heartbeat.h"
 #include "page/route/app_theme.h"
 #include "page/scene/focus_page/focus_today_todo_state.h"
@@ -103,8 +103,8 @@ int main(int argc, char **argv) {
     BoxDataTool::setSyncHandOver([](const YjsSyncManager::ItemMap &) {});
     BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(dir.path()));
     Tests::waitFor(DatabaseHelper::initDatabase());
-    Tests::waitFor(Global::settingsStore()->init());
-    Global::instance()->setPage(QStringLiteral("scene"));
+    Tests::waitFor(Tests::appSettings()->init());
+    Tests::setAppPage(QStringLiteral("scene"));
 
     const qint64 dayStart = QDate::currentDate().startOfDay().toMSecsSinceEpoch();
     QList<BoxData> seed;

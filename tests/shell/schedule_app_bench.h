@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 #include "../page/schedule/schedule_bench_items.h"
-#include "global.h"
+#include "app_globals.h"
 #include "heartbeat.h"
 #include "journey_app.h"
 #include "page/home/pages/schedule_page_state.h"
@@ -176,7 +176,7 @@ inline SwitchTimes switchTo(JourneyApp &app, const QString &page, int timeoutMs 
     if (afterFirstFrame)
         afterFirstFrame->restart();
     times.firstFrameMs = double(firstFrame.load()) / 1e6;
-    if (page != QLatin1String("schedule") || Global::instance()->page() != page)
+    if (page != QLatin1String("schedule") || Tests::appPage() != page)
         return times;
     SchedulePageState *state = schedulePage();
     bool viewSeen = false;

@@ -7,9 +7,9 @@
 #include <QTest>
 #include <memory>
 
+#include "app_globals.h"
 #include "fake_clock.h"
 #include "fake_platform.h"
-#include "global.h"
 #include "page/home/home_page_state.h"
 #include "page/home/home_page_switch.h"
 #include "page/home/home_routes.h"
@@ -44,12 +44,11 @@ struct ShellFixture {
         SecretStore::setBackend(SecretStore::Backend::File);
         if (!Tests::waitFor(DatabaseHelper::initDatabase()))
             qFatal("settings database did not open");
-        Tests::waitFor(Global::settingsStore()->init());
-        Global::instance()->setPage(QStringLiteral("scene"));
-        Global::instance()->currentTimeType = -1;
-        Global::instance()->setIsDeviceInfoLoaded(false);
-        Global::instance()->setHomeShell(&homeShell);
-        Global::instance()->setDesktopShell(&desktop);
+        Tests::waitFor(Tests::appSettings()->init());
+        Tests::setAppPage(QStringLiteral("scene"));
+        Tests::resetAppShellValues();
+        Tests::setAppHomeShell(&homeShell);
+        Tests::setAppDesktopShell(&desktop);
         QObject::connect(HomeRoutes::instance(), &HomeRoutes::pushRequested, &receiver,
                          [this](const QString &route, const QVariantMap &arguments, HomeRoutes::Transition t) {
                              pushes.append({route, arguments, t});
@@ -67,8 +66,8 @@ struct ShellFixture {
             BoxDataTool::setSyncHandOver({});
         }
         shell.reset();
-        Global::instance()->setHomeShell(nullptr);
-        Global::instance()->setDesktopShell(nullptr);
+        Tests::setAppHomeShell(nullptr);
+        Tests::setAppDesktopShell(nullptr);
         DatabaseHelper::close();
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QDir(documents).removeRecursively();
@@ -83,7 +82,7 @@ struct ShellFixture {
         BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(storeDir->path()));
     }
 
-    Settings *settings() const { return Global::settingsStore(); }
+    Settings *settings() const { return Tests::appSettings(); }
     void set(const QString &key, const QString &value) { Tests::waitFor(settings()->set(key, value)); }
     HomePageState *page(const QString &name) const { return HomePageState::of(name); }
     QStringList toastTexts() const {

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "global.h"
 #include "page/home/app_link_actions.h"
 #include "page/home/app_link_handler.h"
 #include "../store/store_test_support.h"

@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "global.h"
 #include "shell_fixture.h"
 #include "utils/desktop/dynamic_color.h"
 

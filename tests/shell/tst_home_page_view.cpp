@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "global.h"
 #include "page/scene/focus/focus_state.h"
 #include "page/home/pages/statistic_page_state.h"
 #include "page/route/app_theme.h"

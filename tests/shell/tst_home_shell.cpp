@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "global.h"
 #include "settings_database_wait.h"
 #include "page/home/pages/me_page_state.h"
 #include "page/home/pages/scene_page_state.h"

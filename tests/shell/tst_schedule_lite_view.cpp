@@ -7,6 +7,7 @@
 #include <QTest>
 #include <nlohmann/json.hpp>
 
+#include "app_globals.h"
 #include "page/home/pages/schedule_page_state.h"
 #include "page/route/app_theme.h"
 #include "page/schedule/date_calculator/date_calculator_sheet.h"
@@ -138,7 +139,7 @@ private Q_SLOTS:
         QQuickWindow &window = page.window;
         std::unique_ptr<QQuickItem> &frame = page.frame;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        Global::changePage(QStringLiteral("schedule"));
+        Tests::changeAppPage(QStringLiteral("schedule"));
         f.clock.advance(0);
         QCoreApplication::processEvents();
         const auto runs = [&] {

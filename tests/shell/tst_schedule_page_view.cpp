@@ -7,6 +7,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "app_globals.h"
 #include "page/home/pages/schedule_card_list_model.h"
 #include "page/home/pages/schedule_page_state.h"
 #include "page/route/app_theme.h"
@@ -90,7 +91,7 @@ private Q_SLOTS:
         QQuickWindow &window = page.window;
         std::unique_ptr<QQuickItem> &frame = page.frame;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        Global::changePage(QStringLiteral("schedule"));
+        Tests::changeAppPage(QStringLiteral("schedule"));
         f.clock.advance(0);
         QCoreApplication::processEvents();
         f.clock.advance(400);
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QQuickWindow &window = page.window;
         std::unique_ptr<QQuickItem> &frame = page.frame;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        Global::changePage(QStringLiteral("schedule"));
+        Tests::changeAppPage(QStringLiteral("schedule"));
         f.clock.advance(0);
         QCoreApplication::processEvents();
         f.clock.advance(400);
@@ -269,7 +270,7 @@ private Q_SLOTS:
         HomePageWindow page({900, 760});
         QVERIFY2(page.ok(), qPrintable(page.error));
         QVERIFY(QTest::qWaitForWindowExposed(&page.window));
-        Global::changePage(QStringLiteral("schedule"));
+        Tests::changeAppPage(QStringLiteral("schedule"));
         f.clock.advance(0);
         QCoreApplication::processEvents();
         f.clock.advance(400);
@@ -289,7 +290,7 @@ private Q_SLOTS:
         lists->setProperty("contentY", 300.0);
         QTRY_VERIFY(view->property("settled").toBool());
 
-        Global::changePage(QStringLiteral("scene"));
+        Tests::changeAppPage(QStringLiteral("scene"));
         f.clock.advance(400);
         QVERIFY(!state->isPageVisible());
         QCOMPARE(findItem(root, QStringLiteral("monthCalendarView")), view);
@@ -302,7 +303,7 @@ private Q_SLOTS:
         BoxDataTool::setManyNow(late, false);
         f.clock.advance(400);
         QCOMPARE(today->total(), 45); // hidden: nothing runs
-        Global::changePage(QStringLiteral("schedule"));
+        Tests::changeAppPage(QStringLiteral("schedule"));
         QVERIFY(state->isPageVisible());
         QCOMPARE(findItem(root, QStringLiteral("monthCalendarView")), view);
         QCOMPARE(today->total(), 46);

@@ -9,6 +9,7 @@
 
 #include "../page/box/box_sheet_fixture.h"
 #include "../page/statistic/statistic_test_support.h"
+#include "app_globals.h"
 #include "page/box/box_records.h"
 #include "page/home/pages/schedule_page_state.h"
 #include "page/route/app_theme.h"
@@ -111,7 +112,7 @@ private Q_SLOTS:
         QQuickWindow &window = page.window;
         std::unique_ptr<QQuickItem> &frame = page.frame;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        Global::changePage(QStringLiteral("schedule"));
+        Tests::changeAppPage(QStringLiteral("schedule"));
         f.clock.advance(0);
         QCoreApplication::processEvents();
         f.clock.advance(400);
@@ -178,7 +179,7 @@ private Q_SLOTS:
         std::unique_ptr<QQuickItem> &frame = page.frame;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.requestActivate();
-        Global::changePage(QStringLiteral("schedule"));
+        Tests::changeAppPage(QStringLiteral("schedule"));
         f.clock.advance(0);
         QCoreApplication::processEvents();
         f.clock.advance(400);

@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "global.h"
 #include "page/scene/focus/focus_state.h"
 #include "shell_fixture.h"
 #include "utils/desktop/init_window.h"

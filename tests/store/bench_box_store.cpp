@@ -27,7 +27,7 @@
 #include <sqlite3.h>
 #include <time.h>
 
-#include "global.h"
+#include "app_globals.h"
 #include "page/scene/focus_page/focus_today_todo_state.h"
 #include "page/scene/scene_page/scene_page_model.h"
 #include "page/schedule/store/box_data_tool.h"
@@ -279,7 +279,7 @@ int main(int argc, char **argv) {
         int cardLists = 0, todayLists = 0, homeLists = 0;
         if (g_pages) {
             Tests::waitFor(DatabaseHelper::initDatabase());
-            Tests::waitFor(Global::instance()->settings()->init());
+            Tests::waitFor(Tests::appSettings()->init());
             // The focus home's modes: 300 in 10 scenes.
             QList<BoxData> home;
             for (int s = 0; s < 10; ++s)
@@ -291,7 +291,7 @@ int main(int argc, char **argv) {
                                 QStringLiteral("{\"name\":\"模式 %1\",\"actionName\":\"番茄计时\"}").arg(m),
                                 QStringLiteral("{\"position\":%1,\"scene\":[\"scene-%2\"]}").arg(m).arg(m % 10));
             Tests::waitFor(BoxDataTool::setMany(home, false));
-            Global::instance()->setPage(QStringLiteral("scene"));
+            Tests::setAppPage(QStringLiteral("scene"));
             card = std::make_unique<TodayTodoCardState>();
             todayList = std::make_unique<FocusTodayTodoState>();
             focusHome = std::make_unique<ScenePageModel>();

@@ -4,8 +4,8 @@
 #include <QTest>
 #include <QThread>
 
+#include "app_globals.h"
 #include "fake_clock.h"
-#include "global.h"
 #include "page/schedule/store/box_month_data_set.h"
 #include "page/schedule/store/box_reminder_text.h"
 #include "page/schedule/store/chainable_sort.h"
@@ -937,7 +937,7 @@ private Q_SLOTS:
         QVERIFY(!QDir(january.monthPath()).exists());
 
         // Start-up opens the store in the box root and makes this month's folders.
-        Global::instance()->settings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
+        Tests::appSettings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
         Tests::waitFor(BoxDatabaseHelper::instance()->init());
         QVERIFY(QFile::exists(root + QLatin1String(ObjectStore::fileName)));
         QVERIFY(QDir(root + QStringLiteral("2025-03/image")).exists());
@@ -998,7 +998,7 @@ private Q_SLOTS:
         const QByteArray damaged = readAll(dataFile);
         QVERIFY(!damaged.isEmpty());
 
-        Global::instance()->settings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
+        Tests::appSettings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
         const QString error = Tests::waitForException<StoreDamaged>(BoxDatabaseHelper::instance()->init());
         QVERIFY2(error.contains(reason), qPrintable(error));
         QVERIFY(!BoxDatabaseHelper::instance()->isOpen());
@@ -1030,7 +1030,7 @@ private Q_SLOTS:
         QFile file(root + QLatin1String(ObjectStore::fileName));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        Global::instance()->settings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
+        Tests::appSettings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
         Tests::waitFor(BoxDatabaseHelper::instance()->init());
         BoxData item = makeItem("u");
         Tests::waitFor(BoxDataTool::set(item));

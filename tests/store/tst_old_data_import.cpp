@@ -3,8 +3,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "app_globals.h"
 #include "fake_clock.h"
-#include "global.h"
 #include "store_test_support.h"
 #include "utils/database_helper.h"
 #include "utils/secret_store.h"
@@ -20,7 +20,7 @@ constexpr qint64 kNow = 1742000000000;
 
 QString documents() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
-Settings *settings() { return Global::instance()->settings(); }
+Settings *settings() { return Tests::appSettings(); }
 
 void insert(const char *table, const Json &row) { DatabaseHelper::insert(QString::fromLatin1(table), row); }
 

@@ -13,8 +13,8 @@
 #include <QTest>
 #include <memory>
 
+#include "app_globals.h"
 #include "app_host.h"
-#include "global.h"
 #include "localization/better_localization.h"
 #include "page/route/app_theme.h"
 #include "page/route/route_manager.h"
@@ -42,7 +42,7 @@ protected:
         return nullptr;
     }
 
-    Settings *settings() const { return Global::instance()->settings(); }
+    Settings *settings() const { return Tests::appSettings(); }
     QObject *navigator() const { return view->rootObject()->property("navigator").value<QObject *>(); }
     QQuickItem *top() const { return navigator()->property("currentItem").value<QQuickItem *>(); }
     QStringList stack() const { return RouteManager::instance()->stack(); }

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <stdexcept>
 
+#include "app_globals.h"
 #include "fake_clock.h"
 #include "page/scene/focus/focus_record_store.h"
 #include "page/scene/focus/focus_rewards.h"
@@ -191,7 +192,7 @@ struct FocusFakes {
         r->addService(f.keepScreenOn = new RecordingKeepScreenOn());
         r->addService(f.mediaSession = new MediaSessionService());
         static DesktopIntegration desktop;
-        Global::instance()->setDesktopShell(&desktop);
+        Tests::setAppDesktopShell(&desktop);
         return f;
     }
 };

@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
 
+#include "app_globals.h"
 #include "engine_window.h"
-#include "global.h"
 #include "page/home/my_home_page_state.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "plugin_registry.h"
@@ -440,7 +440,7 @@ bool JourneyApp::waitForToast(const QString &text, int timeoutMs) const {
     return true;
 }
 
-QString JourneyApp::setting(const QString &key) const { return Global::instance()->settings()->get(key); }
+QString JourneyApp::setting(const QString &key) const { return Tests::appSettings()->get(key); }
 
 void JourneyApp::setSetting(const QString &key, const QString &value) {
     // Kept for the starts to come too (each start seeds the options), and
@@ -452,7 +452,7 @@ void JourneyApp::setSetting(const QString &key, const QString &value) {
     else
         _options.settings.insert(key, value);
     if (_host)
-        Tests::waitFor(Global::instance()->settings()->set(key, value));
+        Tests::waitFor(Tests::appSettings()->set(key, value));
 }
 
 QString JourneyApp::shot(const QString &name) const { return saveWindowPng(window(), name); }

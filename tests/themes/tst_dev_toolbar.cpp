@@ -10,7 +10,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfileinfo.h>
 
-#include "global.h"
+#include "app_globals.h"
 #include "localization/better_localization.h"
 #include "page/scene/scene_render_engine/action_handler.h"
 #include "page/scene/scene_render_engine/dev_properties_dialog.h"
@@ -95,9 +95,9 @@ private Q_SLOTS:
     void initTestCase() {
         // The settings database of the test's own home.
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(Global::instance()->settings()->init());
+        Tests::waitFor(Tests::appSettings()->init());
         QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         QDir(QDir::cleanPath(FocusThemeFolder::themesRoot())).removeRecursively();
     }
     void init() { _store = new MemoryItemStore; }

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QtTest>
 
-#include "global.h"
+#include "app_globals.h"
 #include "localization/better_localization.h"
 #include "page/scene/scene_page/focus_theme_chooser.h"
 #include "page/scene/scene_page/focus_theme_tiles.h"
@@ -84,9 +84,9 @@ private Q_SLOTS:
     void initTestCase() {
         // The settings database of the test's own home.
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(Global::instance()->settings()->init());
+        Tests::waitFor(Tests::appSettings()->init());
         QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         writeFixtureRoot();
     }
 
@@ -146,7 +146,7 @@ private Q_SLOTS:
     }
 
     void defaultSwitchForOneFocusMode() {
-        Global::settingsStore()->setValue(QStringLiteral("focusTheme"), QStringLiteral("web"));
+        Tests::appSettings()->setValue(QStringLiteral("focusTheme"), QStringLiteral("web"));
         FocusThemeChooser chooser(QString(), QStringLiteral("mode-1"));
         QVERIFY(chooser.showDefaultSwitch());
         QVERIFY(chooser.useDefault());

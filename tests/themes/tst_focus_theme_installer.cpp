@@ -4,7 +4,7 @@
 #include <QtTest>
 #include <qcoro/qcorotask.h>
 
-#include "global.h"
+#include "app_globals.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "page/scene/scene_render_engine/scene_render_engine.h"
@@ -50,7 +50,7 @@ private Q_SLOTS:
     void initTestCase() {
         SecretStore::setBackend(SecretStore::Backend::File);
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(Global::instance()->settings()->init());
+        Tests::waitFor(Tests::appSettings()->init());
     }
 
     void init() {
@@ -262,12 +262,12 @@ private Q_SLOTS:
     // other themes alone.
     void builtInThemes() {
         RecordingUiBridge ui;
-        Global::settingsStore()->setValue(QStringLiteral("qvkInstalledVersion"), QStringLiteral("0"));
+        Tests::appSettings()->setValue(QStringLiteral("qvkInstalledVersion"), QStringLiteral("0"));
         QVERIFY(Installer::builtInThemesNeedInstall());
         const auto result = Tests::waitFor(Installer::initFocusTheme(false));
         QVERIFY2(result.ok, qPrintable(result.error));
         QVERIFY(ui.toasts.isEmpty());
-        QCOMPARE(Global::settingsStore()->get(QStringLiteral("qvkInstalledVersion")), QStringLiteral("15"));
+        QCOMPARE(Tests::appSettings()->get(QStringLiteral("qvkInstalledVersion")), QStringLiteral("15"));
         for (const QString &id : FocusThemeFolder::builtInThemeIds()) {
             const auto info = FocusThemeFolder::readRootInfo(root() + id);
             QVERIFY2(info, qPrintable(id));
@@ -322,7 +322,7 @@ private Q_SLOTS:
     // The start-up install runs in the background; what needs a built-in
     // theme awaits its end and then finds every built-in theme installed.
     void startUpInstallCanBeAwaited() {
-        Global::settingsStore()->setValue(QStringLiteral("qvkInstalledVersion"), QStringLiteral("0"));
+        Tests::appSettings()->setValue(QStringLiteral("qvkInstalledVersion"), QStringLiteral("0"));
         QVERIFY(!Installer::isInstallingBuiltIns());
         QVERIFY(Installer::builtInsInstalled().isReady()); // nothing to wait for
         Installer::initFocusThemeAtStartup();
@@ -338,7 +338,7 @@ private Q_SLOTS:
         Tests::waitFor(waiter());
         QVERIFY(!Installer::isInstallingBuiltIns());
         QCOMPARE(seen, FocusThemeFolder::builtInThemeIds());
-        QCOMPARE(Global::settingsStore()->get(QStringLiteral("qvkInstalledVersion")), QStringLiteral("15"));
+        QCOMPARE(Tests::appSettings()->get(QStringLiteral("qvkInstalledVersion")), QStringLiteral("15"));
     }
 
     // The start-up rule: the built-in themes are installed again when the
@@ -367,7 +367,7 @@ private Q_SLOTS:
         QFETCH(bool, needed);
         for (const QString &id : present)
             QVERIFY(QDir().mkpath(root() + id));
-        Global::settingsStore()->setValue(QStringLiteral("qvkInstalledVersion"), version);
+        Tests::appSettings()->setValue(QStringLiteral("qvkInstalledVersion"), version);
         QCOMPARE(Installer::builtInThemesNeedInstall(), needed);
     }
 

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "global.h"
+#include "app_globals.h"
 #include "localization/better_i18n.h"
 #include "localization/better_localization.h"
 #include "page/scene/scene_page/focus_theme_setting_dialog.h"
@@ -73,7 +73,7 @@ private Q_SLOTS:
     void initTestCase() {
         // The settings database of the test's own home.
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(Global::instance()->settings()->init());
+        Tests::waitFor(Tests::appSettings()->init());
         QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
     }
 
@@ -242,7 +242,7 @@ private Q_SLOTS:
     // A switch whose name is also an app setting is the theme's own value.
     void switchesAreNotBoundToAppSettings() {
         writeTheme(Json::array({group(Json::array({item("switch", "showFocusPause")}))}), "{}");
-        Global::settingsStore()->setValue(QStringLiteral("showFocusPause"), QStringLiteral("false"));
+        Tests::appSettings()->setValue(QStringLiteral("showFocusPause"), QStringLiteral("false"));
         QString error;
         std::unique_ptr<FocusThemeSettingDialog> dialog(FocusThemeSettingDialog::create(QString(), kTheme, &error));
         QVERIFY2(dialog, qPrintable(error));
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(toggle->preferenceName(), QString());
         Q_EMIT toggle->changed(true);
         QCOMPARE(dialog->values()["showFocusPause"], Json("true"));
-        QCOMPARE(Global::settingsStore()->get(QStringLiteral("showFocusPause")), QStringLiteral("false"));
+        QCOMPARE(Tests::appSettings()->get(QStringLiteral("showFocusPause")), QStringLiteral("false"));
     }
 };
 

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "global.h"
+#include "app_globals.h"
 #include "localization/better_localization.h"
 #include "page/scene/scene_dev_page/create_project_dialog.h"
 #include "page/scene/scene_dev_page/scene_dev_page_state.h"
@@ -41,9 +41,9 @@ private Q_SLOTS:
     void initTestCase() {
         // The settings database of the test's own home.
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(Global::instance()->settings()->init());
+        Tests::waitFor(Tests::appSettings()->init());
         QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
     }
     void init() { store({}); }
 

@@ -6,7 +6,7 @@
 
 #include "fake_clock.h"
 #include "fake_server.h"
-#include "global.h"
+#include "app_globals.h"
 #include "page/scene/focus/focus_state.h"
 #include "page/scene/focus/focus_timeline.h"
 #include "page/schedule/store/box_data.h"
@@ -59,7 +59,7 @@ private Q_SLOTS:
     void init() {
         _clock = std::make_unique<FakeClock>(kNow);
         _focus = FakeFocusAccess();
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("en-US"));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("en-US"));
     }
     void cleanup() { _clock.reset(); }
 
@@ -204,8 +204,8 @@ private Q_SLOTS:
     }
 
     void preferencesInOrder() {
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QString());
-        Global::settingsStore()->setValue(QStringLiteral("strictMode"), QStringLiteral("true"));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QString());
+        Tests::appSettings()->setValue(QStringLiteral("strictMode"), QStringLiteral("true"));
         StateBuilder builder(nullptr, false, std::nullopt, &_focus, nullptr);
         QCOMPARE(keysOf(builder.preference), StateBuilder::preferenceKeys());
         QCOMPARE(builder.preference["strictMode"], "true");
@@ -317,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(replies, 0);
         QCOMPARE(english.motto, QString());
 
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         StateBuilder chinese(nullptr, false, std::nullopt, &_focus, nullptr);
         Tests::waitFor(chinese.fetchMotto());
         QCOMPARE(replies, 1);

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "battery_service.h"
-#include "global.h"
+#include "app_globals.h"
 #include "page/scene/scene_render_engine/action_handler.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
@@ -220,14 +220,14 @@ private Q_SLOTS:
         // The real settings database, in the test's private folder.
         SecretStore::setBackend(SecretStore::Backend::File);
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(Global::instance()->settings()->init());
+        Tests::waitFor(Tests::appSettings()->init());
         QDir(QDir::cleanPath(FocusThemeFolder::themesRoot())).removeRecursively();
         writeTheme(themeId);
     }
     void init() {
         _store = new MemoryItemStore;
         _window = new RecordingWindowControl;
-        Global::settingsStore()->setValue(QStringLiteral("useSmallerFocusFloatingWindow"), QStringLiteral("false"));
+        Tests::appSettings()->setValue(QStringLiteral("useSmallerFocusFloatingWindow"), QStringLiteral("false"));
     }
     void cleanup() {
         PluginRegistry::instance()->clear();
@@ -396,7 +396,7 @@ private Q_SLOTS:
 
     // The language copy of the info replaces it whole for this engine.
     void languageCopyOfTheInfo() {
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("en-US"));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("en-US"));
         writeTheme(QStringLiteral("lingual"), Json{{"appGroup", "root-group"}});
         QVERIFY(writeFile(FocusThemeFolder::themesRoot() + QStringLiteral("lingual/lang/en-US/info.json"),
                           "{\"id\":\"lingual\",\"name\":\"English\",\"sceneRenderVersion\":2}"));
@@ -408,7 +408,7 @@ private Q_SLOTS:
         QCOMPARE(engine.infoMap()["name"], "English");
         // No top-level appGroup in the copy: app data goes under the id.
         QCOMPARE(engine.actionHandler()->appGroup(), std::optional<QString>(QStringLiteral("lingual")));
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
     }
 
     // An installed theme's app data belongs to the folder it is opened by:
@@ -700,7 +700,7 @@ private Q_SLOTS:
     }
 
     void smallerFloatingWindow() {
-        Global::settingsStore()->setValue(QStringLiteral("useSmallerFocusFloatingWindow"), QStringLiteral("true"));
+        Tests::appSettings()->setValue(QStringLiteral("useSmallerFocusFloatingWindow"), QStringLiteral("true"));
         auto s = open(themeId);
         QVERIFY(s);
         s->engine->actionHandler()->toggleFloating();

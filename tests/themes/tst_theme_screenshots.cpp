@@ -8,7 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "app_host.h"
-#include "global.h"
+#include "app_globals.h"
 #include "localization/better_localization.h"
 #include "page/scene/scene_render_engine/focus_theme_folder.h"
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(BetterLocalizationExtension::loadFrom(AppHost::assetsDir() + QStringLiteral("/translation")));
         QDir(QDir::cleanPath(FocusThemeFolder::themesRoot())).removeRecursively();
         QVERIFY(Tests::waitFor(FocusThemeInstaller::initFocusTheme(false)).ok);
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         seedToday();
     }
 
@@ -191,7 +191,7 @@ private Q_SLOTS:
                                   QStringLiteral("9a1639ec-c792-466a-ab07-ade761d845v7"),
                                   QStringLiteral("v9s639ec-c792-466a-ab07-ade761d840a3")}) {
             for (const QString &locale : {QStringLiteral("zh-CN"), QStringLiteral("en-US")}) {
-                Global::settingsStore()->setValue(QStringLiteral("locale"), locale);
+                Tests::appSettings()->setValue(QStringLiteral("locale"), locale);
                 const QImage image = render(id, QStringLiteral("work"), false, QSize(400, 560), true, locale)
                                          .scaled(300, 420, Qt::KeepAspectRatio, Qt::SmoothTransformation);
                 QVERIFY(!image.isNull());
@@ -202,7 +202,7 @@ private Q_SLOTS:
                     QVERIFY(image.save(QStringLiteral("%1/%2/preview.png").arg(target, id)));
             }
         }
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
 
         // The version-1 themes have no web page to render: their previews
         // are drawn after their layouts (status, clock, progress or cards).

@@ -1,14 +1,14 @@
 #include <QTest>
 
+#include "app_globals.h"
 #include "fake_clock.h"
-#include "global.h"
 #include "localization/better_localization.h"
 #include "utils/format_helper.h"
 #include "utils/settings.h"
 #include "wait_for.h"
 
 namespace {
-void useLanguage(const QString &tag) { Global::instance()->settings()->map()->set("locale", tag); }
+void useLanguage(const QString &tag) { Tests::appSettings()->map()->set("locale", tag); }
 // 2024-05-07 10:00 local (Asia/Shanghai).
 QDateTime now() { return QDateTime(QDate(2024, 5, 7), QTime(10, 0)); }
 } // namespace

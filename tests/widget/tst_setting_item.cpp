@@ -2,7 +2,7 @@
 #include <QQmlEngine>
 #include <QtTest>
 
-#include "global.h"
+#include "app_globals.h"
 #include "widget/radio_button_group_helper.h"
 #include "recording_ui_bridge.h"
 #include "widget/setting_item.h"
@@ -21,7 +21,7 @@ QString quoted(const char *text) { return QString::fromUtf8(text).replace(QLatin
 class TestSettingItem : public QObject {
     Q_OBJECT
 
-    Settings *settings() { return Global::instance()->settings(); }
+    Settings *settings() { return Tests::appSettings(); }
 
 private Q_SLOTS:
     void cleanup() { settings()->map()->clear(); }

@@ -9,9 +9,9 @@
 #include <QQuickView>
 #include <QtTest>
 
+#include "app_globals.h"
 #include "fake_platform.h"
 #include "fake_reference_source.h"
-#include "global.h"
 #include "packages/better_page_structure/better_theme.h"
 #include "page/route/app_theme.h"
 #include "page/route/route_manager.h"
@@ -74,7 +74,7 @@ private Q_SLOTS:
     void initTestCase() {
         // The home page's first-frame actions (the welcome page of a first
         // start, the version bookkeeping) are not part of these views.
-        Settings *settings = Global::settingsStore();
+        Settings *settings = Tests::appSettings();
         settings->map()->set(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
         settings->map()->set(QStringLiteral("lastAppVersion"), QString::number(TARVO_BUILD_NUMBER));
         // A web engine that can start: without one the shell pushes its
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QTRY_COMPARE(view->rootObject()->findChildren<QObject *>().isEmpty(), false);
         DToast::instance()->clear();
         view->resize(820, 600);
-        Global::instance()->appInfoProvider()->setTextScaleFactor(1.0);
+        Tests::setAppTextScale(1.0);
     }
 
     // A named push slides in from the right over 400 ms; the page below is
@@ -381,7 +381,7 @@ private Q_SLOTS:
         QVERIFY(waitEntered());
         QQuickItem *title = findItem(top(), "titleLabel");
         const qreal before = title->property("font").value<QFont>().pixelSize();
-        Global::instance()->appInfoProvider()->setTextScaleFactor(1.1);
+        Tests::setAppTextScale(1.1);
         QTRY_COMPARE(title->property("font").value<QFont>().pixelSize(), qRound(before * 1.1));
         DialogHelper::showAlertDialog(QList<AlertDialogAction>{}, QStringLiteral("内容"), QStringLiteral("提示"));
         QVERIFY(waitEntered());
@@ -393,10 +393,10 @@ private Q_SLOTS:
         RouteManager::push(QStringLiteral("/me/task"));
         QVERIFY(waitEntered());
         QQuickItem *label = findItem(top(), "backLabel");
-        Global::instance()->setDynamicColor(QColor(0xFFE91E63));
+        Tests::setAppDynamicColor(QColor(0xFFE91E63));
         QTRY_COMPARE(label->property("color").value<QColor>(), QColor(0xFFE91E63));
         QCOMPARE(AppTheme::instance()->accent(), QColor(0xFFE91E63));
-        Global::instance()->setDynamicColor(QColor(0xFF2196F3));
+        Tests::setAppDynamicColor(QColor(0xFF2196F3));
     }
 
     void pageFrameScrollRule() {

@@ -1,5 +1,6 @@
 #include "home_page_switch.h"
 
+#include "global.h"
 #include "home_page_state.h"
 #include "home_routes.h"
 #include "localization/better_localization.h"

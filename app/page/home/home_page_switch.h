@@ -1,10 +1,10 @@
 #pragma once
 
-#include "global.h"
+#include "global_shells.h"
 
 // The home shell's side of Global's page members: what a page switch does
 // to the four home pages, the pages' hot-key actions and the quick focus.
-class HomePageSwitch : public Global::HomeShell {
+class HomePageSwitch : public GlobalHomeShell {
 public:
     // Refreshes every home page, puts the new page's floating button in the
     // shell once the switch is drawn, resets the scene selection (or clears

@@ -1,7 +1,7 @@
 #include <QTest>
 #include <QTimeZone>
 
-#include "global.h"
+#include "app_globals.h"
 #include "localization/better_localization.h"
 #include "packages/better_useful_extensions/date_format.h"
 #include "packages/better_useful_extensions/useful_extensions.h"
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QString, pattern);
         QFETCH(QString, expected);
-        Global::instance()->settings()->map()->set("locale", locale);
+        Tests::appSettings()->map()->set("locale", locale);
         const QDateTime at(QDate(2024, 5, 7), QTime(8, 5, 9, 42));
         QCOMPARE(DateFormat::format(at, pattern), expected);
     }

@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "../schedule/schedule_test_support.h"
+#include "app_globals.h"
 #include "fake_clock.h"
-#include "global.h"
 #include "page/box/box_card_rules.h"
 #include "utils/settings.h"
 
@@ -17,7 +17,7 @@ class TestBoxCardRules : public QObject {
 
 private Q_SLOTS:
     // Texts in the Chinese interface (the durations follow the language).
-    void initTestCase() { Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN")); }
+    void initTestCase() { Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN")); }
     void init() { _clock = std::make_unique<FakeClock>(ms(at(2025, 3, 12, 10))); }
     void cleanup() { _clock.reset(); }
 
@@ -123,10 +123,10 @@ private Q_SLOTS:
         QVERIFY(!focusModeNeedsBorder(false, QColor::fromRgba(0x80FFFFFF)));
         QVERIFY(focusModeNeedsBorder(true, QColor(0xFF2196F3)));
 
-        Global::settingsStore()->setValue(QStringLiteral("focusCardTint"), QStringLiteral("1"));
+        Tests::appSettings()->setValue(QStringLiteral("focusCardTint"), QStringLiteral("1"));
         QCOMPARE(focusCardTint(), 1);
         QCOMPARE(focusCardTint(0), 0);
-        Global::settingsStore()->setValue(QStringLiteral("focusCardTint"), QStringLiteral("x"));
+        Tests::appSettings()->setValue(QStringLiteral("focusCardTint"), QStringLiteral("x"));
         QCOMPARE(focusCardTint(), 2);
         QCOMPARE(focusCardFontFamily(1), QStringLiteral("song"));
         QCOMPARE(focusCardFontFamily(9), QString());

@@ -1,8 +1,8 @@
 #include <QtTest>
 #include <memory>
 
+#include "app_globals.h"
 #include "fake_clock.h"
-#include "global.h"
 #include "packages/better_useful_extensions/useful_extensions.h"
 #include "page/box/box_records.h"
 #include "utils/settings.h"
@@ -25,7 +25,7 @@ private Q_SLOTS:
     void init() { _clock = std::make_unique<FakeClock>(1'741'744'800'000); }
     void cleanup() {
         _clock.reset();
-        Global::settingsStore()->setValue(QStringLiteral("useRandomTodoColor"), QStringLiteral("false"));
+        Tests::appSettings()->setValue(QStringLiteral("useRandomTodoColor"), QStringLiteral("false"));
     }
 
     // Every writer keeps the keys it does not own, the soft-delete mark and
@@ -187,7 +187,7 @@ private Q_SLOTS:
     // A new todo gets a random colour of six hex digits without "#" only
     // with the setting on, only when new and without a colour.
     void randomColour() {
-        Global::settingsStore()->setValue(QStringLiteral("useRandomTodoColor"), QStringLiteral("true"));
+        Tests::appSettings()->setValue(QStringLiteral("useRandomTodoColor"), QStringLiteral("true"));
         BoxData fresh = newTodo();
         prepareTodoForSave(fresh, true);
         const QString stored = textOf(fresh.metadataMap, kColor);
@@ -203,7 +203,7 @@ private Q_SLOTS:
         prepareTodoForSave(stored2, false);
         QVERIFY(!stored2.metadataMap.contains(kColor));
 
-        Global::settingsStore()->setValue(QStringLiteral("useRandomTodoColor"), QStringLiteral("false"));
+        Tests::appSettings()->setValue(QStringLiteral("useRandomTodoColor"), QStringLiteral("false"));
         BoxData off = newTodo();
         prepareTodoForSave(off, true);
         QVERIFY(!off.metadataMap.contains(kColor));

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "../schedule/schedule_test_support.h"
+#include "app_globals.h"
 #include "box_sheet_fixture.h"
 #include "fake_clock.h"
-#include "global.h"
 #include "page/box/box_dialog/box_dialog.h"
 #include "page/box/box_dialog/box_list_sheets.h"
 #include "page/box/box_dialog/box_property_editor.h"
@@ -51,7 +51,7 @@ class TestBoxSheets : public QObject {
     std::unique_ptr<RecordingUiBridge> _ui;
     std::unique_ptr<RecordingEditors> _editors;
 
-    Settings *settings() const { return Global::instance()->settings(); }
+    Settings *settings() const { return Tests::appSettings(); }
     RecordingUiBridge::Request lastOf(const QString &kind) const {
         const auto all = _ui->ofKind(kind);
         return all.isEmpty() ? RecordingUiBridge::Request{} : all.last();

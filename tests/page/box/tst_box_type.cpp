@@ -3,8 +3,8 @@
 #include <QRawFont>
 #include <QtTest>
 
+#include "app_globals.h"
 #include "app_host.h"
-#include "global.h"
 #include "localization/better_localization.h"
 #include "page/box/box_type.h"
 #include "page/box/boxdata_helper.h"
@@ -22,8 +22,8 @@ class TestBoxType : public QObject {
 
 private Q_SLOTS:
     void cleanup() {
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
-        Global::instance()->setDynamicColor(QColor(0xFF2196F3));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        Tests::setAppDynamicColor(QColor(0xFF2196F3));
     }
 
     void table_data() {
@@ -71,9 +71,9 @@ private Q_SLOTS:
     // Names follow the language of the moment; rows are never cached.
     void namesFollowTheLanguage() {
         QVERIFY(BetterLocalizationExtension::loadFrom(AppHost::assetsDir() + QStringLiteral("/translation")));
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         QCOMPARE(getBoxDataInfo(BoxDataType::countdown).name, QStringLiteral("倒数日"));
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("en-US"));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("en-US"));
         static const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
         for (BoxDataType type : boxDataTypes())
             QVERIFY2(!getBoxDataInfo(type).name.contains(chinese), qPrintable(getBoxDataInfo(type).name));
@@ -138,10 +138,10 @@ private Q_SLOTS:
         QFETCH(QString, metadata);
         QFETCH(QRgb, expected);
         const BoxData it = item(type, data, metadata);
-        Global::instance()->setDynamicColor(QColor(0xFF112233));
+        Tests::setAppDynamicColor(QColor(0xFF112233));
         QCOMPARE(BoxDataHelper::getBoxDataColor(it).rgba(), expected ? expected : QRgb(0xFF112233));
         // The accent colour is read at each call.
-        Global::instance()->setDynamicColor(QColor(0xFF445566));
+        Tests::setAppDynamicColor(QColor(0xFF445566));
         QCOMPARE(BoxDataHelper::getBoxDataColor(it).rgba(), expected ? expected : QRgb(0xFF445566));
     }
 };

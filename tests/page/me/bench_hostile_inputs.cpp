@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "app_globals.h"
 #include "gzip_bomb.h"
 #include "heartbeat.h"
 #include "process_stats.h"
@@ -68,7 +69,7 @@ int main(int argc, char **argv) {
     SignInFixture f;
     f.start();
     f.reset();
-    Global::instance()->settings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
+    Tests::appSettings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
     Tests::waitFor(BoxDatabaseHelper::instance()->init());
     Tests::waitFor(f.manager()->loginAndWait(QStringLiteral("token-user-1")));
     putItems(QStringLiteral("live"), 500);

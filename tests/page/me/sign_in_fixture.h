@@ -4,11 +4,11 @@
 #include <QTest>
 #include <QUrl>
 
+#include "app_globals.h"
 #include "fake_api.h"
 #include "fake_clock.h"
 #include "fake_platform.h"
 #include "fake_server.h"
-#include "global.h"
 #include "localization/better_localization.h"
 #include "page/me/account_manager.h"
 #include "page/setting/api_provider/http_api.h"
@@ -55,8 +55,8 @@ struct SignInFixture {
         ui.closedRequests.clear();
     }
 
-    static AccountManager *manager() { return Global::instance()->accountManager(); }
-    static Settings *settings() { return Global::instance()->settings(); }
+    static AccountManager *manager() { return Tests::appAccounts(); }
+    static Settings *settings() { return Tests::appSettings(); }
     int count(const QString &path) const { return int(server.requestsTo(path).size()); }
     QString query(const QString &path, const char *key, int index = -1) const {
         const auto requests = server.requestsTo(path);

@@ -6,6 +6,7 @@
 // xvfb-run with QT_QPA_PLATFORM=xcb.
 #include <QTest>
 
+#include "app_globals.h"
 #include "app_sheet_views.h"
 #include "fake_api.h"
 #include "fake_platform.h"
@@ -77,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(server.start());
         api.pointAppHere();
         HttpApi::init();
-        Global::instance()->accountManager()->setSyncSteps(AccountManager::SyncSteps{[] { return false; }, {}, {}, {}});
+        Tests::appAccounts()->setSyncSteps(AccountManager::SyncSteps{[] { return false; }, {}, {}, {}});
         platform = std::make_unique<FakePlatform>();
         openApp(QSize(480, 820));
     }
@@ -85,7 +86,7 @@ private Q_SLOTS:
 
     void init() {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Tarvo/")));
-        Global::instance()->accountManager()->setUser(nullptr);
+        Tests::appAccounts()->setUser(nullptr);
         settings()->setValue(QStringLiteral("token"), QString());
         useLanguageAndTheme(QStringLiteral("zh-CN"), QStringLiteral("light"));
         api.seed();
@@ -123,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(focusIn(QStringLiteral("registerPasswordField")));
         type(QStringLiteral("secret-42"));
         key(Qt::Key_Return);
-        QTRY_VERIFY(Global::instance()->accountManager()->user());
+        QTRY_VERIFY(Tests::appAccounts()->user());
         QTRY_COMPARE(stack(), QStringList{QStringLiteral("/")});
     }
 
@@ -152,7 +153,7 @@ private Q_SLOTS:
         key(Qt::Key_Backtab);
         QVERIFY(focusIn(QStringLiteral("alertButton1")));
         key(Qt::Key_Return);
-        QTRY_VERIFY(Global::instance()->accountManager()->user());
+        QTRY_VERIFY(Tests::appAccounts()->user());
         QCOMPARE(settings()->get(QStringLiteral("acceptAgreement")), QStringLiteral("true"));
         QTRY_COMPARE(stack(), QStringList{QStringLiteral("/")});
     }

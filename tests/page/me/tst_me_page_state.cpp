@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "app_globals.h"
 #include "fake_clock.h"
 #include "page/home/pages/me_page_state.h"
 #include "page/me/backpack_manager.h"
@@ -56,8 +57,8 @@ private Q_SLOTS:
     void init() {
         f.reset();
         clock = std::make_unique<FakeClock>(kNow);
-        Global::instance()->setPage(QStringLiteral("me"));
-        Global::instance()->setIsInternetConnected(true);
+        Tests::setAppPage(QStringLiteral("me"));
+        Tests::setAppInternetConnected(true);
         f.settings()->setValue(QStringLiteral("backupToCloudReminderLastTime"), QStringLiteral("0"));
         f.settings()->setValue(QStringLiteral("fixedThemeColor"), QString());
         f.api.setConfigFile(QStringLiteral("check_new_version.json"), R"({"version": 1, "versionName": "0.1"})");
@@ -78,7 +79,7 @@ private Q_SLOTS:
         const auto menu = page.avatarMenuEntries();
         QCOMPARE(menu.size(), 1);
         QCOMPARE(menu[0].title, i18n(QStringLiteral("登录或注册")));
-        Global::instance()->setIsInternetConnected(false);
+        Tests::setAppInternetConnected(false);
         QCOMPARE(page.nameText(), i18n(QStringLiteral("未连接网络")));
         f.settle();
         QCOMPARE(f.count(QStringLiteral("/backpack/get_backpack_item")), 0);
@@ -87,7 +88,7 @@ private Q_SLOTS:
     // Another page current: the body goes, nothing is fetched; the forced
     // refresh 2 s after creation runs whatever page is current.
     void onlyWhileCurrent() {
-        Global::instance()->setPage(QStringLiteral("scene"));
+        Tests::setAppPage(QStringLiteral("scene"));
         MePageState page;
         page.refresh();
         QVERIFY(!page.isCurrentPage());

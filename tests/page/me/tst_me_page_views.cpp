@@ -10,6 +10,7 @@
 #include "fake_api.h"
 #include "fake_platform.h"
 #include "fake_server.h"
+#include "global.h"
 #include "page/home/pages/me_page_state.h"
 #include "page/me/account_manager.h"
 #include "page/me/cloud_backup.h"

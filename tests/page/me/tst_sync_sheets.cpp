@@ -4,6 +4,7 @@
 #include <QAbstractItemModelTester>
 #include <QTest>
 
+#include "device_info.h"
 #include "page/me/cloud_sync_sheet.h"
 #include "page/setting/login_device_dialog.h"
 #include "page/setting/sync_manager/yjs_sync_manager.h"

@@ -6,7 +6,7 @@
 #include <QSettings>
 #include <QtTest>
 
-#include "global.h"
+#include "app_globals.h"
 #include "page/route/app_theme.h"
 #include "page/route/route_manager.h"
 #include "page/route/self_test.h"
@@ -56,24 +56,24 @@ private Q_SLOTS:
         AppTheme *theme = AppTheme::instance();
         theme->setMode(QStringLiteral("light"));
         QSignalSpy spy(theme, &AppTheme::themeChanged);
-        Global::instance()->setDynamicColor(QColor(0xFF4CAF50));
+        Tests::setAppDynamicColor(QColor(0xFF4CAF50));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(theme->accent(), QColor(0xFF4CAF50));
         const QColor green = theme->primary();
         QVERIFY(green.green() > green.red() && green.green() > green.blue());
-        Global::instance()->setDynamicColor(QColor(0xFFF44336));
+        Tests::setAppDynamicColor(QColor(0xFFF44336));
         const QColor red = theme->primary();
         QVERIFY(red.red() > red.green() && red.red() > red.blue());
-        Global::instance()->setDynamicColor(QColor(0xFF2196F3));
+        Tests::setAppDynamicColor(QColor(0xFF2196F3));
     }
 
     void textScale() {
         AppTheme *theme = AppTheme::instance();
         QSignalSpy spy(theme, &AppTheme::textScaleChanged);
-        Global::instance()->appInfoProvider()->setTextScaleFactor(1.1);
+        Tests::setAppTextScale(1.1);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(theme->font().pixelSize(), qRound(14 * 1.1));
-        Global::instance()->appInfoProvider()->setTextScaleFactor(1.0);
+        Tests::setAppTextScale(1.0);
     }
 
     void fontsResolve() {

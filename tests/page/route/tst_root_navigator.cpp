@@ -11,8 +11,8 @@
 #include <QSet>
 #include <QtTest>
 
+#include "app_globals.h"
 #include "fake_platform.h"
-#include "global.h"
 #include "page/route/route_manager.h"
 #include "plugin_registry.h"
 #include "utils/settings.h"
@@ -49,7 +49,7 @@ class TestRootNavigator : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        Settings *settings = Global::settingsStore();
+        Settings *settings = Tests::appSettings();
         settings->map()->set(QStringLiteral("showV4WelcomePage"), QStringLiteral("true"));
         settings->map()->set(QStringLiteral("lastAppVersion"), QString::number(TARVO_BUILD_NUMBER));
         PluginRegistry::instance()->replaceService(new FakeWebView(true));

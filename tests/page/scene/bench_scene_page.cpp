@@ -21,7 +21,7 @@
 #include <ctime>
 
 #include "../schedule/schedule_test_support.h"
-#include "global.h"
+#include "app_globals.h"
 #include "page/route/app_theme.h"
 #include "page/scene/scene_page/scene_page_model.h"
 #include "utils/database_helper.h"
@@ -139,9 +139,9 @@ int main(int argc, char **argv) {
     const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5;
     if (!Tests::waitFor(DatabaseHelper::initDatabase()))
         return 1;
-    Tests::waitFor(Global::instance()->settings()->init());
+    Tests::waitFor(Tests::appSettings()->init());
     AppTheme::installFonts();
-    Global::instance()->setPage(QStringLiteral("scene"));
+    Tests::setAppPage(QStringLiteral("scene"));
     ScheduleStore store;
     QList<BoxData> items;
     for (int s = 0; s < 10; ++s)

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "../schedule/schedule_test_support.h"
+#include "app_globals.h"
 #include "fake_clock.h"
-#include "global.h"
 #include "localization/better_localization.h"
 #include "page/box/box_dialog/box_editors.h"
 #include "page/scene/scene_page/focus_mode_dialog.h"
@@ -60,7 +60,7 @@ class TestFocusModeEditor : public QObject {
     std::unique_ptr<ScheduleStore> _store;
     std::unique_ptr<RecordingUiBridge> _ui;
 
-    Settings *settings() const { return Global::instance()->settings(); }
+    Settings *settings() const { return Tests::appSettings(); }
     void settle() {
         for (int i = 0; i < 4; ++i)
             QCoreApplication::processEvents();

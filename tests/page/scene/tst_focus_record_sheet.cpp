@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "../schedule/schedule_test_support.h"
+#include "app_globals.h"
 #include "fake_clock.h"
-#include "global.h"
 #include "page/scene/focus_record/focus_process_edit.h"
 #include "page/scene/focus_record/focus_record_dialog.h"
 #include "page/scene/focus_record/period_tag_editor.h"
@@ -97,7 +97,7 @@ class TestFocusRecordSheet : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(Global::instance()->settings()->init());
+        Tests::waitFor(Tests::appSettings()->init());
     }
     void init() {
         _clock = std::make_unique<FakeClock>(t(12, 0));

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "../schedule/schedule_test_support.h"
+#include "app_globals.h"
 #include "app_sheet_views.h"
 #include "fake_api.h"
 #include "fake_platform.h"
@@ -100,7 +101,7 @@ private Q_SLOTS:
         QVERIFY(Tests::waitFor(UserProvider::accountGetPersonalInfo(QStringLiteral("token-user-1"))).isMessageOk());
         UserBasicInfo info;
         info.id = 1;
-        Global::instance()->accountManager()->setUser(new User(QStringLiteral("token-user-1"), info));
+        Tests::appAccounts()->setUser(new User(QStringLiteral("token-user-1"), info));
 
         FocusTogetherRoomState *state = FocusTogetherDialog::showFocusTogetherDialog(QStringLiteral("K7QW2M"));
         waitForSheet(1, 700);
@@ -122,7 +123,7 @@ private Q_SLOTS:
         QTRY_COMPARE(stack(), QStringList{QStringLiteral("/")});
         settle(300);
         QVERIFY(server.requestsTo(QStringLiteral("/cloud_table/focus_together/quit")).isEmpty());
-        Global::instance()->accountManager()->setUser(nullptr);
+        Tests::appAccounts()->setUser(nullptr);
     }
 };
 

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "../schedule/schedule_test_support.h"
+#include "app_globals.h"
 #include "fake_api.h"
 #include "fake_clock.h"
 #include "fake_server.h"
-#include "global.h"
 #include "object/user.h"
 #include "page/me/account_manager.h"
 #include "page/scene/focus/focus_state.h"
@@ -52,7 +52,7 @@ class TestFocusTogether : public QObject {
     std::unique_ptr<FakeClock> _clock;
     std::unique_ptr<RecordingUiBridge> _ui;
 
-    AccountManager *account() const { return Global::instance()->accountManager(); }
+    AccountManager *account() const { return Tests::appAccounts(); }
     void signIn(int id) {
         const QString token = id == 1 ? QStringLiteral("token-user-1") : QStringLiteral("token-dev-2");
         // The reply's token becomes the shared header of every request.
@@ -100,7 +100,7 @@ class TestFocusTogether : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(Global::instance()->settings()->init());
+        Tests::waitFor(Tests::appSettings()->init());
         QVERIFY(_server.start());
         _api.pointAppHere();
         HttpApi::init();
@@ -448,7 +448,7 @@ private Q_SLOTS:
         QFETCH(QString, roomStrict);
         QFETCH(QString, ownSetting);
         QFETCH(bool, strict);
-        Global::instance()->settings()->setValue(QStringLiteral("strictMode"), ownSetting);
+        Tests::appSettings()->setValue(QStringLiteral("strictMode"), ownSetting);
         Json settings{{"focusMode", focusModeJson()}};
         if (!roomStrict.isEmpty())
             settings["strictMode"] = roomStrict == QLatin1String("true");

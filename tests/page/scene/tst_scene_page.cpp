@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "../schedule/schedule_test_support.h"
+#include "app_globals.h"
 #include "fake_clock.h"
-#include "global.h"
 #include "page/home/home_page_switch.h"
 #include "page/home/home_routes.h"
 #include "page/scene/scene_page/focus_mode_defaults.h"
@@ -76,7 +76,7 @@ class TestScenePage : public QObject {
     QList<QPair<QString, QVariantMap>> _pushes;
     QObject _receiver;
 
-    Settings *settings() const { return Global::instance()->settings(); }
+    Settings *settings() const { return Tests::appSettings(); }
     void settle() {
         for (int i = 0; i < 4; ++i)
             QCoreApplication::processEvents();
@@ -103,13 +103,13 @@ private Q_SLOTS:
         BoxDataTool::setSyncHandOver([this](const YjsSyncManager::ItemMap &items) { _handOvers += items.size(); });
         _ui = std::make_unique<RecordingUiBridge>();
         _shell = std::make_unique<HomePageSwitch>();
-        Global::instance()->setHomeShell(_shell.get());
-        Global::instance()->setPage(QStringLiteral("scene"));
+        Tests::setAppHomeShell(_shell.get());
+        Tests::setAppPage(QStringLiteral("scene"));
         settings()->setValue(QStringLiteral("recentQuickFocus"), QStringLiteral("[]"));
         _pushes.clear();
     }
     void cleanup() {
-        Global::instance()->setHomeShell(nullptr);
+        Tests::setAppHomeShell(nullptr);
         _shell.reset();
         _ui.reset();
         _store.reset();
@@ -305,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(model->refreshCount(), started + 2);
 
         // Hidden: nothing read however many commits come.
-        Global::instance()->setPage(QStringLiteral("schedule"));
+        Tests::setAppPage(QStringLiteral("schedule"));
         settle();
         for (const char *uuid : {"d", "e", "f"}) {
             _store->put(mode(QString::fromLatin1(uuid), Json{{"position", 9}}));
@@ -316,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(model->refreshCount(), started + 2);
         QVERIFY(!model->isCurrentPage());
         // Shown again: one refresh with all of them, read on the worker.
-        Global::instance()->setPage(QStringLiteral("scene"));
+        Tests::setAppPage(QStringLiteral("scene"));
         QTRY_COMPARE(model->refreshCount(), started + 3);
         QCOMPARE(model->focusModeGroups()[0].normal.size(), 6);
         _clock->advance(1000);
@@ -330,14 +330,14 @@ private Q_SLOTS:
         _store->put({sceneItem("A", "学习", Json{{"position", 0}}), sceneItem("B", "工作", Json{{"position", 1}})});
         _store->put({mode("a", Json{{"position", 0}, {"scene", {"A"}}}), mode("b", Json{{"position", 1}, {"scene", {"B"}}})});
         auto model = startedModel();
-        Global::instance()->setPage(QStringLiteral("schedule"));
+        Tests::setAppPage(QStringLiteral("schedule"));
         settle();
         _store->put({mode("c", Json{{"position", 2}, {"scene", {"A", "B"}}, {"sticky_on_top", "true"}}),
                      mode("a", Json{{"position", 0}, {"scene", {"A"}}, {"archive", true}}),
                      countdown("cd", at(2025, 5, 9))});
         settle();
         const int before = model->refreshCount();
-        Global::instance()->setPage(QStringLiteral("scene"));
+        Tests::setAppPage(QStringLiteral("scene"));
         model->refreshShown();
         QVERIFY(model->isCurrentPage());
         QCOMPARE(model->refreshCount(), before);
@@ -357,9 +357,9 @@ private Q_SLOTS:
         QCOMPARE(model->groupModel(0)->rowCount(), 2);
 
         // A read on the worker that a later refresh overtook is dropped.
-        Global::instance()->setPage(QStringLiteral("schedule"));
+        Tests::setAppPage(QStringLiteral("schedule"));
         settle();
-        Global::instance()->setPage(QStringLiteral("scene"));
+        Tests::setAppPage(QStringLiteral("scene"));
         model->refreshShown();
         model->setSearchText(QStringLiteral("sticky"));
         QCOMPARE(model->refreshCount(), before + 2);
@@ -374,13 +374,13 @@ private Q_SLOTS:
         _store->put(mode("a", Json{{"position", 0}}));
         auto model = startedModel();
         QCOMPARE(model->focusModeGroups()[0].normal.size(), 1);
-        Global::instance()->setPage(QStringLiteral("schedule"));
+        Tests::setAppPage(QStringLiteral("schedule"));
         _store->put(mode("b", Json{{"position", 1}}));
         settle();
         model->refresh();
         QVERIFY(!model->isCurrentPage());
         QCOMPARE(model->focusModeGroups()[0].normal.size(), 1);
-        Global::instance()->setPage(QStringLiteral("scene"));
+        Tests::setAppPage(QStringLiteral("scene"));
         model->refresh();
         QVERIFY(model->isCurrentPage());
         QCOMPARE(model->focusModeGroups()[0].normal.size(), 2);

@@ -17,6 +17,7 @@
 
 #include "../../shell/shell_fixture.h"
 #include "../schedule/schedule_test_support.h"
+#include "global.h"
 #include "page/home/pages/scene_page_state.h"
 #include "page/route/app_theme.h"
 #include "page/scene/scene_page/focus_mode_defaults.h"

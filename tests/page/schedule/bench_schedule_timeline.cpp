@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "global.h"
+#include "app_globals.h"
 #include "page/home/pages/schedule_page_state.h"
 #include "page/route/app_theme.h"
 #include "page/schedule/views/timeline_model.h"
@@ -70,7 +70,7 @@ int main(int argc, char **argv) {
     const QDate today = Clock::instance()->now().date();
     const QDate monday = today.addDays(1 - today.dayOfWeek());
     store.put(weekTodos(monday, eventCount));
-    Global::instance()->setPage(QStringLiteral("schedule"));
+    Tests::setAppPage(QStringLiteral("schedule"));
 
     SchedulePageState page;
     page.chooseView(QStringLiteral("week"));

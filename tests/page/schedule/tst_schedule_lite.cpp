@@ -5,7 +5,7 @@
 
 #include "fake_clock.h"
 #include "page/scene/focus_page/focus_today_todo_state.h"
-#include "global.h"
+#include "app_globals.h"
 #include "page/home/pages/schedule_page_state.h"
 #include "page/box/box_records.h"
 #include "page/scene/focus/focus_json.h"
@@ -33,9 +33,9 @@ class TestScheduleLite : public QObject {
     std::unique_ptr<ScheduleStore> _store;
 
     void setSetting(const char *key, const QString &value) {
-        Global::settingsStore()->setValue(QString::fromLatin1(key), value);
+        Tests::appSettings()->setValue(QString::fromLatin1(key), value);
     }
-    QString setting(const char *key) { return Global::settingsStore()->get(QString::fromLatin1(key)); }
+    QString setting(const char *key) { return Tests::appSettings()->get(QString::fromLatin1(key)); }
     std::unique_ptr<SchedulePageState> startPage(const QString &mode = QStringLiteral("lite")) {
         setSetting("calendarViewMode", mode);
         auto page = std::make_unique<SchedulePageState>();
@@ -77,7 +77,7 @@ private Q_SLOTS:
         // their end inside it (off-thread runs: tst_schedule_heartbeat).
         SchedulePageState::setReloadOffThread(false);
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(Global::settingsStore()->init());
+        Tests::waitFor(Tests::appSettings()->init());
     }
     void cleanupTestCase() { DatabaseHelper::close(); }
     void init() {
@@ -87,7 +87,7 @@ private Q_SLOTS:
         setSetting("showCalendarLoop", QStringLiteral("false"));
         setSetting("scheduleLiteViewCardShow", QStringLiteral("true"));
         setSetting("countdownShowDone", QStringLiteral("false"));
-        Global::instance()->setPage(QStringLiteral("schedule"));
+        Tests::setAppPage(QStringLiteral("schedule"));
     }
     void cleanup() {
         _store.reset();

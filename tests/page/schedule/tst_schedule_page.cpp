@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "fake_clock.h"
-#include "global.h"
+#include "app_globals.h"
 #include "page/box/box_records.h"
 #include "page/home/pages/schedule_card_list_model.h"
 #include "page/home/pages/schedule_page_state.h"
@@ -31,7 +31,7 @@ class TestSchedulePage : public QObject {
     std::unique_ptr<ScheduleStore> _store;
 
     void setSetting(const char *key, const QString &value) {
-        Global::settingsStore()->setValue(QString::fromLatin1(key), value);
+        Tests::appSettings()->setValue(QString::fromLatin1(key), value);
     }
     std::unique_ptr<SchedulePageState> startPage() {
         auto page = std::make_unique<SchedulePageState>();
@@ -100,7 +100,7 @@ private Q_SLOTS:
         // offThreadRunsGiveTheSameLists and the journeys).
         SchedulePageState::setReloadOffThread(false);
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(Global::settingsStore()->init());
+        Tests::waitFor(Tests::appSettings()->init());
     }
     void cleanupTestCase() { DatabaseHelper::close(); }
     void init() {
@@ -108,7 +108,7 @@ private Q_SLOTS:
         _store = std::make_unique<ScheduleStore>();
         setSetting("autoDeleteTodoAfterFinishNextDay", QStringLiteral("false"));
         setSetting("calendarViewMode", QStringLiteral("month"));
-        Global::instance()->setPage(QStringLiteral("schedule"));
+        Tests::setAppPage(QStringLiteral("schedule"));
     }
     void cleanup() {
         _store.reset();
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(page->weekViewMode(), WeekViewMode::calendar);
         QCOMPARE(page->monthViewMode(), MonthViewMode::calendar);
         QVERIFY(page->runCount() > runs);
-        QCOMPARE(Global::settingsStore()->get(QStringLiteral("weekViewMode")), QStringLiteral("event"));
+        QCOMPARE(Tests::appSettings()->get(QStringLiteral("weekViewMode")), QStringLiteral("event"));
         setSetting("weekViewMode", QStringLiteral("calendar"));
         setSetting("monthViewMode", QStringLiteral("calendar"));
     }
@@ -390,7 +390,7 @@ private Q_SLOTS:
         page->refresh();
         QCOMPARE(modelUuids(today), all);
 
-        Global::instance()->setPage(QStringLiteral("statistic"));
+        Tests::setAppPage(QStringLiteral("statistic"));
         page->refresh();
         QCOMPARE(modelUuids(today), all);
         QCOMPARE(today->total(), 40);
@@ -450,12 +450,12 @@ private Q_SLOTS:
     // coming back shows it and reloads.
     void hiddenPageRunsNothing() {
         auto page = startPage();
-        Global::instance()->setPage(QStringLiteral("statistic"));
+        Tests::setAppPage(QStringLiteral("statistic"));
         _clock->advance(1000);
         page->refresh();
         QVERIFY(!page->isPageVisible());
         QCOMPARE(page->runCount(), 1);
-        Global::instance()->setPage(QStringLiteral("schedule"));
+        Tests::setAppPage(QStringLiteral("schedule"));
         page->refresh();
         QVERIFY(page->isPageVisible());
         QCOMPARE(page->runCount(), 2);
@@ -468,7 +468,7 @@ private Q_SLOTS:
         QCOMPARE(page->calendarHeight(), 306.0);
         page->chooseView(QStringLiteral("week"));
         QCOMPARE(page->viewName(), QStringLiteral("week"));
-        QCOMPARE(Global::instance()->settings()->get(QStringLiteral("calendarViewMode")), QStringLiteral("week"));
+        QCOMPARE(Tests::appSettings()->get(QStringLiteral("calendarViewMode")), QStringLiteral("week"));
         QTRY_COMPARE(page->calendarHeight(), 68.0);
 
         page->setCalendarHeight(100); // dragged down to 100, released slowly
@@ -479,7 +479,7 @@ private Q_SLOTS:
         page->setCalendarHeight(30); // dragged up near the top, released still
         page->releaseStrip(0);
         QCOMPARE(page->viewName(), QStringLiteral("month"));
-        QCOMPARE(Global::instance()->settings()->get(QStringLiteral("calendarViewMode")), QStringLiteral("none"));
+        QCOMPARE(Tests::appSettings()->get(QStringLiteral("calendarViewMode")), QStringLiteral("none"));
         QTRY_COMPARE(page->calendarHeight(), 0.0);
         QCOMPARE(page->titleText(), QStringLiteral("任务"));
         QCOMPARE(page->segmentValue(), QStringLiteral("more"));

@@ -1,8 +1,8 @@
 #include <QtTest>
 #include <memory>
 
+#include "app_globals.h"
 #include "fake_clock.h"
-#include "global.h"
 #include "page/schedule/helpers/schedule_reload.h"
 #include "schedule_test_support.h"
 #include "utils/settings.h"
@@ -30,7 +30,7 @@ private Q_SLOTS:
     void init() {
         _clock = std::make_unique<FakeClock>(ms(at(2025, 3, 12, 10)));
         _store = std::make_unique<ScheduleStore>();
-        Global::settingsStore()->setValue(QStringLiteral("autoDeleteTodoAfterFinishNextDay"), QStringLiteral("false"));
+        Tests::appSettings()->setValue(QStringLiteral("autoDeleteTodoAfterFinishNextDay"), QStringLiteral("false"));
     }
     void cleanup() {
         _store.reset();
@@ -115,7 +115,7 @@ private Q_SLOTS:
         ScheduleReload::run(request(CalendarViewMode::month), lists);
         QVERIFY(BoxDataTool::get("done-yesterday"));
 
-        Global::settingsStore()->setValue(QStringLiteral("autoDeleteTodoAfterFinishNextDay"), QStringLiteral("true"));
+        Tests::appSettings()->setValue(QStringLiteral("autoDeleteTodoAfterFinishNextDay"), QStringLiteral("true"));
         ScheduleReloadRequest newPage = request(CalendarViewMode::lite);
         newPage.isLoadNewPage = true;
         ScheduleReload::run(newPage, lists);

@@ -1,8 +1,8 @@
 #include <QtTest>
 #include <memory>
 
+#include "app_globals.h"
 #include "fake_clock.h"
-#include "global.h"
 #include "page/box/box_records.h"
 #include "page/schedule/helpers/schedule_view_rules.h"
 #include "page/schedule/views/schedule_list_gestures.h"
@@ -24,7 +24,7 @@ private Q_SLOTS:
     void init() {
         _clock = std::make_unique<FakeClock>(ms(at(2025, 3, 12, 10)));
         _store = std::make_unique<ScheduleStore>();
-        Global::settingsStore()->setValue(QStringLiteral("showCalendarLoop"), QStringLiteral("true"));
+        Tests::appSettings()->setValue(QStringLiteral("showCalendarLoop"), QStringLiteral("true"));
     }
     void cleanup() {
         _store.reset();
@@ -61,7 +61,7 @@ private Q_SLOTS:
         QVERIFY(uuidsOf(delivered).contains("gone"));
         QVERIFY(!uuidsOf(TodayTodo::order(delivered, _today, false)).contains("gone"));
 
-        Global::settingsStore()->setValue(QStringLiteral("showCalendarLoop"), QStringLiteral("false"));
+        Tests::appSettings()->setValue(QStringLiteral("showCalendarLoop"), QStringLiteral("false"));
         QCOMPARE(TodayTodo::build(_today).size(), 5);
     }
 
@@ -214,7 +214,7 @@ private Q_SLOTS:
 
     // The focus bar counts the minutes a day's records give that day.
     void focusBar() {
-        Global::settingsStore()->setValue(QStringLiteral("focusDaySplitHour"), QStringLiteral("0"));
+        Tests::appSettings()->setValue(QStringLiteral("focusDaySplitHour"), QStringLiteral("0"));
         const auto record = [](const QDateTime &from, const QDateTime &to, bool asText) {
             Json process = Json::array({Json{{"type", "work"}, {"time", ms(from)}, {"data", "{}"}},
                                         Json{{"type", "finish"}, {"time", ms(to)}, {"data", "{}"}}});

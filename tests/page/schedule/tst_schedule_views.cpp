@@ -5,8 +5,8 @@
 
 #include "../box/box_sheet_fixture.h"
 #include "../statistic/statistic_test_support.h"
+#include "app_globals.h"
 #include "fake_clock.h"
-#include "global.h"
 #include "page/box/box_records.h"
 #include "page/home/pages/schedule_page_state.h"
 #include "page/schedule/views/month_event_model.h"
@@ -30,9 +30,9 @@ class TestScheduleViews : public QObject {
     std::unique_ptr<ScheduleStore> _store;
 
     static void setSetting(const char *key, const QString &value) {
-        Global::settingsStore()->setValue(QString::fromLatin1(key), value);
+        Tests::appSettings()->setValue(QString::fromLatin1(key), value);
     }
-    static QString setting(const char *key) { return Global::settingsStore()->get(QString::fromLatin1(key)); }
+    static QString setting(const char *key) { return Tests::appSettings()->get(QString::fromLatin1(key)); }
     std::unique_ptr<SchedulePageState> startPage(const QString &mode) {
         setSetting("calendarViewMode", mode);
         auto page = std::make_unique<SchedulePageState>();
@@ -67,7 +67,7 @@ private Q_SLOTS:
         // their end inside it (off-thread runs: tst_schedule_heartbeat).
         SchedulePageState::setReloadOffThread(false);
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(Global::settingsStore()->init());
+        Tests::waitFor(Tests::appSettings()->init());
     }
     void cleanupTestCase() { DatabaseHelper::close(); }
     void init() {
@@ -78,7 +78,7 @@ private Q_SLOTS:
         setSetting("weekViewMode", QStringLiteral("calendar"));
         setSetting("monthViewMode", QStringLiteral("calendar"));
         setSetting("calendarEventViewShowType", QStringLiteral("todo,todoRepeat,focusRecord,countdown"));
-        Global::instance()->setPage(QStringLiteral("schedule"));
+        Tests::setAppPage(QStringLiteral("schedule"));
     }
     void cleanup() {
         _store.reset();

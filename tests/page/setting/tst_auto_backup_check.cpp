@@ -1,8 +1,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app_globals.h"
 #include "fake_clock.h"
-#include "global.h"
 #include "page/me/account_manager.h"
 #include "page/setting/auto_backup_check.h"
 #include "utils/database_helper.h"
@@ -22,12 +22,12 @@ private Q_SLOTS:
     void initTestCase() {
         SecretStore::setBackend(SecretStore::Backend::File);
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(Global::instance()->settings()->init());
+        Tests::waitFor(Tests::appSettings()->init());
     }
 
     void init() {
-        Global::instance()->accountManager()->setUser(nullptr);
-        Settings *settings = Global::instance()->settings();
+        Tests::appAccounts()->setUser(nullptr);
+        Settings *settings = Tests::appSettings();
         Tests::waitFor(settings->set("autoBackupToCloudWeekly", "true"));
         Tests::waitFor(settings->set("autoBackupToCloudWeeklyLastTime", QString::number(kStart)));
     }
@@ -49,14 +49,14 @@ private Q_SLOTS:
         QFETCH(QString, enabled);
         QFETCH(qint64, elapsed);
         QFETCH(bool, runs);
-        Settings *settings = Global::instance()->settings();
+        Settings *settings = Tests::appSettings();
         Tests::waitFor(settings->set("autoBackupToCloudWeekly", enabled));
         if (elapsed < 0) {
             Tests::waitFor(settings->set("autoBackupToCloudWeeklyLastTime", "0"));
             elapsed = 0;
         }
         if (signedIn)
-            Global::instance()->accountManager()->setUser(new User("t", UserBasicInfo{}));
+            Tests::appAccounts()->setUser(new User("t", UserBasicInfo{}));
         const QString before = settings->get("autoBackupToCloudWeeklyLastTime");
         FakeClock clock(kStart + elapsed);
         AutoBackupCheck::checkAutoBackup();
@@ -64,7 +64,7 @@ private Q_SLOTS:
     }
 
     void accountManagerIgnoresEmptyTokenAndLogsOut() {
-        AccountManager *manager = Global::instance()->accountManager();
+        AccountManager *manager = Tests::appAccounts();
         QSignalSpy requested(manager, &AccountManager::loginRequested);
         manager->login(QString());
         QCOMPARE(requested.count(), 0);
@@ -72,13 +72,13 @@ private Q_SLOTS:
         manager->login("abc");
         QCOMPARE(requested.count(), 1);
 
-        Tests::waitFor(Global::instance()->settings()->set("token", "abc"));
+        Tests::waitFor(Tests::appSettings()->set("token", "abc"));
         manager->setUser(new User("abc", UserBasicInfo{}));
         QSignalSpy userChanged(manager, &AccountManager::userChanged);
         manager->logout();
         QVERIFY(!manager->user());
         QCOMPARE(userChanged.count(), 1);
-        QCOMPARE(Global::instance()->settings()->get("token"), QString());
+        QCOMPARE(Tests::appSettings()->get("token"), QString());
     }
 
 };

@@ -3,11 +3,11 @@
 // fake configuration server.
 #include <QTest>
 
+#include "app_globals.h"
 #include "fake_api.h"
 #include "fake_platform.h"
 #include "fake_server.h"
 #include "focus_fakes.h"
-#include "global.h"
 #include "localization/better_localization.h"
 #include "page/scene/focus/my_audio_handler.h"
 #include "page/setting/agreement_dialog.h"
@@ -29,7 +29,7 @@ class TestSettingDialogs : public QObject {
     RecordingUiBridge ui;
     std::unique_ptr<FakePlatform> platform;
 
-    Settings *settings() const { return Global::instance()->settings(); }
+    Settings *settings() const { return Tests::appSettings(); }
     const RecordingUiBridge::Request *last(const QString &kind) const {
         for (qsizetype i = ui.requests.size() - 1; i >= 0; --i)
             if (ui.requests[i].kind == kind)

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "global.h"
+#include "app_globals.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "page/setting/pages/box_data_transfer.h"
@@ -46,8 +46,8 @@ int main(int argc, char **argv) {
 
     SecretStore::setBackend(SecretStore::Backend::File);
     Tests::waitFor(DatabaseHelper::initDatabase());
-    Tests::waitFor(Global::instance()->settings()->init());
-    Global::instance()->settings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
+    Tests::waitFor(Tests::appSettings()->init());
+    Tests::appSettings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
     Tests::waitFor(BoxDatabaseHelper::instance()->init());
 
     // The store: `count` items with some text each, in batches, and one

@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QTest>
 
+#include "app_globals.h"
 #include "fake_api.h"
 #include "fake_server.h"
-#include "global.h"
 #include "localization/better_localization.h"
 #include "object/user.h"
 #include "page/me/account_manager.h"
@@ -20,8 +20,8 @@
 #include "widget/setting_item.h"
 
 namespace {
-Settings *settings() { return Global::instance()->settings(); }
-AccountManager *accounts() { return Global::instance()->accountManager(); }
+Settings *settings() { return Tests::appSettings(); }
+AccountManager *accounts() { return Tests::appAccounts(); }
 
 QStringList titles(const QList<SettingItemGroup *> &groups) {
     QStringList list;

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
+#include "app_globals.h"
 #include "fake_clock.h"
-#include "global.h"
 #include "localization/better_localization.h"
 #include "page/setting/pages/box_data_transfer.h"
 #include "page/setting/setting_page_state.h"
@@ -41,8 +41,8 @@ private Q_SLOTS:
     void initTestCase() {
         SecretStore::setBackend(SecretStore::Backend::File);
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(Global::instance()->settings()->init());
-        Global::instance()->settings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
+        Tests::waitFor(Tests::appSettings()->init());
+        Tests::appSettings()->setValue(QStringLiteral("hasImportV3"), QStringLiteral("true"));
         Tests::waitFor(BoxDatabaseHelper::instance()->init());
         QVERIFY(outside.isValid());
     }

@@ -7,7 +7,7 @@
 #include <QQuickView>
 #include <QTest>
 
-#include "global.h"
+#include "app_globals.h"
 #include "localization/better_localization.h"
 #include "object/user.h"
 #include "page/me/account_manager.h"
@@ -61,21 +61,21 @@ private Q_SLOTS:
     void initTestCase() {
         SecretStore::setBackend(SecretStore::Backend::File);
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(Global::instance()->settings()->init());
+        Tests::waitFor(Tests::appSettings()->init());
         QVERIFY(Tests::waitFor(BetterLocalizationExtension::load()));
         BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(storeDir.path()));
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        Global::instance()->setDynamicColor(QColor(0xFFFFC107));
+        Tests::setAppDynamicColor(QColor(0xFFFFC107));
         UserBasicInfo info;
         info.id = 1024;
         info.username = QStringLiteral("Tarvo 用户");
         info.phone = QStringLiteral("-1");
         info.email = QStringLiteral("user@tarvo.example");
         info.google = false;
-        Global::instance()->accountManager()->setUser(new User(QStringLiteral("t"), info));
+        Tests::appAccounts()->setUser(new User(QStringLiteral("t"), info));
     }
     void cleanupTestCase() {
-        Global::instance()->accountManager()->setUser(nullptr);
+        Tests::appAccounts()->setUser(nullptr);
         BoxDatabaseHelper::instance()->close();
     }
 
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QString, mode);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Tarvo/Setting")));
-        Global::instance()->settings()->setValue(QStringLiteral("locale"), locale);
+        Tests::appSettings()->setValue(QStringLiteral("locale"), locale);
         AppTheme::instance()->setMode(mode);
         // "data", "general" and "more" have no data key: reach them through
         // the top level's row, as a tap does.
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QFETCH(QString, page);
         QFETCH(QString, locale);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Tarvo/Setting")));
-        Global::instance()->settings()->setValue(QStringLiteral("locale"), locale);
+        Tests::appSettings()->setValue(QStringLiteral("locale"), locale);
         AppTheme::instance()->setMode(QStringLiteral("light"));
         InstalledApps::setLister([]() -> QCoro::Task<QList<InstalledApp>> {
             co_return QList<InstalledApp>{{QStringLiteral("Text Editor"), QStringLiteral("org.example.Editor"), {}},

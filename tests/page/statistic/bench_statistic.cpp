@@ -39,7 +39,6 @@
 #include <cstdio>
 #include <functional>
 
-#include "global.h"
 #include "heartbeat.h"
 #include "journey_app.h"
 #include "page/home/my_home_page_state.h"

@@ -9,7 +9,7 @@
 
 #include "fake_clock.h"
 #include "recording_ui_bridge.h"
-#include "global.h"
+#include "app_globals.h"
 #include "page/home/pages/statistic_page_state.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
@@ -62,7 +62,7 @@ private Q_SLOTS:
     void initTestCase() {
         SecretStore::setBackend(SecretStore::Backend::File);
         QVERIFY(Tests::waitFor(DatabaseHelper::initDatabase()));
-        Tests::waitFor(Global::instance()->settings()->init());
+        Tests::waitFor(Tests::appSettings()->init());
         BoxDatabaseHelper::instance()->bindStore(BoxDatabaseHelper::openStore(_storeDir.path()));
     }
     void cleanupTestCase() { BoxDatabaseHelper::instance()->close(); }
@@ -114,7 +114,7 @@ private Q_SLOTS:
     void loadsOnlyWhileCurrent() {
         FakeClock clock(at(2025, 3, 14, 20));
         put({focus("r1", at(2025, 3, 14, 9), 10)});
-        Global::instance()->setPage(QStringLiteral("scene"));
+        Tests::setAppPage(QStringLiteral("scene"));
         StatisticPageState page;
         StatisticPageModel *model = page.model();
         QSignalSpy stored(model, &StatisticPageModel::recordsChanged);
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QVERIFY(!model->isVisible());
         QCOMPARE(model->loadCount(), 0);
 
-        Global::instance()->setPage(QStringLiteral("statistic"));
+        Tests::setAppPage(QStringLiteral("statistic"));
         page.refresh();
         QVERIFY(model->isVisible());
         QTRY_COMPARE(model->loadCount(), 1);
@@ -144,7 +144,7 @@ private Q_SLOTS:
             QTRY_VERIFY2(model->loadCount() > loads, kind);
         }
 
-        Global::instance()->setPage(QStringLiteral("me"));
+        Tests::setAppPage(QStringLiteral("me"));
         page.refresh();
         QVERIFY(!model->isVisible());
     }
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(card.trend(), -1);
         QCOMPARE(card.compareText(), QStringLiteral("较昨日 -") + FormatHelper::minuteToHourMinute(5));
         card.setShowTotal(true);
-        QCOMPARE(Global::instance()->settings()->get("todayFocusTimeIsShowTotal"), QStringLiteral("true"));
+        QCOMPARE(Tests::appSettings()->get("todayFocusTimeIsShowTotal"), QStringLiteral("true"));
         QCOMPARE(card.compareText(), QStringLiteral("较昨日同比 -") + FormatHelper::minuteToHourMinute(5));
         QCOMPARE(card.barTip(10, false), QStringLiteral(" 0:00-11:00 ") + FormatHelper::minuteToHourMinute(95));
         card.setShowTotal(false);
@@ -227,7 +227,7 @@ private Q_SLOTS:
         card.release();
         QCOMPARE(card.selectedIndex(), -2);
         card.setShowLegend(false);
-        QCOMPARE(Global::instance()->settings()->get("rangeActionDistributionShowLegend"), QStringLiteral("false"));
+        QCOMPARE(Tests::appSettings()->get("rangeActionDistributionShowLegend"), QStringLiteral("false"));
         DistributionCardState next;
         QVERIFY(!next.showLegend());
         card.setShowLegend(true);
@@ -350,7 +350,7 @@ private Q_SLOTS:
         SETTLED(card);
         QCOMPARE(card.shownCount(), 2);
         card.chooseKind(3);
-        QCOMPARE(Global::instance()->settings()->get("statisticAllRecordCardShowType"), QStringLiteral("3"));
+        QCOMPARE(Tests::appSettings()->get("statisticAllRecordCardShowType"), QStringLiteral("3"));
         card.chooseKind(0);
     }
 

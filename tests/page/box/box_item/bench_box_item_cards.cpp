@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app_globals.h"
 #include "box_item_fixture.h"
 #include "page/route/app_theme.h"
 #include "page/scene/focus/focus_json.h"
@@ -83,7 +84,7 @@ double percentile(QList<double> values, double p) {
 
 int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
-    Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+    Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
     AppTheme::installFonts();
     const QList<BoxData> items = mixedItems(2000);
     QVariantList maps;

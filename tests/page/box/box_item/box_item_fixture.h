@@ -5,7 +5,6 @@
 
 #include "../../schedule/schedule_test_support.h"
 #include "fake_clock.h"
-#include "global.h"
 #include "page/box/box_item/box_item_actions.h"
 #include "page/box/box_item/box_item_card.h"
 #include "recording_ui_bridge.h"

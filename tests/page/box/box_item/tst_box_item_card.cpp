@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include "app_globals.h"
 #include "box_item_fixture.h"
 #include "page/box/box_records.h"
 #include "page/route/app_theme.h"
@@ -30,8 +31,8 @@ class TestBoxItemCard : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
-        Global::instance()->setDynamicColor(QColor(0xFF2196F3));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        Tests::setAppDynamicColor(QColor(0xFF2196F3));
     }
     void init() {
         _clock = std::make_unique<FakeClock>(ms(at(2025, 3, 12, 10)));
@@ -42,7 +43,7 @@ private Q_SLOTS:
         _ui.reset();
         _store.reset();
         _clock.reset();
-        Global::settingsStore()->setValue(QStringLiteral("todoMiniCard"), QStringLiteral("false"));
+        Tests::appSettings()->setValue(QStringLiteral("todoMiniCard"), QStringLiteral("false"));
     }
 
     // Due state, tag tone and texts, including the turn of the day.
@@ -117,7 +118,7 @@ private Q_SLOTS:
                   {{"mini", true}, {"showExtraData", false}});
         QVERIFY(c["showStar"].toBool());
         // The setting makes every todo card compact.
-        Global::settingsStore()->setValue(QStringLiteral("todoMiniCard"), QStringLiteral("true"));
+        Tests::appSettings()->setValue(QStringLiteral("todoMiniCard"), QStringLiteral("true"));
         c = build(card, todoItem("t", "x", std::nullopt, std::nullopt));
         QVERIFY(c["mini"].toBool());
         QCOMPARE(c["textSize"].toInt(), 14);

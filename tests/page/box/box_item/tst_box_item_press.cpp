@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "box_item_fixture.h"
+#include "global.h"
 #include "page/box/box_item/box_item_drop.h"
 #include "page/box/box_records.h"
 #include "page/scene/focus/focus_json.h"

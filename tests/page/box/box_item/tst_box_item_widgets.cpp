@@ -10,6 +10,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "app_globals.h"
 #include "box_item_fixture.h"
 #include "fake_platform.h"
 #include "plugin_registry.h"
@@ -100,13 +101,13 @@ class TestBoxItemWidgets : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         collectQmlWarnings(&_warnings);
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         AppTheme::installFonts();
         _clock = std::make_unique<FakeClock>(ms(at(2025, 3, 12, 10)));
         _store = std::make_unique<ScheduleStore>();
         _ui = std::make_unique<RecordingUiBridge>();
         _sheets = std::make_unique<RecordingBoxItemActions>();
-        Global::instance()->setDynamicColor(QColor(0xFF2196F3));
+        Tests::setAppDynamicColor(QColor(0xFF2196F3));
         _view = new QQuickView();
         _view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         _view->setResizeMode(QQuickView::SizeRootObjectToView);

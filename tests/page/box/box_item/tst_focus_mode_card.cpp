@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include "app_globals.h"
 #include "box_item_fixture.h"
 #include "page/box/box_records.h"
 #include "page/route/app_theme.h"
@@ -107,9 +108,9 @@ class TestFocusModeCard : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         collectQmlWarnings(&_warnings);
-        Global::settingsStore()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        Tests::appSettings()->setValue(QStringLiteral("locale"), QStringLiteral("zh-CN"));
         AppTheme::installFonts();
-        Global::instance()->setDynamicColor(QColor(0xFF2196F3));
+        Tests::setAppDynamicColor(QColor(0xFF2196F3));
     }
     void init() {
         _clock = std::make_unique<FakeClock>(ms(at(2025, 3, 12, 10)));
@@ -151,8 +152,8 @@ private Q_SLOTS:
         QFETCH(QString, tint);
         QFETCH(QString, font);
         QFETCH(QString, mode);
-        Global::settingsStore()->setValue(QStringLiteral("focusCardTint"), tint);
-        Global::settingsStore()->setValue(QStringLiteral("focusCardFontIndex"), font);
+        Tests::appSettings()->setValue(QStringLiteral("focusCardTint"), tint);
+        Tests::appSettings()->setValue(QStringLiteral("focusCardFontIndex"), font);
         AppTheme::instance()->setMode(mode);
         show(item);
         if (item.uuid == QLatin1String("m5"))

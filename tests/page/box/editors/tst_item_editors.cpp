@@ -8,7 +8,7 @@
 #include "../../schedule/schedule_test_support.h"
 #include "fake_clock.h"
 #include "app_host.h"
-#include "global.h"
+#include "app_globals.h"
 #include "localization/better_localization.h"
 #include "page/box/box_records.h"
 #include "page/box/editors/day_dialog.h"
@@ -46,7 +46,7 @@ class TestItemEditors : public QObject {
     std::unique_ptr<RecordingUiBridge> _ui;
     std::unique_ptr<TodoSaveService> _saves;
 
-    Settings *settings() const { return Global::instance()->settings(); }
+    Settings *settings() const { return Tests::appSettings(); }
     RecordingUiBridge::Request lastOf(const QString &kind) const {
         const auto all = _ui->ofKind(kind);
         return all.isEmpty() ? RecordingUiBridge::Request{} : all.last();
@@ -536,7 +536,7 @@ private Q_SLOTS:
     // ---- Countdown editor ------------------------------------------------------------------
 
     void newCountdownDefaults() {
-        Global::instance()->setDynamicColor(QColor(0x21, 0x96, 0xF3));
+        Tests::setAppDynamicColor(QColor(0x21, 0x96, 0xF3));
         CountdownEditorState *editor = EventDialog::showAddOrEditEventDialog();
         QCOMPARE(lastOf("bottomDialog").options.toMap().value("title").toString(), QStringLiteral("新建倒数日"));
         QCOMPARE(editor->timeText(), QStringLiteral("10:00"));
@@ -605,7 +605,7 @@ private Q_SLOTS:
     // ---- Scene editor -------------------------------------------------------------------------
 
     void newSceneDefaults() {
-        Global::instance()->setDynamicColor(QColor(0x4C, 0xAF, 0x50));
+        Tests::setAppDynamicColor(QColor(0x4C, 0xAF, 0x50));
         SceneDialog::showAddOrEditSceneDialog();
         QCOMPARE(lastOf("bottomDialog").options.toMap().value("title").toString(), QStringLiteral("新建场景"));
         _ui->reportEvent(lastOf("bottomDialog").id, QStringLiteral("right2"));

@@ -5,10 +5,10 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "app_globals.h"
 #include "fake_api.h"
 #include "fake_clock.h"
 #include "fake_server.h"
-#include "global.h"
 #include "localization/better_localization.h"
 #include "page/me/account_manager.h"
 #include "page/me/backpack_manager.h"
@@ -66,9 +66,9 @@ struct RewardsFixture {
         server.clearLog();
     }
 
-    static AccountManager *accounts() { return Global::instance()->accountManager(); }
-    static Settings *settings() { return Global::instance()->settings(); }
-    static BackpackManager *backpack() { return Global::instance()->backpackManager(); }
+    static AccountManager *accounts() { return Tests::appAccounts(); }
+    static Settings *settings() { return Tests::appSettings(); }
+    static BackpackManager *backpack() { return Tests::appBackpack(); }
 
     int count(const QString &path) const { return int(server.requestsTo(path).size()); }
     QString query(const QString &path, const char *key, int index = -1) const {

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "../../../store/store_test_support.h"
+#include "app_globals.h"
 #include "page/me/rewards/admin_panel_state.h"
 #include "page/me/rewards/backpack_page_state.h"
 #include "page/me/rewards/check_in_card_state.h"
@@ -514,7 +515,7 @@ private Q_SLOTS:
         QCOMPARE(items.at(1).toMap().value("priceText").toString(), QStringLiteral("50"));
         QCOMPARE(sections.first().toMap().value("icon").toString(), QString(QChar(59596)));
 
-        Global::instance()->setBulbShopList(shop);
+        Tests::setAppBulbShopList(shop);
         StorePageState store;
         store.openEntry(0, 1); // not in the catalogue
         QCOMPARE(f.toastTexts(), QStringList{QStringLiteral("未找到该物品")});

@@ -3,7 +3,7 @@
 #include <QTest>
 #include <numeric>
 
-#include "global.h"
+#include "app_globals.h"
 #include "page/me/backpack_manager.h"
 
 namespace {
@@ -114,7 +114,7 @@ private Q_SLOTS:
     }
 
     void tilesFallBack() {
-        BackpackManager *backpack = Global::instance()->backpackManager();
+        BackpackManager *backpack = Tests::appBackpack();
         // Before the catalogue loads: the placeholder of item 0, star 1.
         backpack->setCatalogue({}, {});
         QCOMPARE(backpack->tileInfo(17).id, 0);

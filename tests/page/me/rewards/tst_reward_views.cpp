@@ -11,6 +11,7 @@
 #include <QQuickView>
 #include <QtTest>
 
+#include "app_globals.h"
 #include "page/me/rewards/check_in_card_state.h"
 #include "page/route/app_theme.h"
 #include "page/route/route_manager.h"
@@ -150,7 +151,7 @@ private Q_SLOTS:
         for (int i = 6; i >= 1; --i)
             f.addCheckIn(f.clock.now().addDays(-i));
         f.api.addTaskHistory(1, 1, 1, f.clock.nowMs() / 1000 - 600);
-        Global::instance()->setBulbShopList(QVariantList{
+        Tests::setAppBulbShopList(QVariantList{
             QVariantMap{{"icon", "59596"}, {"name", "道具"},
                         {"items", QVariantList{QVariantMap{{"item_id", 15}, {"count", 1}, {"currency", 17}, {"price", 300}},
                                                QVariantMap{{"item_id", 1}, {"count", 2}, {"currency", 17}, {"price", "50"}}}}},
@@ -160,7 +161,7 @@ private Q_SLOTS:
         QQuickStyle::setStyle(QStringLiteral("Material"));
         // The app opens on the focus home, which shows its body only while
         // it is the current home page.
-        Global::instance()->setPage(QStringLiteral("scene"));
+        Tests::setAppPage(QStringLiteral("scene"));
         view = new QQuickView();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -188,7 +189,7 @@ private Q_SLOTS:
     void pages() {
         QFETCH(QString, mode);
         AppTheme::instance()->setMode(mode);
-        Global::instance()->setDynamicColor(QColor(0xFF2196F3));
+        Tests::setAppDynamicColor(QColor(0xFF2196F3));
         QTest::qWait(100);
 
         push(QStringLiteral("/me/backpack"));
