@@ -146,6 +146,9 @@ class TestJourneyScheduleItems : public QObject {
         QQuickItem *segment = viewSegment(value);
         QVERIFY2(segment, qPrintable(value));
         const int before = runs();
+        // The title bar lays out again while the page comes in (and while a
+        // maximised window takes its size): tap the switch once it rests.
+        app().waitStill(segment);
         app().click(segment);
         settle(before);
     }
