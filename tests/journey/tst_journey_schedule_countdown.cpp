@@ -83,9 +83,11 @@ private Q_SLOTS:
 
         QQuickItem *toggle = app().find(QStringLiteral("countdownShowDoneSwitch"));
         QVERIFY(toggle);
+        // The page may still be coming in: tap the switch once it rests.
+        app().waitStill(toggle);
         app().click(toggle);
-        QTRY_VERIFY_WITH_TIMEOUT(pastShown(), 15'000);
         QTRY_COMPARE(app().setting(QStringLiteral("countdownShowDone")), QStringLiteral("true"));
+        QTRY_VERIFY_WITH_TIMEOUT(pastShown(), 15'000);
         QQuickItem *list = app().find(QStringLiteral("countdownList"));
         QVERIFY(list);
         QTRY_COMPARE(list->property("count").toInt(), kAhead + 1 + kPast);
