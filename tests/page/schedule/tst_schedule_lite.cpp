@@ -48,6 +48,17 @@ class TestScheduleLite : public QObject {
         _clock->advance(ms);
         QCoreApplication::processEvents();
     }
+    // Runs off the UI thread: the fake clock closes the refresh windows while
+    // the runs and the day pages end on their threads. False when the page
+    // was still busy after 200 rounds.
+    bool settledOffThread(SchedulePageState *page) {
+        const auto idle = [page] { return !page->isLoading() && !page->isRefreshBusy(); };
+        for (int i = 0; i < 200 && (i < 4 || !idle()); ++i) {
+            settle(100);
+            QTest::qWait(10);
+        }
+        return idle();
+    }
     void settleRuns() {
         for (int i = 0; i < 4; ++i)
             settle(350);
@@ -221,16 +232,7 @@ private Q_SLOTS:
         auto page = startPage();
         LiteViewState *lite = page->lite();
         LiteDayListModel *days = lite->days();
-        const auto idle = [&] { return !page->isLoading() && !page->isRefreshBusy(); };
-        const auto settleOffThread = [&] {
-            // The fake clock closes the refresh windows; the runs and the
-            // day pages end on their threads.
-            for (int i = 0; i < 200 && (i < 4 || !idle()); ++i) {
-                settle(100);
-                QTest::qWait(10);
-            }
-            QVERIFY(idle());
-        };
+        const auto settleOffThread = [&] { QVERIFY(settledOffThread(page.get())); };
         settleOffThread();
         if (!showRepeat) {
             lite->toggleRepeat();
@@ -882,14 +884,7 @@ private Q_SLOTS:
         _store->put(todos);
         auto page = startPage();
         SearchViewState *search = page->search();
-        const auto idle = [&] { return !page->isLoading() && !page->isRefreshBusy(); };
-        const auto settleOffThread = [&] {
-            for (int i = 0; i < 200 && (i < 4 || !idle()); ++i) {
-                settle(100);
-                QTest::qWait(10);
-            }
-            QVERIFY(idle());
-        };
+        const auto settleOffThread = [&] { QVERIFY(settledOffThread(page.get())); };
         search->toggle();
         settleOffThread();
         // Each time results are shown: every row holds the text typed last.
