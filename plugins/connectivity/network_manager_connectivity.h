@@ -17,7 +17,8 @@
 //
 // Qt's QNetworkInformation asks the same daemon, but loading it loads every
 // network-information plug-in installed (the GLib one brings GIO, GObject and
-// the mount libraries, some 2 MiB resident) to pick the NetworkManager one.
+// the mount libraries, some 1.3 MiB resident in the app) to pick the
+// NetworkManager one.
 class NetworkManagerConnectivity : public ConnectivityService {
     Q_OBJECT
 public:
