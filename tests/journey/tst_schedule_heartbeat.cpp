@@ -9,6 +9,8 @@
 
 #include "../shell/schedule_app_bench.h"
 #include "page/home/pages/schedule_card_list_model.h"
+#include "page/schedule/lite/lite_day_list_model.h"
+#include "page/schedule/lite/lite_view_state.h"
 #include "page/schedule/search/search_view_state.h"
 #include "page/schedule/store/box_data_tool.h"
 
@@ -51,6 +53,23 @@ private Q_SLOTS:
             heartbeat.restart();
         };
         note(QStringLiteral("switch to the page"));
+        // The lite list loads the days it shows and a few beyond; leaving
+        // the page and coming back loads no more (each loaded day is built
+        // again by every reload, with its repeat copies).
+        LiteDayListModel *days = state->lite()->days();
+        QTRY_VERIFY(days->rowCount() > 0 && !days->waitsForPages());
+        const int loaded = days->rowCount();
+        for (int run = 0; run < 3; ++run) {
+            ScheduleAppBench::switchTo(app, QStringLiteral("scene"));
+            QVERIFY(ScheduleAppBench::waitForLists());
+            ScheduleAppBench::switchTo(app, QStringLiteral("schedule"));
+            QVERIFY(ScheduleAppBench::waitForLists());
+            QTRY_VERIFY(!days->waitsForPages());
+            QTest::qWait(300);
+        }
+        QVERIFY2(days->rowCount() <= loaded + 1,
+                 qPrintable(QStringLiteral("%1 days loaded, %2 before").arg(days->rowCount()).arg(loaded)));
+        note(QStringLiteral("leave the page and come back"));
         const auto step = [&](const char *what, const std::function<void()> &change) {
             change();
             QVERIFY2(ScheduleAppBench::waitForLists(), what);

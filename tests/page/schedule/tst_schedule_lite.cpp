@@ -263,6 +263,21 @@ private Q_SLOTS:
         QVERIFY(page->runCount() > runs);
         for (int row = 0; row < 10; ++row)
             QCOMPARE(dayUuids(days, row).join(QLatin1Char(',')), incremental[row]);
+
+        // No day is added while a loaded day's page is still being built:
+        // unbuilt days look as short as empty ones, and the view asking for
+        // days past them would load day after day. The list grows again
+        // once the pages are in.
+        QSignalSpy arrived(days, &LiteDayListModel::pageArrived);
+        days->ensureLoaded(12);
+        QCOMPARE(days->rowCount(), 13);
+        QVERIFY(days->waitsForPages());
+        days->ensureLoaded(20);
+        QCOMPARE(days->rowCount(), 13);
+        QTRY_VERIFY(!days->waitsForPages());
+        QVERIFY(!arrived.isEmpty());
+        days->ensureLoaded(20);
+        QCOMPARE(days->rowCount(), 21);
     }
 
     // The view's rows: the overdue and in-progress sections (head, then

@@ -86,15 +86,26 @@ QHash<int, QByteArray> LiteDayListModel::roleNames() const {
             {IsBoldRole, "isBold"},   {HasUndoneRole, "hasUndone"},   {ItemsRole, "items"}};
 }
 
-bool LiteDayListModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid(); }
+bool LiteDayListModel::canFetchMore(const QModelIndex &parent) const {
+    return !parent.isValid() && !waitsForPages();
+}
 
 void LiteDayListModel::fetchMore(const QModelIndex &parent) {
-    if (!parent.isValid())
+    if (canFetchMore(parent))
         append(1);
 }
 
+bool LiteDayListModel::waitsForPages() const {
+    if (!_loader)
+        return false;
+    for (int i = 0; i < _rows.size(); ++i)
+        if (!_pages.contains(dayAt(i)))
+            return true;
+    return false;
+}
+
 void LiteDayListModel::ensureLoaded(int row) {
-    if (row >= _rows.size())
+    if (row >= _rows.size() && !waitsForPages())
         append(row + 1 - int(_rows.size()));
 }
 
@@ -142,6 +153,7 @@ void LiteDayListModel::setDayItems(const QMap<QDate, QList<BoxData>> &pages,
     _summaries = summaries;
     fill(0, int(_rows.size()));
     _summaries.clear();
+    Q_EMIT pageArrived();
 }
 
 void LiteDayListModel::setDayPage(const QDate &day, const QList<BoxData> &items) {
@@ -149,6 +161,7 @@ void LiteDayListModel::setDayPage(const QDate &day, const QList<BoxData> &items)
     const qint64 row = _firstDay.daysTo(day);
     if (row >= 0 && row < _rows.size())
         fill(int(row), int(row) + 1);
+    Q_EMIT pageArrived();
 }
 
 void LiteDayListModel::fill(int from, int to) {

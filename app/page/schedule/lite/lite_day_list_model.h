@@ -48,8 +48,14 @@ public:
     QDate firstDay() const { return _firstDay; }
     QDate dayAt(int row) const { return _firstDay.addDays(row); }
     // Adds days until row `row` exists (the view keeps 3 days ahead of what
-    // it shows).
+    // it shows; a view reaching the end fetches one more). While a loaded day's page is still being built nothing is
+    // added: its rows are not known yet, and an unbuilt day shows as short
+    // as an empty one (asking again then would load day after day, each
+    // one rebuilt by every later refresh). `pageArrived` says when to ask
+    // again.
     Q_INVOKABLE void ensureLoaded(int row);
+    // Whether a loaded day still waits for its page (only with a loader).
+    bool waitsForPages() const;
     // Starts again from `first` with one day.
     void reset(const QDate &first);
     // The items of the loaded days; a day missing from `pages` shows none.
@@ -69,6 +75,8 @@ public:
 
 Q_SIGNALS:
     void countChanged();
+    // A day's page came in (see ensureLoaded).
+    void pageArrived();
 
 private:
     struct Row {

@@ -20,14 +20,10 @@ LiteRowModel::LiteRowModel(LiteDayListModel *days, QObject *parent) : QAbstractL
             });
     connect(days, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &from, const QModelIndex &to) { daysChanged(from.row(), to.row()); });
-    connect(days, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        _changing = true;
-        beginResetModel();
-    });
+    connect(days, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(days, &QAbstractItemModel::modelReset, this, [this] {
         rebuild();
         endResetModel();
-        _changing = false;
         Q_EMIT countChanged();
     });
     rebuild();
@@ -111,29 +107,16 @@ QHash<int, QByteArray> LiteRowModel::roleNames() const {
             {HasUndoneRole, "hasUndone"}, {ItemDataRole, "itemData"}};
 }
 
-bool LiteRowModel::canFetchMore(const QModelIndex &parent) const {
-    return !_changing && _days && _days->canFetchMore(parent);
-}
-
-void LiteRowModel::fetchMore(const QModelIndex &parent) {
-    if (canFetchMore(parent))
-        _days->fetchMore(parent);
-}
-
 template <typename Apply, typename Changed>
 void LiteRowModel::replaceRows(int at, int oldRows, int newRows, Apply apply, Changed changed) {
     if (newRows > oldRows) {
-        _changing = true;
         beginInsertRows({}, at + oldRows, at + newRows - 1);
         apply();
         endInsertRows();
-        _changing = false;
     } else if (newRows < oldRows) {
-        _changing = true;
         beginRemoveRows({}, at + newRows, at + oldRows - 1);
         apply();
         endRemoveRows();
-        _changing = false;
     } else {
         apply();
     }
@@ -211,7 +194,6 @@ void LiteRowModel::daysInserted(int first, int last) {
         rows += 1 + counts.last();
     }
     const int at = first < _counts.size() ? headRow(first) : totalRows();
-    _changing = true;
     beginInsertRows({}, at, at + rows - 1);
     _counts.insert(first, counts.size(), 0);
     std::copy(counts.cbegin(), counts.cend(), _counts.begin() + first);
@@ -219,7 +201,6 @@ void LiteRowModel::daysInserted(int first, int last) {
     for (qsizetype day = first; day < _counts.size(); ++day)
         _starts[day] = day == 0 ? 0 : _starts[day - 1] + 1 + _counts[day - 1];
     endInsertRows();
-    _changing = false;
     Q_EMIT countChanged();
 }
 

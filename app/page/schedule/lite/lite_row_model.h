@@ -39,9 +39,6 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    // A view reaching the end asks the day list for the next day.
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
 
     // Which rows of a section changed from `before` to `after` (compared
     // map by map over the rows both have). Any thread: the comparison of
@@ -91,6 +88,4 @@ private:
     // first day's head.
     QList<int> _counts;
     QList<int> _starts;
-    // Rows are being inserted or removed: no fetch may nest in that.
-    bool _changing = false;
 };

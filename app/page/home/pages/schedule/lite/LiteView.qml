@@ -244,11 +244,19 @@ FocusScope {
         Keys.onUpPressed: flick(0, 800)
         Keys.onDownPressed: flick(0, -800)
 
-        // Keeps 3 days loaded beyond the last one on screen.
+        // Keeps 3 days loaded beyond the last one on screen. A hidden list
+        // lays out no rows (it would find none on screen and take the last
+        // day for the last one shown): it tops up when shown again.
         function topUp() {
-            if (!view.lite)
+            if (!view.lite || !visible || height <= 0)
                 return
             const last = indexAt(20, contentY + height - 1)
+            // No row found where the rows reach below the view: they are not
+            // laid out yet (rows just changed). Taking the last day for the
+            // last one shown would load day after day; the layout's new
+            // content height asks again.
+            if (last < 0 && contentHeight > contentY - originY + height)
+                return
             view.lite.days.ensureLoaded(view.lite.rows.dayOfRow(last < 0 ? count - 1 : last) + 3)
         }
         // Whether the list rests at its top. Rows that arrive above the
@@ -265,6 +273,10 @@ FocusScope {
                 positionViewAtBeginning()
         }
         Connections {
+            target: view.lite ? view.lite.days : null
+            function onPageArrived() { Qt.callLater(dayList.topUp) }
+        }
+        Connections {
             target: dayList.model
             function onRowsInserted() {
                 if (dayList.restingAtTop && !dayList.moving)
@@ -272,6 +284,8 @@ FocusScope {
             }
         }
         onHeightChanged: Qt.callLater(topUp)
+        onContentHeightChanged: Qt.callLater(topUp)
+        onVisibleChanged: Qt.callLater(topUp)
         onCountChanged: Qt.callLater(topUp)
         Component.onCompleted: Qt.callLater(topUp)
 
