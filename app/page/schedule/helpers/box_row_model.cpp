@@ -1,13 +1,13 @@
 #include "box_row_model.h"
 
 #include <QHash>
-#include <QThreadPool>
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "page/box/box_records.h"
 #include "page/schedule/helpers/schedule_envelope.h"
+#include "utils/work_pool.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void BoxRowModel::release(QList<Row> rows) {
         return;
     // The rows still shown are only dereferenced there; the others are
     // freed, and no other thread looks at them any more.
-    QThreadPool::globalInstance()->start([rows = std::move(rows)]() mutable { rows.clear(); });
+    WorkPool::start([rows = std::move(rows)]() mutable { rows.clear(); });
 }
 
 BoxRowModel::BoxRowModel(QObject *parent) : QAbstractListModel(parent) {}
