@@ -143,6 +143,36 @@ void BoxRowModel::setRows(QList<Row> target) {
         Q_EMIT countChanged();
 }
 
+void BoxRowModel::appendRows(const QList<BoxData> &items) {
+    if (items.isEmpty())
+        return;
+    QList<Row> more = rowsOf(items);
+    // The first done row after undone ones is not the first of these when
+    // the row before them is done already.
+    if (!_rows.isEmpty() && _rows.constLast()->done && more.constFirst()->firstDone) {
+        auto *first = new RowValue(*more.constFirst());
+        first->firstDone = false;
+        more[0] = Row(first);
+    }
+    const int before = count();
+    beginInsertRows({}, before, before + int(more.size()) - 1);
+    _rows.append(std::move(more));
+    endInsertRows();
+    Q_EMIT countChanged();
+}
+
+void BoxRowModel::removeRowsFrom(int first) {
+    first = std::max(first, 0);
+    if (first >= count())
+        return;
+    beginRemoveRows({}, first, count() - 1);
+    QList<Row> gone = _rows.sliced(first);
+    _rows.resize(first);
+    release(std::move(gone));
+    endRemoveRows();
+    Q_EMIT countChanged();
+}
+
 void BoxRowModel::reset(QList<Row> target) {
     ++_resets;
     beginResetModel();
