@@ -27,7 +27,7 @@ FocusScope {
     StripFitter { id: fitter }
     // The time the card lists share for making their rows, a turn at a time.
     QtObject {
-        id: rowTurn
+        id: listRowTurn
         property double until: 0
     }
     // Cards that start lower than this (from the top of the lists) are out
@@ -300,7 +300,7 @@ FocusScope {
                     required property int index
                     width: listColumn.width
                     pageState: view.pageState
-                    rowTurn: rowTurn
+                    rowTurn: listRowTurn
                     listIndex: modelData
                     viewport: lists
                     settled: view.settled
