@@ -1,7 +1,6 @@
 #include "app_services.h"
 
 #include <QDir>
-#include <QThreadPool>
 
 #include "core_log.h"
 #include "global.h"
@@ -35,6 +34,7 @@
 #include "utils/file_picker.h"
 #include "utils/first_frame_gate.h"
 #include "utils/online_config.h"
+#include "utils/work_pool.h"
 
 namespace {
 
@@ -148,7 +148,7 @@ void AppServices::install() {
         }
         // What an import that ended half-way left beside the store goes,
         // on the thread pool (page/setting/pages).
-        QThreadPool::globalInstance()->start(
+        WorkPool::start(
             [root = BoxDatabaseHelper::getBoxRootPath()] { BoxDataTransfer::removeLeftovers(root); });
     };
     // 7. The built-in focus themes (page/scene/scene_render_engine).

@@ -1,6 +1,6 @@
 #include "bounded_json.h"
+#include "work_pool.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 #include <string>
 #include <unordered_map>
@@ -138,7 +138,7 @@ QCoro::Task<BoundedJson::Result> BoundedJson::parseInBackground(QByteArray text,
         co_return parse(text, limits);
     // The future is a named variable: g++ 12 mishandles a temporary that is
     // awaited in place.
-    QFuture<Result> future = QtConcurrent::run([text = std::move(text), limits] { return parse(text, limits); });
+    QFuture<Result> future = WorkPool::run([text = std::move(text), limits] { return parse(text, limits); });
     Result result = co_await qCoro(future).waitForFinished();
     co_return result;
 }

@@ -10,10 +10,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQmlEngine>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 #include "widget_log.h"
+#include "utils/work_pool.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ void RoundPicture::decodeLater(QByteArray bytes, QString path) {
         finish(picture);
     });
     auto job = [bytes = std::move(bytes), path = std::move(path), side = _keptSide] { return decode(bytes, path, side); };
-    _decoding->setFuture(QtConcurrent::run(std::move(job)));
+    _decoding->setFuture(WorkPool::run(std::move(job)));
 }
 
 QImage RoundPicture::decode(const QByteArray &bytes, const QString &path, int keptSide) {

@@ -16,6 +16,7 @@
 #include "fake_server.h"
 #include "global.h"
 #include "utils/first_frame_gate.h"
+#include "utils/work_pool.h"
 #include "page/me/account_manager.h"
 #include "page/setting/api_provider/http_api.h"
 #include "startup_error_state.h"
@@ -154,8 +155,12 @@ private Q_SLOTS:
         // end there too, before this test's server is up.
         for (int settled = 0; settled < 5;) {
             QThreadPool::globalInstance()->waitForDone();
+            WorkPool::instance()->waitForDone();
             QTest::qWait(20);
-            settled = QThreadPool::globalInstance()->activeThreadCount() == 0 ? settled + 1 : 0;
+            settled = QThreadPool::globalInstance()->activeThreadCount() == 0 &&
+                              WorkPool::instance()->activeThreadCount() == 0
+                          ? settled + 1
+                          : 0;
         }
         FakeServer server;
         FakeApi api(&server);

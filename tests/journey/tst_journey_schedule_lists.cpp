@@ -25,11 +25,12 @@ using Json = nlohmann::ordered_json;
 
 qint64 local(int month, int day) { return journeyLocalMs(2025, month, day, 0, 0); }
 
-BoxData todo(const QString &uuid, const QString &content, qint64 end, bool done) {
+BoxData todo(const QString &uuid, const QString &content, qint64 end, bool done,
+             const QString &metadata = QStringLiteral("{}")) {
     BoxData item(uuid, QStringLiteral("todo"), 1000,
                  QString::fromStdString(
                      Json{{"status", done ? "done" : "undone"}, {"content", content.toStdString()}}.dump()),
-                 QStringLiteral("{}"));
+                 metadata);
     item.endTime = end;
     return item;
 }
@@ -46,6 +47,31 @@ QQuickItem *findIn(QQuickItem *root, const QString &name) {
         if (QQuickItem *found = findIn(child, name))
             return found;
     return nullptr;
+}
+
+// The visible items under `root` whose text is `text`, in tree order.
+QList<QQuickItem *> visibleTextsIn(QQuickItem *root, const QString &text) {
+    QList<QQuickItem *> found;
+    if (!root || !root->isVisible() || root->opacity() <= 0)
+        return found;
+    if (root->property("text").toString() == text)
+        found << root;
+    for (QQuickItem *child : root->childItems())
+        found << visibleTextsIn(child, text);
+    return found;
+}
+
+// Every visible text under `root`, for failure messages.
+QStringList textsIn(QQuickItem *root) {
+    QStringList texts;
+    if (!root || !root->isVisible())
+        return texts;
+    const QString text = root->property("text").toString();
+    if (!text.isEmpty())
+        texts << text;
+    for (QQuickItem *child : root->childItems())
+        texts << textsIn(child);
+    return texts;
 }
 
 // How far apart two colours look: the largest difference of a channel.
@@ -121,6 +147,9 @@ private Q_SLOTS:
                 todo(QStringLiteral("check"), QStringLiteral("体检"), local(4, 20), false),
                 todo(QStringLiteral("bill"), QStringLiteral("交电费"), local(3, 10), false),
                 todo(QStringLiteral("call"), QStringLiteral("回电话"), local(3, 11), false)};
+            // Filed in the important, not urgent quadrant.
+            items << todo(QStringLiteral("list"), QStringLiteral("列清单"), local(5, 2), false,
+                          QStringLiteral("{\"fourQuadrant\":1}"));
             BoxDataTool::setManyNow(items, false);
         };
         _app = std::make_unique<JourneyApp>(options);
@@ -191,6 +220,12 @@ private Q_SLOTS:
         QQuickItem *last = app().find(QStringLiteral("fourQuadrantCard"));
         QVERIFY(last);
         app().waitStill(last);
+        // The card, made after the lists, lists the todo filed in a
+        // quadrant, in that quadrant.
+        QQuickItem *important = findIn(last, QStringLiteral("quadrant1"));
+        QVERIFY(important);
+        QTRY_VERIFY2(!visibleTextsIn(important, QStringLiteral("列清单")).isEmpty(),
+                     qPrintable(textsIn(last).join(" | ")));
         app().shot(QStringLiteral("journey_schedule_lists_end") + variant());
         QVERIFY2(windowRect(last).bottom() <= floatingButton().top(),
                  qPrintable(QStringLiteral("last card ends at %1, button starts at %2")
@@ -199,6 +234,40 @@ private Q_SLOTS:
         for (int i = 0; i < 40; ++i)
             app().wheel(windowRect(view).center().toPoint(), 3);
         JourneyApp::wait(400);
+    }
+
+    // Tomorrow's two done todos wait behind one "show done" line (one, not
+    // one per done row, however the rows were made); a click on it shows
+    // both under it, and a second hides them again.
+    void doneRowsWaitBehindOneLine() {
+        expand(2);
+        QQuickItem *card = list(2);
+        QVERIFY(card);
+        const QString showDone = i18n(QStringLiteral("显示已完成待办"));
+        QTRY_COMPARE(visibleTextsIn(card, showDone).size(), 1);
+        QVERIFY(visibleTextsIn(card, QStringLiteral("买茶叶")).isEmpty());
+        QQuickItem *line = visibleTextsIn(card, showDone).constFirst();
+        QVERIFY(bringClear(line));
+        app().click(line);
+        QTRY_VERIFY(!visibleTextsIn(card, QStringLiteral("买茶叶")).isEmpty());
+        QTRY_VERIFY(!visibleTextsIn(card, QStringLiteral("寄信")).isEmpty());
+        QCOMPARE(visibleTextsIn(card, showDone).size(), 1);
+        // Both rows lie below the line.
+        const qreal lineBottom = windowRect(line).bottom();
+        QVERIFY(windowRect(visibleTextsIn(card, QStringLiteral("买茶叶")).constFirst()).top() >= lineBottom);
+        QVERIFY(windowRect(visibleTextsIn(card, QStringLiteral("寄信")).constFirst()).top() >= lineBottom);
+        app().shot(QStringLiteral("journey_schedule_lists_done_shown") + variant());
+        QVERIFY(bringClear(line));
+        app().click(line);
+        QTRY_VERIFY(visibleTextsIn(card, QStringLiteral("买茶叶")).isEmpty());
+        QVERIFY(visibleTextsIn(card, QStringLiteral("寄信")).isEmpty());
+        // Nothing of the store changed: both are still done.
+        for (const QString &uuid : {QStringLiteral("tea"), QStringLiteral("mail")}) {
+            const std::optional<BoxData> item = BoxDataTool::get(uuid);
+            QVERIFY(item);
+            QCOMPARE(QString::fromStdString(Json::parse(item->data.toStdString())["status"].get<std::string>()),
+                     QStringLiteral("done"));
+        }
     }
 
     // The counts under the lists read in the app's language, in the form

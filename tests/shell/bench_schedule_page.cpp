@@ -90,6 +90,8 @@ int child(int modeIndex, int copies) {
     ScheduleAppBench::waitForLists();
     fill.stop();
     const double firstFill = fill.longestWaitMs();
+    std::fprintf(stderr, "longest fill wait of the first switch at %.6f,%.6f (CLOCK_MONOTONIC s)\n",
+                 fill.longestWaitStartS(), fill.longestWaitEndS());
     QList<double> warmFrames, warmViews, warmLists, warmFills;
     for (int run = 0; run < 5; ++run) {
         ScheduleAppBench::switchTo(app, QStringLiteral("scene"));

@@ -1,7 +1,6 @@
 #include "cloud_backup_sheet.h"
 
 #include <QColor>
-#include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
 #include "global_error_hook.h"
@@ -14,6 +13,7 @@
 #include "utils/dialog_helper.h"
 #include "utils/qml_component.h"
 #include "utils/ui_bridge.h"
+#include "utils/work_pool.h"
 
 namespace {
 QPointer<CloudBackupSheetState> &openSheet() {
@@ -54,7 +54,7 @@ QCoro::Task<> CloudBackupSheetState::countLocal() {
     // Counted (and let go of) on the thread pool: a store of many items
     // takes a while.
     QFuture<CloudBackup::Metadata> counting =
-        QtConcurrent::run([items = std::move(items)] { return CloudBackup::getMetadata(items); });
+        WorkPool::run([items = std::move(items)] { return CloudBackup::getMetadata(items); });
     CloudBackup::Metadata local = co_await counting;
     if (!self)
         co_return;

@@ -235,6 +235,43 @@ private Q_SLOTS:
         QCOMPARE(removed.size(), 1);
         QCOMPARE(removed[0][1].toInt(), 10);
     }
+
+    // A limit moved a step at a time (as the calendar's lists grow a row
+    // per step) shows, after every step, what a model given that limit at
+    // once shows: the same rows, done flags and first-done mark, also where
+    // a step ends or starts at a run of done rows, and the rows a view saw
+    // added or removed match the model.
+    void limitStepsShowWhatTheLimitShows_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<int>>("limits");
+        const QStringList mixed{"a", "b*", "c*", "d", "e*", "f", "g*"};
+        QTest::newRow("one row at a time") << mixed << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8};
+        QTest::newRow("step into a done run") << mixed << QList<int>{1, 2, 3, 5, 7};
+        QTest::newRow("shrink and grow again") << mixed << QList<int>{7, 2, 1, 3, 0, 6};
+        QTest::newRow("all and back") << mixed << QList<int>{2, -1, 3, -1, 0};
+        QTest::newRow("done first") << QStringList{"a*", "b*", "c", "d*"} << QList<int>{0, 1, 2, 3, 4};
+        QTest::newRow("empty list") << QStringList{} << QList<int>{0, 3, -1, 1};
+    }
+    void limitStepsShowWhatTheLimitShows() {
+        QFETCH(QStringList, names);
+        QFETCH(QList<int>, limits);
+        ScheduleCardListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Mirror mirror(&model);
+        model.setLimit(0);
+        model.setItems(todos(names));
+        for (int limit : limits) {
+            model.setLimit(limit);
+            ScheduleCardListModel fresh;
+            fresh.setLimit(limit);
+            fresh.setItems(todos(names));
+            Mirror expected(&fresh);
+            QCOMPARE(mirror.now(), expected.now());
+            QCOMPARE(mirror.rows, mirror.now());
+            QCOMPARE(model.limit(), limit);
+        }
+        QCOMPARE(model.resetCount(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScheduleCardListModel)

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
@@ -31,6 +30,7 @@
 #include "utils/settings.h"
 #include "utils/uuid_helper.h"
 #include "widget/better_icons.h"
+#include "utils/work_pool.h"
 
 using Json = BoxRecords::Json;
 
@@ -430,7 +430,7 @@ void BoxItemCard::readThemeName(const QString &themeId, quint64 buildSerial) {
             Q_EMIT self->built();
         } catch (const std::exception &) {
         }
-    }(self, QtConcurrent::run(job, folder), buildSerial);
+    }(self, WorkPool::run(job, folder), buildSerial);
 }
 
 // Keys: name, color, pomodoro, thought, chips [{glyph, name, duration,

@@ -2,13 +2,13 @@
 
 #include "app_host.h"
 #include "better_localization.h"
+#include "utils/work_pool.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFuture>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 #include <algorithm>
 #include <optional>
@@ -87,7 +87,7 @@ QCoro::Task<EmojiCatalogue> EmojiCatalogue::loadShared() {
     // Started once; later callers await the same read.
     static std::optional<QFuture<EmojiCatalogue>> reading;
     if (!reading)
-        reading = QtConcurrent::run([path = defaultPath()] { return fromFile(path); });
+        reading = WorkPool::run([path = defaultPath()] { return fromFile(path); });
     const QFuture<EmojiCatalogue> future = *reading;
     co_return co_await future;
 }

@@ -33,9 +33,22 @@ void ScheduleCardListModel::setLimit(int limit) {
     limit = std::max(limit, -1);
     if (limit == _limit)
         return;
+    const int was = shownFor(_limit);
     _limit = limit;
-    showRows();
+    const int now = shownFor(limit);
+    // The rows shown stay as they are: a list grown a row at a time makes
+    // only the new row, however long the list shown already is.
+    if (count() != was)
+        showRows();
+    else if (now > was)
+        appendRows(_items.mid(was, now - was));
+    else if (now < was)
+        removeRowsFrom(now);
     Q_EMIT limitChanged();
+}
+
+int ScheduleCardListModel::shownFor(int limit) const {
+    return limit < 0 ? total() : std::min(limit, total());
 }
 
 void ScheduleCardListModel::showRows() {

@@ -39,6 +39,8 @@ Q_SIGNALS:
 
 private:
     void showRows();
+    // How many rows `limit` shows of the whole list.
+    int shownFor(int limit) const;
 
     QList<BoxData> _items;
     int _limit = -1;

@@ -1,7 +1,6 @@
 #include "schedule_page_state.h"
 
 #include <QEasingCurve>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <qcoro/qcorofuture.h>
 #include <QQmlEngine>
@@ -37,6 +36,7 @@
 #include "packages/better_useful_extensions/date_format.h"
 #include "page/box/box_dialog/box_sheet.h"
 #include "utils/settings.h"
+#include "utils/work_pool.h"
 
 namespace {
 
@@ -570,7 +570,7 @@ QCoro::Task<> SchedulePageState::buildLiteDays() {
                             nowMs = Clock::instance()->nowMs()] {
                     return ScheduleReload::liteDayPages(dayMap, days, sources ? &*sources : nullptr, nowMs);
                 };
-                pages = co_await QtConcurrent::run(std::move(job));
+                pages = co_await WorkPool::run(std::move(job));
                 if (!self)
                     co_return;
             }
@@ -711,7 +711,7 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
             out.lists = std::move(lists);
             return out;
         };
-        Built result = co_await QtConcurrent::run(std::move(job));
+        Built result = co_await WorkPool::run(std::move(job));
         if (!self)
             co_return;
         ScheduleLists &built = result.lists;
@@ -733,7 +733,7 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
         std::swap(_lists, built);
         // The last run's lists are let go of on the thread pool: freeing
         // thousands of items is work the UI thread need not wait for.
-        (void)QtConcurrent::run([old = std::move(built)]() mutable { old = ScheduleLists(); });
+        (void)WorkPool::run([old = std::move(built)]() mutable { old = ScheduleLists(); });
         ScheduleReload::finish(request, outcome, _lists);
         if (!request.isSearchMode && request.mode == CalendarViewMode::countdown)
             _countdown->publishRows(std::move(result.countdownShow), std::move(result.countdownHide));

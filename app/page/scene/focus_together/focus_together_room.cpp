@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
 #include "focus_together_log.h"
@@ -23,6 +22,7 @@
 #include "utils/qml_component.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
+#include "utils/work_pool.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -137,7 +137,7 @@ QCoro::Task<FocusTogetherRoomState::Snapshot> FocusTogetherRoomState::snapshotIn
         co_return snapshotOf(std::move(info));
     // The future is a named variable: g++ 12 mishandles a temporary that is
     // awaited in place.
-    QFuture<Snapshot> future = QtConcurrent::run([info = std::move(info)]() mutable { return snapshotOf(std::move(info)); });
+    QFuture<Snapshot> future = WorkPool::run([info = std::move(info)]() mutable { return snapshotOf(std::move(info)); });
     Snapshot snapshot = co_await qCoro(future).waitForFinished();
     co_return snapshot;
 }

@@ -1,13 +1,13 @@
 #include "box_row_model.h"
 
 #include <QHash>
-#include <QThreadPool>
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "page/box/box_records.h"
 #include "page/schedule/helpers/schedule_envelope.h"
+#include "utils/work_pool.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void BoxRowModel::release(QList<Row> rows) {
         return;
     // The rows still shown are only dereferenced there; the others are
     // freed, and no other thread looks at them any more.
-    QThreadPool::globalInstance()->start([rows = std::move(rows)]() mutable { rows.clear(); });
+    WorkPool::start([rows = std::move(rows)]() mutable { rows.clear(); });
 }
 
 BoxRowModel::BoxRowModel(QObject *parent) : QAbstractListModel(parent) {}
@@ -141,6 +141,36 @@ void BoxRowModel::setRows(QList<Row> target) {
     }
     if (before != count())
         Q_EMIT countChanged();
+}
+
+void BoxRowModel::appendRows(const QList<BoxData> &items) {
+    if (items.isEmpty())
+        return;
+    QList<Row> more = rowsOf(items);
+    // The first done row after undone ones is not the first of these when
+    // the row before them is done already.
+    if (!_rows.isEmpty() && _rows.constLast()->done && more.constFirst()->firstDone) {
+        auto *first = new RowValue(*more.constFirst());
+        first->firstDone = false;
+        more[0] = Row(first);
+    }
+    const int before = count();
+    beginInsertRows({}, before, before + int(more.size()) - 1);
+    _rows.append(std::move(more));
+    endInsertRows();
+    Q_EMIT countChanged();
+}
+
+void BoxRowModel::removeRowsFrom(int first) {
+    first = std::max(first, 0);
+    if (first >= count())
+        return;
+    beginRemoveRows({}, first, count() - 1);
+    QList<Row> gone = _rows.sliced(first);
+    _rows.resize(first);
+    release(std::move(gone));
+    endRemoveRows();
+    Q_EMIT countChanged();
 }
 
 void BoxRowModel::reset(QList<Row> target) {

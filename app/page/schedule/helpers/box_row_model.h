@@ -69,6 +69,13 @@ public:
 Q_SIGNALS:
     void countChanged();
 
+protected:
+    // Rows for `items` added after the last row, every other row kept as
+    // it is (a list shown a page at a time grows at its end).
+    void appendRows(const QList<BoxData> &items);
+    // The rows from `first` on go.
+    void removeRowsFrom(int first);
+
 private:
     // Removes, moves and inserts rows until their keys follow `target`;
     // false when that takes more than maxSteps() (nothing was changed then

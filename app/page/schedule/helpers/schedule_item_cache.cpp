@@ -1,12 +1,12 @@
 #include "schedule_item_cache.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 #include <utility>
 
 #include "page/box/box_records.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
+#include "utils/work_pool.h"
 
 ScheduleItemCache::ScheduleItemCache(QObject *parent) : QObject(parent) {
     connect(BoxDatabaseHelper::instance(), &BoxDatabaseHelper::boxDataCommittedItems, this,
@@ -80,7 +80,7 @@ QCoro::Task<QList<BoxData>> ScheduleItemCache::readAsync(QString key, QueryCondi
             prepare(list);
             return std::move(list);
         };
-        QList<BoxData> items = co_await QtConcurrent::run(std::move(prepareJob));
+        QList<BoxData> items = co_await WorkPool::run(std::move(prepareJob));
         if (!self)
             co_return items;
         Entry &entry = _entries[key];
@@ -103,7 +103,7 @@ QCoro::Task<QList<BoxData>> ScheduleItemCache::readAsync(QString key, QueryCondi
 void ScheduleItemCache::release(QList<BoxData> items) {
     if (items.size() < 256)
         return;
-    (void)QtConcurrent::run([list = std::move(items)]() mutable { list.clear(); });
+    (void)WorkPool::run([list = std::move(items)]() mutable { list.clear(); });
 }
 
 void ScheduleItemCache::patch(Entry &entry) {

@@ -1,6 +1,5 @@
 #include "schedule_reload.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <qcoro/qcorofuture.h>
 
@@ -15,6 +14,7 @@
 #include "page/schedule/store/chainable_sort.h"
 #include "utils/clock.h"
 #include "utils/settings.h"
+#include "utils/work_pool.h"
 
 using ScheduleDates::dayStartMs;
 
@@ -346,7 +346,7 @@ QCoro::Task<ScheduleReloadInput> gatherAsync(ScheduleReloadRequest request) {
         // expression twice, and with it the copy of the todos it holds
         // (shared with the page's kept reads).
         auto select = [todos = std::move(todos), today] { return selectAutoDelete(todos, today); };
-        QList<BoxData> selection = co_await QtConcurrent::run(std::move(select));
+        QList<BoxData> selection = co_await WorkPool::run(std::move(select));
         if (!selection.isEmpty()) {
             try {
                 co_await BoxDataTool::delMany(selection); // written and noted by the cache on completion

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
 #include "global.h"
@@ -16,6 +15,7 @@
 #include "page/schedule/store/chainable_sort.h"
 #include "utils/clock.h"
 #include "utils/settings.h"
+#include "utils/work_pool.h"
 
 using Json = BoxRecords::Json;
 
@@ -84,7 +84,7 @@ QCoro::Task<QList<BoxData>> load(QDate day) {
     if (loop)
         sources = co_await BoxDataTool::readMany(ScheduleDataHelper::repeatSourceCondition());
     // The items are this call's own: nothing else decodes their metadata.
-    QFuture<QList<BoxData>> ordering = QtConcurrent::run(
+    QFuture<QList<BoxData>> ordering = WorkPool::run(
         [todos = std::move(todos), day, sources = std::move(sources), nowMs]() mutable {
             return order(std::move(todos), day, sources, nowMs);
         });

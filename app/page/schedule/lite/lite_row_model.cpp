@@ -1,9 +1,9 @@
 #include "lite_row_model.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 #include "page/schedule/lite/lite_day_list_model.h"
+#include "utils/work_pool.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ void LiteRowModel::setSections(const QVariantList &overdue, const QVariantList &
     // Thousands of maps are let go of on the thread pool (the last holder
     // frees them, most often these copies).
     if (oldOverdue.size() + oldInProgress.size() > 64)
-        (void)QtConcurrent::run([a = std::move(oldOverdue), b = std::move(oldInProgress),
+        (void)WorkPool::run([a = std::move(oldOverdue), b = std::move(oldInProgress),
                                  c = std::move(overdueChange), d = std::move(inProgressChange)]() mutable {
             a.clear();
             b.clear();

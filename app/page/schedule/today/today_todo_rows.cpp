@@ -2,11 +2,11 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
 #include "page/schedule/helpers/schedule_view_rules.h"
 #include "page/schedule/schedule_log.h"
+#include "utils/work_pool.h"
 
 TodayTodoRows::TodayTodoRows(QObject *parent) : BoxRowModel(parent) {
     // A reset makes the card build every entry in sight again (about 40 ms
@@ -34,7 +34,7 @@ QCoro::Task<> TodayTodoRows::readOnWorker(QDate day) {
     try {
         QList<BoxData> list = co_await TodayTodo::load(day);
         // The list is this read's own: its metadata is decoded on the pool.
-        QFuture<QList<Row>> flagging = QtConcurrent::run([list = std::move(list)] { return rowsOf(list); });
+        QFuture<QList<Row>> flagging = WorkPool::run([list = std::move(list)] { return rowsOf(list); });
         rows = co_await flagging;
     } catch (const std::exception &error) {
         qCWarning(lcSchedule) << "today's todos are not read:" << error.what();

@@ -7,7 +7,6 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 #include <coroutine>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -27,6 +26,7 @@
 #include "sync_service_url.h"
 #include "utils/clock.h"
 #include "utils/web_runtime.h"
+#include "utils/work_pool.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -50,7 +50,7 @@ std::optional<Json> parseObject(const QString &text) {
     return json;
 }
 
-// Runs `job` on the global thread pool and resumes the awaiting coroutine
+// Runs `job` on the app's work pool and resumes the awaiting coroutine
 // on the owner's thread with its result. When the owner is destroyed first
 // the coroutine stays suspended, as the page's script calls do. `job` must
 // not throw.
@@ -62,7 +62,7 @@ struct PoolAwaiter {
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) {
-        future = QtConcurrent::run(std::move(job));
+        future = WorkPool::run(std::move(job));
         auto *watcher = new QFutureWatcher<T>(owner);
         QObject::connect(watcher, &QFutureWatcherBase::finished, owner, [watcher, handle] {
             watcher->deleteLater();

@@ -25,6 +25,11 @@ FocusScope {
     // the lists keep room.
     readonly property real room: height - 40
     StripFitter { id: fitter }
+    // The time the card lists share for making their rows, a turn at a time.
+    QtObject {
+        id: listRowTurn
+        property double until: 0
+    }
     // Cards that start lower than this (from the top of the lists) are out
     // of sight when the view appears: they are built once it has shown its
     // first frame and they come near.
@@ -295,6 +300,7 @@ FocusScope {
                     required property int index
                     width: listColumn.width
                     pageState: view.pageState
+                    rowTurn: listRowTurn
                     listIndex: modelData
                     viewport: lists
                     settled: view.settled
@@ -303,14 +309,24 @@ FocusScope {
             }
             Loader {
                 id: quadrants
+                objectName: "quadrantCardLoader"
                 x: 16
                 width: listColumn.width - 32
                 height: 356
-                // Once built it stays.
                 property bool reached: !!view.pageState && view.pageState.minTopOf(view.pageState.listOrder.length) < view.reach
                 readonly property bool near: view.settled && y - lists.contentY < lists.height + 600
                 onNearChanged: if (near) reached = true
-                active: reached
+                // The card is made once the view has shown itself with its
+                // lists in, a piece at a time between frames: its four lists
+                // make the cards in sight as they are made, and a card made
+                // before the lists came would make them all at once within
+                // one frame when they do. Once made it stays.
+                readonly property bool due: reached && view.settled && !!view.pageState && !view.pageState.loading
+                property bool made: false
+                onDueChanged: if (due) made = true
+                Component.onCompleted: if (due) made = true
+                active: made
+                asynchronous: true
                 sourceComponent: ViewCardFourQuadrant { pageState: view.pageState }
             }
             Item { width: 1; height: Math.max(64, view.bottomRoom) }

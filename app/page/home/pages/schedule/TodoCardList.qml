@@ -32,6 +32,10 @@ Item {
     // for, so a page of rows never holds the window.
     property int wantedCount: 0
     property int shownCount: 0
+    // Shared by the lists of one view: the end of the present turn's time
+    // for making rows (ms since the epoch), so that lists whose turns fall
+    // together take about 8 ms between them, not 8 ms each.
+    property QtObject rowTurn: null
     Component.onCompleted: restart()
     // Back to a new list's rows: its first page when it may be in sight
     // at once, else none until it comes near.
@@ -48,12 +52,21 @@ Item {
         readonly property int target: Math.min(root.wantedCount, root.total)
         running: root.shownCount < target
         // About 8 ms of rows per turn (a row is made whole: its height
-        // counts for the pages that follow).
+        // counts for the pages that follow); a list whose turn comes once
+        // that time is spent waits for the next.
         onTriggered: {
-            const start = Date.now()
+            const now = Date.now()
+            let until = now + 8
+            if (root.rowTurn) {
+                if (now > root.rowTurn.until + 2)
+                    root.rowTurn.until = until
+                until = root.rowTurn.until
+                if (now >= until)
+                    return
+            }
             do {
                 root.shownCount = Math.min(target, root.shownCount + 1)
-            } while (root.shownCount < target && Date.now() - start < 8)
+            } while (root.shownCount < target && Date.now() < until)
         }
     }
     onTotalChanged: if (shownCount > total) shownCount = total

@@ -1,10 +1,10 @@
 #include "layout_picture.h"
+#include "utils/work_pool.h"
 
 #include <QImageReader>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 
@@ -63,7 +63,7 @@ void LayoutPicture::setSource(const QUrl &source) {
         emit readyChanged();
         fit();
     });
-    _decoding->setFuture(QtConcurrent::run([path = source.toLocalFile()] {
+    _decoding->setFuture(WorkPool::run([path = source.toLocalFile()] {
         QImageReader reader(path);
         QImage picture = reader.read();
         // The format the renderer draws without converting.
@@ -132,7 +132,7 @@ void LayoutPicture::fit() {
         _fittedRatio = ratio;
         update();
     });
-    _fitting->setFuture(QtConcurrent::run(&LayoutPicture::fitted, _picture, box, ratio));
+    _fitting->setFuture(WorkPool::run(&LayoutPicture::fitted, _picture, box, ratio));
 }
 
 void LayoutPicture::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) {

@@ -11,7 +11,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
@@ -44,6 +43,7 @@
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
 #include "window_manager_service.h"
+#include "utils/work_pool.h"
 
 using Json = LayoutHost::Json;
 
@@ -439,7 +439,7 @@ QCoro::Task<bool> SceneRenderEngineV1::loadQvk() {
     else if (QFileInfo::exists(sharedFile))
         settingFile = sharedFile;
 
-    QFuture<ThemeFiles> reading = QtConcurrent::run(readThemeFiles, folder, settingFile);
+    QFuture<ThemeFiles> reading = WorkPool::run(readThemeFiles, folder, settingFile);
     // While the files are read: the views finish compiling on the QML
     // loader thread (the UI loop stays free for the steps the loader hands
     // it), so that the first render only makes them, then the screen (it
@@ -554,7 +554,7 @@ QCoro::Task<bool> SceneRenderEngineV1::loadInfo() {
             qCWarning(lcThemes).noquote() << "the theme font" << path << "is not a file inside the theme folder";
             co_return false;
         }
-        FontFile font = co_await QtConcurrent::run(readFontFile, file);
+        FontFile font = co_await WorkPool::run(readFontFile, file);
         if (!self)
             co_return false;
         if (!font.error.isEmpty()) {
@@ -825,7 +825,7 @@ void SceneRenderEngineV1::reloadDevelop() {
         // Named, not a temporary of the co_await expression: GCC 12 destroys
         // such a closure twice, and with it the captured path.
         auto read = [path, &error] { return readJsonObject(path, &error); };
-        std::optional<Json> layout = co_await QtConcurrent::run(read);
+        std::optional<Json> layout = co_await WorkPool::run(read);
         if (!engine)
             co_return;
         if (!layout)
