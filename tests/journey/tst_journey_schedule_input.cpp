@@ -134,9 +134,16 @@ private Q_SLOTS:
     void starInListRows() {
         QVERIFY(app().find(QStringLiteral("liteView")));
         // The rows' content is made between frames: on a busy machine that
-        // can take a few seconds after the start.
-        QTRY_VERIFY_WITH_TIMEOUT(starOf(app().findAll(QStringLiteral("todoStar")), todoUuid), 15000);
+        // can take a few seconds after the start. The page's reloads are
+        // timed by the app's clock (a reload asked for while one runs waits
+        // for its window to end), which moves on here as time would.
+        const QDeadlineTimer deadline(15000);
+        while (!starOf(app().findAll(QStringLiteral("todoStar")), todoUuid) && !deadline.hasExpired()) {
+            app().advance(100);
+            app().wait(90);
+        }
         QQuickItem *star = starOf(app().findAll(QStringLiteral("todoStar")), todoUuid);
+        QVERIFY(star);
         QVERIFY(!starred(todoUuid));
         app().hover(app().pointOf(star));
         QQuickItem *more = app().find(QStringLiteral("rowMenuButton"));
