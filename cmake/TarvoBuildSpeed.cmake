@@ -47,6 +47,8 @@ set(TARVO_UNITY_SKIP
   # Includes Qt's private meta-object headers, whose global names (an enum
   # PropertyFlags) clash with the app's.
   app/widget/interact_feedback.cpp
+  # Includes Qt Quick's private item and window headers.
+  app/page/statistic/backdrop_watch.cpp
 )
 
 # Writes the batches of <target> as <binary dir>/<target>_unity/unity_<n>.cpp.

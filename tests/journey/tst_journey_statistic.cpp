@@ -270,7 +270,6 @@ void TestJourneyStatistic::journeys() {
             }
         QCOMPARE(differing, 0);
     }
-
     // The title bar's refresh reloads and keeps the place.
     int loads = model->loadCount();
     app.click(app.find(QStringLiteral("statisticRefresh")));
@@ -512,6 +511,39 @@ void TestJourneyStatistic::journeys() {
     app.click(textUnder(distribution, segment("日")));
     QTRY_COMPARE(total->property("text").toString(), dayTotal);
     QVERIFY(dayTotal != FormatHelper::minuteToHourMinute(540 * 25 + 15));
+    // With effects the bar shows what lies beneath it, blurred, and follows
+    // it (the blur is drawn again only when what lies beneath changed): at
+    // rest, scrolled on and scrolled back, the bar shows what a blur drawn
+    // afresh shows, and scrolled on it shows something else.
+    if (QQuickItem *blur = app.find(QStringLiteral("statisticTitleBlur"), 0)) {
+        auto *blurItem = blur->property("item").value<QQuickItem *>();
+        QVERIFY(blurItem);
+        QObject *beneath = blurItem->findChild<QObject *>(QStringLiteral("statisticTitleBlurSource"));
+        QVERIFY(beneath);
+        const auto barPixels = [&] {
+            const QImage picture = app.window()->grabWindow();
+            const qreal scale = picture.width() / qreal(app.window()->width());
+            const QRectF barRect = bar->mapRectToScene(QRectF(160, 2, bar->width() - 240, bar->height() - 4));
+            return picture.copy(QRectF(barRect.topLeft() * scale, barRect.size() * scale).toRect());
+        };
+        const auto shownAsAfresh = [&](const char *where) {
+            const QImage shown = barPixels();
+            QMetaObject::invokeMethod(beneath, "scheduleUpdate");
+            JourneyApp::wait(200);
+            QVERIFY2(barPixels() == shown, where);
+        };
+        STEP(shownAsAfresh("at rest"));
+        const QImage before = barPixels();
+        const qreal at = list->property("contentY").toReal();
+        list->setProperty("contentY", at + 37);
+        JourneyApp::wait(300);
+        STEP(shownAsAfresh("scrolled on"));
+        QVERIFY(barPixels() != before);
+        list->setProperty("contentY", at);
+        JourneyApp::wait(300);
+        STEP(shownAsAfresh("scrolled back"));
+    }
+
     // The range card's year: a value per day of 2025.
     QQuickItem *rangeCard = app.find(QStringLiteral("rangeFocusTimeCard"));
     QVERIFY(rangeCard);

@@ -8,10 +8,12 @@
 //    with the end before the start, then the schedule page in each view
 //    (lite, day, week timeline, month events, month calendar, year);
 //  - search: 10,000 items (2,000 todos holding the word looked for), the
-//    search opened and the word typed into its field key by key, then one
-//    more key after the results came; the longest UI-thread wait (a 1 ms
-//    heartbeat) from the first key of each until its results are listed
-//    and the rows in sight have their cards is its key stall.
+//    search opened and the word typed into its field key by key (60 ms
+//    apart), then two more keys after the results came; the longest
+//    UI-thread wait (a 1 ms heartbeat) from the first key of each until its
+//    results are listed and the rows in sight have their cards is its key
+//    stall, beside the longest wait of the page at rest for 2 s before (the
+//    floor under it). The bench waits in a real event loop meanwhile.
 // Prints per case the longest the UI thread did not answer (a 5 ms
 // heartbeat), the processor time of its busiest stretch, the time until the
 // last reload's lists reached the views, and resident memory afterwards.
@@ -20,7 +22,10 @@
 // Run it under a display, with OpenGL and the test environment:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" tests/support/run_isolated.sh build/tests/shell/bench_schedule_rows
 #include <QApplication>
+#include <QEventLoop>
 #include <QJsonObject>
+#include <QTimer>
+#include <functional>
 
 #include "page/home/pages/schedule_card_list_model.h"
 #include "page/schedule/search/search_view_state.h"
@@ -30,6 +35,52 @@
 namespace {
 
 using ScheduleBench::kDay;
+
+// Lets `ms` pass in a real event loop, which waits in the event dispatcher
+// as the app's own loop does. (QTest::qWait sleeps up to 10 ms at a time
+// between its rounds of events: a heartbeat counts those sleeps, and on a
+// loaded machine their late wake-ups, as stalls of the page.)
+void settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Lets the event loop run until `done` holds (looked at every 5 ms) or
+// `timeoutMs` passed; whether it held.
+bool settleUntil(const std::function<bool()> &done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        settle(5);
+    }
+    return true;
+}
+
+// The schedule's reloads have ended and `quietMs` passed without one.
+bool settleLists(int quietMs = 400, int timeoutMs = 120'000) {
+    QElapsedTimer quiet;
+    quiet.start();
+    return settleUntil(
+        [&quiet, quietMs] {
+            SchedulePageState *state = ScheduleAppBench::schedulePage();
+            if (state && (state->isLoading() || state->isRefreshBusy()))
+                quiet.restart();
+            return quiet.elapsed() >= quietMs;
+        },
+        timeoutMs);
+}
+
+// Types `text` into the window key by key, `gapMs` apart, as a person
+// types (the field's owner reports 500 ms after the last key).
+void typeKeys(QQuickWindow *window, const QString &text, int gapMs) {
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        settle(gapMs);
+    }
+}
 
 BoxData todo(const QString &uuid, const QString &content, std::optional<qint64> start, std::optional<qint64> end,
              qint64 changeTime, const QString &metadata = QStringLiteral("{}")) {
@@ -156,6 +207,13 @@ int child(int index) {
         QQuickItem *focused = app.window()->activeFocusItem();
         if (focused != field && !field->isAncestorOf(focused))
             return 4;
+        // The page at rest with the search shown, for 2 s: the floor under
+        // the key stalls (on a loaded machine the thread waits for a
+        // processor now and then, whatever the page does).
+        settle(300);
+        Heartbeat rest(1);
+        settle(2000);
+        rest.stop();
         // The UI thread from the first key until the results have come and
         // their rows filled in, at a 1 ms heartbeat.
         Heartbeat keys(1);
@@ -164,23 +222,22 @@ int child(int index) {
         // The rows grow to their first page and every row in sight gets
         // its card, a few at a time between frames.
         const auto waitForRows = [&app, state] {
-            QElapsedTimer timer;
-            timer.start();
-            const auto made = [&] {
-                if (state->search()->model()->count() < std::min(state->search()->total(), int(SearchViewState::kPageRows)))
-                    return false;
-                for (QQuickItem *row : app.findAll(QStringLiteral("searchRow")))
-                    if (!ScheduleAppBench::itemNamed(row, QStringLiteral("todoText")))
+            settleUntil(
+                [&] {
+                    if (state->search()->model()->count()
+                        < std::min(state->search()->total(), int(SearchViewState::kPageRows)))
                         return false;
-                return true;
-            };
-            while (!made() && timer.elapsed() < 10'000)
-                QTest::qWait(5);
-            JourneyApp::wait(100);
+                    for (QQuickItem *row : app.findAll(QStringLiteral("searchRow")))
+                        if (!ScheduleAppBench::itemNamed(row, QStringLiteral("todoText")))
+                            return false;
+                    return true;
+                },
+                10'000);
+            settle(100);
         };
-        app.type(QStringLiteral("needle"));
-        JourneyApp::wait(600); // the field reports 500 ms after the last key
-        ScheduleAppBench::waitForLists();
+        typeKeys(app.window(), QStringLiteral("needle"), 60);
+        settle(600); // the field reports 500 ms after the last key
+        settleLists();
         waitForRows();
         listsMs = double(timer.elapsed());
         keys.stop();
@@ -191,14 +248,15 @@ int child(int index) {
                      keys.longestWaitEndS());
         const int found = state->search()->total();
         keys.restart();
-        app.type(QStringLiteral(" 1"));
-        JourneyApp::wait(600);
-        ScheduleAppBench::waitForLists();
+        typeKeys(app.window(), QStringLiteral(" 1"), 60);
+        settle(600);
+        settleLists();
         waitForRows();
         keys.stop();
         std::fprintf(stderr, "\"needle 1\" key stall at %.6f,%.6f (CLOCK_MONOTONIC s)\n", keys.longestWaitStartS(),
                      keys.longestWaitEndS());
-        extra = QStringLiteral("  (\"needle\": %1 found, typed and listed in %2 ms, key stall %3 ms (busy %4); "
+        extra = QStringLiteral("  (at rest: longest wait %8 ms (busy %9); "
+                               "\"needle\": %1 found, typed and listed in %2 ms, key stall %3 ms (busy %4); "
                                "then \"needle 1\": %5 found, key stall %6 ms (busy %7))")
                     .arg(found)
                     .arg(listsMs, 0, 'f', 0)
@@ -206,7 +264,9 @@ int child(int index) {
                     .arg(firstKeysBusyMs, 0, 'f', 1)
                     .arg(state->search()->total())
                     .arg(keys.longestWaitMs(), 0, 'f', 1)
-                    .arg(keys.longestBusyMs(), 0, 'f', 1);
+                    .arg(keys.longestBusyMs(), 0, 'f', 1)
+                    .arg(rest.longestWaitMs(), 0, 'f', 1)
+                    .arg(rest.longestBusyMs(), 0, 'f', 1);
     }
     heartbeat.stop();
     // On the error channel, for a profile taken with `perf record -k CLOCK_MONOTONIC`.
