@@ -457,9 +457,15 @@ private Q_SLOTS:
         shot(QStringLiteral("journey_themes_chooser_view_menu"));
         STEP(tapNamed(QStringLiteral("menuItem0"))); // "查看", the menu's one entry
         QTRY_COMPARE(app().findAll(QStringLiteral("vorrinInfoSheet")).size(), 2);
-        QQuickItem *name = app().find(QStringLiteral("themeName"));
-        QVERIFY(name);
-        QCOMPARE(name->property("text").toString(), QStringLiteral("Alpha"));
+        // Both sheets name the theme (the new sheet's body is made between
+        // frames, after its frame shows).
+        const auto namedAlpha = [&] {
+            int count = 0;
+            for (QQuickItem *name : app().findAll(QStringLiteral("themeName")))
+                count += name->property("text").toString() == QLatin1String("Alpha");
+            return count;
+        };
+        QTRY_COMPARE(namedAlpha(), 2);
         shot(QStringLiteral("journey_themes_market_sheet_from_chooser"));
         app().key(Qt::Key_Escape); // the second market sheet
         JourneyApp::wait(500);
