@@ -107,7 +107,9 @@ private Q_SLOTS:
         QQuickItem *list = app().find(QStringLiteral("countdownList"));
         QVERIFY(list);
         QTRY_COMPARE(list->property("count").toInt(), kAhead + 1 + kPast);
-        // A window of 600 px holds a few dozen cards, never thousands.
+        // A window of 600 px holds a few dozen cards, never thousands (the
+        // rows in sight make theirs between frames).
+        QTRY_COMPARE_WITH_TIMEOUT(rowsInSightWithoutCard(app(), list), 0, 5000);
         const int built = cardsUnder(list);
         QVERIFY2(built >= 5 && built < 100, qPrintable(QStringLiteral("%1 cards built").arg(built)));
         // Scrolled down with the wheel past the switch: the rows that come
