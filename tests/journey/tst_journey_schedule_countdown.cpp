@@ -35,7 +35,7 @@ int cardsUnder(QQuickItem *root) {
     return count;
 }
 
-// The rows of `list` in its sight whose card is not made (yet); -1 when
+// The rows of `list` in its sight whose card is not made and shown (yet); -1 when
 // no countdown row is in sight.
 int rowsInSightWithoutCard(JourneyApp &app, QQuickItem *list) {
     const QRectF sight = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
@@ -45,7 +45,7 @@ int rowsInSightWithoutCard(JourneyApp &app, QQuickItem *list) {
         if (!row->isVisible() || !at.intersects(sight))
             continue;
         ++inSight;
-        if (!row->property("card").value<QQuickItem *>())
+        if (!row->property("card").value<QQuickItem *>() || !row->property("placed").toBool())
             ++missing;
     }
     return inSight > 0 ? missing : -1;
@@ -122,10 +122,12 @@ private Q_SLOTS:
         QVERIFY(cardsUnder(list) < 100);
         app().shot(QStringLiteral("countdown_past"));
 
-        // Back up to the switch (its row was let go of while out of sight).
-        for (int n = 0; n < 12; ++n)
+        // Back up to the top, where the switch shows under the countdowns
+        // ahead (its row was let go of while out of sight).
+        for (int n = 0; n < 60 && !list->property("atYBeginning").toBool(); ++n)
             app().wheel(app().pointOf(list), 3);
         QTRY_VERIFY_WITH_TIMEOUT(!list->property("moving").toBool(), 5000);
+        QVERIFY(list->property("atYBeginning").toBool());
         toggle = app().find(QStringLiteral("countdownShowDoneSwitch"));
         QVERIFY(toggle);
         app().waitStill(toggle);
