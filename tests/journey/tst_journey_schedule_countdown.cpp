@@ -35,6 +35,22 @@ int cardsUnder(QQuickItem *root) {
     return count;
 }
 
+// The rows of `list` in its sight whose card is not made and shown (yet); -1 when
+// no countdown row is in sight.
+int rowsInSightWithoutCard(JourneyApp &app, QQuickItem *list) {
+    const QRectF sight = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    int inSight = 0, missing = 0;
+    for (QQuickItem *row : app.findAll(QStringLiteral("countdownRow"))) {
+        const QRectF at = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        if (!row->isVisible() || !at.intersects(sight))
+            continue;
+        ++inSight;
+        if (!row->property("card").value<QQuickItem *>() || !row->property("placed").toBool())
+            ++missing;
+    }
+    return inSight > 0 ? missing : -1;
+}
+
 } // namespace
 
 class TestJourneyScheduleCountdown : public QObject {
@@ -91,11 +107,30 @@ private Q_SLOTS:
         QQuickItem *list = app().find(QStringLiteral("countdownList"));
         QVERIFY(list);
         QTRY_COMPARE(list->property("count").toInt(), kAhead + 1 + kPast);
-        // A window of 600 px holds a few dozen cards, never thousands.
+        // A window of 600 px holds a few dozen cards, never thousands (the
+        // rows in sight make theirs between frames).
+        QTRY_COMPARE_WITH_TIMEOUT(rowsInSightWithoutCard(app(), list), 0, 5000);
         const int built = cardsUnder(list);
         QVERIFY2(built >= 5 && built < 100, qPrintable(QStringLiteral("%1 cards built").arg(built)));
+        // Scrolled down with the wheel past the switch: the rows that come
+        // into sight get their cards, still only around what shows.
+        for (int n = 0; n < 12; ++n)
+            app().wheel(app().pointOf(list), -3);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->property("moving").toBool(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rowsInSightWithoutCard(app(), list), 0, 5000);
+        QVERIFY(pastShown());
+        QVERIFY(cardsUnder(list) < 100);
         app().shot(QStringLiteral("countdown_past"));
 
+        // Back up to the top, where the switch shows under the countdowns
+        // ahead (its row was let go of while out of sight).
+        for (int n = 0; n < 60 && !list->property("atYBeginning").toBool(); ++n)
+            app().wheel(app().pointOf(list), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->property("moving").toBool(), 5000);
+        QVERIFY(list->property("atYBeginning").toBool());
+        toggle = app().find(QStringLiteral("countdownShowDoneSwitch"));
+        QVERIFY(toggle);
+        app().waitStill(toggle);
         app().click(toggle);
         QTRY_VERIFY_WITH_TIMEOUT(!pastShown(), 15'000);
         QTRY_COMPARE(app().setting(QStringLiteral("countdownShowDone")), QStringLiteral("false"));

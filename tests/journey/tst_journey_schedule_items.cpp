@@ -86,7 +86,7 @@ class TestJourneyScheduleItems : public QObject {
             QElapsedTimer timer;
             timer.start();
             while (frame && !outlined && timer.elapsed() < 3000) {
-                outlined = frame->property("frameColor").value<QColor>().alpha() > 0;
+                outlined = frame->isVisible() && frame->property("frameColor").value<QColor>().alpha() > 0;
                 QTest::qWait(20);
             }
             app().shot(QStringLiteral("journey_schedule_quadrant_drag") + variant());

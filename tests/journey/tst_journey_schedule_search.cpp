@@ -63,6 +63,20 @@ QStringList shownRows(JourneyApp &app) {
     return texts;
 }
 
+// The scroll bar of a list.
+QQuickItem *scrollBarOf(QQuickItem *list) {
+    for (QQuickItem *child : list->childItems())
+        if (child->inherits("QQuickScrollBar"))
+            return child;
+    return nullptr;
+}
+
+// The results' scroll bar shows: it is visible and its handle is drawn.
+bool scrollBarShown(QQuickItem *bar) {
+    auto *handle = bar ? bar->property("contentItem").value<QQuickItem *>() : nullptr;
+    return bar && handle && bar->isVisible() && handle->opacity() > 0;
+}
+
 // The schedule page opened from the navigation pane, "搜索待办" chosen from
 // its menu and the search field clicked; the field, or null.
 QQuickItem *openSearch(JourneyApp &app, SchedulePageState *&state) {
@@ -288,6 +302,51 @@ private Q_SLOTS:
         QCOMPARE(content->property("text").toString(), QStringLiteral("needle 299"));
         app.key(Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!app.find(QStringLiteral("todoEditorBody"), 0), 5000);
+
+        // A todo opened just after the results were scrolled: the scroll
+        // bar, which shows for a while after a scroll, is not left along the
+        // results under the sheet; once the sheet is closed the results
+        // scroll as before, the bar with them.
+        app.click(field);
+        app.key(Qt::Key_A, Qt::ControlModifier);
+        app.type(QStringLiteral("needle 2"));
+        STEP(check(QStringLiteral("needle 2")));
+        QQuickItem *bar = scrollBarOf(list);
+        QVERIFY(bar);
+        const auto contentY = [list] { return list->property("contentY").toReal(); };
+        const auto moving = [list] { return list->property("moving").toBool(); };
+        qreal before = contentY();
+        app.wheel(app.pointOf(list), -2);
+        QTRY_VERIFY_WITH_TIMEOUT(contentY() > before && !moving(), 5000);
+        QVERIFY(scrollBarShown(bar));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownRows(app).isEmpty() && !shownRows(app).contains(QString()), 5000);
+        const QString opened = shownRows(app).value(1);
+        QVERIFY2(opened.startsWith(QLatin1String("needle 2")), qPrintable(shownRows(app).join(", ")));
+        card = app.findText(opened);
+        QVERIFY(card);
+        app.click(card);
+        editor = app.find(QStringLiteral("todoEditorBody"));
+        QVERIFY(editor);
+        // Looked at as the sheet comes in and while it rests.
+        for (int n = 0; n < 30; ++n) {
+            QVERIFY2(!scrollBarShown(bar), qPrintable(QStringLiteral("a scroll bar under the sheet after %1 ms").arg(n * 50)));
+            QTest::qWait(50);
+        }
+        app.waitStill(editor);
+        app.shot(QStringLiteral("journey_schedule_search_opened_after_scroll"));
+        QVERIFY(!scrollBarShown(bar));
+        content = childNamed(editor, QStringLiteral("contentField"));
+        QVERIFY(content);
+        QCOMPARE(content->property("text").toString(), opened);
+        app.key(Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.find(QStringLiteral("todoEditorBody"), 0), 5000);
+        before = contentY();
+        app.wheel(app.pointOf(list), -2);
+        QTRY_VERIFY_WITH_TIMEOUT(contentY() > before, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(scrollBarShown(bar), 5000);
+        before = contentY();
+        app.wheel(app.pointOf(list), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(contentY() < before, 5000);
         QVERIFY(app.toasts().isEmpty());
     }
 };

@@ -31,16 +31,38 @@ BetterCard {
             clip: true
             spacing: 4
             model: q.items
-            // The compact card without its extra line, on the quadrant.
-            delegate: BoxItemWidget {
+            // The height of a row whose card is not made yet: that of the
+            // last card made.
+            property real rowEstimate: 36
+            // Each row is a light slot holding its place until its card,
+            // made on the loader between frames, takes it: the quadrants'
+            // rows that come together never build their cards in one frame.
+            delegate: Item {
+                id: slot
+                objectName: "quadrantRow"
                 required property var modelData
+                readonly property Item row: card.item
                 width: qlist.width
-                boxData: modelData
-                allowInteract: true
-                showBorder: false
-                transparentBackground: true
-                asyncContent: true
-                options: ({ "mini": true, "showExtraData": false })
+                height: row ? row.implicitHeight : qlist.rowEstimate
+                Loader {
+                    id: card
+                    width: parent.width
+                    asynchronous: true
+                    // The compact card without its extra line, on the quadrant;
+                    // made whole on the loader with its row.
+                    sourceComponent: BoxItemWidget {
+                        width: parent ? parent.width : 0
+                        boxData: slot.modelData
+                        allowInteract: true
+                        showBorder: false
+                        transparentBackground: true
+                        asyncContent: false
+                        options: ({ "mini": true, "showExtraData": false })
+                        onImplicitHeightChanged: if (implicitHeight > 0) qlist.rowEstimate = implicitHeight
+                    }
+                }
+                // A slot let go of while its card is being made stops the making.
+                Component.onDestruction: card.active = false
             }
         }
         // An empty quadrant says how it fills.
@@ -121,13 +143,19 @@ BetterCard {
             readonly property real bl: q.quadrant === 3 ? r : 0
             readonly property real br: q.quadrant === 1 ? r : 0
             readonly property color frameColor: qdrop.containsDrag ? (qdrop.acceptable ? q.accent : "grey") : "transparent"
-            layer.enabled: AppTheme.effects
+            // Drawn only while a drag is over the quadrant and as the frame
+            // fades after it: the smoothing layer is a multisampled texture
+            // of the whole quadrant, which the view need not draw (nor make
+            // its first frame wait for) while the frame is transparent.
+            readonly property bool shown: qdrop.containsDrag || fade.running
+            visible: shown
+            layer.enabled: AppTheme.effects && shown
             layer.samples: 4
             ShapePath {
                 strokeWidth: 4
                 strokeColor: frame.frameColor
                 fillColor: "transparent"
-                Behavior on strokeColor { ColorAnimation { duration: 300 } }
+                Behavior on strokeColor { ColorAnimation { id: fade; duration: 300 } }
                 startX: 2 + frame.tl
                 startY: 2
                 PathLine { x: frame.width - 2 - frame.tr; y: 2 }

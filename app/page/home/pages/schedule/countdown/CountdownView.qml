@@ -33,6 +33,9 @@ FocusScope {
         cacheBuffer: 400
         model: view.state ? view.state.rows : null
         ScrollBar.vertical: ScrollBar { }
+        // The height of a row whose card is not made yet: that of the last
+        // card made.
+        property real rowEstimate: 96
         Keys.onUpPressed: flick(0, 800)
         Keys.onDownPressed: flick(0, -800)
 
@@ -82,19 +85,39 @@ FocusScope {
                     }
                 }
             }
+            // A countdown's row is a light slot holding its place until its
+            // card, made on the loader between frames, takes it: the rows
+            // that come together (the first lists, the past ones opened)
+            // never build their cards in one frame.
             DelegateChoice {
                 Item {
                     id: row
+                    objectName: "countdownRow"
                     required property var modelData
+                    readonly property Item card: cardLoader.item
+                    // The card took its place once it has shown its content
+                    // (or is one that shows nothing): until then the slot
+                    // keeps the estimate and the card stays out of sight.
+                    property bool placed: false
+                    readonly property bool ready: card !== null && (card.card.isBuilt || card.hidden)
+                    onReadyChanged: if (ready) placed = true
                     width: list.width - list.leftMargin - list.rightMargin
-                    height: card.implicitHeight + 8
-                    BoxItemWidget {
-                        id: card
+                    height: (placed ? card.implicitHeight : list.rowEstimate) + 8
+                    Loader {
+                        id: cardLoader
                         width: parent.width
-                        boxData: row.modelData
-                        showBorder: true
-                        asyncContent: true
+                        visible: row.placed
+                        asynchronous: true
+                        // Made whole on the loader with its row.
+                        sourceComponent: BoxItemWidget {
+                            boxData: row.modelData
+                            showBorder: true
+                            asyncContent: false
+                            onImplicitHeightChanged: if (implicitHeight > 0) list.rowEstimate = implicitHeight
+                        }
                     }
+                    // A row let go of while its card is being made stops the making.
+                    Component.onDestruction: cardLoader.active = false
                 }
             }
         }

@@ -76,7 +76,13 @@ FocusScope {
         bottomMargin: view.bottomRoom
         boundsBehavior: Flickable.DragAndOvershootBounds
         reuseItems: true
-        ScrollBar.vertical: ScrollBar { }
+        ScrollBar.vertical: ScrollBar {
+            objectName: "searchResultsScrollBar"
+            // Hidden while a sheet or dialog is over the page (a found todo
+            // opened): the bar, which stays a while after a scroll, would
+            // be left along the results under it.
+            visible: RouteManager.stack.length <= 1
+        }
         model: view.state ? view.state.model : null
         // The height of a row whose card is not made yet: that of the last
         // card made (a one-line todo's at first). The list then makes as
