@@ -95,18 +95,11 @@ FocusScope {
                     objectName: "countdownRow"
                     required property var modelData
                     readonly property Item card: cardLoader.item
-                    // The card took its place once it has shown its content
-                    // (or is one that shows nothing): until then the slot
-                    // keeps the estimate and the card stays out of sight.
-                    property bool placed: false
-                    readonly property bool ready: card !== null && (card.card.isBuilt || card.hidden)
-                    onReadyChanged: if (ready) placed = true
                     width: list.width - list.leftMargin - list.rightMargin
-                    height: (placed ? card.implicitHeight : list.rowEstimate) + 8
+                    height: (card ? card.implicitHeight : list.rowEstimate) + 8
                     Loader {
                         id: cardLoader
                         width: parent.width
-                        visible: row.placed
                         asynchronous: true
                         // Made whole on the loader with its row.
                         sourceComponent: BoxItemWidget {
