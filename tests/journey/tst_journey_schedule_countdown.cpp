@@ -45,7 +45,8 @@ int rowsInSightWithoutCard(JourneyApp &app, QQuickItem *list) {
         if (!row->isVisible() || !at.intersects(sight))
             continue;
         ++inSight;
-        if (!row->property("card").value<QQuickItem *>() || !row->property("placed").toBool())
+        const auto *card = row->property("card").value<QQuickItem *>();
+        if (!card || !card->isVisible())
             ++missing;
     }
     return inSight > 0 ? missing : -1;
