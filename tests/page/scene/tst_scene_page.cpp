@@ -3,6 +3,8 @@
 // countdowns, the tab and pager selection, quick focus and its recent
 // lengths, drops on scene tabs, the search debounce and the defaults.
 #include <QAbstractItemModelTester>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QtTest>
 #include <memory>
 
@@ -17,6 +19,7 @@
 #include "recording_ui_bridge.h"
 #include "utils/database_helper.h"
 #include "utils/settings.h"
+#include "utils/work_pool.h"
 #include "wait_for.h"
 
 using Json = nlohmann::ordered_json;
@@ -368,6 +371,69 @@ private Q_SLOTS:
         settle();
         QCOMPARE(model->refreshCount(), before + 2);
         QCOMPARE(uuids(model->focusModeGroups()[0].normal), QStringList{"c"});
+    }
+
+    // The lists of a read are built on the pool. A refresh that lands while
+    // they are built wins: what the earlier build hands back is dropped.
+    void newerRefreshWinsOverBuildOnPool() {
+        _store->put({mode("a", Json{{"position", 0}}), mode("b", Json{{"position", 1}, {"sticky_on_top", "true"}})});
+        auto model = startedModel();
+        Tests::setAppPage(QStringLiteral("schedule"));
+        settle();
+        _store->put(countdown("cd", at(2025, 5, 9)));
+        settle();
+        Tests::setAppPage(QStringLiteral("scene"));
+        // Every thread of the pool held until released, so that the build
+        // waits its turn.
+        QThreadPool *pool = WorkPool::instance();
+        const int threads = pool->maxThreadCount();
+        QSemaphore held, release;
+        for (int i = 0; i < threads; ++i)
+            pool->start([&held, &release] {
+                held.release();
+                release.acquire();
+            });
+        QVERIFY(held.tryAcquire(threads, 5000));
+        const int before = model->refreshCount();
+        model->refreshShown();
+        // The read is back; its lists wait for the pool.
+        Tests::waitFor(BoxDataTool::readType(BoxDataType::scene));
+        settle();
+        QCOMPARE(model->refreshCount(), before);
+        QVERIFY(model->countdownList().isEmpty());
+        model->setSearchText(QStringLiteral("sticky"));
+        QCOMPARE(model->refreshCount(), before + 1);
+        QCOMPARE(uuids(model->focusModeGroups()[0].normal), QStringList{"b"});
+        QCOMPARE(uuids(model->countdownList()), QStringList{"cd"});
+        release.release(threads);
+        QVERIFY(pool->waitForDone(5000));
+        for (int i = 0; i < 5; ++i) {
+            settle();
+            QTest::qWait(10);
+        }
+        QCOMPARE(model->refreshCount(), before + 1);
+        QCOMPARE(uuids(model->focusModeGroups()[0].normal), QStringList{"b"});
+        QCOMPARE(model->groupModel(0)->rowCount(), 1);
+    }
+
+    // A mode without a position met on a read on the worker is renumbered as
+    // on a first read (the store written), and the page shows the order.
+    void workerReadRenumbersMissingPositions() {
+        _store->put(mode("a", Json{{"position", 0}, {"startTime", 30}}));
+        auto model = startedModel();
+        Tests::setAppPage(QStringLiteral("schedule"));
+        settle();
+        _store->put({mode("late", Json{{"startTime", 50}}), mode("early", Json{{"startTime", 10}})});
+        settle();
+        Tests::setAppPage(QStringLiteral("scene"));
+        const int before = model->refreshCount();
+        model->refreshShown();
+        QTRY_VERIFY(model->refreshCount() > before);
+        QTRY_COMPARE(metadataOf("late")["position"], Json(2));
+        QCOMPARE(metadataOf("early")["position"], Json(0));
+        QCOMPARE(metadataOf("a")["position"], Json(1));
+        QTRY_COMPARE(uuids(model->focusModeGroups()[0].normal), (QStringList{"early", "a", "late"}));
+        QVERIFY(!model->isAssigningPositions());
     }
 
     void otherPageKeepsLists() {

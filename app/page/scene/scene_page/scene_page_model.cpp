@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "focus_mode_defaults.h"
 #include "global.h"
@@ -25,6 +26,7 @@
 #include "utils/refresh_gate.h"
 #include "utils/settings.h"
 #include "utils/ui_bridge.h"
+#include "utils/work_pool.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -254,13 +256,46 @@ QCoro::Task<> ScenePageModel::refreshOnWorker() {
         publishUnread();
         co_return;
     }
-    rebuild(items);
+    // Decoding, sorting and grouping on the pool; the lists are handed back
+    // whole and put in place here in one step.
+    const QString search = _searchText;
+    const QDate today = Clock::instance()->now().date();
+    auto job = [items = std::move(items), search, today]() mutable {
+        return buildLists(std::move(items), search, today);
+    };
+    Lists built = co_await WorkPool::run(std::move(job));
+    if (!self || serial != _refreshSerial) {
+        // Gone, or a later refresh is on its way or shown.
+        WorkPool::start([built = std::move(built)]() mutable { built = Lists(); });
+        co_return;
+    }
+    if (Global::instance()->page() != QLatin1String("scene")) {
+        WorkPool::start([built = std::move(built)]() mutable { built = Lists(); });
+        setIsCurrentPage(false);
+        _storeGate->setShown(false);
+        _storeGate->request();
+        co_return;
+    }
+    if (built.unbuilt) {
+        // A mode without a position: the renumbering writes to the store,
+        // which is done from here.
+        rebuild(*built.unbuilt);
+        co_return;
+    }
+    apply(std::move(built));
 }
 
 void ScenePageModel::rebuild(const QList<BoxData> &items) {
+    apply(buildLists(items, _searchText, Clock::instance()->now().date(),
+                     [this](QList<BoxData> &modes) { assignPositions(modes); }));
+}
+
+ScenePageModel::Lists ScenePageModel::buildLists(QList<BoxData> items, const QString &search, QDate today,
+                                                 const std::function<void(QList<BoxData> &)> &assign) {
+    Lists out;
     // One query in id order, split by kind (each kind stays in id order).
     QList<BoxData> scenes, modes, countdownItems;
-    for (const BoxData &item : items) {
+    for (const BoxData &item : std::as_const(items)) {
         if (item.type == QLatin1String("scene"))
             scenes << item;
         else if (item.type == QLatin1String("focusMode"))
@@ -269,25 +304,37 @@ void ScenePageModel::rebuild(const QList<BoxData> &items) {
             countdownItems << item;
     }
     try {
+        // 3, 4. Focus modes; renumber all when one lacks a position. The
+        // renumbering writes to the store: without a writer the read goes
+        // back untouched for a caller that has one.
+        bool missingPosition = false;
+        for (const BoxData &mode : std::as_const(modes))
+            if (!decodedMetadata(mode).contains("position"))
+                missingPosition = true;
+        if (missingPosition && !assign) {
+            out.unbuilt = std::move(items);
+            return out;
+        }
+        items = {};
+
         // 2. Scenes by position (stable).
         QList<double> scenePositions;
-        for (const BoxData &scene : scenes)
+        for (const BoxData &scene : std::as_const(scenes))
             scenePositions << numberOr0(decodedMetadata(scene), "position");
         QList<int> sceneOrder(scenes.size());
         std::iota(sceneOrder.begin(), sceneOrder.end(), 0);
         std::stable_sort(sceneOrder.begin(), sceneOrder.end(),
                          [&](int a, int b) { return scenePositions[a] < scenePositions[b]; });
-        _sceneList.clear();
+        QList<BoxData> sceneList;
+        sceneList.reserve(scenes.size());
         for (int i : sceneOrder)
-            _sceneList << scenes[i];
+            sceneList << scenes[i];
+        out.sceneMaps = mapsOf(sceneList);
+        out.sceneList = std::move(sceneList);
+        const QList<BoxData> &orderedScenes = *out.sceneList;
 
-        // 3, 4. Focus modes; renumber all when one lacks a position.
-        bool missingPosition = false;
-        for (const BoxData &mode : modes)
-            if (!decodedMetadata(mode).contains("position"))
-                missingPosition = true;
         if (missingPosition)
-            assignPositions(modes);
+            assign(modes);
 
         // 5. Pinned first, then by position (stable).
         struct Entry {
@@ -298,7 +345,7 @@ void ScenePageModel::rebuild(const QList<BoxData> &items) {
         };
         QList<Entry> entries;
         entries.reserve(modes.size());
-        for (const BoxData &mode : modes) {
+        for (const BoxData &mode : std::as_const(modes)) {
             Json metadata = decodedMetadata(mode);
             const bool pinned = isPinned(metadata);
             const double position = numberOr0(metadata, "position");
@@ -315,7 +362,6 @@ void ScenePageModel::rebuild(const QList<BoxData> &items) {
         QList<const Entry *> normalEntries, archivedEntries;
         for (const Entry &entry : entries)
             (isArchived(entry.metadata) ? archivedEntries : normalEntries) << &entry;
-        const QString search = _searchText;
         const bool searching = !search.trimmed().isEmpty();
         // 8. Search narrows entry 0 only: the raw data text then the
         // metadata text, exactly as typed.
@@ -329,13 +375,13 @@ void ScenePageModel::rebuild(const QList<BoxData> &items) {
             if (matches(entry))
                 all.archive << entry->item;
         QList<Group> groups{all};
-        for (qsizetype i = 0; i < _sceneList.size(); ++i)
+        for (qsizetype i = 0; i < orderedScenes.size(); ++i)
             groups << Group{};
 
         // 9. Each mode joins the entries of the existing scenes it names.
         QHash<QString, int> sceneIndex;
-        for (int i = 0; i < _sceneList.size(); ++i)
-            sceneIndex.insert(_sceneList[i].uuid, i + 1);
+        for (int i = 0; i < orderedScenes.size(); ++i)
+            sceneIndex.insert(orderedScenes[i].uuid, i + 1);
         auto place = [&](const Entry *entry, bool archived) {
             const auto scenesOf = entry->metadata.find("scene");
             if (scenesOf == entry->metadata.end() || !scenesOf->is_array())
@@ -354,10 +400,9 @@ void ScenePageModel::rebuild(const QList<BoxData> &items) {
         for (const Entry *entry : archivedEntries)
             place(entry, true);
         // 10.
-        _groups = groups;
+        out.groups = std::move(groups);
 
         // 11. Countdowns ending today or later: pinned first, then by end.
-        const QDate today = Clock::instance()->now().date();
         struct Countdown {
             BoxData item;
             bool pinned;
@@ -374,17 +419,38 @@ void ScenePageModel::rebuild(const QList<BoxData> &items) {
                 return a.pinned;
             return a.endSecond < b.endSecond;
         });
-        _countdownList.clear();
+        QList<BoxData> countdownList;
+        countdownList.reserve(countdowns.size());
         for (const Countdown &countdown : countdowns)
-            _countdownList << countdown.item;
+            countdownList << countdown.item;
+        out.countdownMaps = mapsOf(countdownList);
+        out.countdownList = std::move(countdownList);
     } catch (const std::exception &e) {
         qCWarning(lcScenePage, "the focus home could not read the item store: %s", e.what());
+    }
+    return out;
+}
+
+void ScenePageModel::apply(Lists &&lists) {
+    // What this refresh replaces is let go of on the pool: thousands of
+    // items and maps are not freed on this thread.
+    Lists old;
+    if (lists.sceneList) {
+        old.sceneList = std::exchange(_sceneList, std::move(*lists.sceneList));
+        old.sceneMaps = std::exchange(_sceneMaps, std::move(lists.sceneMaps));
+    }
+    if (lists.groups)
+        old.groups = std::exchange(_groups, std::move(*lists.groups));
+    if (lists.countdownList) {
+        old.countdownList = std::exchange(_countdownList, std::move(*lists.countdownList));
+        old.countdownMaps = std::exchange(_countdownMaps, std::move(lists.countdownMaps));
     }
     // 12.
     ++_refreshes;
     _isAssigningPositions = false;
     _pagesLoaded = true;
-    publish();
+    publishModels();
+    WorkPool::start([old = std::move(old)]() mutable { old = Lists(); });
 }
 
 void ScenePageModel::assignPositions(QList<BoxData> &modes) {
@@ -420,13 +486,17 @@ ScenePageGroupModel *ScenePageModel::groupModel(int page) {
 
 void ScenePageModel::publish() {
     _sceneMaps = mapsOf(_sceneList);
+    _countdownMaps = mapsOf(_countdownList);
+    publishModels();
+}
+
+void ScenePageModel::publishModels() {
     for (qsizetype i = 0; i < _pageModels.size(); ++i) {
         if (i < _groups.size())
             _pageModels[i]->setItems(_groups[i].normal, int(_groups[i].archive.size()));
         else
             _pageModels[i]->setItems({}, 0);
     }
-    _countdownMaps = mapsOf(_countdownList);
     Q_EMIT listsChanged();
 }
 

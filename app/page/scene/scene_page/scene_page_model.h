@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDate>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -63,6 +65,18 @@ public:
     struct Group {
         QList<BoxData> normal;
         QList<BoxData> archive;
+    };
+    // What one refresh shows, built from one read of the store. A list is
+    // absent when building failed before it (the one shown stays).
+    struct Lists {
+        std::optional<QList<BoxData>> sceneList;
+        QVariantList sceneMaps;
+        std::optional<QList<Group>> groups;
+        std::optional<QList<BoxData>> countdownList;
+        QVariantList countdownMaps;
+        // The read, given back unbuilt: a mode lacks its position and no
+        // renumbering was given.
+        std::optional<QList<BoxData>> unbuilt;
     };
     static constexpr int kJumpDelayMs = 100;
     static constexpr int kMaxRecentQuickFocus = 6;
@@ -235,6 +249,13 @@ private:
     QCoro::Task<> refreshOnWorker();
     // Steps 2 to 12 of a refresh over one read of the page's three kinds.
     void rebuild(const QList<BoxData> &items);
+    // Steps 2 to 11, touching nothing but its arguments (safe on any
+    // thread); `assign` renumbers the modes when one lacks its position.
+    static Lists buildLists(QList<BoxData> items, const QString &search, QDate today,
+                            const std::function<void(QList<BoxData> &)> &assign = {});
+    // Step 12: puts the built lists in place and tells the views.
+    void apply(Lists &&lists);
+    void publishModels();
     void publishUnread();
 
     int _viewIndex = 0;
