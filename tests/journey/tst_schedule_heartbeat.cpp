@@ -70,6 +70,20 @@ private Q_SLOTS:
         QVERIFY2(days->rowCount() <= loaded + 1,
                  qPrintable(QStringLiteral("%1 days loaded, %2 before").arg(days->rowCount()).arg(loaded)));
         note(QStringLiteral("leave the page and come back"));
+        // The list's scroll bar dragged to its end: the list loads the days
+        // that come into sight there.
+        QQuickItem *dayList = app.find(QStringLiteral("liteDayList"));
+        QVERIFY(dayList);
+        QQuickItem *bar = nullptr;
+        for (QQuickItem *child : dayList->childItems())
+            if (child->inherits("QQuickScrollBar"))
+                bar = child;
+        QVERIFY(bar);
+        app.wheel(app.pointOf(dayList), -1);
+        const QPoint grip = app.pointOf(bar, QPointF(bar->width() / 2, 4));
+        app.drag(grip, grip + QPoint(0, int(dayList->height())));
+        QTRY_VERIFY_WITH_TIMEOUT(days->rowCount() > loaded + 1, 10000);
+        note(QStringLiteral("scroll the list"));
         const auto step = [&](const char *what, const std::function<void()> &change) {
             change();
             QVERIFY2(ScheduleAppBench::waitForLists(), what);
