@@ -275,16 +275,20 @@ private Q_SLOTS:
         for (QQuickItem *i = focused; i; i = i->parentItem())
             path += QString::fromLatin1(i->metaObject()->className()) + QLatin1Char('/') + i->objectName() + QLatin1String(" < ");
         QVERIFY2(row, qPrintable(path));
+        // The open sheet shows the todo `text`; Escape closes it.
+        const auto showsThenCloses = [&](QQuickItem *editor, const QString &text) {
+            QQuickItem *content = childNamed(editor, QStringLiteral("contentField"));
+            QVERIFY(content);
+            QCOMPARE(content->property("text").toString(), text);
+            app.key(Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(!app.find(QStringLiteral("todoEditorBody"), 0), 5000);
+        };
         app.key(Qt::Key_Return);
         QQuickItem *editor = app.find(QStringLiteral("todoEditorBody"));
         QVERIFY(editor);
         app.waitStill(editor);
-        QQuickItem *content = childNamed(editor, QStringLiteral("contentField"));
-        QVERIFY(content);
-        QCOMPARE(content->property("text").toString(), QStringLiteral("haystack"));
         app.shot(QStringLiteral("journey_schedule_search_opened"));
-        app.key(Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!app.find(QStringLiteral("todoEditorBody"), 0), 5000);
+        STEP(showsThenCloses(editor, QStringLiteral("haystack")));
 
         // A click on a found todo's card opens it too.
         app.click(field);
@@ -297,11 +301,7 @@ private Q_SLOTS:
         editor = app.find(QStringLiteral("todoEditorBody"));
         QVERIFY(editor);
         app.waitStill(editor);
-        content = childNamed(editor, QStringLiteral("contentField"));
-        QVERIFY(content);
-        QCOMPARE(content->property("text").toString(), QStringLiteral("needle 299"));
-        app.key(Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!app.find(QStringLiteral("todoEditorBody"), 0), 5000);
+        STEP(showsThenCloses(editor, QStringLiteral("needle 299")));
 
         // A todo opened just after the results were scrolled: the scroll
         // bar, which shows for a while after a scroll, is not left along the
@@ -335,11 +335,7 @@ private Q_SLOTS:
         app.waitStill(editor);
         app.shot(QStringLiteral("journey_schedule_search_opened_after_scroll"));
         QVERIFY(!scrollBarShown(bar));
-        content = childNamed(editor, QStringLiteral("contentField"));
-        QVERIFY(content);
-        QCOMPARE(content->property("text").toString(), opened);
-        app.key(Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!app.find(QStringLiteral("todoEditorBody"), 0), 5000);
+        STEP(showsThenCloses(editor, opened));
         before = contentY();
         app.wheel(app.pointOf(list), -2);
         QTRY_VERIFY_WITH_TIMEOUT(contentY() > before, 5000);
