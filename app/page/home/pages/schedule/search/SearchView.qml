@@ -65,6 +65,11 @@ FocusScope {
         }
         Item { width: 1; height: 8 }
     }
+    // Gives the result rows their cards, a few a turn.
+    RowPacer {
+        id: cardPacer
+        view: results
+    }
     ListView {
         id: results
         objectName: "searchResults"
@@ -90,11 +95,12 @@ FocusScope {
         property real rowEstimate: 64
         // More rows as the list nears its end.
         onAtYEndChanged: if (atYEnd && view.state) view.state.showMore()
-        // Each row is a light slot holding its place until its card, made
-        // on the loader between frames, takes it: results that arrive
-        // together never build their cards in one frame. Rows that leave
-        // (scrolled away, or a new text's) are kept for the rows that come
-        // and show their todos on the cards made already.
+        // Each row is a light slot holding its place until its card takes
+        // it. The cards are made between frames, a few a turn, the rows in
+        // sight first (cardPacer): results that arrive together never build
+        // their cards in one frame. Rows that leave (scrolled away, or a new
+        // text's) are kept for the rows that come and show their todos on
+        // the cards made already.
         delegate: Item {
             id: slot
             objectName: "searchRow"
@@ -116,18 +122,19 @@ FocusScope {
             width: results.width
             height: placed ? rowHeight + (rowHeight > 0 ? 16 : 0) : results.rowEstimate
             onRowHeightChanged: if (placed && rowHeight > 0) results.rowEstimate = rowHeight + 16
-            // A slot let go of while its card is being made stops the making.
-            Component.onDestruction: card.active = false
+            // Set by the pacer when the row's turn comes.
+            property bool made: false
+            Component.onCompleted: cardPacer.ask(slot)
             Loader {
                 id: card
                 y: 8
                 width: parent.width
-                asynchronous: true
+                active: slot.made
                 sourceComponent: ScheduleSwipeDeleteRow {
                     boxData: slot.modelData
                     noPadding: true
                     rowState: view.state
-                    // Made whole on the loader with its row.
+                    // Made whole in the row's turn.
                     asyncContent: false
                 }
             }
