@@ -96,11 +96,11 @@ FocusScope {
         // More rows as the list nears its end.
         onAtYEndChanged: if (atYEnd && view.state) view.state.showMore()
         // Each row is a light slot holding its place until its card takes
-        // it. The cards are made between frames, a few a turn, the rows in
-        // sight first (cardPacer): results that arrive together never build
-        // their cards in one frame. Rows that leave (scrolled away, or a new
-        // text's) are kept for the rows that come and show their todos on
-        // the cards made already.
+        // it. The cards are made (or given their todo) between frames, a few
+        // a turn, the rows in sight first (cardPacer): results that arrive
+        // together never build their cards in one frame. Rows that leave
+        // (scrolled away, or a new text's) are kept for the rows that come
+        // and show their todos on the cards made already.
         delegate: Item {
             id: slot
             objectName: "searchRow"
@@ -122,16 +122,32 @@ FocusScope {
             width: results.width
             height: placed ? rowHeight + (rowHeight > 0 ? 16 : 0) : results.rowEstimate
             onRowHeightChanged: if (placed && rowHeight > 0) results.rowEstimate = rowHeight + 16
-            // Set by the pacer when the row's turn comes.
+            // The todo the card shows. It is handed over in the row's turn
+            // (made, set by the pacer): the first time, and again when the
+            // slot comes to hold another todo (a kept slot reused), its old
+            // card hidden meanwhile. Its own todo changed is shown at once.
+            property var cardData: null
             property bool made: false
             Component.onCompleted: cardPacer.ask(slot)
+            onMadeChanged: if (made) cardData = modelData
+            onModelDataChanged: {
+                if (!made)
+                    return
+                if (cardData && modelData && cardData.uuid === modelData.uuid) {
+                    cardData = modelData
+                } else {
+                    made = false
+                    cardPacer.ask(slot)
+                }
+            }
             Loader {
                 id: card
                 y: 8
                 width: parent.width
-                active: slot.made
+                active: slot.cardData !== null
+                visible: slot.made
                 sourceComponent: ScheduleSwipeDeleteRow {
-                    boxData: slot.modelData
+                    boxData: slot.cardData
                     noPadding: true
                     rowState: view.state
                     // Made whole in the row's turn.
