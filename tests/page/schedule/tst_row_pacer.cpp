@@ -1,4 +1,5 @@
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 #include <memory>
 
@@ -120,6 +121,21 @@ private Q_SLOTS:
         while (list.pacer.waiting() > 0 && counts.size() < 20)
             counts << int(list.turn().size());
         QCOMPARE(counts, perTurn);
+    }
+
+    // Each frame of the list's window brings a turn at once, also for a
+    // list put into a window after it was handed to the pacer.
+    void framesBringTurns() {
+        List list({0, 60, 120}, 10);
+        QQuickWindow window;
+        list.askAll();
+        list.view.setParentItem(window.contentItem());
+        Q_EMIT window.frameSwapped();
+        QCoreApplication::processEvents();
+        QCOMPARE(list.order, QStringList({"0"}));
+        Q_EMIT window.frameSwapped();
+        QCoreApplication::processEvents();
+        QCOMPARE(list.order, QStringList({"0", "60"}));
     }
 
     // Rows hidden while they wait (kept aside by the list) wait on without

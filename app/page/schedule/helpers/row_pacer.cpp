@@ -4,7 +4,7 @@
 #include <limits>
 
 RowPacer::RowPacer(QObject *parent) : QObject(parent) {
-    _turns.setInterval(kTurnMs);
+    _turns.setInterval(2 * kTurnMs);
     _turns.setTimerType(Qt::PreciseTimer);
     connect(&_turns, &QTimer::timeout, this, &RowPacer::turn);
     _clock = [] {
@@ -18,8 +18,28 @@ RowPacer::RowPacer(QObject *parent) : QObject(parent) {
 void RowPacer::setView(QQuickItem *view) {
     if (_view == view)
         return;
+    disconnect(_windowChange);
     _view = view;
+    if (view)
+        _windowChange = connect(view, &QQuickItem::windowChanged, this, &RowPacer::followWindow);
+    followWindow(view ? view->window() : nullptr);
     Q_EMIT viewChanged();
+}
+
+void RowPacer::followWindow(QQuickWindow *window) {
+    if (_window == window)
+        return;
+    disconnect(_frames);
+    _window = window;
+    // Queued: the turn runs once the frame is done and the event loop has
+    // had its turn, whichever thread presents the frames.
+    if (window)
+        _frames = connect(window, &QQuickWindow::frameSwapped, this, &RowPacer::afterFrame, Qt::QueuedConnection);
+}
+
+void RowPacer::afterFrame() {
+    if (next() >= 0)
+        turn();
 }
 
 void RowPacer::setBudgetMs(int ms) {
@@ -39,12 +59,11 @@ void RowPacer::ask(QQuickItem *row) {
 }
 
 void RowPacer::schedule() {
-    if (next() >= 0) {
-        if (!_turns.isActive())
-            _turns.start();
-    } else {
+    // A turn for rows shown when no frame comes first.
+    if (next() < 0)
         _turns.stop();
-    }
+    else if (!_turns.isActive())
+        _turns.start();
 }
 
 qsizetype RowPacer::next() const {
@@ -89,5 +108,6 @@ void RowPacer::turn() {
         // Making a card can let rows go (a list relaid out).
         _rows.removeAll(nullptr);
     }
+    _turns.stop();
     schedule();
 }

@@ -4,17 +4,20 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
 // Makes the cards of a list's rows a few at a time between frames, so that
 // rows that arrive together never hold the window while their cards are
-// built. A row asks for its card (ask) and waits; every turn (one a frame
-// while rows wait) gives rows their card, one at a time, until the turn's
-// time is spent: each turn makes at least one, and starts another only
-// while the time spent and that of the last card made stay within
-// `budgetMs`. Rows in sight of `view` come first, top to bottom, then the
+// built. A row asks for its card (ask) and waits; every turn gives rows
+// their card, one at a time, until the turn's time is spent: each turn
+// makes at least one, and starts another only while the time spent and that
+// of the last card made stay within `budgetMs`. A turn comes right after
+// each frame of the view's window while rows wait (so that a turn and a
+// frame never follow each other without a pause), and every 2 x kTurnMs
+// when no frame comes. Rows in sight of `view` come first, top to bottom, then the
 // others, nearest first. A row gets its card by its `made` property turning
 // true; rows hidden meanwhile (a list keeping them aside to reuse) wait
 // until shown again, and rows let go of drop out.
@@ -53,8 +56,13 @@ private:
     // The waiting row to make next, or -1 when none is shown.
     qsizetype next() const;
     void schedule();
+    void followWindow(QQuickWindow *window);
+    void afterFrame();
 
     QPointer<QQuickItem> _view;
+    QPointer<QQuickWindow> _window;
+    QMetaObject::Connection _frames;
+    QMetaObject::Connection _windowChange;
     int _budgetMs = kBudgetMs;
     QList<QPointer<QQuickItem>> _rows;
     QTimer _turns;
