@@ -19,7 +19,8 @@
 // frame never follow each other without a pause), and every 2 x kTurnMs
 // when no frame comes. Rows in sight of `view` come first, top to bottom, then the
 // others, nearest first. A row gets its card by its `made` property turning
-// true; rows hidden meanwhile (a list keeping them aside to reuse) wait
+// true (a row that makes its card in pieces asks again from there); rows
+// hidden meanwhile (a list keeping them aside to reuse) wait
 // until shown again, and rows let go of drop out.
 class RowPacer : public QObject {
     Q_OBJECT
@@ -29,7 +30,7 @@ class RowPacer : public QObject {
     Q_PROPERTY(int budgetMs READ budgetMs WRITE setBudgetMs NOTIFY budgetMsChanged)
 public:
     static constexpr int kTurnMs = 16;
-    static constexpr int kBudgetMs = 5;
+    static constexpr int kBudgetMs = 3;
     using Clock = std::function<qint64()>;
 
     explicit RowPacer(QObject *parent = nullptr);

@@ -23,6 +23,8 @@ Item {
     // off (rows would stay short until their content came, and every page
     // would be let in at once).
     property bool asyncContent: true
+    // The card's content waits while this holds (see BoxItemWidget).
+    property bool holdContent: false
     // Offers deleteItem(boxData) and the signal deleted(uuid, removed).
     property QtObject rowState
     property real offset: 0
@@ -113,6 +115,7 @@ Item {
         trailingInset: root.menuButtonRoom
         dragAlongX: false
         asyncContent: root.asyncContent
+        holdContent: root.holdContent
         Keys.onDeletePressed: root.performDelete()
     }
 
