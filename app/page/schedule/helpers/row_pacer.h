@@ -11,17 +11,16 @@
 
 // Makes the cards of a list's rows a few at a time between frames, so that
 // rows that arrive together never hold the window while their cards are
-// built. A row asks for its card (ask) and waits; every turn gives rows
-// their card, one at a time, until the turn's time is spent: each turn
+// built. A row asks for its card (ask) and waits; a row gets its card by its
+// `made` property turning true (a row that makes its card in pieces asks
+// again from there). Every turn gives rows their card one at a time: it
 // makes at least one, and starts another only while the time spent and that
-// of the last card made stay within `budgetMs`. A turn comes right after
-// each frame of the view's window while rows wait (so that a turn and a
-// frame never follow each other without a pause), and every 2 x kTurnMs
-// when no frame comes. Rows in sight of `view` come first, top to bottom, then the
-// others, nearest first. A row gets its card by its `made` property turning
-// true (a row that makes its card in pieces asks again from there); rows
-// hidden meanwhile (a list keeping them aside to reuse) wait
-// until shown again, and rows let go of drop out.
+// of the last card made fit in `budgetMs`. A turn comes right after each
+// frame of the view's window while rows wait (a turn and a frame never run
+// back to back), or 2 x kTurnMs after the last turn when no frame came.
+// Rows in sight of `view` come first, top to bottom, then the others,
+// nearest first. Rows hidden meanwhile (a list keeping them aside to reuse)
+// wait until shown again, and rows let go of drop out.
 class RowPacer : public QObject {
     Q_OBJECT
     QML_ELEMENT

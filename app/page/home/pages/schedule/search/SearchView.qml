@@ -98,9 +98,9 @@ FocusScope {
         // Each row is a light slot holding its place until its card takes
         // it. The cards are made (or given their todo) between frames, in
         // small pieces, the rows in sight first (cardPacer): results that
-        // arrive together never build their cards in one frame. Rows that leave
-        // (scrolled away, or a new text's) are kept for the rows that come
-        // and show their todos on the cards made already.
+        // arrive together never build their cards in one frame. Rows that
+        // leave (scrolled away, or a new text's) are kept for the rows that
+        // come and show their todos on the cards made already.
         delegate: Item {
             id: slot
             objectName: "searchRow"
