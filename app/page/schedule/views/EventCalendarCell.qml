@@ -18,6 +18,8 @@ Item {
     required property bool today
     // The day's chips are asked of the grid one by one as the list shows them.
     required property int chipCount
+    // Raised when the day's chips change in place: the shown chips are asked for again.
+    required property int chipRevision
     required property string focusText
     required property real focusOpacity
     required property bool focusTextOnCard
@@ -95,7 +97,10 @@ Item {
             delegate: Item {
                 id: chipSlot
                 required property int index
-                readonly property var modelData: cell.grid ? cell.grid.chipAt(cell.index, index) : ({})
+                readonly property var modelData: {
+                    cell.chipRevision // asked for again when the day's chips change
+                    return cell.grid ? cell.grid.chipAt(cell.index, index) : ({})
+                }
                 width: chipList.width
                 height: chip.visible ? chip.height + 2 : 2
                 Interact {
