@@ -25,6 +25,15 @@ Item {
     required property bool focusTextOnCard
     property MonthEventModel grid
     property bool showFocusBar: false
+    // The chips made so far. A day whose chip count changed catches up when
+    // the view gives it its turn (a few days between two frames), so that a
+    // grid of busy days never holds the window while all their chips are made.
+    property int shownChipCount: 0
+    readonly property bool chipsBehind: shownChipCount !== chipCount
+    signal chipsWanted()
+    onChipsBehindChanged: if (chipsBehind) chipsWanted()
+    Component.onCompleted: if (chipsBehind) chipsWanted()
+    function catchUp() { shownChipCount = chipCount }
     objectName: "eventCalendarCell"
     clip: true
 
@@ -91,8 +100,11 @@ Item {
             height: parent.height - 30 - (focusBar.visible ? focusBar.height : 0)
             clip: true
             interactive: contentHeight > height
+            // Only the chips in sight are made: a busy day holds hundreds, and
+            // a grid of such days made its buffered chips all at once.
+            cacheBuffer: 0
             boundsBehavior: Flickable.DragAndOvershootBounds
-            model: cell.chipCount
+            model: cell.shownChipCount
             header: Item { width: 1; height: 2 }
             delegate: Item {
                 id: chipSlot
@@ -106,7 +118,8 @@ Item {
                 Interact {
                     id: chip
                     objectName: "eventChip"
-                    visible: chipSlot.modelData.kind !== "other"
+                    // (none while the day's chips are fewer than those made, until its turn)
+                    visible: !!chipSlot.modelData.kind && chipSlot.modelData.kind !== "other"
                     x: 2
                     y: 2
                     width: parent.width - 4
