@@ -1,6 +1,8 @@
 #include <QAbstractItemModelTester>
 #include <QtTest>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <memory>
 
 #include "../box/box_sheet_fixture.h"
@@ -16,6 +18,7 @@
 #include "utils/database_helper.h"
 #include "utils/format_helper.h"
 #include "utils/settings.h"
+#include "utils/work_pool.h"
 #include "wait_for.h"
 
 using TimelineRules::DragEdge;
@@ -618,11 +621,23 @@ private Q_SLOTS:
         connect(&model, &QAbstractItemModel::dataChanged, this,
                 [&](const QModelIndex &a, const QModelIndex &b) { record(a.row(), b.row()); });
         connect(&model, &QAbstractItemModel::modelReset, this, [&] { record(0, model.rowCount() - 1); });
-        model.setSource(page.get()); // March: its job starts
+        // The work pool's threads are held, so that March's job is still
+        // waiting when April's reloads start; then all run together.
+        QThreadPool *pool = WorkPool::instance();
+        const int threads = pool->maxThreadCount();
+        QSemaphore gate, held;
+        for (int i = 0; i < threads; ++i)
+            pool->start([&] {
+                held.release();
+                gate.acquire();
+            });
+        held.acquire(threads);
+        model.setSource(page.get()); // March: its job waits
         QVERIFY(model.isReloading());
         april = true;
-        model.page(1); // April, before March's job has ended
+        model.page(1); // April
         settle();
+        gate.release(threads);
         QVERIFY(waitForMonthReload(model));
         QCoreApplication::processEvents();
         QCOMPARE(model.data(model.index(0), MonthEventModel::DateRole).toDateTime().date(), QDate(2025, 3, 31));
