@@ -393,9 +393,12 @@ private Q_SLOTS:
         app().setSetting(QStringLiteral("calendarEventViewShowType"),
                          QStringLiteral("todo,todoRepeat,focusRecord,focusStatistic,countdown"));
         restartWith(QStringLiteral("month"), QStringLiteral("event"));
-        // Cells tall enough for the day's todo and focus record both.
-        app().window()->resize(QSize(1280, 900));
-        QTRY_COMPARE(app().window()->size(), QSize(1280, 900));
+        // Cells tall enough for the day's todo and focus record both (a
+        // maximised window is).
+        if (app().window()->height() < 900) {
+            app().window()->resize(QSize(1280, 900));
+            QTRY_COMPARE(app().window()->size(), QSize(1280, 900));
+        }
         QTRY_COMPARE(app().findAll(QStringLiteral("eventCalendarCell")).size(), 42);
         QPointer<QQuickItem> cell = eventCellOf(app().findAll(QStringLiteral("eventCalendarCell")), 14);
         QVERIFY(cell);
