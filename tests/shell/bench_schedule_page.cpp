@@ -93,6 +93,7 @@ int child(int modeIndex, int copies) {
     std::fprintf(stderr, "longest fill wait of the first switch at %.6f,%.6f (CLOCK_MONOTONIC s)\n",
                  fill.longestWaitStartS(), fill.longestWaitEndS());
     QList<double> warmFrames, warmViews, warmLists, warmFills;
+    double slowestWarmFillStart = 0, slowestWarmFillEnd = 0;
     for (int run = 0; run < 5; ++run) {
         ScheduleAppBench::switchTo(app, QStringLiteral("scene"));
         ScheduleAppBench::waitForLists();
@@ -104,8 +105,14 @@ int child(int modeIndex, int copies) {
         warmLists << warm.listsMs;
         ScheduleAppBench::waitForLists();
         fill.stop();
+        if (warmFills.isEmpty() || fill.longestWaitMs() > *std::max_element(warmFills.begin(), warmFills.end())) {
+            slowestWarmFillStart = fill.longestWaitStartS();
+            slowestWarmFillEnd = fill.longestWaitEndS();
+        }
         warmFills << fill.longestWaitMs();
     }
+    std::fprintf(stderr, "longest fill wait of the warm switches at %.6f,%.6f (CLOCK_MONOTONIC s)\n",
+                 slowestWarmFillStart, slowestWarmFillEnd);
     heartbeat.stop();
     // On the error channel, for a profile taken with `perf record -k CLOCK_MONOTONIC`.
     std::fprintf(stderr, "longest stall at %.6f,%.6f (CLOCK_MONOTONIC s)\n", heartbeat.longestWaitStartS(),
