@@ -138,6 +138,15 @@ class TestJourneyScheduleInput : public QObject {
         QVERIFY(app().server().requestsTo(QStringLiteral("/app/error")).isEmpty());
     }
 
+    // The window at `size` (a maximised window is made normal first, as a
+    // person does before resizing it).
+    void resizeWindow(const QSize &size) {
+        if (app().window()->windowStates() & Qt::WindowMaximized)
+            app().window()->showNormal();
+        app().window()->resize(size);
+        QTRY_COMPARE(app().window()->size(), size);
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         // Screenshot runs in the other language and mode:
@@ -309,8 +318,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         const QString suffix = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
         restartWith(QStringLiteral("year"));
-        app().window()->resize(size);
-        QTRY_COMPARE(app().window()->size(), size);
+        resizeWindow(size);
         QTRY_COMPARE(app().findAll(QStringLiteral("yearDayNumber")).size(), 365);
         JourneyApp::wait(600);
         const QRectF yearArea = windowRect(app().find(QStringLiteral("yearArea")));
@@ -328,8 +336,7 @@ private Q_SLOTS:
         app().shot(QStringLiteral("journey_schedule_year") + suffix);
 
         restartWith(QStringLiteral("month"), QStringLiteral("event"));
-        app().window()->resize(size);
-        QTRY_COMPARE(app().window()->size(), size);
+        resizeWindow(size);
         QTRY_COMPARE(app().findAll(QStringLiteral("eventCalendarCell")).size(), 42);
         JourneyApp::wait(300);
         app().shot(QStringLiteral("journey_schedule_month_event") + suffix);
@@ -343,12 +350,13 @@ private Q_SLOTS:
         QVERIFY(!app().find(QStringLiteral("newTodoButton"), 300));
 
         restartWith(QStringLiteral("month"));
-        app().window()->resize(size);
-        QTRY_COMPARE(app().window()->size(), size);
+        resizeWindow(size);
         QQuickItem *lists = app().find(QStringLiteral("calendarLists"));
         QVERIFY(lists);
         QTRY_VERIFY(lists->height() >= 190);
-        QVERIFY(windowRect(lists).bottom() <= size.height() + 0.5);
+        // (Laid out anew in the frames after a resize.)
+        QTRY_VERIFY2(windowRect(lists).bottom() <= size.height() + 0.5,
+                     qPrintable(QStringLiteral("the lists end at %1").arg(windowRect(lists).bottom())));
         QVERIFY(app().find(QStringLiteral("newTodoButton")));
         app().shot(QStringLiteral("journey_schedule_month_calendar") + suffix);
         noErrorShown();
