@@ -163,6 +163,62 @@ private Q_SLOTS:
         QCOMPARE(page->rowCount(), 3);
     }
 
+    // The scene list and the countdowns tell their views only when a
+    // refresh changed them (a tab row or countdown strip over thousands of
+    // items is not remade by a refresh that kept them).
+    void sceneAndCountdownListsToldOnlyWhenChanged_data() {
+        QTest::addColumn<QList<BoxData>>("writes");
+        QTest::addColumn<int>("sceneChanges");
+        QTest::addColumn<int>("countdownChanges");
+        QTest::addColumn<QStringList>("scenes");
+        QTest::addColumn<QStringList>("countdowns");
+        const QDateTime tomorrow = at(2025, 5, 2, 9);
+        const QDateTime yesterday = at(2025, 4, 30, 9);
+        QTest::newRow("nothing") << QList<BoxData>{} << 0 << 0 << QStringList{"s1", "s2"} << QStringList{"c1"};
+        QTest::newRow("a focus mode") << QList<BoxData>{mode("m", Json{{"position", 0}}, QStringLiteral("M2"))} << 0 << 0
+                                      << QStringList{"s1", "s2"} << QStringList{"c1"};
+        QTest::newRow("a scene renamed") << QList<BoxData>{sceneItem("s2", "renamed", Json{{"position", 1}})} << 1 << 0
+                                         << QStringList{"s1", "s2"} << QStringList{"c1"};
+        QTest::newRow("scenes reordered") << QList<BoxData>{sceneItem("s1", "one", Json{{"position", 5}})} << 1 << 0
+                                          << QStringList{"s2", "s1"} << QStringList{"c1"};
+        QTest::newRow("a countdown ahead") << QList<BoxData>{countdown("c2", tomorrow, true)} << 0 << 1
+                                           << QStringList{"s1", "s2"} << QStringList{"c2", "c1"};
+        QTest::newRow("a countdown past") << QList<BoxData>{countdown("c3", yesterday)} << 0 << 0
+                                          << QStringList{"s1", "s2"} << QStringList{"c1"};
+    }
+    void sceneAndCountdownListsToldOnlyWhenChanged() {
+        QFETCH(QList<BoxData>, writes);
+        QFETCH(int, sceneChanges);
+        QFETCH(int, countdownChanges);
+        QFETCH(QStringList, scenes);
+        QFETCH(QStringList, countdowns);
+        _store->put({sceneItem("s1", "one", Json{{"position", 0}}), sceneItem("s2", "two", Json{{"position", 1}}),
+                     countdown("c1", at(2025, 5, 9, 9)), mode("m", Json{{"position", 0}})});
+        auto model = startedModel();
+        QCOMPARE(uuids(model->sceneList()), (QStringList{"s1", "s2"}));
+        const QVariantList sceneMaps = model->sceneListMaps();
+        QSignalSpy sceneSpy(model.get(), &ScenePageModel::sceneListChanged);
+        QSignalSpy countdownSpy(model.get(), &ScenePageModel::countdownListChanged);
+        QSignalSpy listsSpy(model.get(), &ScenePageModel::listsChanged);
+        if (!writes.isEmpty())
+            _store->put(writes);
+        model->refresh();
+        QCOMPARE(listsSpy.size(), 1);
+        QCOMPARE(sceneSpy.size(), sceneChanges);
+        QCOMPARE(countdownSpy.size(), countdownChanges);
+        QCOMPARE(uuids(model->sceneList()), scenes);
+        QCOMPARE(uuids(model->countdownList()), countdowns);
+        // The maps the views read follow the list.
+        QCOMPARE(model->sceneListMaps().size(), scenes.size());
+        for (int i = 0; i < scenes.size(); ++i)
+            QCOMPARE(model->sceneListMaps()[i].toMap().value("uuid").toString(), scenes[i]);
+        QCOMPARE(model->countdownListMaps().size(), countdowns.size());
+        if (sceneChanges == 0)
+            QCOMPARE(model->sceneListMaps(), sceneMaps);
+        else if (QTest::currentDataTag() == QByteArray("a scene renamed"))
+            QVERIFY(model->sceneListMaps()[1].toMap().value("data").toString().contains("renamed"));
+    }
+
     void displayOrder_data() {
         QTest::addColumn<QList<BoxData>>("modes");
         QTest::addColumn<QStringList>("order");

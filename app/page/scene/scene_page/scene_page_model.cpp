@@ -70,6 +70,20 @@ QueryCondition pageKinds() {
     return BoxData_::type.oneOf({QStringLiteral("focusMode"), QStringLiteral("countdown"), QStringLiteral("scene")});
 }
 
+// The lists hold the same items, stored alike, in the same order.
+bool sameStoredItems(const QList<BoxData> &a, const QList<BoxData> &b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const BoxData &x = a[i];
+        const BoxData &y = b[i];
+        if (x.uuid != y.uuid || x.changeTime != y.changeTime || x.data != y.data || x.metadata != y.metadata ||
+            x.type != y.type || x.startTime != y.startTime || x.endTime != y.endTime)
+            return false;
+    }
+    return true;
+}
+
 QVariantList mapsOf(const QList<BoxData> &items) {
     QVariantList out;
     out.reserve(items.size());
@@ -433,24 +447,37 @@ ScenePageModel::Lists ScenePageModel::buildLists(QList<BoxData> items, const QSt
 
 void ScenePageModel::apply(Lists &&lists) {
     // What this refresh replaces is let go of on the pool: thousands of
-    // items and maps are not freed on this thread.
+    // items and maps are not freed on this thread. A scene or countdown
+    // list that came back as it was is kept with its maps, and its views
+    // are not told: they make nothing again.
     Lists old;
-    if (lists.sceneList) {
+    bool scenesChanged = false;
+    bool countdownsChanged = false;
+    if (lists.sceneList && !sameStoredItems(_sceneList, *lists.sceneList)) {
         old.sceneList = std::exchange(_sceneList, std::move(*lists.sceneList));
         old.sceneMaps = std::exchange(_sceneMaps, std::move(lists.sceneMaps));
+        scenesChanged = true;
     }
     if (lists.groups)
         old.groups = std::exchange(_groups, std::move(*lists.groups));
-    if (lists.countdownList) {
+    if (lists.countdownList && !sameStoredItems(_countdownList, *lists.countdownList)) {
         old.countdownList = std::exchange(_countdownList, std::move(*lists.countdownList));
         old.countdownMaps = std::exchange(_countdownMaps, std::move(lists.countdownMaps));
+        countdownsChanged = true;
     }
     // 12.
     ++_refreshes;
     _isAssigningPositions = false;
     _pagesLoaded = true;
+    if (scenesChanged)
+        Q_EMIT sceneListChanged();
+    if (countdownsChanged)
+        Q_EMIT countdownListChanged();
     publishModels();
-    WorkPool::start([old = std::move(old)]() mutable { old = Lists(); });
+    WorkPool::start([old = std::move(old), lists = std::move(lists)]() mutable {
+        old = Lists();
+        lists = Lists();
+    });
 }
 
 void ScenePageModel::assignPositions(QList<BoxData> &modes) {
@@ -487,6 +514,8 @@ ScenePageGroupModel *ScenePageModel::groupModel(int page) {
 void ScenePageModel::publish() {
     _sceneMaps = mapsOf(_sceneList);
     _countdownMaps = mapsOf(_countdownList);
+    Q_EMIT sceneListChanged();
+    Q_EMIT countdownListChanged();
     publishModels();
 }
 

@@ -37,13 +37,15 @@ class ScenePageModel : public QObject {
     // 0 the scene pages, 1 the quick-focus panel, 3 the menu panel.
     Q_PROPERTY(int viewIndex READ viewIndex WRITE setViewIndex NOTIFY viewIndexChanged)
     Q_PROPERTY(bool isJumpingToScene READ isJumpingToScene NOTIFY isJumpingToSceneChanged)
-    Q_PROPERTY(QVariantList sceneList READ sceneListMaps NOTIFY listsChanged)
+    // The scene list and the countdowns tell their views only when a
+    // refresh changed them.
+    Q_PROPERTY(QVariantList sceneList READ sceneListMaps NOTIFY sceneListChanged)
     // The pages (entry 0 and one per scene); each page's modes come from
     // groupModel(page).
     Q_PROPERTY(int pageCount READ pageCount NOTIFY listsChanged)
     // The store has been read once (the pages are worth building).
     Q_PROPERTY(bool pagesLoaded READ pagesLoaded NOTIFY listsChanged)
-    Q_PROPERTY(QVariantList countdownList READ countdownListMaps NOTIFY listsChanged)
+    Q_PROPERTY(QVariantList countdownList READ countdownListMaps NOTIFY countdownListChanged)
     // The selected scene's envelope map; invalid for the page of all modes.
     Q_PROPERTY(QVariant selectedScene READ selectedScene NOTIFY selectedSceneChanged)
     Q_PROPERTY(QString selectedSceneUuid READ selectedSceneUuid NOTIFY selectedSceneChanged)
@@ -223,6 +225,8 @@ Q_SIGNALS:
     void viewIndexChanged();
     void isJumpingToSceneChanged();
     void listsChanged();
+    void sceneListChanged();
+    void countdownListChanged();
     void selectedSceneChanged();
     void selectedSceneColorChanged();
     void isSearchingChanged();
