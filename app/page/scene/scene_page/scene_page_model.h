@@ -72,10 +72,14 @@ public:
     // absent when building failed before it (the one shown stays).
     struct Lists {
         std::optional<QList<BoxData>> sceneList;
+        // Left empty (and the flag set) when the list came out as the one
+        // shown when the build began: apply() keeps the shown maps.
         QVariantList sceneMaps;
+        bool sceneMapsLeftOut = false;
         std::optional<QList<Group>> groups;
         std::optional<QList<BoxData>> countdownList;
         QVariantList countdownMaps;
+        bool countdownMapsLeftOut = false;
         // The read, given back unbuilt: a mode lacks its position and no
         // renumbering was given.
         std::optional<QList<BoxData>> unbuilt;
@@ -255,8 +259,11 @@ private:
     void rebuild(const QList<BoxData> &items);
     // Steps 2 to 11, touching nothing but its arguments (safe on any
     // thread); `assign` renumbers the modes when one lacks its position.
+    // `shownScenes` and `shownCountdowns` are the lists shown: a list that
+    // comes out the same is not made into maps again.
     static Lists buildLists(QList<BoxData> items, const QString &search, QDate today,
-                            const std::function<void(QList<BoxData> &)> &assign = {});
+                            const std::function<void(QList<BoxData> &)> &assign = {},
+                            const QList<BoxData> &shownScenes = {}, const QList<BoxData> &shownCountdowns = {});
     // Step 12: puts the built lists in place and tells the views.
     void apply(Lists &&lists);
     void publishModels();
