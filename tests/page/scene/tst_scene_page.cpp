@@ -157,10 +157,70 @@ private Q_SLOTS:
         QCOMPARE(changes[0][0].toModelIndex().row(), 1);
         QVERIFY(page->data(page->index(1), page->roleNames().key("modelData")).toMap().value("data").toString().contains("B2"));
 
+        QSignalSpy inserts(page, &QAbstractItemModel::rowsInserted);
         _store->put({mode("d", Json{{"position", 3}})});
         model->refresh();
-        QCOMPARE(resets.size(), 1);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(inserts.size(), 1);
+        QCOMPARE(inserts[0][1].toInt(), 2);
         QCOMPARE(page->rowCount(), 3);
+    }
+
+    // How a page's rows follow a refresh: the rows both lists share at
+    // their ends stay, the rest changes by one step (inserted, removed, one
+    // row moved, or replaced); a reset only when neither end is shared.
+    // Each case starts from the rows a b c d e.
+    void pageRowsChangeByTheSmallestStep_data() {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("same") << "abcde" << "";
+        QTest::newRow("one edited") << "abCde" << "changed 2";
+        QTest::newRow("appended") << "abcdef" << "inserted 5-5";
+        QTest::newRow("inserted inside") << "abxycde" << "inserted 2-3";
+        QTest::newRow("prepended") << "zabcde" << "inserted 0-0";
+        QTest::newRow("removed inside") << "abe" << "removed 2-3";
+        QTest::newRow("removed last") << "abcd" << "removed 4-4";
+        QTest::newRow("moved down") << "acdbe" << "moved 1-1 to 4";
+        QTest::newRow("moved up") << "adbce" << "moved 3-3 to 1";
+        QTest::newRow("moved and edited") << "acdBe" << "moved 1-1 to 4, changed 3";
+        QTest::newRow("two swapped") << "adcbe" << "removed 1-3, inserted 1-3";
+        QTest::newRow("emptied") << "" << "removed 0-4";
+        QTest::newRow("another list") << "xyz" << "reset";
+    }
+    void pageRowsChangeByTheSmallestStep() {
+        QFETCH(QString, next);
+        QFETCH(QString, steps);
+        // A letter is an item's uuid; a capital one is the item edited.
+        auto itemsOf = [](const QString &letters) {
+            QList<BoxData> items;
+            for (const QChar letter : letters)
+                items << mode(letter.toLower(), Json{{"position", 0}}, letter.isUpper() ? QStringLiteral("edited") : QStringLiteral("m"));
+            return items;
+        };
+        ScenePageGroupModel page;
+        page.setItems(itemsOf(QStringLiteral("abcde")), 0);
+        QAbstractItemModelTester tester(&page, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QStringList seen;
+        connect(&page, &QAbstractItemModel::modelReset, this, [&] { seen << QStringLiteral("reset"); });
+        connect(&page, &QAbstractItemModel::rowsInserted, this,
+                [&](const QModelIndex &, int first, int last) { seen << QStringLiteral("inserted %1-%2").arg(first).arg(last); });
+        connect(&page, &QAbstractItemModel::rowsRemoved, this,
+                [&](const QModelIndex &, int first, int last) { seen << QStringLiteral("removed %1-%2").arg(first).arg(last); });
+        connect(&page, &QAbstractItemModel::rowsMoved, this, [&](const QModelIndex &, int first, int last, const QModelIndex &, int to) {
+            seen << QStringLiteral("moved %1-%2 to %3").arg(first).arg(last).arg(to);
+        });
+        connect(&page, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &from, const QModelIndex &to) {
+            QCOMPARE(from.row(), to.row());
+            seen << QStringLiteral("changed %1").arg(from.row());
+        });
+        QSignalSpy counts(&page, &ScenePageGroupModel::countChanged);
+        page.setItems(itemsOf(next), 0);
+        QCOMPARE(seen.join(QStringLiteral(", ")), steps);
+        QCOMPARE(uuids(page.items()), uuids(itemsOf(next)));
+        const int role = page.roleNames().key("modelData");
+        for (int row = 0; row < page.rowCount(); ++row)
+            QCOMPARE(page.data(page.index(row), role).toMap().value("data").toString(), itemsOf(next)[row].data);
+        QCOMPARE(counts.size(), next.size() == 5 ? 0 : 1);
     }
 
     // The scene list and the countdowns tell their views only when a
