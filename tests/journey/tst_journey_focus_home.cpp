@@ -486,9 +486,12 @@ private Q_SLOTS:
         JourneyLook::clearToasts(app);
         app.click(app.findText(i18n(QStringLiteral("否"))));
         QTRY_VERIFY(!app.find(QStringLiteral("alertBox"), 0));
-        QCOMPARE(QString::fromStdString(Json::parse(BoxDataTool::get(QStringLiteral("mode-read"))->data.toStdString())["name"]
-                                            .get<std::string>()),
-                 QStringLiteral("晨读"));
+        // (Saved on the store's worker: it may land just after the alert goes.)
+        const auto storedName = [] {
+            return QString::fromStdString(
+                Json::parse(BoxDataTool::get(QStringLiteral("mode-read"))->data.toStdString())["name"].get<std::string>());
+        };
+        QTRY_COMPARE(storedName(), QStringLiteral("晨读"));
     }
 
     // The menu panel scrolled so that the market card lies under the header
@@ -605,7 +608,11 @@ private Q_SLOTS:
         QVERIFY(app.waitForText(i18n(QStringLiteral("完成"))));
         QVERIFY(app.find(QStringLiteral("editorPreview")));
         app.shot(QStringLiteral("journey_focus_home_new_count_up_") + darkMode);
-        // The kind not chosen ("番茄计时" here) stands out from the sheet.
+        // The kind not chosen ("番茄计时" here) stands out from the sheet
+        // (once the sheet is in: a large window's sheet comes in slower).
+        QQuickItem *editor = app.find(QStringLiteral("bottomDialog"));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->property("entered").toBool());
         QQuickItem *kindSwitch = app.find(QStringLiteral("kindSwitch"));
         QVERIFY(kindSwitch);
         JourneyApp::wait(400); // the options' fade
@@ -614,9 +621,6 @@ private Q_SLOTS:
         QVERIFY2(JourneyLook::lightnessSpread(app, other) > 0.25,
                  qPrintable(QString::number(JourneyLook::lightnessSpread(app, other))));
         // A toast while the tall editor is open leaves its title bar clear.
-        QQuickItem *editor = app.find(QStringLiteral("bottomDialog"));
-        QVERIFY(editor);
-        QTRY_VERIFY(editor->property("entered").toBool());
         const QString covered = JourneyLook::toastOverTitle(app, editor);
         app.shot(QStringLiteral("journey_focus_home_toast_over_editor_") + darkMode);
         QVERIFY2(covered.isEmpty(), qPrintable(covered));

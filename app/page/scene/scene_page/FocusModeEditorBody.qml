@@ -210,7 +210,7 @@ Column {
         options: [{ value: 0, text: qsTr("番茄计时") }, { value: 1, text: qsTr("正计时") }]
         value: root.s && root.s.pomodoro ? 0 : 1
         // The kind not chosen stays readable on the sheet, dark too.
-        unselectedOpacity: AppTheme.dark ? 0.45 : 0.3
+        unselectedOpacity: AppTheme.dark ? 0.45 : 0.35
         onSelected: option => root.s.setKindIndex(option)
     }
 

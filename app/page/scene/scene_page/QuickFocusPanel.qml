@@ -26,7 +26,7 @@ Item {
             // The selected kind in the accent colour, the other in the text
             // colour (readable in the dark theme too).
             selectedTextColor: Global.dynamicColor
-            unselectedOpacity: AppTheme.dark ? 0.45 : 0.3
+            unselectedOpacity: AppTheme.dark ? 0.45 : 0.35
             onSelected: option => root.model.quickFocusType = option
         }
 
