@@ -2,6 +2,7 @@
 
 #include <QEasingCurve>
 #include <algorithm>
+#include <stdexcept>
 #include <qcoro/qcorofuture.h>
 #include <QQmlEngine>
 #include <QScopeGuard>
@@ -718,6 +719,8 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
             return built;
         };
         const std::shared_ptr<Built> done = co_await WorkPool::run(std::move(job));
+        if (!done) // the pool is gone
+            throw std::runtime_error("the reload's job did not run");
         // What is left of the result once handed to the views (the sections
         // compared against, the lists replaced) is let go of on the pool.
         Built result = std::move(*done);
