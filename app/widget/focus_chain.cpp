@@ -32,3 +32,13 @@ bool FocusChain::move(QQuickItem *from, bool forward) {
     target->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
+
+void FocusChain::placeAfter(QQuickItem *item, QQuickItem *sibling) {
+    if (item && sibling && item != sibling && item->parentItem() && item->parentItem() == sibling->parentItem())
+        item->stackAfter(sibling);
+}
+
+void FocusChain::placeBefore(QQuickItem *item, QQuickItem *sibling) {
+    if (item && sibling && item != sibling && item->parentItem() && item->parentItem() == sibling->parentItem())
+        item->stackBefore(sibling);
+}

@@ -23,6 +23,12 @@ public:
     Q_INVOKABLE static QQuickItem *next(QQuickItem *from, bool forward);
     // Moves the focus there; true when it moved.
     Q_INVOKABLE static bool move(QQuickItem *from, bool forward);
+    // Puts `item` right after (or before) `sibling` in their parent's child
+    // order, the order the tab chain follows (and the order they are drawn
+    // in); nothing when they are not siblings. For views that make their
+    // rows out of order.
+    Q_INVOKABLE static void placeAfter(QQuickItem *item, QQuickItem *sibling);
+    Q_INVOKABLE static void placeBefore(QQuickItem *item, QQuickItem *sibling);
     // The route that holds `item` (null outside any).
     static QQuickItem *routeOf(QQuickItem *item);
 };

@@ -405,7 +405,7 @@ private Q_SLOTS:
             QVERIFY(app.find(QStringLiteral("popupMenu")));
             JourneyApp::wait(300);
             QVERIFY2(scenesOf(uuid) == before, scenesOf(uuid).dump().c_str());
-            QVERIFY(!app.toasts().contains(QStringLiteral("已添加到场景")));
+            QVERIFY(!app.toasts().contains(i18n(QStringLiteral("已添加到场景"))));
             app.shot(QStringLiteral("journey_focus_home_mode_drag_nowhere_") + darkMode);
             return;
         }
@@ -416,7 +416,7 @@ private Q_SLOTS:
             return list;
         };
         QTRY_COMPARE(stored(), scenes);
-        QVERIFY(app.waitForToast(QStringLiteral("已添加到场景")));
+        QVERIFY(app.waitForToast(i18n(QStringLiteral("已添加到场景"))));
         QVERIFY(!target->property("isDragOver").toBool());
         // The drop was taken: no menu opens.
         JourneyApp::wait(300);

@@ -2,17 +2,25 @@
 // the app's own window at 820 x 600 over the real item store: the star of a
 // todo in a list row (with the row's "more" button beside it), a date taken
 // by clicking a day, the wheel on the time wheels and over an open sheet,
-// and the year and month views fitted to the window.
+// the year and month views fitted to the window, and a todo ticked from its
+// chip in the month event view.
+#include <QJSValue>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "../page/statistic/statistic_test_support.h"
 #include "journey_app.h"
 #include "localization/better_localization.h"
+#include "page/box/box_records.h"
 #include "page/schedule/store/box_data_tool.h"
+#include "utils/format_helper.h"
+#include "wait_for.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -82,6 +90,31 @@ QString textIn(QQuickItem *root) {
     }
     return {};
 }
+// The month event view's cell of day `day` of the shown month.
+QQuickItem *eventCellOf(const QList<QQuickItem *> &cells, int day) {
+    for (QQuickItem *cell : cells)
+        if (cell->property("inMonth").toBool() && cell->property("dayNumber").toInt() == day)
+            return cell;
+    return nullptr;
+}
+// The uuid of the item a chip shows (its slot's data, a script value).
+QString chipUuid(QQuickItem *chip) {
+    QVariant data = chip->parentItem() ? chip->parentItem()->property("modelData") : QVariant();
+    if (data.canConvert<QJSValue>())
+        data = data.value<QJSValue>().toVariant();
+    return data.toMap().value(QStringLiteral("uuid")).toString();
+}
+// The chip of the item `uuid` under `cell`.
+QQuickItem *eventChipOf(QQuickItem *cell, const QString &uuid) {
+    QList<QQuickItem *> pending{cell};
+    while (cell && !pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (item->objectName() == QLatin1String("eventChip") && item->isVisible() && chipUuid(item) == uuid)
+            return item;
+        pending << item->childItems();
+    }
+    return nullptr;
+}
 } // namespace
 
 class TestJourneyScheduleInput : public QObject {
@@ -103,6 +136,15 @@ class TestJourneyScheduleInput : public QObject {
     void noErrorShown() {
         QVERIFY2(app().toasts().isEmpty(), qPrintable(app().toasts().join(QLatin1Char('|'))));
         QVERIFY(app().server().requestsTo(QStringLiteral("/app/error")).isEmpty());
+    }
+
+    // The window at `size` (a maximised window is made normal first, as a
+    // person does before resizing it).
+    void resizeWindow(const QSize &size) {
+        if (app().window()->windowStates() & Qt::WindowMaximized)
+            app().window()->showNormal();
+        app().window()->resize(size);
+        QTRY_COMPARE(app().window()->size(), size);
     }
 
 private Q_SLOTS:
@@ -276,8 +318,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         const QString suffix = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
         restartWith(QStringLiteral("year"));
-        app().window()->resize(size);
-        QTRY_COMPARE(app().window()->size(), size);
+        resizeWindow(size);
         QTRY_COMPARE(app().findAll(QStringLiteral("yearDayNumber")).size(), 365);
         JourneyApp::wait(600);
         const QRectF yearArea = windowRect(app().find(QStringLiteral("yearArea")));
@@ -295,8 +336,7 @@ private Q_SLOTS:
         app().shot(QStringLiteral("journey_schedule_year") + suffix);
 
         restartWith(QStringLiteral("month"), QStringLiteral("event"));
-        app().window()->resize(size);
-        QTRY_COMPARE(app().window()->size(), size);
+        resizeWindow(size);
         QTRY_COMPARE(app().findAll(QStringLiteral("eventCalendarCell")).size(), 42);
         JourneyApp::wait(300);
         app().shot(QStringLiteral("journey_schedule_month_event") + suffix);
@@ -310,12 +350,13 @@ private Q_SLOTS:
         QVERIFY(!app().find(QStringLiteral("newTodoButton"), 300));
 
         restartWith(QStringLiteral("month"));
-        app().window()->resize(size);
-        QTRY_COMPARE(app().window()->size(), size);
+        resizeWindow(size);
         QQuickItem *lists = app().find(QStringLiteral("calendarLists"));
         QVERIFY(lists);
         QTRY_VERIFY(lists->height() >= 190);
-        QVERIFY(windowRect(lists).bottom() <= size.height() + 0.5);
+        // (Laid out anew in the frames after a resize.)
+        QTRY_VERIFY2(windowRect(lists).bottom() <= size.height() + 0.5,
+                     qPrintable(QStringLiteral("the lists end at %1").arg(windowRect(lists).bottom())));
         QVERIFY(app().find(QStringLiteral("newTodoButton")));
         app().shot(QStringLiteral("journey_schedule_month_calendar") + suffix);
         noErrorShown();
@@ -336,6 +377,76 @@ private Q_SLOTS:
         QVERIFY(!findIn(first, QStringLiteral("todoStar")) || !findIn(first, QStringLiteral("todoStar"))->isVisible());
         QVERIFY(app().findText(shown("暂无事项")));
         QVERIFY(app().findText(shown("双击添加或拖入事项")));
+        noErrorShown();
+    }
+
+    // The month event view: a click on a todo's chip ticks the todo and the
+    // chip shows it done in the same cell (a refresh changes the cells that
+    // changed, it does not lay the grid anew); a second click unticks it.
+    // The day's focus bar names its focus time. The next-month button shows
+    // the next month's grid (laid anew), the previous-month button this one.
+    void monthEventChipTicksInPlace() {
+        // The page's refreshes are timed by the app's clock, moved on here
+        // as time would while a condition is waited for.
+        const auto until = [this](const std::function<bool()> &condition) {
+            const QDeadlineTimer deadline(15000);
+            while (!condition() && !deadline.hasExpired()) {
+                app().advance(100);
+                app().wait(90);
+            }
+            return condition();
+        };
+        BoxData record = StatTest::focus(QStringLiteral("journey-focus"), journeyLocalMs(2025, 3, 14, 8, 0), 90);
+        Tests::waitFor(BoxDataTool::set(record));
+        app().setSetting(QStringLiteral("calendarEventViewShowType"),
+                         QStringLiteral("todo,todoRepeat,focusRecord,focusStatistic,countdown"));
+        restartWith(QStringLiteral("month"), QStringLiteral("event"));
+        // Cells tall enough for the day's todo and focus record both (a
+        // maximised window is).
+        if (app().window()->height() < 900) {
+            app().window()->resize(QSize(1280, 900));
+            QTRY_COMPARE(app().window()->size(), QSize(1280, 900));
+        }
+        QTRY_COMPARE(app().findAll(QStringLiteral("eventCalendarCell")).size(), 42);
+        QPointer<QQuickItem> cell = eventCellOf(app().findAll(QStringLiteral("eventCalendarCell")), 14);
+        QVERIFY(cell);
+        QTRY_VERIFY(eventChipOf(cell, todoUuid));
+        QTRY_VERIFY(eventChipOf(cell, QStringLiteral("journey-focus")));
+        QQuickItem *bar = findIn(cell, QStringLiteral("focusBar"));
+        QVERIFY(bar && bar->isVisible());
+        QTRY_COMPARE(textIn(bar), FormatHelper::minuteToHourMinute(90));
+        const QString month = scheduleTitle();
+        QVERIFY(!BoxRecords::isTodoDone(storedItem(todoUuid)));
+        QVERIFY(!eventChipOf(cell, todoUuid)->property("done").toBool());
+
+        app().click(eventChipOf(cell, todoUuid));
+        QTRY_VERIFY(BoxRecords::isTodoDone(storedItem(todoUuid)));
+        QVERIFY(until([&] { return cell && eventChipOf(cell, todoUuid) && eventChipOf(cell, todoUuid)->property("done").toBool(); }));
+        QVERIFY2(app().findAll(QStringLiteral("eventCalendarCell")).contains(cell.data()), "the day's cell is kept");
+        QCOMPARE(textIn(findIn(cell, QStringLiteral("focusBar"))), FormatHelper::minuteToHourMinute(90));
+        app().shot(QStringLiteral("journey_schedule_month_event_ticked"));
+
+        app().click(eventChipOf(cell, todoUuid));
+        QTRY_VERIFY(!BoxRecords::isTodoDone(storedItem(todoUuid)));
+        QVERIFY(until([&] { return cell && eventChipOf(cell, todoUuid) && !eventChipOf(cell, todoUuid)->property("done").toBool(); }));
+        QVERIFY(app().findAll(QStringLiteral("eventCalendarCell")).contains(cell.data()));
+
+        // The next-month button shows while the pointer is over the view.
+        QQuickItem *next = app().find(QStringLiteral("nextMonth"));
+        QVERIFY(next);
+        app().hover(app().pointOf(cell));
+        QTRY_COMPARE(next->opacity(), 1.0);
+        app().click(next);
+        QVERIFY(until([&] { return scheduleTitle() != month; }));
+        QVERIFY(until([&] { return !cell || !app().findAll(QStringLiteral("eventCalendarCell")).contains(cell.data()); }));
+        QTRY_COMPARE(app().findAll(QStringLiteral("eventCalendarCell")).size(), 42);
+        QVERIFY(!eventCellOf(app().findAll(QStringLiteral("eventCalendarCell")), 31)); // April has 30 days
+        app().click(app().find(QStringLiteral("previousMonth")));
+        QVERIFY(until([&] { return scheduleTitle() == month; }));
+        QVERIFY(until([&] {
+            QQuickItem *day14 = eventCellOf(app().findAll(QStringLiteral("eventCalendarCell")), 14);
+            return eventCellOf(app().findAll(QStringLiteral("eventCalendarCell")), 31) && eventChipOf(day14, todoUuid);
+        }));
         noErrorShown();
     }
 };

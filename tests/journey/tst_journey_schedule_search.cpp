@@ -44,7 +44,8 @@ QQuickItem *childNamed(QQuickItem *root, const QString &name) {
 }
 
 // The result rows in sight, top to bottom: each one's todo text, "" for a
-// row whose card is not made yet.
+// row whose card is not made yet or does not show (a kept card waiting to
+// be given the row's todo).
 QStringList shownRows(JourneyApp &app) {
     QQuickItem *list = app.find(QStringLiteral("searchResults"), 0);
     if (!list)
@@ -58,7 +59,7 @@ QStringList shownRows(JourneyApp &app) {
         if (at.height() <= 0 || !at.intersects(sight))
             continue;
         QQuickItem *text = childNamed(row, QStringLiteral("todoText"));
-        texts << (text ? text->property("text").toString() : QString());
+        texts << (text && text->isVisible() ? text->property("text").toString() : QString());
     }
     return texts;
 }

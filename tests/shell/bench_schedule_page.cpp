@@ -21,6 +21,14 @@
 //    from the first click to the lists of the last switch, and its busiest
 //    stretch of processor time (steadier on a loaded machine);
 //  - memory: resident memory after the last switch.
+// And of the focus home (the scene page) the switches go back to:
+//  - scene: the longest the UI thread did not answer (a 2 ms heartbeat,
+//    its processor time beside it) from the click that switches back to it
+//    until its lists have been rebuilt from the store and 300 ms passed
+//    (the first switch back / the slowest of the other four);
+//  - refresh: the page's synchronous refresh() (the one that fills it
+//    before its first frame at start), called once the store is read,
+//    wall and processor time.
 // Left out: the start-up before the home page is up, seeding the store,
 // the window system's input delivery before the release reaches the app,
 // and the time the compositor takes to show a swapped frame.
@@ -31,7 +39,9 @@
 // for the data folder; tools/bench-env.sh is not required).
 #include <QApplication>
 #include <algorithm>
+#include <ctime>
 
+#include "page/home/pages/scene_page_state.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "schedule_app_bench.h"
 
@@ -57,6 +67,12 @@ const Mode kModes[] = {
     {"four quadrants", "four_quadrant", "calendar", "calendar"},
 };
 
+qint64 uiThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 double median(QList<double> values) {
     if (values.isEmpty())
         return -1;
@@ -81,6 +97,10 @@ int child(int modeIndex, int copies) {
     if (!app.start(120'000))
         return 1;
     ScheduleAppBench::waitForLists();
+    auto *scenePage = qobject_cast<ScenePageState *>(HomePageState::of(QStringLiteral("scene")));
+    ScenePageModel *sceneModel = scenePage ? scenePage->model() : nullptr;
+    if (!sceneModel)
+        return 1;
     Heartbeat heartbeat(5);
     // The UI thread from the first frame of a switch until its lists are in
     // and the rows have filled in (no reload for 400 ms).
@@ -92,11 +112,24 @@ int child(int modeIndex, int copies) {
     const double firstFill = fill.longestWaitMs();
     std::fprintf(stderr, "longest fill wait of the first switch at %.6f,%.6f (CLOCK_MONOTONIC s)\n",
                  fill.longestWaitStartS(), fill.longestWaitEndS());
-    QList<double> warmFrames, warmViews, warmLists, warmFills;
+    QList<double> warmFrames, warmViews, warmLists, warmFills, sceneWaits, sceneBusy;
+    double slowestWarmFillStart = 0, slowestWarmFillEnd = 0;
+    Heartbeat sceneBeat(2);
     for (int run = 0; run < 5; ++run) {
+        const int refreshes = sceneModel->refreshCount();
+        sceneBeat.restart();
         ScheduleAppBench::switchTo(app, QStringLiteral("scene"));
+        QElapsedTimer sceneWait;
+        sceneWait.start();
+        while (sceneModel->refreshCount() == refreshes && sceneWait.elapsed() < 120'000)
+            QTest::qWait(1);
         ScheduleAppBench::waitForLists();
         JourneyApp::wait(300);
+        sceneBeat.stop();
+        sceneWaits << (sceneModel->refreshCount() == refreshes ? -1 : sceneBeat.longestWaitMs());
+        sceneBusy << sceneBeat.longestBusyMs();
+        std::fprintf(stderr, "longest wait of scene switch %d at %.6f,%.6f (CLOCK_MONOTONIC s)\n", run,
+                     sceneBeat.longestWaitStartS(), sceneBeat.longestWaitEndS());
         const ScheduleAppBench::SwitchTimes warm =
             ScheduleAppBench::switchTo(app, QStringLiteral("schedule"), 120'000, &fill);
         warmFrames << warm.firstFrameMs;
@@ -104,18 +137,38 @@ int child(int modeIndex, int copies) {
         warmLists << warm.listsMs;
         ScheduleAppBench::waitForLists();
         fill.stop();
+        if (warmFills.isEmpty() || fill.longestWaitMs() > *std::max_element(warmFills.begin(), warmFills.end())) {
+            slowestWarmFillStart = fill.longestWaitStartS();
+            slowestWarmFillEnd = fill.longestWaitEndS();
+        }
         warmFills << fill.longestWaitMs();
     }
+    std::fprintf(stderr, "longest fill wait of the warm switches at %.6f,%.6f (CLOCK_MONOTONIC s)\n",
+                 slowestWarmFillStart, slowestWarmFillEnd);
     heartbeat.stop();
+    // The start's refresh, on the same store, the focus home shown again:
+    // the read and the build on this thread, then the lists put in place
+    // (the same lists as shown).
+    ScheduleAppBench::switchTo(app, QStringLiteral("scene"));
+    JourneyApp::wait(1000);
+    QElapsedTimer refreshTimer;
+    const qint64 refreshCpuStart = uiThreadCpuNs();
+    refreshTimer.start();
+    sceneModel->refresh();
+    const double refreshMs = refreshTimer.nsecsElapsed() / 1e6;
+    const double refreshCpuMs = double(uiThreadCpuNs() - refreshCpuStart) / 1e6;
     // On the error channel, for a profile taken with `perf record -k CLOCK_MONOTONIC`.
     std::fprintf(stderr, "longest stall at %.6f,%.6f (CLOCK_MONOTONIC s)\n", heartbeat.longestWaitStartS(),
                  heartbeat.longestWaitEndS());
     std::printf("result %-20s %7d  first %7.1f  warm %6.1f / %6.1f  view %7.1f / %7.1f  lists %7.1f / %7.1f  "
-                "fill %6.1f / %6.1f  stall %6.1f (busy %6.1f)  memory %5.0f MiB\n",
+                "fill %6.1f / %6.1f  stall %6.1f (busy %6.1f)  memory %5.0f MiB  "
+                "scene %6.1f (busy %6.1f) / %6.1f (busy %6.1f)  refresh %6.1f (busy %6.1f)\n",
                 mode.name, copies * 10'000, first.firstFrameMs, median(warmFrames),
                 *std::max_element(warmFrames.begin(), warmFrames.end()), first.viewMs, median(warmViews),
                 first.listsMs, median(warmLists), firstFill, *std::max_element(warmFills.begin(), warmFills.end()),
-                heartbeat.longestWaitMs(), heartbeat.longestBusyMs(), ScheduleAppBench::residentMiB());
+                heartbeat.longestWaitMs(), heartbeat.longestBusyMs(), ScheduleAppBench::residentMiB(), sceneWaits[0],
+                sceneBusy[0], *std::max_element(sceneWaits.begin() + 1, sceneWaits.end()),
+                *std::max_element(sceneBusy.begin() + 1, sceneBusy.end()), refreshMs, refreshCpuMs);
     app.stop();
     return 0;
 }
@@ -152,6 +205,9 @@ int main(int argc, char **argv) {
                 "fill = longest UI-thread wait (2 ms heartbeat) from a switch's first frame until its lists are in and\n"
                 "no reload ran for 400 ms (first / warm slowest);\n"
                 "stall = longest UI-thread wait (5 ms heartbeat) over all switches, busy = its processor time.\n"
+                "scene = longest UI-thread wait (2 ms heartbeat) of a switch back to the focus home until its lists\n"
+                "are rebuilt and 300 ms passed (first / slowest of the other four), busy = the most processor time\n"
+                "between two beats; refresh = the focus home's synchronous refresh() (as at start), wall (busy).\n"
                 "Left out: start-up before the home page, seeding, input delivery before the release, compositing.\n"
                 "load before: %s\n\n",
                 qPrintable(ScheduleAppBench::loadLine()));

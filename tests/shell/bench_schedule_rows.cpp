@@ -227,9 +227,11 @@ int child(int index) {
                     if (state->search()->model()->count()
                         < std::min(state->search()->total(), int(SearchViewState::kPageRows)))
                         return false;
-                    for (QQuickItem *row : app.findAll(QStringLiteral("searchRow")))
-                        if (!ScheduleAppBench::itemNamed(row, QStringLiteral("todoText")))
+                    for (QQuickItem *row : app.findAll(QStringLiteral("searchRow"))) {
+                        const QQuickItem *text = ScheduleAppBench::itemNamed(row, QStringLiteral("todoText"));
+                        if (!text || !text->isVisible())
                             return false;
+                    }
                     return true;
                 },
                 10'000);

@@ -157,10 +157,126 @@ private Q_SLOTS:
         QCOMPARE(changes[0][0].toModelIndex().row(), 1);
         QVERIFY(page->data(page->index(1), page->roleNames().key("modelData")).toMap().value("data").toString().contains("B2"));
 
+        QSignalSpy inserts(page, &QAbstractItemModel::rowsInserted);
         _store->put({mode("d", Json{{"position", 3}})});
         model->refresh();
-        QCOMPARE(resets.size(), 1);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(inserts.size(), 1);
+        QCOMPARE(inserts[0][1].toInt(), 2);
         QCOMPARE(page->rowCount(), 3);
+    }
+
+    // How a page's rows follow a refresh: the rows both lists share at
+    // their ends stay, the rest changes by one step (inserted, removed, one
+    // row moved, or replaced); a reset only when neither end is shared.
+    // Each case starts from the rows a b c d e.
+    void pageRowsChangeByTheSmallestStep_data() {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("same") << "abcde" << "";
+        QTest::newRow("one edited") << "abCde" << "changed 2";
+        QTest::newRow("appended") << "abcdef" << "inserted 5-5";
+        QTest::newRow("inserted inside") << "abxycde" << "inserted 2-3";
+        QTest::newRow("prepended") << "zabcde" << "inserted 0-0";
+        QTest::newRow("removed inside") << "abe" << "removed 2-3";
+        QTest::newRow("removed last") << "abcd" << "removed 4-4";
+        QTest::newRow("moved down") << "acdbe" << "moved 1-1 to 4";
+        QTest::newRow("moved up") << "adbce" << "moved 3-3 to 1";
+        QTest::newRow("moved and edited") << "acdBe" << "moved 1-1 to 4, changed 3";
+        QTest::newRow("two swapped") << "adcbe" << "removed 1-3, inserted 1-3";
+        QTest::newRow("emptied") << "" << "removed 0-4";
+        QTest::newRow("another list") << "xyz" << "reset";
+    }
+    void pageRowsChangeByTheSmallestStep() {
+        QFETCH(QString, next);
+        QFETCH(QString, steps);
+        // A letter is an item's uuid; a capital one is the item edited.
+        auto itemsOf = [](const QString &letters) {
+            QList<BoxData> items;
+            for (const QChar letter : letters)
+                items << mode(letter.toLower(), Json{{"position", 0}}, letter.isUpper() ? QStringLiteral("edited") : QStringLiteral("m"));
+            return items;
+        };
+        ScenePageGroupModel page;
+        page.setItems(itemsOf(QStringLiteral("abcde")), 0);
+        QAbstractItemModelTester tester(&page, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QStringList seen;
+        connect(&page, &QAbstractItemModel::modelReset, this, [&] { seen << QStringLiteral("reset"); });
+        connect(&page, &QAbstractItemModel::rowsInserted, this,
+                [&](const QModelIndex &, int first, int last) { seen << QStringLiteral("inserted %1-%2").arg(first).arg(last); });
+        connect(&page, &QAbstractItemModel::rowsRemoved, this,
+                [&](const QModelIndex &, int first, int last) { seen << QStringLiteral("removed %1-%2").arg(first).arg(last); });
+        connect(&page, &QAbstractItemModel::rowsMoved, this, [&](const QModelIndex &, int first, int last, const QModelIndex &, int to) {
+            seen << QStringLiteral("moved %1-%2 to %3").arg(first).arg(last).arg(to);
+        });
+        connect(&page, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &from, const QModelIndex &to) {
+            QCOMPARE(from.row(), to.row());
+            seen << QStringLiteral("changed %1").arg(from.row());
+        });
+        QSignalSpy counts(&page, &ScenePageGroupModel::countChanged);
+        page.setItems(itemsOf(next), 0);
+        QCOMPARE(seen.join(QStringLiteral(", ")), steps);
+        QCOMPARE(uuids(page.items()), uuids(itemsOf(next)));
+        const int role = page.roleNames().key("modelData");
+        for (int row = 0; row < page.rowCount(); ++row)
+            QCOMPARE(page.data(page.index(row), role).toMap().value("data").toString(), itemsOf(next)[row].data);
+        QCOMPARE(counts.size(), next.size() == 5 ? 0 : 1);
+    }
+
+    // The scene list and the countdowns tell their views only when a
+    // refresh changed them (a tab row or countdown strip over thousands of
+    // items is not remade by a refresh that kept them).
+    void sceneAndCountdownListsToldOnlyWhenChanged_data() {
+        QTest::addColumn<QList<BoxData>>("writes");
+        QTest::addColumn<int>("sceneChanges");
+        QTest::addColumn<int>("countdownChanges");
+        QTest::addColumn<QStringList>("scenes");
+        QTest::addColumn<QStringList>("countdowns");
+        const QDateTime tomorrow = at(2025, 5, 2, 9);
+        const QDateTime yesterday = at(2025, 4, 30, 9);
+        QTest::newRow("nothing") << QList<BoxData>{} << 0 << 0 << QStringList{"s1", "s2"} << QStringList{"c1"};
+        QTest::newRow("a focus mode") << QList<BoxData>{mode("m", Json{{"position", 0}}, QStringLiteral("M2"))} << 0 << 0
+                                      << QStringList{"s1", "s2"} << QStringList{"c1"};
+        QTest::newRow("a scene renamed") << QList<BoxData>{sceneItem("s2", "renamed", Json{{"position", 1}})} << 1 << 0
+                                         << QStringList{"s1", "s2"} << QStringList{"c1"};
+        QTest::newRow("scenes reordered") << QList<BoxData>{sceneItem("s1", "one", Json{{"position", 5}})} << 1 << 0
+                                          << QStringList{"s2", "s1"} << QStringList{"c1"};
+        QTest::newRow("a countdown ahead") << QList<BoxData>{countdown("c2", tomorrow, true)} << 0 << 1
+                                           << QStringList{"s1", "s2"} << QStringList{"c2", "c1"};
+        QTest::newRow("a countdown past") << QList<BoxData>{countdown("c3", yesterday)} << 0 << 0
+                                          << QStringList{"s1", "s2"} << QStringList{"c1"};
+    }
+    void sceneAndCountdownListsToldOnlyWhenChanged() {
+        QFETCH(QList<BoxData>, writes);
+        QFETCH(int, sceneChanges);
+        QFETCH(int, countdownChanges);
+        QFETCH(QStringList, scenes);
+        QFETCH(QStringList, countdowns);
+        _store->put({sceneItem("s1", "one", Json{{"position", 0}}), sceneItem("s2", "two", Json{{"position", 1}}),
+                     countdown("c1", at(2025, 5, 9, 9)), mode("m", Json{{"position", 0}})});
+        auto model = startedModel();
+        QCOMPARE(uuids(model->sceneList()), (QStringList{"s1", "s2"}));
+        const QVariantList sceneMaps = model->sceneListMaps();
+        QSignalSpy sceneSpy(model.get(), &ScenePageModel::sceneListChanged);
+        QSignalSpy countdownSpy(model.get(), &ScenePageModel::countdownListChanged);
+        QSignalSpy listsSpy(model.get(), &ScenePageModel::listsChanged);
+        if (!writes.isEmpty())
+            _store->put(writes);
+        model->refresh();
+        QCOMPARE(listsSpy.size(), 1);
+        QCOMPARE(sceneSpy.size(), sceneChanges);
+        QCOMPARE(countdownSpy.size(), countdownChanges);
+        QCOMPARE(uuids(model->sceneList()), scenes);
+        QCOMPARE(uuids(model->countdownList()), countdowns);
+        // The maps the views read follow the list.
+        QCOMPARE(model->sceneListMaps().size(), scenes.size());
+        for (int i = 0; i < scenes.size(); ++i)
+            QCOMPARE(model->sceneListMaps()[i].toMap().value("uuid").toString(), scenes[i]);
+        QCOMPARE(model->countdownListMaps().size(), countdowns.size());
+        if (sceneChanges == 0)
+            QCOMPARE(model->sceneListMaps(), sceneMaps);
+        else if (QTest::currentDataTag() == QByteArray("a scene renamed"))
+            QVERIFY(model->sceneListMaps()[1].toMap().value("data").toString().contains("renamed"));
     }
 
     void displayOrder_data() {

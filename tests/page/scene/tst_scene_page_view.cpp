@@ -11,8 +11,10 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
+#include <QPointer>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "../../shell/shell_fixture.h"
@@ -509,6 +511,113 @@ private Q_SLOTS:
         QCOMPARE(model->viewIndex(), 3);
         QVERIFY(!toggle->activeFocusOnTab());
         QVERIFY(!main->activeFocusOnTab());
+    }
+
+    // Many scenes: the tab row makes the tabs in sight only, keeps them
+    // through a refresh that changed no scene, and the keyboard still walks
+    // every tab in order, each brought into sight as it takes the focus,
+    // from "所有" to the gear and back.
+    void manySceneTabs_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("820") << 820;
+        QTest::newRow("1280") << 1280;
+    }
+    void manySceneTabs() {
+        QFETCH(int, width);
+        constexpr int kScenes = 60;
+        ScheduleStore store;
+        QList<BoxData> scenes;
+        for (int s = 0; s < kScenes; ++s)
+            scenes << BoxData(QStringLiteral("scene-%1").arg(s), QStringLiteral("scene"), 1000,
+                              QStringLiteral("{\"name\":\"场景%1\",\"type\":\"local\"}").arg(s),
+                              QStringLiteral("{\"color\":\"#2196F3\",\"position\":%1}").arg(s));
+        store.put(scenes);
+        ShellFixture f(localMs(2025, 3, 14, 10, 30), true);
+        View v(f, QStringLiteral("light"), width);
+        QVERIFY(v.exposed);
+        auto *state = qobject_cast<ScenePageState *>(f.page(QStringLiteral("scene")));
+        QVERIFY(state);
+        ScenePageModel *model = state->model();
+        QTRY_COMPARE(model->sceneList().size(), kScenes);
+        settle(f);
+        QQuickItem *row = v.item(QStringLiteral("sceneTabRow"));
+        QVERIFY(row);
+        auto tabUuid = [](QQuickItem *tab) {
+            return tab ? tab->property("scene").toMap().value(QStringLiteral("uuid")).toString() : QString();
+        };
+        const QList<QQuickItem *> made = itemsNamed(row, QStringLiteral("sceneTab"));
+        QVERIFY2(made.size() >= 3 && made.size() < kScenes / 2, qPrintable(QString::number(made.size())));
+
+        // A refresh whose scenes came back as they were keeps the tabs.
+        const QPointer<QQuickItem> firstTab = made.first();
+        const int refreshes = model->refreshCount();
+        model->refresh();
+        QCOMPARE(model->refreshCount(), refreshes + 1);
+        settle(f, 200);
+        QVERIFY(firstTab);
+        QCOMPARE(itemsNamed(row, QStringLiteral("sceneTab")).size(), made.size());
+
+        // Tab from "所有" through every scene in order, each in sight.
+        v.window.requestActivate();
+        v.item(QStringLiteral("allTab"))->forceActiveFocus(Qt::TabFocusReason);
+        auto inSight = [&](QQuickItem *item) {
+            const QRectF at = item->mapRectToItem(row, QRectF(0, 0, item->width(), item->height()));
+            return at.left() >= -0.5 && at.right() <= row->width() + 0.5;
+        };
+        for (int s = 0; s < kScenes; ++s) {
+            QTest::keyClick(&v.window, Qt::Key_Tab);
+            QQuickItem *focused = v.window.activeFocusItem();
+            QCOMPARE(tabUuid(focused), QStringLiteral("scene-%1").arg(s));
+            QVERIFY2(inSight(focused), qPrintable(QStringLiteral("scene-%1").arg(s)));
+            QVERIFY(findItem(focused, QStringLiteral("focusRing"))->isVisible());
+        }
+        QTest::keyClick(&v.window, Qt::Key_Tab);
+        QQuickItem *gear = v.item(QStringLiteral("menuChip"));
+        QCOMPARE(v.window.activeFocusItem(), gear);
+        QVERIFY(inSight(gear));
+        QVERIFY(!saveWindowPng(&v.window, QStringLiteral("scene-many-tabs-%1").arg(width)).isEmpty());
+        QTest::keyClick(&v.window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(tabUuid(v.window.activeFocusItem()), QStringLiteral("scene-%1").arg(kScenes - 1));
+
+        // Back to the start the same way, then a key opens the focused scene.
+        for (int s = kScenes - 2; s >= 0; --s) {
+            QTest::keyClick(&v.window, Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(tabUuid(v.window.activeFocusItem()), QStringLiteral("scene-%1").arg(s));
+            QVERIFY(inSight(v.window.activeFocusItem()));
+        }
+        QTest::keyClick(&v.window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(v.window.activeFocusItem(), v.item(QStringLiteral("allTab")));
+        QTest::keyClick(&v.window, Qt::Key_Tab);
+        QTest::keyClick(&v.window, Qt::Key_Tab);
+        QCOMPARE(tabUuid(v.window.activeFocusItem()), QStringLiteral("scene-1"));
+        QTest::keyClick(&v.window, Qt::Key_Space);
+        f.clock.advance(ScenePageModel::kJumpDelayMs);
+        settle(f);
+        QCOMPARE(model->currentPage(), 2);
+        QCOMPARE(model->selectedSceneUuid(), QStringLiteral("scene-1"));
+
+        // A renamed scene reaches its tab.
+        BoxData renamed = scenes[1];
+        renamed.data = QStringLiteral("{\"name\":\"改名的场景\",\"type\":\"local\"}");
+        renamed.changeTime = 2000;
+        store.put(renamed);
+        f.clock.advance(250);
+        settle(f);
+        f.clock.advance(250);
+        settle(f);
+        std::function<QStringList(QQuickItem *)> textsOf = [&](QQuickItem *item) {
+            QStringList texts;
+            if (item->metaObject()->indexOfProperty("text") >= 0 && item->isVisible())
+                texts << item->property("text").toString();
+            for (QQuickItem *child : item->childItems())
+                texts << textsOf(child);
+            return texts;
+        };
+        QStringList names;
+        for (QQuickItem *tab : itemsNamed(row, QStringLiteral("sceneTab")))
+            if (tabUuid(tab) == QLatin1String("scene-1"))
+                names << textsOf(tab);
+        QCOMPARE(names, QStringList{QStringLiteral("改名的场景")});
     }
 
     void editorBody_data() {

@@ -1,6 +1,8 @@
 #include <QAbstractItemModelTester>
 #include <QtTest>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <memory>
 
 #include "../box/box_sheet_fixture.h"
@@ -16,6 +18,7 @@
 #include "utils/database_helper.h"
 #include "utils/format_helper.h"
 #include "utils/settings.h"
+#include "utils/work_pool.h"
 #include "wait_for.h"
 
 using TimelineRules::DragEdge;
@@ -59,6 +62,29 @@ class TestScheduleViews : public QObject {
             if (model.data(model.index(i), MonthEventModel::DateRole).toDateTime().date() == day)
                 return i;
         return -1;
+    }
+
+    // Lets the month event model's reload jobs end and their results show.
+    static bool waitForMonthReload(const MonthEventModel &model) {
+        return QTest::qWaitFor([&] { return !model.isReloading(); }, 5000);
+    }
+    static QList<int> focusMinutesOf(const MonthEventModel &model) {
+        QList<int> minutes;
+        for (int i = 0; i < model.rowCount(); ++i)
+            minutes << model.data(model.index(i), MonthEventModel::FocusMinutesRole).toInt();
+        return minutes;
+    }
+    static QStringList chipUuidsOf(const MonthEventModel &model, int row) {
+        QStringList uuids;
+        for (int i = 0; i < model.data(model.index(row), MonthEventModel::ChipCountRole).toInt(); ++i)
+            uuids << model.chipAt(row, i).value(QStringLiteral("uuid")).toString();
+        return uuids;
+    }
+    void putFocus(const QString &uuid, qint64 from, int minutes) {
+        StatTest::RecordSpec spec;
+        spec.uuid = uuid;
+        spec.process = {{"work", from}, {"finish", from + qint64(minutes) * 60000}};
+        _store->put(StatTest::record(spec));
     }
 
 private Q_SLOTS:
@@ -423,6 +449,7 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setSource(page.get());
         QCOMPARE(model.rowCount(), 42);
+        QVERIFY(waitForMonthReload(model));
         const int row = rowOfDay(model, QDate(2025, 3, 12));
         const QVariantList chips = model.data(model.index(row), MonthEventModel::ChipsRole).toList();
         int todo = -1, copy = -1;
@@ -437,6 +464,7 @@ private Q_SLOTS:
         QVERIFY(copy >= 0);
         model.tapChip(row, todo, nullptr);
         settle();
+        QVERIFY(waitForMonthReload(model));
         QVERIFY(BoxRecords::isTodoDone(stored(QStringLiteral("a"))));
         const int again = rowOfDay(model, QDate(2025, 3, 12));
         int todoAgain = -1;
@@ -448,6 +476,7 @@ private Q_SLOTS:
             }
         model.tapChip(again, todoAgain, nullptr);
         settle();
+        QVERIFY(waitForMonthReload(model));
         QVERIFY(!BoxRecords::isTodoDone(stored(QStringLiteral("a"))));
 
         // Every reload makes new copies: take the copy shown now.
@@ -493,6 +522,7 @@ private Q_SLOTS:
         auto page = startPage(QStringLiteral("month"));
         MonthEventModel model;
         model.setSource(page.get());
+        QVERIFY(waitForMonthReload(model));
         QVERIFY(model.showFocusBar());
         const QModelIndex index = model.index(rowOfDay(model, QDate(2025, 3, 12)));
         QCOMPARE(model.data(index, MonthEventModel::FocusMinutesRole).toInt(), minutes);
@@ -500,6 +530,127 @@ private Q_SLOTS:
         QCOMPARE(model.data(index, MonthEventModel::FocusTextOnCardRole).toBool(), textOnCard);
         // Only focus time is shown: no chips.
         QVERIFY(model.data(index, MonthEventModel::ChipsRole).toList().isEmpty());
+    }
+
+    // A reload within the shown month changes the cells in place: only the
+    // rows whose chips or focus minutes changed report a change, and the
+    // grid is not laid anew (the view keeps its cells). Another month lays
+    // the grid anew.
+    void sameMonthReloadChangesRowsInPlace() {
+        _store->put(todoItem("a", "写周报", std::nullopt, at(2025, 3, 12)));
+        _store->put(todoItem("b", "买菜", std::nullopt, at(2025, 3, 20)));
+        putFocus(QStringLiteral("f1"), ms(at(2025, 3, 20, 8)), 30);
+        setSetting("monthViewMode", QStringLiteral("event"));
+        setSetting("calendarEventViewShowType", QStringLiteral("todo,focusStatistic"));
+        auto page = startPage(QStringLiteral("month"));
+        MonthEventModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setSource(page.get());
+        QVERIFY(waitForMonthReload(model));
+        const int row12 = rowOfDay(model, QDate(2025, 3, 12));
+        const int row20 = rowOfDay(model, QDate(2025, 3, 20));
+        QCOMPARE(model.data(model.index(row20), MonthEventModel::FocusMinutesRole).toInt(), 30);
+        const int revision12 = model.data(model.index(row12), MonthEventModel::ChipRevisionRole).toInt();
+
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        // A new todo on the 12th and more focus time on the 20th.
+        _store->put(todoItem("c", "跑步", std::nullopt, at(2025, 3, 12, 18)));
+        putFocus(QStringLiteral("f2"), ms(at(2025, 3, 20, 14)), 45);
+        settle();
+        QVERIFY(waitForMonthReload(model));
+        QCOMPARE(resets.count(), 0);
+        QSet<int> changedRows;
+        for (const QList<QVariant> &change : changes) {
+            const QModelIndex from = change[0].value<QModelIndex>(), to = change[1].value<QModelIndex>();
+            for (int r = from.row(); r <= to.row(); ++r)
+                changedRows.insert(r);
+        }
+        QCOMPARE(changedRows, (QSet<int>{row12, row20}));
+        QCOMPARE(chipUuidsOf(model, row12).size(), 2);
+        QVERIFY(chipUuidsOf(model, row12).contains(QStringLiteral("c")));
+        QVERIFY(model.data(model.index(row12), MonthEventModel::ChipRevisionRole).toInt() != revision12);
+        QCOMPARE(model.data(model.index(row20), MonthEventModel::FocusMinutesRole).toInt(), 75);
+        QCOMPARE(chipUuidsOf(model, row20), QStringList{QStringLiteral("b")});
+
+        // A reload that changes nothing reports nothing.
+        changes.clear();
+        page->refresh();
+        settle();
+        QVERIFY(waitForMonthReload(model));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changes.count(), 0);
+
+        model.page(1);
+        settle();
+        QVERIFY(waitForMonthReload(model));
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(model.data(model.index(0), MonthEventModel::DateRole).toDateTime().date(), QDate(2025, 3, 31));
+    }
+
+    // Reloads that follow one another before their jobs end: only the last
+    // one's result is ever shown. The first reload (March, with focus time
+    // on the 12th and the 20th) is overtaken by a page to April: no row of
+    // the April grid ever shows March's minutes or chips, whichever job
+    // ends first.
+    void newerReloadWinsOverAnOlderResult() {
+        for (int n = 0; n < 200; ++n)
+            putFocus(QStringLiteral("m%1").arg(n), ms(at(2025, 3, 12, 6)) + qint64(n) * 60000, 1);
+        putFocus(QStringLiteral("m20"), ms(at(2025, 3, 20, 8)), 40);
+        _store->put(todoItem("march", "三月", std::nullopt, at(2025, 3, 12)));
+        _store->put(todoItem("april", "四月", std::nullopt, at(2025, 4, 16)));
+        putFocus(QStringLiteral("a16"), ms(at(2025, 4, 16, 8)), 25);
+        setSetting("monthViewMode", QStringLiteral("event"));
+        setSetting("calendarEventViewShowType", QStringLiteral("todo,focusStatistic"));
+        auto page = startPage(QStringLiteral("month"));
+        MonthEventModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Every value the rows show from the April grid on.
+        QList<QPair<QDate, int>> shownMinutes;
+        QList<QPair<QDate, QStringList>> shownChips;
+        bool april = false;
+        const auto record = [&](int from, int to) {
+            if (!april)
+                return;
+            for (int r = from; r <= to; ++r) {
+                const QDate day = model.data(model.index(r), MonthEventModel::DateRole).toDateTime().date();
+                shownMinutes << qMakePair(day, model.data(model.index(r), MonthEventModel::FocusMinutesRole).toInt());
+                shownChips << qMakePair(day, chipUuidsOf(model, r));
+            }
+        };
+        connect(&model, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex &a, const QModelIndex &b) { record(a.row(), b.row()); });
+        connect(&model, &QAbstractItemModel::modelReset, this, [&] { record(0, model.rowCount() - 1); });
+        // The work pool's threads are held, so that March's job is still
+        // waiting when April's reloads start; then all run together.
+        QThreadPool *pool = WorkPool::instance();
+        const int threads = pool->maxThreadCount();
+        QSemaphore gate, held;
+        for (int i = 0; i < threads; ++i)
+            pool->start([&] {
+                held.release();
+                gate.acquire();
+            });
+        held.acquire(threads);
+        model.setSource(page.get()); // March: its job waits
+        QVERIFY(model.isReloading());
+        april = true;
+        model.page(1); // April
+        settle();
+        gate.release(threads);
+        QVERIFY(waitForMonthReload(model));
+        QCoreApplication::processEvents();
+        QCOMPARE(model.data(model.index(0), MonthEventModel::DateRole).toDateTime().date(), QDate(2025, 3, 31));
+        QVERIFY(!shownMinutes.isEmpty());
+        for (const auto &[day, minutes] : shownMinutes)
+            QVERIFY2(minutes == (day == QDate(2025, 4, 16) ? 25 : 0) || minutes == 0,
+                     qPrintable(QStringLiteral("%1 showed %2 minutes").arg(day.toString(Qt::ISODate)).arg(minutes)));
+        for (const auto &[day, chips] : shownChips)
+            QVERIFY2(!chips.contains(QStringLiteral("march")), qPrintable(day.toString(Qt::ISODate)));
+        const int row16 = rowOfDay(model, QDate(2025, 4, 16));
+        QCOMPARE(model.data(model.index(row16), MonthEventModel::FocusMinutesRole).toInt(), 25);
+        QCOMPARE(chipUuidsOf(model, row16), QStringList{QStringLiteral("april")});
+        QCOMPARE(focusMinutesOf(model).count(0), 41);
     }
 
     // The chooser keeps the order in which kinds were chosen, stores it and

@@ -34,6 +34,9 @@ FocusScope {
     // built at once then never hold the window); until it is there the
     // card shows its frame only.
     property bool asyncContent: false
+    // The content waits while this holds: an owner that makes its rows in
+    // turns makes the frame in one and the content in the next.
+    property bool holdContent: false
     readonly property alias card: cardModel
     readonly property bool hidden: cardModel.kind === "hidden"
     readonly property color itemColor: cardModel.itemColor
@@ -162,7 +165,7 @@ FocusScope {
                 width: parent.width
                 height: root.expanded ? parent.height - (statusBar.visible ? statusBar.height + 8 : 0) : implicitHeight
                 sourceComponent: {
-                    if (!cardModel.isBuilt)
+                    if (!cardModel.isBuilt || root.holdContent)
                         return null
                     switch (cardModel.kind) {
                     case "todo": return todoContent

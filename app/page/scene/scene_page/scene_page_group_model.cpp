@@ -16,23 +16,70 @@ bool sameRow(const BoxData &a, const BoxData &b) {
 ScenePageGroupModel::ScenePageGroupModel(QObject *parent) : QAbstractListModel(parent) {}
 
 void ScenePageGroupModel::setItems(const QList<BoxData> &normal, int archivedCount) {
-    bool sameOrder = normal.size() == _items.size();
-    for (qsizetype i = 0; sameOrder && i < normal.size(); ++i)
-        sameOrder = normal[i].uuid == _items[i].uuid;
-    if (sameOrder) {
-        // Only the rows whose item changed are told about.
-        QList<BoxData> old = std::exchange(_items, normal);
-        for (qsizetype i = 0; i < _items.size(); ++i)
-            if (!sameRow(old[i], _items[i]))
-                Q_EMIT dataChanged(index(int(i)), index(int(i)), {kItemRole});
-    } else {
-        const int before = count();
+    const int before = count();
+    const qsizetype oldSize = _items.size();
+    const qsizetype newSize = normal.size();
+    // The rows the old and the new list share at their start and at their
+    // end stay; the rows between them change by the smallest step that fits
+    // (an insertion, a removal, one row moved, or those rows replaced), so
+    // the cards of the rows that stay are kept and the view keeps its place.
+    qsizetype head = 0;
+    while (head < oldSize && head < newSize && _items[head].uuid == normal[head].uuid)
+        ++head;
+    qsizetype tail = 0;
+    while (tail < oldSize - head && tail < newSize - head &&
+           _items[oldSize - 1 - tail].uuid == normal[newSize - 1 - tail].uuid)
+        ++tail;
+    const qsizetype oldMiddle = oldSize - head - tail;
+    const qsizetype newMiddle = newSize - head - tail;
+    auto sameUuids = [&](qsizetype oldFrom, qsizetype newFrom, qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i)
+            if (_items[oldFrom + i].uuid != normal[newFrom + i].uuid)
+                return false;
+        return true;
+    };
+    if (oldSize > 0 && newSize > 0 && head == 0 && tail == 0) {
+        // Nothing in common at either end: the page is another list.
         beginResetModel();
         _items = normal;
         endResetModel();
-        if (before != count())
-            Q_EMIT countChanged();
+    } else if (oldMiddle > 0 || newMiddle > 0) {
+        const int first = int(head);
+        if (oldMiddle == newMiddle && oldMiddle >= 2 && _items[head].uuid == normal[head + newMiddle - 1].uuid &&
+            sameUuids(head + 1, head, oldMiddle - 1)) {
+            // One row moved down.
+            beginMoveRows({}, first, first, {}, int(head + oldMiddle));
+            _items.move(head, head + oldMiddle - 1);
+            endMoveRows();
+        } else if (oldMiddle == newMiddle && oldMiddle >= 2 &&
+                   _items[head + oldMiddle - 1].uuid == normal[head].uuid && sameUuids(head, head + 1, oldMiddle - 1)) {
+            // One row moved up.
+            beginMoveRows({}, int(head + oldMiddle - 1), int(head + oldMiddle - 1), {}, first);
+            _items.move(head + oldMiddle - 1, head);
+            endMoveRows();
+        } else {
+            if (oldMiddle > 0) {
+                beginRemoveRows({}, first, int(head + oldMiddle - 1));
+                _items.remove(head, oldMiddle);
+                endRemoveRows();
+            }
+            if (newMiddle > 0) {
+                beginInsertRows({}, first, int(head + newMiddle - 1));
+                _items.insert(head, newMiddle, BoxData());
+                for (qsizetype i = 0; i < newMiddle; ++i)
+                    _items[head + i] = normal[head + i];
+                endInsertRows();
+            }
+        }
     }
+    // The rows are now the new list's items, some with their old content:
+    // only the rows whose item changed are told about.
+    QList<BoxData> old = std::exchange(_items, normal);
+    for (qsizetype i = 0; i < _items.size(); ++i)
+        if (!sameRow(old[i], _items[i]))
+            Q_EMIT dataChanged(index(int(i)), index(int(i)), {kItemRole});
+    if (before != count())
+        Q_EMIT countChanged();
     if (archivedCount != _archivedCount) {
         _archivedCount = archivedCount;
         Q_EMIT archivedCountChanged();

@@ -8,8 +8,9 @@
 
 // One page of the focus home as a list model: the page's focus modes in
 // display order (role "modelData": the item's envelope map) and the count of
-// its archived ones. A refresh that keeps the page's items in their order
-// only tells the views which rows changed, so the cards in view stay built.
+// its archived ones. A refresh tells the views which rows changed, came,
+// went or moved (a whole reset only when the lists share neither their
+// first nor their last item), so the cards of the rows that stay stay built.
 class ScenePageGroupModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT

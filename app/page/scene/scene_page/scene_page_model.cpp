@@ -70,6 +70,30 @@ QueryCondition pageKinds() {
     return BoxData_::type.oneOf({QStringLiteral("focusMode"), QStringLiteral("countdown"), QStringLiteral("scene")});
 }
 
+// The lists hold the same items, stored alike, in the same order.
+bool sameStoredItems(const QList<BoxData> &a, const QList<BoxData> &b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const BoxData &x = a[i];
+        const BoxData &y = b[i];
+        if (x.uuid != y.uuid || x.changeTime != y.changeTime || x.data != y.data || x.metadata != y.metadata ||
+            x.type != y.type || x.startTime != y.startTime || x.endTime != y.endTime)
+            return false;
+    }
+    return true;
+}
+
+// What a refresh reads: scenes and focus modes, and only the countdowns
+// ending today or later (what the build keeps): a store of thousands of past
+// ones is neither read nor checked date by date.
+QueryCondition shownKinds() {
+    const qint64 todayStart = Clock::instance()->now().date().startOfDay().toMSecsSinceEpoch();
+    return BoxData_::type.oneOf({QStringLiteral("focusMode"), QStringLiteral("scene")}) |
+           (BoxData_::type.equals(QStringLiteral("countdown")) &
+            BoxData_::endTime.between(todayStart, std::numeric_limits<qint64>::max()));
+}
+
 QVariantList mapsOf(const QList<BoxData> &items) {
     QVariantList out;
     out.reserve(items.size());
@@ -170,7 +194,7 @@ void ScenePageModel::refresh() {
     ++_refreshSerial;
     QList<BoxData> items;
     try {
-        items = BoxDataTool::getMany(pageKinds());
+        items = BoxDataTool::getMany(shownKinds());
     } catch (const std::exception &e) {
         qCWarning(lcScenePage, "the focus home could not read the item store: %s", e.what());
         publishUnread();
@@ -230,15 +254,7 @@ QCoro::Task<> ScenePageModel::refreshOnWorker() {
     QList<BoxData> items;
     bool read = true;
     try {
-        // Scenes and focus modes, and only the countdowns ending today or
-        // later (what rebuild() keeps): a store of thousands of past ones is
-        // neither sent back nor checked date by date on the UI thread.
-        const qint64 todayStart = Clock::instance()->now().date().startOfDay().toMSecsSinceEpoch();
-        QueryCondition wanted =
-            BoxData_::type.oneOf({QStringLiteral("focusMode"), QStringLiteral("scene")}) |
-            (BoxData_::type.equals(QStringLiteral("countdown")) &
-             BoxData_::endTime.between(todayStart, std::numeric_limits<qint64>::max()));
-        items = co_await BoxDataTool::readMany(std::move(wanted));
+        items = co_await BoxDataTool::readMany(shownKinds());
     } catch (const std::exception &e) {
         qCWarning(lcScenePage, "the focus home could not read the item store: %s", e.what());
         read = false;
@@ -260,8 +276,8 @@ QCoro::Task<> ScenePageModel::refreshOnWorker() {
     // whole and put in place here in one step.
     const QString search = _searchText;
     const QDate today = Clock::instance()->now().date();
-    auto job = [items = std::move(items), search, today]() mutable {
-        return buildLists(std::move(items), search, today);
+    auto job = [items = std::move(items), search, today, scenes = _sceneList, countdowns = _countdownList]() mutable {
+        return buildLists(std::move(items), search, today, {}, scenes, countdowns);
     };
     Lists built = co_await WorkPool::run(std::move(job));
     if (!self || serial != _refreshSerial) {
@@ -286,12 +302,15 @@ QCoro::Task<> ScenePageModel::refreshOnWorker() {
 }
 
 void ScenePageModel::rebuild(const QList<BoxData> &items) {
-    apply(buildLists(items, _searchText, Clock::instance()->now().date(),
-                     [this](QList<BoxData> &modes) { assignPositions(modes); }));
+    apply(buildLists(
+        items, _searchText, Clock::instance()->now().date(), [this](QList<BoxData> &modes) { assignPositions(modes); },
+        _sceneList, _countdownList));
 }
 
 ScenePageModel::Lists ScenePageModel::buildLists(QList<BoxData> items, const QString &search, QDate today,
-                                                 const std::function<void(QList<BoxData> &)> &assign) {
+                                                 const std::function<void(QList<BoxData> &)> &assign,
+                                                 const QList<BoxData> &shownScenes,
+                                                 const QList<BoxData> &shownCountdowns) {
     Lists out;
     // One query in id order, split by kind (each kind stays in id order).
     QList<BoxData> scenes, modes, countdownItems;
@@ -329,7 +348,10 @@ ScenePageModel::Lists ScenePageModel::buildLists(QList<BoxData> items, const QSt
         sceneList.reserve(scenes.size());
         for (int i : sceneOrder)
             sceneList << scenes[i];
-        out.sceneMaps = mapsOf(sceneList);
+        if (sameStoredItems(sceneList, shownScenes))
+            out.sceneMapsLeftOut = true;
+        else
+            out.sceneMaps = mapsOf(sceneList);
         out.sceneList = std::move(sceneList);
         const QList<BoxData> &orderedScenes = *out.sceneList;
 
@@ -423,7 +445,10 @@ ScenePageModel::Lists ScenePageModel::buildLists(QList<BoxData> items, const QSt
         countdownList.reserve(countdowns.size());
         for (const Countdown &countdown : countdowns)
             countdownList << countdown.item;
-        out.countdownMaps = mapsOf(countdownList);
+        if (sameStoredItems(countdownList, shownCountdowns))
+            out.countdownMapsLeftOut = true;
+        else
+            out.countdownMaps = mapsOf(countdownList);
         out.countdownList = std::move(countdownList);
     } catch (const std::exception &e) {
         qCWarning(lcScenePage, "the focus home could not read the item store: %s", e.what());
@@ -433,24 +458,41 @@ ScenePageModel::Lists ScenePageModel::buildLists(QList<BoxData> items, const QSt
 
 void ScenePageModel::apply(Lists &&lists) {
     // What this refresh replaces is let go of on the pool: thousands of
-    // items and maps are not freed on this thread.
+    // items and maps are not freed on this thread. A scene or countdown
+    // list that came back as it was is kept with its maps, and its views
+    // are not told: they make nothing again.
     Lists old;
-    if (lists.sceneList) {
+    bool scenesChanged = false;
+    bool countdownsChanged = false;
+    if (lists.sceneList && !sameStoredItems(_sceneList, *lists.sceneList)) {
+        if (lists.sceneMapsLeftOut)
+            lists.sceneMaps = mapsOf(*lists.sceneList);
         old.sceneList = std::exchange(_sceneList, std::move(*lists.sceneList));
         old.sceneMaps = std::exchange(_sceneMaps, std::move(lists.sceneMaps));
+        scenesChanged = true;
     }
     if (lists.groups)
         old.groups = std::exchange(_groups, std::move(*lists.groups));
-    if (lists.countdownList) {
+    if (lists.countdownList && !sameStoredItems(_countdownList, *lists.countdownList)) {
+        if (lists.countdownMapsLeftOut)
+            lists.countdownMaps = mapsOf(*lists.countdownList);
         old.countdownList = std::exchange(_countdownList, std::move(*lists.countdownList));
         old.countdownMaps = std::exchange(_countdownMaps, std::move(lists.countdownMaps));
+        countdownsChanged = true;
     }
     // 12.
     ++_refreshes;
     _isAssigningPositions = false;
     _pagesLoaded = true;
+    if (scenesChanged)
+        Q_EMIT sceneListChanged();
+    if (countdownsChanged)
+        Q_EMIT countdownListChanged();
     publishModels();
-    WorkPool::start([old = std::move(old)]() mutable { old = Lists(); });
+    WorkPool::start([old = std::move(old), lists = std::move(lists)]() mutable {
+        old = Lists();
+        lists = Lists();
+    });
 }
 
 void ScenePageModel::assignPositions(QList<BoxData> &modes) {
@@ -487,6 +529,8 @@ ScenePageGroupModel *ScenePageModel::groupModel(int page) {
 void ScenePageModel::publish() {
     _sceneMaps = mapsOf(_sceneList);
     _countdownMaps = mapsOf(_countdownList);
+    Q_EMIT sceneListChanged();
+    Q_EMIT countdownListChanged();
     publishModels();
 }
 

@@ -37,13 +37,15 @@ class ScenePageModel : public QObject {
     // 0 the scene pages, 1 the quick-focus panel, 3 the menu panel.
     Q_PROPERTY(int viewIndex READ viewIndex WRITE setViewIndex NOTIFY viewIndexChanged)
     Q_PROPERTY(bool isJumpingToScene READ isJumpingToScene NOTIFY isJumpingToSceneChanged)
-    Q_PROPERTY(QVariantList sceneList READ sceneListMaps NOTIFY listsChanged)
+    // The scene list and the countdowns tell their views only when a
+    // refresh changed them.
+    Q_PROPERTY(QVariantList sceneList READ sceneListMaps NOTIFY sceneListChanged)
     // The pages (entry 0 and one per scene); each page's modes come from
     // groupModel(page).
     Q_PROPERTY(int pageCount READ pageCount NOTIFY listsChanged)
     // The store has been read once (the pages are worth building).
     Q_PROPERTY(bool pagesLoaded READ pagesLoaded NOTIFY listsChanged)
-    Q_PROPERTY(QVariantList countdownList READ countdownListMaps NOTIFY listsChanged)
+    Q_PROPERTY(QVariantList countdownList READ countdownListMaps NOTIFY countdownListChanged)
     // The selected scene's envelope map; invalid for the page of all modes.
     Q_PROPERTY(QVariant selectedScene READ selectedScene NOTIFY selectedSceneChanged)
     Q_PROPERTY(QString selectedSceneUuid READ selectedSceneUuid NOTIFY selectedSceneChanged)
@@ -70,10 +72,14 @@ public:
     // absent when building failed before it (the one shown stays).
     struct Lists {
         std::optional<QList<BoxData>> sceneList;
+        // Left empty (and the flag set) when the list came out as the one
+        // shown when the build began: apply() keeps the shown maps.
         QVariantList sceneMaps;
+        bool sceneMapsLeftOut = false;
         std::optional<QList<Group>> groups;
         std::optional<QList<BoxData>> countdownList;
         QVariantList countdownMaps;
+        bool countdownMapsLeftOut = false;
         // The read, given back unbuilt: a mode lacks its position and no
         // renumbering was given.
         std::optional<QList<BoxData>> unbuilt;
@@ -223,6 +229,8 @@ Q_SIGNALS:
     void viewIndexChanged();
     void isJumpingToSceneChanged();
     void listsChanged();
+    void sceneListChanged();
+    void countdownListChanged();
     void selectedSceneChanged();
     void selectedSceneColorChanged();
     void isSearchingChanged();
@@ -251,8 +259,11 @@ private:
     void rebuild(const QList<BoxData> &items);
     // Steps 2 to 11, touching nothing but its arguments (safe on any
     // thread); `assign` renumbers the modes when one lacks its position.
+    // `shownScenes` and `shownCountdowns` are the lists shown: a list that
+    // comes out the same is not made into maps again.
     static Lists buildLists(QList<BoxData> items, const QString &search, QDate today,
-                            const std::function<void(QList<BoxData> &)> &assign = {});
+                            const std::function<void(QList<BoxData> &)> &assign = {},
+                            const QList<BoxData> &shownScenes = {}, const QList<BoxData> &shownCountdowns = {});
     // Step 12: puts the built lists in place and tells the views.
     void apply(Lists &&lists);
     void publishModels();

@@ -18,11 +18,22 @@ Item {
     required property bool today
     // The day's chips are asked of the grid one by one as the list shows them.
     required property int chipCount
+    // Raised when the day's chips change in place: the shown chips are asked for again.
+    required property int chipRevision
     required property string focusText
     required property real focusOpacity
     required property bool focusTextOnCard
     property MonthEventModel grid
     property bool showFocusBar: false
+    // The chips made so far. A day whose chip count changed catches up when
+    // the view gives it its turn (a few days between two frames), so that a
+    // grid of busy days never holds the window while all their chips are made.
+    property int shownChipCount: 0
+    readonly property bool chipsBehind: shownChipCount !== chipCount
+    signal chipsWanted()
+    onChipsBehindChanged: if (chipsBehind) chipsWanted()
+    Component.onCompleted: if (chipsBehind) chipsWanted()
+    function catchUp() { shownChipCount = chipCount }
     objectName: "eventCalendarCell"
     clip: true
 
@@ -89,19 +100,26 @@ Item {
             height: parent.height - 30 - (focusBar.visible ? focusBar.height : 0)
             clip: true
             interactive: contentHeight > height
+            // Only the chips in sight are made: a busy day holds hundreds, and
+            // a grid of such days made its buffered chips all at once.
+            cacheBuffer: 0
             boundsBehavior: Flickable.DragAndOvershootBounds
-            model: cell.chipCount
+            model: cell.shownChipCount
             header: Item { width: 1; height: 2 }
             delegate: Item {
                 id: chipSlot
                 required property int index
-                readonly property var modelData: cell.grid ? cell.grid.chipAt(cell.index, index) : ({})
+                readonly property var modelData: {
+                    cell.chipRevision // asked for again when the day's chips change
+                    return cell.grid ? cell.grid.chipAt(cell.index, index) : ({})
+                }
                 width: chipList.width
                 height: chip.visible ? chip.height + 2 : 2
                 Interact {
                     id: chip
                     objectName: "eventChip"
-                    visible: chipSlot.modelData.kind !== "other"
+                    // (none while the day's chips are fewer than those made, until its turn)
+                    visible: !!chipSlot.modelData.kind && chipSlot.modelData.kind !== "other"
                     x: 2
                     y: 2
                     width: parent.width - 4

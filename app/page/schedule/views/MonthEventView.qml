@@ -147,6 +147,7 @@ FocusScope {
             height: parent.height - 24
             columns: 7
             Repeater {
+                id: cellRepeater
                 model: em
                 EventCalendarCell {
                     width: cells.width / 7
@@ -154,7 +155,27 @@ FocusScope {
                     grid: em
                     showFocusBar: em.showFocusBar
                     onEscaped: view.forceActiveFocus()
+                    onChipsWanted: chipGrower.start()
                 }
+            }
+        }
+        // The days whose chips changed make them in grid order, about 8 ms
+        // of days per turn between frames.
+        Timer {
+            id: chipGrower
+            interval: 10
+            repeat: true
+            onTriggered: {
+                const start = Date.now()
+                for (let i = 0; i < cellRepeater.count; ++i) {
+                    const cell = cellRepeater.itemAt(i)
+                    if (!cell || !cell.chipsBehind)
+                        continue
+                    if (Date.now() - start >= 8)
+                        return
+                    cell.catchUp()
+                }
+                stop()
             }
         }
         // Horizontal swipes page.

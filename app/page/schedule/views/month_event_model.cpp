@@ -2,6 +2,7 @@
 
 #include <QQuickItem>
 #include <cmath>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
 #include "localization/better_localization.h"
@@ -9,7 +10,8 @@
 #include "page/box/box_records.h"
 #include "page/box/boxdata_helper.h"
 #include "page/box/editors/day_dialog.h"
-#include "page/scene/focus/focus_controller.h"
+#include "page/scene/focus/focus_state.h"
+#include "page/scene/focus/focus_time_totals.h"
 #include "page/scene/focus/focus_timeline.h"
 #include "page/schedule/helpers/schedule_dates.h"
 #include "page/schedule/schedule_log.h"
@@ -18,6 +20,8 @@
 #include "packages/better_useful_extensions/useful_extensions.h"
 #include "utils/clock.h"
 #include "utils/format_helper.h"
+#include "utils/settings.h"
+#include "utils/work_pool.h"
 
 namespace MonthEventRules {
 
@@ -81,21 +85,36 @@ QList<QDate> gridDays(const QDate &day) {
     return days;
 }
 
-qint64 focusMs(const ScheduleDayMap &dayMap, const QDate &day) {
-    const ScheduleDayGroups *groups = dayMap.find(day);
-    if (!groups)
-        return 0;
+FocusDaySplit currentFocusDaySplit() {
+    FocusDaySplit split;
+    if (Settings *settings = Global::instance()->settings())
+        split.splitHour = settings->get(QStringLiteral("focusDaySplitHour")).toInt();
+    split.isFocusing = FocusState::instance()->isFocusing();
+    split.nowMs = Clock::instance()->nowMs();
+    return split;
+}
+
+qint64 focusMs(const QList<BoxData> &records, const QDate &day, const FocusDaySplit &split) {
     qint64 total = 0;
-    for (const BoxData &record : groups->focusRecord) {
+    for (const BoxData &record : records) {
         try {
             const FocusJson::Json data = FocusJson::Json::parse(record.data.toStdString());
             const FocusTimeline timeline = FocusTimelineCodec::fromAny(data.at("data").at("focusProcess"));
-            total += FocusController::getDailyFocusTime(timeline).value(day, 0);
+            total += FocusTimeTotals::dailyFocusTime(timeline, split.splitHour, split.isFocusing, split.nowMs)
+                         .value(day, 0);
         } catch (const std::exception &) {
             continue; // a damaged record does not stop the others
         }
     }
     return total;
+}
+
+QList<int> changedChipRows(const QList<QList<BoxData>> &shown, const QList<QList<BoxData>> &next) {
+    QList<int> rows;
+    for (int row = 0; row < next.size(); ++row)
+        if (row >= shown.size() || shown[row] != next[row])
+            rows.append(row);
+    return rows;
 }
 
 int focusMinutes(qint64 ms) { return int(std::llround(double(ms) / 60000.0)); }
@@ -179,26 +198,107 @@ void MonthEventModel::setSource(QObject *source) {
     reload();
 }
 
-void MonthEventModel::reload() {
-    beginResetModel();
+// What a reload's job works out off the UI thread: each grid day's focus
+// minutes and, when the grid keeps its days, the rows whose chips changed.
+struct MonthEventModel::ReloadResult {
+    QList<QList<BoxData>> items;
+    QList<int> minutes;
+    QList<int> changedRows;
+};
+
+void MonthEventModel::reload() { reloadAsync(); }
+
+QCoro::Task<> MonthEventModel::reloadAsync() {
+    QPointer<MonthEventModel> self(this);
+    const quint64 generation = ++_generation;
     ScheduleViewSource *src = viewSource();
     const QDate focused = src ? src->viewFocusedDay().date() : Clock::instance()->now().date();
-    _month = QDate(focused.year(), focused.month(), 1);
-    _days = gridDays(focused);
-    _items.clear();
-    _focusMinutes.clear();
-    for (const QDate &day : _days) {
-        QList<BoxData> items;
-        int minutes = 0;
+    const QDate month(focused.year(), focused.month(), 1);
+    const QList<QDate> days = gridDays(focused);
+    // The days' lists are shared with the page's lists, not copied.
+    QList<QList<BoxData>> items, records;
+    items.reserve(days.size());
+    records.reserve(days.size());
+    for (const QDate &day : days) {
         if (src) {
-            items = src->viewLists().monthEventDataMap.value(day);
-            minutes = focusMinutes(focusMs(src->viewLists().oriDataMap, day));
+            items.append(src->viewLists().monthEventDataMap.value(day));
+            const ScheduleDayGroups *groups = src->viewLists().oriDataMap.find(day);
+            records.append(groups ? groups->focusRecord : QList<BoxData>());
+        } else {
+            items.append(QList<BoxData>());
+            records.append(QList<BoxData>());
         }
-        _items.append(items);
-        _focusMinutes.append(minutes);
     }
-    endResetModel();
+    const bool sameDays = days == _days && month == _month;
+    if (!sameDays) {
+        // Another month: the grid is laid anew with its chips at once; the
+        // focus minutes follow when the job has worked them out.
+        beginResetModel();
+        _month = month;
+        _days = days;
+        _items = items;
+        _focusMinutes = QList<int>(days.size(), -1);
+        _chipRevisions = QList<int>(days.size(), 0);
+        _today = Clock::instance()->now().date();
+        endResetModel();
+    }
     Q_EMIT showTypesChanged();
+
+    // A named job (see the README's traps).
+    auto job = [days, records = std::move(records), next = std::move(items),
+                shown = sameDays ? _items : QList<QList<BoxData>>(), split = currentFocusDaySplit(), sameDays]() mutable {
+        ReloadResult result;
+        result.minutes.reserve(days.size());
+        for (int row = 0; row < days.size(); ++row)
+            result.minutes.append(focusMinutes(focusMs(records[row], days[row], split)));
+        if (sameDays)
+            result.changedRows = changedChipRows(shown, next);
+        result.items = std::move(next);
+        // The lists the UI thread let go of are freed here.
+        records = {};
+        shown = {};
+        return result;
+    };
+    ++_pendingJobs;
+    ReloadResult result;
+    try {
+        result = co_await WorkPool::run(std::move(job));
+    } catch (const std::exception &error) {
+        // Only when the pool is gone (the app is ending): nothing to show.
+        qCWarning(lcSchedule, "the month event view's reload failed: %s", error.what());
+    }
+    if (!self)
+        co_return;
+    --_pendingJobs;
+    // A newer reload started meanwhile: its result is the one to show.
+    if (generation != _generation)
+        co_return;
+    applyInPlace(result);
+}
+
+void MonthEventModel::applyInPlace(const ReloadResult &result) {
+    if (result.items.size() != _days.size())
+        return;
+    for (int row : result.changedRows) {
+        _items[row] = result.items[row];
+        ++_chipRevisions[row];
+        const QModelIndex at = index(row);
+        Q_EMIT dataChanged(at, at, {ChipsRole, ChipCountRole, ChipRevisionRole});
+    }
+    for (int row = 0; row < _days.size(); ++row) {
+        if (_focusMinutes[row] == result.minutes[row])
+            continue;
+        _focusMinutes[row] = result.minutes[row];
+        const QModelIndex at = index(row);
+        Q_EMIT dataChanged(at, at, {FocusMinutesRole, FocusTextRole, FocusOpacityRole, FocusTextOnCardRole});
+    }
+    const QDate today = Clock::instance()->now().date();
+    if (today != _today) {
+        for (const QDate &day : {_today, today})
+            if (const int row = int(_days.indexOf(day)); row >= 0)
+                Q_EMIT dataChanged(index(row), index(row), {TodayRole});
+        _today = today;
+    }
 }
 
 int MonthEventModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(_days.size()); }
@@ -206,6 +306,7 @@ int MonthEventModel::rowCount(const QModelIndex &parent) const { return parent.i
 QHash<int, QByteArray> MonthEventModel::roleNames() const {
     return {{DateRole, "date"},         {DayNumberRole, "dayNumber"},       {InMonthRole, "inMonth"},
             {TodayRole, "today"},       {ChipsRole, "chips"},               {ChipCountRole, "chipCount"},
+            {ChipRevisionRole, "chipRevision"},
             {FocusMinutesRole, "focusMinutes"},
             {FocusTextRole, "focusText"}, {FocusOpacityRole, "focusOpacity"}, {FocusTextOnCardRole, "focusTextOnCard"}};
 }
@@ -223,7 +324,7 @@ QVariant MonthEventModel::data(const QModelIndex &index, int role) const {
     case InMonthRole:
         return day.month() == _month.month();
     case TodayRole:
-        return day == Clock::instance()->now().date();
+        return day == _today;
     case ChipsRole: {
         QVariantList chips;
         chips.reserve(_items[row].size());
@@ -233,14 +334,17 @@ QVariant MonthEventModel::data(const QModelIndex &index, int role) const {
     }
     case ChipCountRole:
         return int(_items[row].size());
+    case ChipRevisionRole:
+        return _chipRevisions[row];
     case FocusMinutesRole:
-        return _focusMinutes[row];
+        return std::max(0, _focusMinutes[row]);
     case FocusTextRole:
-        return FormatHelper::minuteToHourMinute(_focusMinutes[row]);
+        // No text until the day's minutes are worked out.
+        return _focusMinutes[row] < 0 ? QString() : FormatHelper::minuteToHourMinute(_focusMinutes[row]);
     case FocusOpacityRole:
-        return focusBarOpacity(_focusMinutes[row]);
+        return focusBarOpacity(std::max(0, _focusMinutes[row]));
     case FocusTextOnCardRole:
-        return focusTextOnCard(_focusMinutes[row]);
+        return focusTextOnCard(std::max(0, _focusMinutes[row]));
     }
     return {};
 }

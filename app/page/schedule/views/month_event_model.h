@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
 
 #include "page/schedule/helpers/schedule_data_helper.h"
 
@@ -33,16 +34,30 @@ QString headerText(const QStringList &types);
 // of `day`'s month.
 QList<QDate> gridDays(const QDate &day);
 
-// The work milliseconds that the focus records of `day` (the day map's
-// "focusRecord" list) give to that day, each record's process split into
-// focus days as the focus statistics split it; unreadable records add nothing.
-qint64 focusMs(const ScheduleDayMap &dayMap, const QDate &day);
+// How focus time is split into days, and "now" for a focus still running:
+// read on the UI thread (settings, focus state, clock) for focusMs.
+struct FocusDaySplit {
+    int splitHour = 0;
+    bool isFocusing = false;
+    qint64 nowMs = 0;
+};
+FocusDaySplit currentFocusDaySplit();
+
+// The work milliseconds that `records` (a day's focus records) give to
+// `day`, each record's process split into focus days as the focus
+// statistics split it; unreadable records add nothing. Touches no shared
+// state: safe on a worker thread.
+qint64 focusMs(const QList<BoxData> &records, const QDate &day, const FocusDaySplit &split);
 // Milliseconds to whole minutes, halves away from zero.
 int focusMinutes(qint64 ms);
 // The focus bar's strength: min(M / 240, 0.95) + 0.05.
 double focusBarOpacity(int minutes);
 // The bar's text is drawn in the card colour (else the accent) above 96 minutes.
 bool focusTextOnCard(int minutes);
+
+// The rows whose chips differ between `shown` and `next` (lists of the same
+// grid days): another count, order or any field of an item.
+QList<int> changedChipRows(const QList<QList<BoxData>> &shown, const QList<QList<BoxData>> &next);
 
 // The month shown after paging `direction` months from `day`: the same
 // day of month, clamped to the new month's last day.
@@ -69,6 +84,7 @@ public:
         TodayRole,
         ChipsRole,      // every chip of the day (made when asked for)
         ChipCountRole,  // how many chips the day has
+        ChipRevisionRole, // changes whenever the day's chips change in place
         FocusMinutesRole,
         FocusTextRole,
         FocusOpacityRole,
@@ -107,6 +123,8 @@ public:
     Q_INVOKABLE void page(int direction);
 
     const QList<BoxData> &chipItems(int row) const { return _items[row]; }
+    // A reload's job is still running (its result not yet shown).
+    bool isReloading() const { return _pendingJobs > 0; }
 
 Q_SIGNALS:
     void sourceChanged();
@@ -117,12 +135,22 @@ private Q_SLOTS:
     void reload();
 
 private:
+    struct ReloadResult;
     ScheduleViewSource *viewSource() const;
+    QCoro::Task<> reloadAsync();
+    void applyInPlace(const ReloadResult &result);
 
     QPointer<QObject> _sourceObject;
     QList<QDate> _days;
     QDate _month;
     QList<QList<BoxData>> _items;
+    // -1 while a day's minutes are being worked out after the grid changed.
     QList<int> _focusMinutes;
+    QList<int> _chipRevisions;
+    QDate _today;
+    // Raised by every reload: a job's result is shown only when no newer
+    // reload started meanwhile.
+    quint64 _generation = 0;
+    int _pendingJobs = 0;
     bool _editing = false;
 };

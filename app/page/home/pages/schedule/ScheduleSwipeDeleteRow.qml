@@ -23,6 +23,8 @@ Item {
     // off (rows would stay short until their content came, and every page
     // would be let in at once).
     property bool asyncContent: true
+    // The card's content waits while this holds (see BoxItemWidget).
+    property bool holdContent: false
     // Offers deleteItem(boxData) and the signal deleted(uuid, removed).
     property QtObject rowState
     property real offset: 0
@@ -81,22 +83,25 @@ Item {
         }
     }
 
-    Rectangle {
-        objectName: "swipeDeleteAction"
-        visible: root.offset < 0
+    // The action behind the row, made only while the row is swiped.
+    Loader {
+        active: root.offset < 0
         anchors.right: parent.right
         width: Math.max(root.actionWidth, -root.offset)
         height: cardItem.height
-        radius: 12
-        color: "#F44336"
-        Text {
-            anchors.centerIn: parent
-            text: qsTr("删除")
-            color: "white"
-            font.family: AppTheme.fontFamily
-            font.pixelSize: 16 * AppTheme.textScale
+        sourceComponent: Rectangle {
+            objectName: "swipeDeleteAction"
+            radius: 12
+            color: "#F44336"
+            Text {
+                anchors.centerIn: parent
+                text: qsTr("删除")
+                color: "white"
+                font.family: AppTheme.fontFamily
+                font.pixelSize: 16 * AppTheme.textScale
+            }
+            MouseArea { anchors.fill: parent; onClicked: root.performDelete() }
         }
-        MouseArea { anchors.fill: parent; onClicked: root.performDelete() }
     }
 
     BoxItemWidget {
@@ -110,32 +115,44 @@ Item {
         trailingInset: root.menuButtonRoom
         dragAlongX: false
         asyncContent: root.asyncContent
+        holdContent: root.holdContent
         Keys.onDeletePressed: root.performDelete()
     }
 
     HoverHandler { id: hover }
 
-    Interact {
+    // The "more" button shows while the row is hovered or has the keyboard.
+    // It is made the first time it shows (most rows never do) and then kept:
+    // a menu it opened stays anchored to it.
+    readonly property bool menuButtonShown: root.offset === 0 && !root.removed
+                                            && (hover.hovered || cardItem.activeFocus
+                                                || (moreButton.item !== null && moreButton.item.activeFocus))
+    onMenuButtonShownChanged: if (menuButtonShown) moreButton.active = true
+    Loader {
         id: moreButton
-        objectName: "rowMenuButton"
-        visible: root.offset === 0 && !root.removed && (hover.hovered || activeFocus || cardItem.activeFocus)
+        active: false
         anchors.right: parent.right
         anchors.rightMargin: 4
         y: 4
         width: 28
         height: 28
-        focusable: true
-        focusRingRadius: 14
-        onTap: cardItem.card.openMenuAt(moreButton)
-        MaterialIcon {
-            anchors.centerIn: parent
-            glyph: BetterIcons.more
-            size: 18
-            opacity: 0.6
-            color: AppTheme.onSurface
+        sourceComponent: Interact {
+            id: button
+            objectName: "rowMenuButton"
+            visible: root.menuButtonShown
+            focusable: true
+            focusRingRadius: 14
+            onTap: cardItem.card.openMenuAt(button)
+            MaterialIcon {
+                anchors.centerIn: parent
+                glyph: BetterIcons.more
+                size: 18
+                opacity: 0.6
+                color: AppTheme.onSurface
+            }
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("更多操作")
         }
-        ToolTip.visible: hovered
-        ToolTip.text: qsTr("更多操作")
     }
 
     DragHandler {

@@ -65,6 +65,11 @@ FocusScope {
         }
         Item { width: 1; height: 8 }
     }
+    // Gives the result rows their cards, a few a turn.
+    RowPacer {
+        id: cardPacer
+        view: results
+    }
     ListView {
         id: results
         objectName: "searchResults"
@@ -90,11 +95,12 @@ FocusScope {
         property real rowEstimate: 64
         // More rows as the list nears its end.
         onAtYEndChanged: if (atYEnd && view.state) view.state.showMore()
-        // Each row is a light slot holding its place until its card, made
-        // on the loader between frames, takes it: results that arrive
-        // together never build their cards in one frame. Rows that leave
-        // (scrolled away, or a new text's) are kept for the rows that come
-        // and show their todos on the cards made already.
+        // Each row is a light slot holding its place until its card takes
+        // it. The cards are made (or given their todo) between frames, in
+        // small pieces, the rows in sight first (cardPacer): results that
+        // arrive together never build their cards in one frame. Rows that
+        // leave (scrolled away, or a new text's) are kept for the rows that
+        // come and show their todos on the cards made already.
         delegate: Item {
             id: slot
             objectName: "searchRow"
@@ -105,7 +111,7 @@ FocusScope {
             // (or is one that shows nothing). From then on the slot follows
             // the row's height, down to nothing as a deleted row folds away.
             property bool placed: false
-            readonly property bool ready: row !== null && (rowHeight > 0 || !row.visible)
+            readonly property bool ready: row !== null && current && (rowHeight > 0 || !row.visible)
             onReadyChanged: if (ready) placed = true
             // Kept aside for a row to come: out of sight and out of the
             // keyboard's way.
@@ -116,19 +122,54 @@ FocusScope {
             width: results.width
             height: placed ? rowHeight + (rowHeight > 0 ? 16 : 0) : results.rowEstimate
             onRowHeightChanged: if (placed && rowHeight > 0) results.rowEstimate = rowHeight + 16
-            // A slot let go of while its card is being made stops the making.
-            Component.onDestruction: card.active = false
+            // The card is made in two of the row's turns (made, set by the
+            // pacer): the row with the card's frame, then its content. A
+            // slot that comes to hold another todo (a kept slot reused)
+            // hides its card until its next turn hands the card the todo;
+            // its own todo changed is shown at once.
+            property var cardData: null
+            property bool filled: false
+            // The card shows the slot's todo, content and all.
+            property bool current: false
+            property bool made: false
+            Component.onCompleted: cardPacer.ask(slot)
+            onMadeChanged: {
+                if (!made)
+                    return
+                made = false
+                if (cardData === null) {
+                    cardData = modelData
+                    cardPacer.ask(slot)
+                    return
+                }
+                if (cardData !== modelData)
+                    cardData = modelData
+                filled = true
+                current = true
+            }
+            onModelDataChanged: {
+                if (!current)
+                    return
+                if (cardData && modelData && cardData.uuid === modelData.uuid) {
+                    cardData = modelData
+                } else {
+                    current = false
+                    cardPacer.ask(slot)
+                }
+            }
             Loader {
                 id: card
                 y: 8
                 width: parent.width
-                asynchronous: true
+                active: slot.cardData !== null
+                visible: slot.current
                 sourceComponent: ScheduleSwipeDeleteRow {
-                    boxData: slot.modelData
+                    boxData: slot.cardData
                     noPadding: true
                     rowState: view.state
-                    // Made whole on the loader with its row.
+                    // Made in the row's turns.
                     asyncContent: false
+                    holdContent: !slot.filled
                 }
             }
         }
