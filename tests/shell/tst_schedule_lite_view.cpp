@@ -1,3 +1,4 @@
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -5,6 +6,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "app_globals.h"
@@ -108,6 +110,69 @@ private Q_SLOTS:
         // The lists are checked right after a refresh: reloads run to
         // their end inside it (off-thread runs: tst_schedule_heartbeat).
         SchedulePageState::setReloadOffThread(false);
+    }
+
+    // The month card's cells stay as pages come in and the store changes:
+    // each takes its day's dots in place (the grid made again on each change
+    // held the window while the day list filled).
+    void monthCardCellsStay() {
+        ShellFixture f(localMs(2025, 3, 12, 10, 30), false);
+        f.set(QStringLiteral("locale"), QStringLiteral("zh-CN"));
+        f.set(QStringLiteral("calendarViewMode"), QStringLiteral("lite"));
+        f.usePrivateStore();
+        QList<BoxData> items = sampleItems();
+        BoxDataTool::setManyNow(items, false);
+        f.shell->start();
+        f.clock.advance(0);
+        HomePageWindow page({900, 760});
+        QVERIFY2(page.ok(), qPrintable(page.error));
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        Tests::changeAppPage(QStringLiteral("schedule"));
+        const auto runs = [&] {
+            for (int i = 0; i < 4; ++i) {
+                QTest::qWait(50);
+                f.clock.advance(350);
+            }
+        };
+        runs();
+        auto *state = qobject_cast<SchedulePageState *>(f.page(QStringLiteral("schedule")));
+        QVERIFY(state);
+        QQuickItem *root = page.frame.get();
+        QTRY_VERIFY(findItem(root, QStringLiteral("liteMonthCard")));
+        QTRY_VERIFY(state->lite()->days()->rowCount() >= 4);
+        runs();
+        QQuickItem *card = findItem(root, QStringLiteral("liteMonthCard"));
+        const std::function<void(QQuickItem *, QList<QQuickItem *> &)> collect = [&](QQuickItem *item,
+                                                                                    QList<QQuickItem *> &into) {
+            if (item->objectName() == QLatin1String("liteMonthCell"))
+                into << item;
+            for (QQuickItem *child : item->childItems())
+                collect(child, into);
+        };
+        const auto cellsNow = [&] {
+            QList<QQuickItem *> cells;
+            collect(card, cells);
+            return cells;
+        };
+        // March 2025 starts on a Saturday: five padding cells, then 31 days.
+        QCOMPARE(cellsNow().size(), 5 + 31);
+        const auto dots = [&](int day) {
+            QQuickItem *repeater = findItem(cellsNow().value(4 + day), QStringLiteral("liteMonthDots"));
+            return repeater ? repeater->property("count").toInt() : -1;
+        };
+        const QList<QQuickItem *> first = cellsNow();
+        const QList<QPointer<QQuickItem>> before(first.cbegin(), first.cend());
+        QCOMPARE(dots(13), 2); // "Prepare slides" and the daily todo
+        QCOMPARE(dots(12), 3); // two undone todos and the daily one
+
+        QList<BoxData> more{todo("t6", "Water the plants", std::nullopt, QDateTime(QDate(2025, 3, 13), QTime(20, 0)))};
+        BoxDataTool::setManyNow(more, false);
+        runs();
+        QTRY_COMPARE(dots(13), 3);
+        QCOMPARE(dots(12), 3);
+        const QList<QQuickItem *> after = cellsNow();
+        for (int i = 0; i < before.size(); ++i)
+            QVERIFY2(before.at(i) && before.at(i) == after.value(i), "a month cell was made again");
     }
 
     void screenshots_data() {

@@ -492,6 +492,27 @@ private Q_SLOTS:
         QVERIFY(today.value("isToday").toBool());
         QCOMPARE(today.value("dots").toInt(), 2);
         QCOMPARE(cells.at(5 + 19).toMap().value("dots").toInt(), 0); // the 20th is not loaded yet
+
+        // The card's grid is made again on each signal: a reload or a new
+        // day that leaves the cells as they were says nothing; a day whose
+        // dots change does.
+        QSignalSpy cellsChanged(lite, &LiteViewState::monthCellsChanged);
+        const int runs = page->runCount();
+        page->refresh();
+        settleRuns();
+        QVERIFY(page->runCount() > runs);
+        lite->days()->ensureLoaded(5); // the 16th and 17th hold nothing
+        settleRuns();
+        QCOMPARE(cellsChanged.count(), 0);
+        QCOMPARE(lite->monthCells(), cells);
+        _store->put(todoItem("d", "D", std::nullopt, at(2025, 3, 13)));
+        settleRuns();
+        QCOMPARE(cellsChanged.count(), 1);
+        QCOMPARE(lite->monthCells().at(5 + 12).toMap().value("dots").toInt(), 1);
+        lite->days()->ensureLoaded(9); // the 20th: its todo's dot
+        settleRuns();
+        QCOMPARE(cellsChanged.count(), 2);
+        QCOMPARE(lite->monthCells().at(5 + 19).toMap().value("dots").toInt(), 1);
     }
 
     // A swiped row deletes its item without asking, 400 ms later.

@@ -2,8 +2,10 @@
 
 #include <QEasingCurve>
 #include <algorithm>
+#include <stdexcept>
 #include <qcoro/qcorofuture.h>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -690,9 +692,14 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
             limits << model->limit();
         // With the lite sections shown now, to compare the new ones with
         // (held by the job alone, so that they are let go of off this thread).
+        // The result comes behind a pointer: the future keeps a copy of what
+        // a job returns until its watcher goes (later, on this thread), and
+        // such a copy of the result was the last holder of the sections shown
+        // before: thousands of maps freed on this thread.
         auto job = [request, limits, shownFirst = _lite->rows()->overdue(), shownSecond = _lite->rows()->inProgress(),
                     input = std::move(input), lists = std::move(base)]() mutable {
-            Built out;
+            auto built = std::make_shared<Built>();
+            Built &out = *built;
             out.outcome = ScheduleReload::build(request, std::move(input), lists);
             if (!request.isSearchMode && request.mode == CalendarViewMode::lite) {
                 out.first = ScheduleEnvelope::toList(lists.liteOverdueList);
@@ -709,9 +716,17 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
                                                                      : lists.fourQuadrantDataList.value(i - 5),
                                                                limits[i]);
             out.lists = std::move(lists);
-            return out;
+            return built;
         };
-        Built result = co_await WorkPool::run(std::move(job));
+        const std::shared_ptr<Built> done = co_await WorkPool::run(std::move(job));
+        if (!done) // the pool is gone
+            throw std::runtime_error("the reload's job did not run");
+        // What is left of the result once handed to the views (the sections
+        // compared against, the lists replaced) is let go of on the pool.
+        Built result = std::move(*done);
+        const auto freeRest = qScopeGuard([&result] {
+            WorkPool::start([rest = std::move(result)]() mutable { rest = Built(); });
+        });
         if (!self)
             co_return;
         ScheduleLists &built = result.lists;
@@ -730,10 +745,11 @@ QCoro::Task<> SchedulePageState::runOffThread(ScheduleReloadRequest request) {
                         built.liteDaySummaries.insert(it.key(), *summary);
                     missingDays = true;
                 }
+        // The last run's lists (now in `result`) are let go of on the thread
+        // pool once the views have taken the new ones: freeing thousands of
+        // items is work this thread need not wait for, and the views let go
+        // of their share meanwhile.
         std::swap(_lists, built);
-        // The last run's lists are let go of on the thread pool: freeing
-        // thousands of items is work the UI thread need not wait for.
-        (void)WorkPool::run([old = std::move(built)]() mutable { old = ScheduleLists(); });
         ScheduleReload::finish(request, outcome, _lists);
         if (!request.isSearchMode && request.mode == CalendarViewMode::countdown)
             _countdown->publishRows(std::move(result.countdownShow), std::move(result.countdownHide));

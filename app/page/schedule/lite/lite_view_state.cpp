@@ -55,17 +55,30 @@ void LiteViewState::publishMaps(const ScheduleLists &lists, bool reloadPages, QV
         _days->reset(lists.liteLastDay);
     _rows->setSections(_overdue, _inProgress, std::move(overdueChange), std::move(inProgressChange));
     Q_EMIT listsChanged();
-    Q_EMIT monthCellsChanged();
+    updateMonthCells();
 }
 
 void LiteViewState::publishDay(const QDate &day, const QList<BoxData> &items) {
     _days->setDayPage(day, items);
     const QDate today = ScheduleDates::today();
     if (day.year() == today.year() && day.month() == today.month())
-        Q_EMIT monthCellsChanged();
+        updateMonthCells();
 }
 
 QVariantList LiteViewState::monthCells() const {
+    _monthCellsHandedOut = makeMonthCells();
+    return _monthCellsHandedOut;
+}
+
+void LiteViewState::updateMonthCells() {
+    QVariantList cells = makeMonthCells();
+    if (cells == _monthCellsHandedOut)
+        return;
+    _monthCellsHandedOut = std::move(cells);
+    Q_EMIT monthCellsChanged();
+}
+
+QVariantList LiteViewState::makeMonthCells() const {
     const QDate today = ScheduleDates::today();
     const QDate first(today.year(), today.month(), 1);
     QVariantList cells;

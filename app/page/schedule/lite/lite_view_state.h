@@ -106,6 +106,10 @@ Q_SIGNALS:
 
 private:
     void setBusy(bool busy);
+    QVariantList makeMonthCells() const;
+    // Signals the month cells only when they differ from those last handed
+    // out or signalled: the card's grid is made again on each signal.
+    void updateMonthCells();
 
     LiteDayListModel *_days;
     LiteRowModel *_rows;
@@ -116,4 +120,5 @@ private:
     bool _repeatToggleBusy = false;
     bool _cardShow = true;
     std::function<void()> _refresh;
+    mutable QVariantList _monthCellsHandedOut;
 };

@@ -39,18 +39,23 @@ BetterCard {
         Grid {
             columns: 7
             width: parent.width
+            // The cells stay and take their day's values in place: the
+            // cells change with every page that comes in, and making the
+            // grid again each time held the window.
             Repeater {
-                model: card.cells
+                model: card.cells.length
                 Interact {
                     id: cell
-                    required property var modelData
+                    objectName: "liteMonthCell"
+                    required property int index
+                    readonly property var cellData: card.cells[index] || ({ day: "" })
                     width: card.width / 7 - 16 / 7
                     height: card.rowHeight
-                    enabled: modelData.day !== ""
+                    enabled: cellData.day !== ""
                     focusable: enabled
-                    onTap: card.lite.addTodoOn(modelData.day)
+                    onTap: card.lite.addTodoOn(cellData.day)
                     Rectangle {
-                        visible: !!cell.modelData.isToday
+                        visible: !!cell.cellData.isToday
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: 2
                         width: 22; height: 22; radius: 11
@@ -59,23 +64,24 @@ BetterCard {
                         border.color: Global.dynamicColor
                     }
                     Text {
-                        visible: cell.modelData.day !== ""
+                        visible: cell.cellData.day !== ""
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: 2
                         height: 22
                         verticalAlignment: Text.AlignVCenter
-                        text: cell.modelData.number
+                        text: cell.cellData.number
                         font.pixelSize: 12 * AppTheme.textScale
                         font.family: AppTheme.fontFamily
-                        color: cell.modelData.isToday ? Global.dynamicColor
-                             : ColorHelper.withAlpha(AppTheme.onSurface, cell.modelData.isWeekend ? 0.6 : 1)
+                        color: cell.cellData.isToday ? Global.dynamicColor
+                             : ColorHelper.withAlpha(AppTheme.onSurface, cell.cellData.isWeekend ? 0.6 : 1)
                     }
                     Row {
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: 25
                         spacing: 2
                         Repeater {
-                            model: cell.modelData.dots || 0
+                            objectName: "liteMonthDots"
+                            model: cell.cellData.dots || 0
                             Rectangle { width: 4; height: 4; radius: 2; color: Global.dynamicColor }
                         }
                     }
