@@ -22,6 +22,15 @@
 
 namespace {
 
+// Moves the clock on as time would, so that the page's reloads (timed by the
+// app's clock) run and hand their lists to the views.
+void letReloadsRun(ShellFixture &f) {
+    for (int i = 0; i < 4; ++i) {
+        QTest::qWait(50);
+        f.clock.advance(350);
+    }
+}
+
 QQuickItem *findItem(QQuickItem *root, const QString &name) {
     if (!root)
         return nullptr;
@@ -128,19 +137,13 @@ private Q_SLOTS:
         QVERIFY2(page.ok(), qPrintable(page.error));
         QVERIFY(QTest::qWaitForWindowExposed(&page.window));
         Tests::changeAppPage(QStringLiteral("schedule"));
-        const auto runs = [&] {
-            for (int i = 0; i < 4; ++i) {
-                QTest::qWait(50);
-                f.clock.advance(350);
-            }
-        };
-        runs();
+        letReloadsRun(f);
         auto *state = qobject_cast<SchedulePageState *>(f.page(QStringLiteral("schedule")));
         QVERIFY(state);
         QQuickItem *root = page.frame.get();
         QTRY_VERIFY(findItem(root, QStringLiteral("liteMonthCard")));
         QTRY_VERIFY(state->lite()->days()->rowCount() >= 4);
-        runs();
+        letReloadsRun(f);
         QQuickItem *card = findItem(root, QStringLiteral("liteMonthCard"));
         const std::function<void(QQuickItem *, QList<QQuickItem *> &)> collect = [&](QQuickItem *item,
                                                                                     QList<QQuickItem *> &into) {
@@ -167,7 +170,7 @@ private Q_SLOTS:
 
         QList<BoxData> more{todo("t6", "Water the plants", std::nullopt, QDateTime(QDate(2025, 3, 13), QTime(20, 0)))};
         BoxDataTool::setManyNow(more, false);
-        runs();
+        letReloadsRun(f);
         QTRY_COMPARE(dots(13), 3);
         QCOMPARE(dots(12), 3);
         const QList<QQuickItem *> after = cellsNow();
@@ -207,21 +210,15 @@ private Q_SLOTS:
         Tests::changeAppPage(QStringLiteral("schedule"));
         f.clock.advance(0);
         QCoreApplication::processEvents();
-        const auto runs = [&] {
-            for (int i = 0; i < 4; ++i) {
-                QTest::qWait(50);
-                f.clock.advance(350);
-            }
-        };
-        runs();
+        letReloadsRun(f);
 
         auto *state = qobject_cast<SchedulePageState *>(f.page(QStringLiteral("schedule")));
         QVERIFY(state);
         QQuickItem *root = frame.get();
         QTRY_VERIFY(findItem(root, QStringLiteral("liteView")));
-        runs();
+        letReloadsRun(f);
         QTRY_VERIFY(state->lite()->days()->rowCount() >= 4);
-        runs();
+        letReloadsRun(f);
         QTest::qWait(400);
         const QString tag = QStringLiteral("%1-%2").arg(withItems ? "items" : "empty", mode);
         if (withItems) {
@@ -237,7 +234,7 @@ private Q_SLOTS:
         state->lite()->setCardShow(true);
 
         state->chooseView(QStringLiteral("countdown"));
-        runs();
+        letReloadsRun(f);
         QTRY_VERIFY(findItem(root, QStringLiteral("countdownView")));
         QTest::qWait(300);
         QVERIFY(!saveWindowPng(&window, QStringLiteral("schedule-countdown-") + tag).isEmpty());
@@ -245,12 +242,12 @@ private Q_SLOTS:
         state->search()->toggle();
         QTRY_VERIFY(findItem(root, QStringLiteral("searchView")));
         state->search()->search(withItems ? QStringLiteral("e") : QStringLiteral("nothing"));
-        runs();
+        letReloadsRun(f);
         QTest::qWait(400);
         QVERIFY(!saveWindowPng(&window, QStringLiteral("schedule-search-") + tag).isEmpty());
         state->search()->leave();
         state->chooseView(QStringLiteral("lite"));
-        runs();
+        letReloadsRun(f);
 
         // The today card, the focus page's today list and the date
         // calculator's sheet body.
@@ -265,7 +262,7 @@ private Q_SLOTS:
         frame->setVisible(false);
         cardFrame->setParentItem(window.contentItem());
         cardFrame->setSize(QSizeF(900, 760));
-        runs();
+        letReloadsRun(f);
         QTest::qWait(400);
         QVERIFY(!saveWindowPng(&window, QStringLiteral("schedule-today-card-") + tag).isEmpty());
 
