@@ -211,10 +211,15 @@ FocusScope {
                         sourceComponent: Component { AllRecordHeader { cardState: recordState; bottomPadding: 8 } }
                     }
                 }
+                // The height of the last record card made: the rows hold it
+                // until their own card is made.
+                property real recordCardEstimate: 96
                 delegate: AllRecordRow {
                     x: 24
                     width: list.width - 48
                     cardState: recordState
+                    cardEstimate: list.recordCardEstimate
+                    onCardHeightKnown: h => list.recordCardEstimate = h
                 }
                 // Room under the last row for the floating add button (32 of
                 // margin, 54 of button, 16 clear), so whatever ends the page

@@ -125,6 +125,143 @@ private Q_SLOTS:
         model.setVisible(false);
         QTRY_VERIFY(!root->findChild<QQuickItem *>("heatGrid"));
     }
+
+    // Range steps clicked in quick succession (each computed on a worker
+    // while the last is under way), from every kind: once the list settles,
+    // the rows it shows are the last step's records, each row's card shows
+    // its own row's record (a card made between frames for a row given
+    // another record meanwhile shows the newer one) and no blank card is
+    // left in its place.
+    void recordRowsAfterRangeSteps_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("olderSteps");
+        QTest::addColumn<int>("newerSteps");
+        QTest::addColumn<QDate>("first"); // the range shown at the end
+        QTest::addColumn<QDate>("last");
+        // (Today is 2025-03-14, a Friday; weeks start on Monday.)
+        QTest::newRow("week, three older, one newer") << 0 << 3 << 1 << QDate(2025, 2, 24) << QDate(2025, 3, 2);
+        QTest::newRow("month, three older, one newer") << 1 << 3 << 1 << QDate(2025, 1, 1) << QDate(2025, 1, 31);
+        QTest::newRow("quarter, two older, two newer") << 2 << 2 << 2 << QDate(2025, 1, 1) << QDate(2025, 3, 14);
+        QTest::newRow("year, one older") << 3 << 1 << 0 << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+    }
+    void recordRowsAfterRangeSteps() {
+        QFETCH(int, kind);
+        QFETCH(int, olderSteps);
+        QFETCH(int, newerSteps);
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Tarvo")));
+        FakeClock clock(at(2025, 3, 14, 15, 20));
+        Tests::waitFor(BoxDataTool::clear());
+        QList<BoxData> items = yearOfRecords();
+        Tests::waitFor(BoxDataTool::setMany(items, false));
+        AppTheme::instance()->setMode(QStringLiteral("light"));
+        StatisticPageModel model;
+        model.setVisible(true);
+        Tests::waitFor(model.load());
+
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
+        view.resize(560, 800);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Statistic/StatisticPageBody.qml")));
+        QVERIFY(view.rootObject());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *root = view.rootObject();
+        QQuickItem *header = nullptr;
+        QTRY_VERIFY((header = root->findChild<QQuickItem *>("allRecordHeader")) && header->isVisible());
+        auto *records = header->property("cardState").value<QObject *>();
+        QVERIFY(records);
+        QTRY_VERIFY_WITH_TIMEOUT(records->property("ready").toBool() && !records->property("busy").toBool(), 15000);
+        auto *list = root->findChild<QQuickItem *>("statisticList");
+        QVERIFY(list);
+        auto *content = list->property("contentItem").value<QQuickItem *>();
+        // The record list's head near the top, its rows below it in view,
+        // once the cards above stand (they grow as their figures come in).
+        QTRY_VERIFY(root->findChild<QQuickItem *>("heatGrid"));
+        QTest::qWait(1000);
+        list->setProperty("contentY", header->mapToItem(content, QPointF(0, 0)).y() - 80);
+        QTest::qWait(300);
+        // Every built row in view, top to bottom.
+        const auto rowsInView = [&] {
+            QList<QQuickItem *> rows;
+            for (QQuickItem *child : content->childItems()) {
+                if (!child->isVisible() || !child->property("boxData").isValid())
+                    continue;
+                const QRectF r = child->mapRectToItem(list, QRectF(0, 0, child->width(), child->height()));
+                if (r.bottom() > 0 && r.top() < list->height())
+                    rows << child;
+            }
+            std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+            return rows;
+        };
+        const auto uuidOf = [](const QVariant &boxData) {
+            return boxData.toMap().value(QStringLiteral("uuid")).toString();
+        };
+
+        // One step at a time, each let to settle: the list keeps the head
+        // where it was while the rows below it change.
+        const QPointF headAt = header->mapToItem(list, QPointF(0, 0));
+        const auto step = [&](const char *method, int arg) {
+            const bool called = arg >= 0 ? QMetaObject::invokeMethod(records, method, Q_ARG(int, arg))
+                                         : QMetaObject::invokeMethod(records, method);
+            QVERIFY(called);
+            QTRY_VERIFY_WITH_TIMEOUT(!records->property("busy").toBool(), 15000);
+            QTest::qWait(300);
+            QCOMPARE(header->mapToItem(list, QPointF(0, 0)), headAt);
+        };
+        step("chooseKind", 3);
+        step("older", -1);
+        step("newer", -1);
+        step("chooseKind", 1);
+        step("older", -1);
+
+        QVERIFY(QMetaObject::invokeMethod(records, "chooseKind", Q_ARG(int, kind)));
+        for (int i = 0; i < olderSteps; ++i)
+            QVERIFY(QMetaObject::invokeMethod(records, "older"));
+        for (int i = 0; i < newerSteps; ++i)
+            QVERIFY(QMetaObject::invokeMethod(records, "newer"));
+        QCOMPARE(records->property("rangeOffset").toInt(), olderSteps - newerSteps);
+
+        // The last step's result lands; the cards of the rows it brings
+        // are made over the next frames.
+        QTRY_VERIFY_WITH_TIMEOUT(!records->property("busy").toBool(), 15000);
+        QTRY_VERIFY(!rowsInView().isEmpty());
+        QCOMPARE(header->mapToItem(list, QPointF(0, 0)), headAt);
+
+        // Settled: every row in view shows its own record, of the last range.
+        const auto cardsMade = [&] {
+            const QList<QQuickItem *> shown = rowsInView();
+            return !shown.isEmpty() && std::all_of(shown.cbegin(), shown.cend(), [](QQuickItem *row) {
+                return row->property("cardReady").toBool();
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(cardsMade(), 5000);
+        QTest::qWait(200);
+        const QList<QQuickItem *> rows = rowsInView();
+        QVERIFY(rows.size() >= 2);
+        QAbstractItemModel *rowModel = records->property("model").value<QAbstractItemModel *>();
+        QVERIFY(rowModel);
+        QCOMPARE(rowModel->rowCount(), records->property("shownCount").toInt());
+        const int uuidRole = rowModel->roleNames().key("uuid");
+        for (QQuickItem *row : rows) {
+            const int index = row->property("index").toInt();
+            const QString uuid = uuidOf(row->property("boxData"));
+            QCOMPARE(uuid, rowModel->data(rowModel->index(index, 0), uuidRole).toString());
+            auto *card = row->findChild<QQuickItem *>(QStringLiteral("recordCard"));
+            QVERIFY2(card, qPrintable(uuid));
+            QCOMPARE(uuidOf(card->property("boxData")), uuid);
+            auto *placeholder = row->findChild<QQuickItem *>(QStringLiteral("recordCardPlaceholder"));
+            QVERIFY(placeholder);
+            QVERIFY(!placeholder->isVisible());
+            const QDate day = QDateTime::fromMSecsSinceEpoch(
+                                  row->property("boxData").toMap().value(QStringLiteral("startTime")).toLongLong())
+                                  .date();
+            QVERIFY2(day >= first && day <= last, qPrintable(day.toString(Qt::ISODate)));
+        }
+    }
 };
 
 QTEST_MAIN(TestStatisticViews)
