@@ -323,7 +323,12 @@ void TestJourneyStatistic::journeys() {
     QTRY_VERIFY(list->property("count").toInt() < 14 * 24);
     keptPlace("older");
     app.click(namedUnder(header, QStringLiteral("rangeNewer")));
+    QTRY_COMPARE(list->property("count").toInt(), 13 * 24 + 10 + 1);
     keptPlace("newer");
+    // The rows' cards are made over the frames after the step (a blank card
+    // holds each row's place until its own is made); then none is left.
+    QTRY_VERIFY(!namedUnder(content, QStringLiteral("recordCardPlaceholder")));
+    app.shot(QStringLiteral("journey_statistic_records_newer") + variant(app));
     // The search as a person uses it: the button opens the field, which
     // takes the keys; every result typed (one mode's name, then another
     // text) and Escape, which closes the search, leave the list in place.
