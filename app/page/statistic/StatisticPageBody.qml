@@ -214,10 +214,30 @@ FocusScope {
                 // The height of the last record card made: the rows hold it
                 // until their own card is made.
                 property real recordCardEstimate: 96
+                // The rows of a range step make their cards between frames:
+                // from the step until a moment after its rows came.
+                property bool pacedRecordCards: false
+                Connections {
+                    target: recordState
+                    function onChoiceChanged() {
+                        list.pacedRecordCards = true
+                        pacedRecordCardsEnd.stop()
+                    }
+                    function onComputed() {
+                        if (list.pacedRecordCards)
+                            pacedRecordCardsEnd.restart()
+                    }
+                }
+                Timer {
+                    id: pacedRecordCardsEnd
+                    interval: 1000
+                    onTriggered: list.pacedRecordCards = false
+                }
                 delegate: AllRecordRow {
                     x: 24
                     width: list.width - 48
                     cardState: recordState
+                    pacedCard: list.pacedRecordCards
                     cardEstimate: list.recordCardEstimate
                     onCardHeightKnown: h => list.recordCardEstimate = h
                 }
