@@ -406,6 +406,7 @@ private Q_SLOTS:
         QTRY_COMPARE(textIn(app().find(QStringLiteral("yearTitle"))), thisYear);
         QCOMPARE(app().find(QStringLiteral("yearView")), view.data());
         QTRY_COMPARE(app().findAll(QStringLiteral("yearDayNumber")).size(), 365);
+        JourneyApp::wait(600); // (the months made again fade in)
         app().shot(QStringLiteral("journey_schedule_year_back"));
         noErrorShown();
     }
