@@ -648,6 +648,14 @@ private Q_SLOTS:
         QVERIFY(waitForMonthReload(model));
         QCOMPARE(resets.count(), 0);
         QCOMPARE(changes.count(), 0);
+        // The days hold the page's own lists, not a second copy of the
+        // month's items kept from an earlier reload.
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QDate day = model.data(model.index(row), MonthEventModel::DateRole).toDateTime().date();
+            const QList<BoxData> pageList = page->viewLists().monthEventDataMap.value(day);
+            QVERIFY2(model.chipItems(row).isSharedWith(pageList) || (model.chipItems(row).isEmpty() && pageList.isEmpty()),
+                     qPrintable(day.toString(Qt::ISODate)));
+        }
 
         model.page(1);
         settle();
