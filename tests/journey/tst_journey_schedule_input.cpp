@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../page/statistic/statistic_test_support.h"
+#include "app_globals.h"
 #include "journey_app.h"
 #include "localization/better_localization.h"
 #include "page/box/box_records.h"
@@ -359,6 +360,54 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("the lists end at %1").arg(windowRect(lists).bottom())));
         QVERIFY(app().find(QStringLiteral("newTodoButton")));
         app().shot(QStringLiteral("journey_schedule_month_calendar") + suffix);
+        noErrorShown();
+    }
+
+    // The year view stays built while another home page covers the
+    // schedule: coming back shows the same view with the same day cells
+    // (not a view made again), and a year stepped to before leaving goes
+    // back to the year of today, its days laid out anew.
+    void yearViewKeptAcrossPages() {
+        restartWith(QStringLiteral("year"));
+        QTRY_COMPARE(app().findAll(QStringLiteral("yearDayNumber")).size(), 365);
+        const QString thisYear = textIn(app().find(QStringLiteral("yearTitle")));
+        QCOMPARE(thisYear, FormatHelper::getYear(app().clock().now()));
+        QPointer<QQuickItem> view = app().find(QStringLiteral("yearView"));
+        QVERIFY(view);
+        QList<QPointer<QQuickItem>> days;
+        for (QQuickItem *day : app().findAll(QStringLiteral("yearDay")))
+            days << day;
+        QCOMPARE(days.size(), 365);
+        const auto switchTo = [this](const QString &page) {
+            QQuickItem *entry = app().find(QStringLiteral("paneItem_") + page);
+            QVERIFY(entry);
+            app().click(entry);
+            QTRY_COMPARE(Tests::appPage(), page);
+        };
+
+        switchTo(QStringLiteral("scene"));
+        QTRY_VERIFY(!view || !view->isVisible());
+        JourneyApp::wait(300);
+        switchTo(QStringLiteral("schedule"));
+        QVERIFY2(view, "the year view is kept while the page is hidden");
+        QTRY_VERIFY(view->isVisible());
+        QCOMPARE(app().find(QStringLiteral("yearView")), view.data());
+        const QList<QQuickItem *> shownDays = app().findAll(QStringLiteral("yearDay"));
+        QCOMPARE(shownDays.size(), days.size());
+        for (const QPointer<QQuickItem> &day : days)
+            QVERIFY2(day && shownDays.contains(day.data()), "the day cells are the ones shown before");
+        QCOMPARE(textIn(app().find(QStringLiteral("yearTitle"))), thisYear);
+
+        app().click(app().find(QStringLiteral("nextYear")));
+        QTRY_VERIFY(textIn(app().find(QStringLiteral("yearTitle"))) != thisYear);
+        switchTo(QStringLiteral("scene"));
+        JourneyApp::wait(300);
+        switchTo(QStringLiteral("schedule"));
+        QTRY_COMPARE(textIn(app().find(QStringLiteral("yearTitle"))), thisYear);
+        QCOMPARE(app().find(QStringLiteral("yearView")), view.data());
+        QTRY_COMPARE(app().findAll(QStringLiteral("yearDayNumber")).size(), 365);
+        JourneyApp::wait(600); // (the months made again fade in)
+        app().shot(QStringLiteral("journey_schedule_year_back"));
         noErrorShown();
     }
 

@@ -12,6 +12,7 @@
 #include "page/box/box_records.h"
 #include "page/home/pages/schedule_page_state.h"
 #include "page/schedule/views/month_event_model.h"
+#include "page/schedule/views/timeline_grid_lines.h"
 #include "page/schedule/views/timeline_model.h"
 #include "page/schedule/views/year_calendar_model.h"
 #include "schedule_test_support.h"
@@ -139,6 +140,73 @@ private Q_SLOTS:
         QCOMPARE(p[4].dayIndex, 1);
         QCOMPARE(p[4].columns, 1);
         QCOMPARE(p[5].dayIndex, -1); // next week: not on the page
+    }
+
+    // The grid under the tiles: a full line on each hour where a tile of
+    // that hour starts, a dashed one on each half hour (4 on, 4 off from
+    // the time column), a line down each day's left edge; all inside the
+    // grid's width.
+    void gridLinesFollowTheHours_data() {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("hpm");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<double>("oneOClock");  // y of the 1:00 line
+        QTest::addColumn<double>("halfPastZero"); // y of the 0:30 dashes
+        QTest::addColumn<double>("midnightEnd"); // y of the 24:00 line
+        QTest::addColumn<QList<double>>("dayEdges");
+        QTest::addColumn<int>("dashesPerLine");
+        QTest::newRow("day") << 500.0 << 1.0 << 1 << 68.0 << 38.0 << 1448.0 << QList<double>{42} << 58;
+        QTest::newRow("week zoomed in") << 742.0 << 1.5 << 7 << 98.0 << 53.0 << 2168.0
+                                        << QList<double>{42, 142, 242, 342, 442, 542, 642} << 88;
+        QTest::newRow("zoomed out, half pixels") << 101.0 << 0.75 << 2 << 53.0 << 31.0 << 1088.0
+                                                 << QList<double>{42, 72} << 8;
+    }
+    void gridLinesFollowTheHours() {
+        QFETCH(double, width);
+        QFETCH(double, hpm);
+        QFETCH(int, days);
+        QFETCH(double, oneOClock);
+        QFETCH(double, halfPastZero);
+        QFETCH(double, midnightEnd);
+        QFETCH(QList<double>, dayEdges);
+        QFETCH(int, dashesPerLine);
+        const double left = 42, top = 8;
+        const QList<TimelineGridRules::Stroke> strokes = TimelineGridRules::strokes(width, left, top, hpm, days);
+        QList<double> hours, edges;
+        QMap<double, QList<QRectF>> dashes;
+        for (const TimelineGridRules::Stroke &s : strokes) {
+            QVERIFY2(s.rect.left() >= left && s.rect.right() <= width, "inside the grid, right of the time column");
+            if (s.rect.height() == 1 && s.alpha == 0.1) {
+                QCOMPARE(s.rect.left(), left);
+                QCOMPARE(s.rect.right(), width);
+                hours << s.rect.top();
+            } else if (s.rect.height() == 1) {
+                QCOMPARE(s.alpha, 0.05);
+                dashes[s.rect.top()] << s.rect;
+            } else {
+                QCOMPARE(s.alpha, 0.05);
+                QCOMPARE(s.rect.width(), 1.0);
+                QCOMPARE(s.rect.top(), top);
+                QCOMPARE(s.rect.height(), 1440 * hpm);
+                edges << s.rect.left();
+            }
+        }
+        QCOMPARE(hours.size(), 25);
+        QCOMPARE(hours.first(), top);
+        QCOMPARE(hours[1], oneOClock);
+        QCOMPARE(hours.last(), midnightEnd);
+        QCOMPARE(dashes.size(), 24);
+        QCOMPARE(dashes.firstKey(), halfPastZero);
+        for (const QList<QRectF> &line : dashes) {
+            QCOMPARE(line.size(), dashesPerLine);
+            for (qsizetype i = 0; i < line.size(); ++i) {
+                QCOMPARE(line[i].left(), left + 8 * i);
+                QVERIFY(line[i].width() > 0 && line[i].width() <= 4);
+            }
+        }
+        QCOMPARE(edges, dayEdges);
+        // Nothing to draw without room right of the time column.
+        QVERIFY(TimelineGridRules::strokes(left, left, top, hpm, days).isEmpty());
     }
 
     // Dragging a todo's tile stores its new times when the drag ends: the
@@ -580,6 +648,14 @@ private Q_SLOTS:
         QVERIFY(waitForMonthReload(model));
         QCOMPARE(resets.count(), 0);
         QCOMPARE(changes.count(), 0);
+        // The days hold the page's own lists, not a second copy of the
+        // month's items kept from an earlier reload.
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QDate day = model.data(model.index(row), MonthEventModel::DateRole).toDateTime().date();
+            const QList<BoxData> pageList = page->viewLists().monthEventDataMap.value(day);
+            QVERIFY2(model.chipItems(row).isSharedWith(pageList) || (model.chipItems(row).isEmpty() && pageList.isEmpty()),
+                     qPrintable(day.toString(Qt::ISODate)));
+        }
 
         model.page(1);
         settle();

@@ -232,42 +232,14 @@ FocusScope {
                 onScaleChanged: if (active) tm.pinch(activeScale)
             }
 
-            Canvas {
+            TimelineGridLines {
                 id: lines
                 anchors.fill: parent
-                property color lineColor: AppTheme.onSurface
-                property real scale: view.hpm
-                property int days: tm.dayCount
-                onLineColorChanged: requestPaint()
-                onScaleChanged: requestPaint()
-                onDaysChanged: requestPaint()
-                onWidthChanged: requestPaint()
-                onHeightChanged: requestPaint()
-                onPaint: {
-                    const ctx = getContext("2d")
-                    ctx.reset()
-                    ctx.lineWidth = 1
-                    const left = view.timeColumn
-                    for (let h = 0; h <= 24; ++h) {
-                        const y = Math.round(view.topPad + h * 60 * scale) + 0.5
-                        ctx.strokeStyle = Qt.rgba(lineColor.r, lineColor.g, lineColor.b, 0.1)
-                        ctx.setLineDash([])
-                        ctx.beginPath(); ctx.moveTo(left, y); ctx.lineTo(width, y); ctx.stroke()
-                        if (h === 24)
-                            break
-                        const half = Math.round(view.topPad + (h * 60 + 30) * scale) + 0.5
-                        ctx.strokeStyle = Qt.rgba(lineColor.r, lineColor.g, lineColor.b, 0.05)
-                        ctx.setLineDash([4, 4])
-                        ctx.beginPath(); ctx.moveTo(left, half); ctx.lineTo(width, half); ctx.stroke()
-                    }
-                    ctx.setLineDash([])
-                    ctx.strokeStyle = Qt.rgba(lineColor.r, lineColor.g, lineColor.b, 0.05)
-                    const w = (width - left) / days
-                    for (let d = 0; d <= days; ++d) {
-                        const x = Math.round(left + d * w) + 0.5
-                        ctx.beginPath(); ctx.moveTo(x, view.topPad); ctx.lineTo(x, view.topPad + 1440 * scale); ctx.stroke()
-                    }
-                }
+                color: AppTheme.onSurface
+                columnStart: view.timeColumn
+                dayTop: view.topPad
+                heightPerMinute: view.hpm
+                days: tm.dayCount
             }
 
             Repeater {

@@ -17,6 +17,18 @@ FocusScope {
 
     YearCalendarModel { id: ym; source: view.pageState }
 
+    // Stays built while the page is hidden (see SchedulePage); coming back
+    // shows the year of the page's day again (the model follows it). As it
+    // hides it goes back to the top of the months.
+    Connections {
+        target: view.pageState
+        ignoreUnknownSignals: true
+        function onIsPageVisibleChanged() {
+            if (!view.pageState.isPageVisible)
+                yearArea.contentY = 0
+        }
+    }
+
     Keys.onLeftPressed: ym.stepYear(-1)
     Keys.onRightPressed: ym.stepYear(1)
     Keys.onPressed: event => {

@@ -2,6 +2,7 @@
 
 #include <QQuickItem>
 #include <cmath>
+#include <utility>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
@@ -236,7 +237,8 @@ QCoro::Task<> MonthEventModel::reloadAsync() {
         beginResetModel();
         _month = month;
         _days = days;
-        _items = items;
+        // (The last month's lists are freed on the pool, see applyInPlace.)
+        WorkPool::start([released = std::exchange(_items, items)]() mutable { released = {}; });
         _focusMinutes = QList<int>(days.size(), -1);
         _chipRevisions = QList<int>(days.size(), 0);
         _today = Clock::instance()->now().date();
@@ -279,8 +281,17 @@ QCoro::Task<> MonthEventModel::reloadAsync() {
 void MonthEventModel::applyInPlace(const ReloadResult &result) {
     if (result.items.size() != _days.size())
         return;
+    // The days take the reload's lists (those that did not change hold the
+    // same items, now shared with the page's lists). The lists they let go
+    // of are often the last hold on a busy month's items: freeing those here
+    // held the window for tens of milliseconds at 100,000 items, so the
+    // pool frees them.
+    QList<QList<BoxData>> released;
+    released.reserve(_items.size());
+    for (int row = 0; row < _items.size(); ++row)
+        released.append(std::exchange(_items[row], result.items[row]));
+    WorkPool::start([released = std::move(released)]() mutable { released = {}; });
     for (int row : result.changedRows) {
-        _items[row] = result.items[row];
         ++_chipRevisions[row];
         const QModelIndex at = index(row);
         Q_EMIT dataChanged(at, at, {ChipsRole, ChipCountRole, ChipRevisionRole});
