@@ -10,6 +10,7 @@
 #include "page/route/app_theme.h"
 #include "page/scene/scene_render_engine/v1/layout_components.h"
 #include "page/scene/scene_render_engine/v1/layout_fonts.h"
+#include "page/scene/scene_render_engine/v1/layout_limits.h"
 #include "page/scene/scene_render_engine/v1/layout_variable.h"
 #include "page/scene/scene_render_engine/v1/layout_views.h"
 #include "recording_ui_bridge.h"
@@ -536,6 +537,63 @@ private Q_SLOTS:
         QVERIFY(!f.load());
         QCOMPARE(f.engine->itemWidgets().size(), 0);
         QCOMPARE(errors.count(), 1);
+    }
+
+    // A layout at the limits shows its screen with its first items and
+    // makes the others in turns between frames, in the layout's order:
+    // in the end every item is there, each showing what its values say now
+    // (also the values that changed while it waited), and the focus goes on
+    // meanwhile. A render asked for while items are still due (another
+    // mode) drops them: the screen that goes gets no more items.
+    void largeLayoutInTurns() {
+        const int count = LayoutLimits::maxItems;
+        Json items = Json::array();
+        QStringList expected;
+        for (int i = 0; i < count; ++i) {
+            // Every hundredth item reads the time left.
+            const bool reactive = i % 100 == 50;
+            items.push_back(reactive ? textItem(Json{"timer", "remainTime"}) : textItem(std::to_string(i)));
+            expected << (reactive ? QStringLiteral("24 : 00") : QString::number(i));
+        }
+        writeLayoutTheme(kTheme, Json{{"normal", modeWith(items)}, {"aod", modeWith(Json{textItem("A")})}});
+        LayoutFixture f(kTheme, 440, 600, true);
+        QSignalSpy rendered(f.engine.get(), &SceneRenderEngineV1::rendered);
+        QVERIFY(f.load());
+        // The screen is shown with the first turn's items.
+        QVERIFY(f.page.isSceneReady);
+        QCOMPARE(f.page.sceneWidget.data(), f.engine->screen());
+        QVERIFY(f.engine->isBuilding());
+        QCOMPARE(f.engine->itemWidgets().size(), SceneRenderEngineV1::kFirstTurnItems);
+        QCOMPARE(rendered.count(), 0);
+        // A tick while the items are made.
+        f.focus.data["remainTime"] = 1440000;
+        f.engine->onTick();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.engine->isBuilding(), 30000);
+        QCOMPARE(rendered.count(), 1);
+        QCOMPARE(f.engine->itemWidgets().size(), count);
+        f.engine->itemsRoot()->flush();
+        QCOMPARE(shownTexts(*f.engine), expected.join(QLatin1Char(',')));
+        // Laid out: each item has its size in the screen.
+        for (LayoutNode *node : f.engine->itemWidgets())
+            QVERIFY2(node->width() > 0 && node->height() > 0, qPrintable(node->kindName()));
+        QCOMPARE(f.focus.finishCalls, 0);
+
+        // A new render while the normal screen is still being made.
+        f.engine->toggleAOD();
+        f.engine->toggleAOD();
+        QVERIFY(f.engine->isBuilding());
+        QPointer<LayoutRootNode> cut = f.engine->itemsRoot();
+        f.engine->toggleAOD();
+        QVERIFY(!f.engine->isBuilding());
+        QCOMPARE(shownTexts(*f.engine), QStringLiteral("A"));
+        QVERIFY(cut);
+        QCOMPARE(cut->layoutChildren().size(), SceneRenderEngineV1::kFirstTurnItems);
+        QTest::qWait(100);
+        if (cut)
+            QCOMPARE(cut->layoutChildren().size(), SceneRenderEngineV1::kFirstTurnItems);
+        QCOMPARE(shownTexts(*f.engine), QStringLiteral("A"));
+        QCOMPARE(f.focus.finishCalls, 0);
+        f.page.window()->hide();
     }
 
     // The motto comes from the poetry address, once.
