@@ -546,7 +546,8 @@ private Q_SLOTS:
     // meanwhile. A render asked for while items are still due (another
     // mode) drops them: the screen that goes gets no more items.
     void largeLayoutInTurns() {
-        const int count = LayoutLimits::maxItems;
+        // With the standby screen's item, at the limit of the file.
+        const int count = LayoutLimits::maxItems - 1;
         Json items = Json::array();
         QStringList expected;
         for (int i = 0; i < count; ++i) {
