@@ -574,10 +574,11 @@ private Q_SLOTS:
             QVERIFY(text->isVisible() && text->width() > 0);
         }
         app().shot(QStringLiteral("journey_focus_run_at_limits"));
-        run(60000);
+        // Two minutes: a record needs one at least.
+        run(2 * 60000);
         QVERIFY(!finished());
         QCOMPARE(nowType(), QStringLiteral("work"));
-        QVERIFY(state()->data()->value(QStringLiteral("pastTime")).toLongLong() >= 60000 - 1000);
+        QVERIFY(state()->data()->value(QStringLiteral("pastTime")).toLongLong() >= 2 * 60000 - 1000);
         QVERIFY2(endByHand(), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         QTRY_COMPARE(recordCount(), recordsBefore + 1);
         leaveFinishedFocus();
