@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTimer>
+#include <deque>
 #include <cmath>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
@@ -234,11 +235,29 @@ struct SceneRenderEngineV1::PendingRender {
     // before the layout is replaced).
     const Json *items = nullptr;
     size_t next = 0;
+    // Rows, columns and stacks whose children were left for later, in the
+    // order they were left (see LayoutBuilder::defer).
+    struct List {
+        QPointer<LayoutNode> node;
+        LayoutValue children;
+        int next;
+        int depth;
+    };
+    std::deque<List> lists;
     bool tooLarge = false;
-    // What the render's turns took so far (ms), and the last item (ns).
+    bool firstTurn = true;
+    QElapsedTimer turn;
+    // What the render's turns took so far (ms).
     double spentMs = 0;
-    qint64 lastItemNs = 0;
     QTimer fallback;
+
+    bool done() const { return (!items || next >= items->size()) && lists.empty(); }
+    // The first turn makes kFirstTurnItems items, a later one what it
+    // makes in kTurnBudgetMs.
+    bool turnOver() const {
+        return firstTurn ? builder->builtItems() >= kFirstTurnItems
+                         : turn.nsecsElapsed() >= qint64(kTurnBudgetMs) * 1'000'000;
+    }
     QPointer<QQuickWindow> window;
     QMetaObject::Connection frames;
 };
@@ -1097,6 +1116,11 @@ void SceneRenderEngineV1::renderLayoutTree() {
         _pending->builder = std::make_unique<LayoutBuilder>(*this, _references, root);
         _pending->root = root;
         _pending->items = &*list;
+        PendingRender *pending = _pending.get();
+        _pending->builder->yield = [pending] { return pending->turnOver(); };
+        _pending->builder->defer = [pending](LayoutNode *node, const LayoutValue &children, int next, int depth) {
+            pending->lists.push_back({node, children, next, depth});
+        };
         _pending->fallback.setSingleShot(true);
         _pending->fallback.setInterval(32);
         connect(&_pending->fallback, &QTimer::timeout, this, [this] { buildTurn(); });
@@ -1139,30 +1163,52 @@ void SceneRenderEngineV1::makeItems(bool firstTurn) {
     PendingRender *p = _pending.get();
     if (!p || !p->root || !p->items)
         return;
-    const size_t count = p->items->size();
-    const qint64 budgetNs = qint64(kTurnBudgetMs) * 1'000'000;
-    QElapsedTimer took;
-    took.start();
+    p->firstTurn = firstTurn;
+    p->turn.start();
     _builder = p->builder.get();
-    for (bool first = true; p->next < count; first = false) {
-        // The first turn makes every item of a layout of the size real
-        // themes have; a later one makes what fits in its time.
-        if (firstTurn ? p->builder->builtItems() >= kFirstTurnItems
-                      : !first && took.nsecsElapsed() + p->lastItemNs > budgetNs)
-            break;
-        const qint64 before = took.nsecsElapsed();
+    auto failed = [this, p](const std::exception &e) {
+        // A failing item is left out; the others still show.
+        qCDebug(lcThemes) << "an item is left out:" << e.what();
+        if (!p->tooLarge && p->builder->builtItems() > LayoutBuilder::kMaxItems) {
+            p->tooLarge = true;
+            reportError(QStringLiteral("render"), QString::fromUtf8(e.what()));
+        }
+    };
+    bool made = false;
+    // First the lists left unfinished, then the next top-level items; a
+    // turn makes one item at least.
+    while (!p->lists.empty() && !(made && p->turnOver())) {
+        const PendingRender::List list = p->lists.front();
+        p->lists.pop_front();
+        if (!list.node)
+            continue;
+        made = true;
+        try {
+            const int next = p->builder->continueChildren(list.node, list.children, list.next, list.depth);
+            if (next < int(list.children.list().size()))
+                p->lists.push_front({list.node, list.children, next, list.depth});
+        } catch (const std::exception &e) {
+            // Made in one go, the item holding the list would have failed
+            // whole: it goes.
+            QQuickItem *top = list.node;
+            while (top && top->parentItem() != p->root)
+                top = top->parentItem();
+            if (auto *item = qobject_cast<LayoutNode *>(top)) {
+                p->root->removeLayoutChild(item);
+                delete item;
+            }
+            failed(e);
+        }
+    }
+    const size_t count = p->items->size();
+    while (p->next < count && !(made && p->turnOver())) {
         const Json &itemJson = (*p->items)[p->next++];
+        made = true;
         try {
             p->root->addLayoutChild(p->builder->getItemWidget(LayoutValue::fromJson(itemJson)));
         } catch (const std::exception &e) {
-            // A failing item is left out; the others still show.
-            qCDebug(lcThemes) << "an item is left out:" << e.what();
-            if (!p->tooLarge && p->builder->builtItems() > LayoutBuilder::kMaxItems) {
-                p->tooLarge = true;
-                reportError(QStringLiteral("render"), QString::fromUtf8(e.what()));
-            }
+            failed(e);
         }
-        p->lastItemNs = took.nsecsElapsed() - before;
     }
     _builder = nullptr;
 }
@@ -1189,7 +1235,7 @@ void SceneRenderEngineV1::endTurn(double ms) {
     // A render without later turns (the floating screen) ends here too.
     if (PendingRender *p = _pending.get()) {
         p->spentMs += ms;
-        if (p->root && p->items && p->next < p->items->size()) {
+        if (p->root && !p->done()) {
             scheduleTurn();
             return;
         }

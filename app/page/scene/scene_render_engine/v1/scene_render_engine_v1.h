@@ -90,11 +90,12 @@ public:
     // Registers the theme's fonts; false when one cannot be read.
     QCoro::Task<bool> loadInfo();
     // Builds the current mode's screen and hands it to the focus page. The
-    // screen shows at once with the first top-level items (all of them for
-    // a layout of up to kFirstTurnItems items, as the built-in themes' are);
-    // the others are made in turns between frames, each taking about
-    // kTurnBudgetMs, in the layout's order. A new render drops the turns
-    // still due for the previous one.
+    // screen shows at once with its first kFirstTurnItems items (all of a
+    // layout as small as the built-in themes'); the others (top-level items
+    // and the children of rows, columns and stacks, see LayoutBuilder::defer)
+    // are made in turns between frames, each taking about kTurnBudgetMs,
+    // each list in its order. A new render drops the turns still due for
+    // the previous one.
     void renderLayoutTree();
     // Items a render makes before its screen first shows.
     static constexpr int kFirstTurnItems = 64;
@@ -209,9 +210,9 @@ private:
     };
 
     struct PendingRender;
-    // Makes the next top-level items of the render in progress: the first
-    // turn (in the render itself) up to kFirstTurnItems items, a later one
-    // for about kTurnBudgetMs.
+    // Makes the next items of the render in progress: the first turn (in
+    // the render itself) up to kFirstTurnItems items, a later one for about
+    // kTurnBudgetMs.
     void makeItems(bool firstTurn);
     // A later turn: its items made and laid out.
     void buildTurn();
