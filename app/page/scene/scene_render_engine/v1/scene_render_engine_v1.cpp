@@ -226,7 +226,7 @@ template <typename T> void detach(QCoro::Task<T> task, const char *what) {
 
 } // namespace
 
-// The render whose later top-level items are still to be made.
+// A render whose later items are still to be made.
 struct SceneRenderEngineV1::PendingRender {
     ~PendingRender() { QObject::disconnect(frames); }
     std::unique_ptr<LayoutBuilder> builder;
