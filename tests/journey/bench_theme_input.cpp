@@ -60,6 +60,7 @@ struct Row {
 const Row kRows[] = {
     {"flip", "built-in flip clock (the focus page by itself)"},
     {"limits", "layout at the limits (1,000 items)"},
+    {"column", "layout at the limits in one column (1,000 items)"},
     {"texts", "layout of 1,999 items with 6 KB texts"},
     {"items", "layout of 100,000 items"},
     {"bridge", "web theme page sending 20,000 bridge calls"},
@@ -98,6 +99,11 @@ QString writeTheme(const QString &row) {
                   "</script></body></html>");
     } else if (row == QLatin1String("limits")) {
         writeFile(folder + QStringLiteral("layout.json"), textItems(LayoutLimits::maxItems, 8));
+    } else if (row == QLatin1String("column")) {
+        Json layout = Json::parse(textItems(LayoutLimits::maxItems - 1, 8).toStdString());
+        Json &items = layout["normal"]["layout"];
+        items = Json::array({Json{{"type", "column"}, {"children", items}}});
+        writeFile(folder + QStringLiteral("layout.json"), QByteArray::fromStdString(layout.dump()));
     } else if (row == QLatin1String("texts")) {
         writeFile(folder + QStringLiteral("layout.json"), textItems(1999, 6 * 1024));
     } else {

@@ -30,6 +30,9 @@
 #include "page/scene/scene_render_engine/focus_theme_installer.h"
 #include "page/scene/scene_render_engine/remote_theme_view.h"
 #include "page/scene/scene_render_engine/scene_render_engine_v2.h"
+#include "page/scene/scene_render_engine/v1/layout_components.h"
+#include "page/scene/scene_render_engine/v1/layout_limits.h"
+#include "page/scene/scene_render_engine/v1/scene_render_engine_v1.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "wait_for.h"
 
@@ -43,6 +46,7 @@ const QString haloId = QStringLiteral("9a1639ec-c792-466a-ab07-ade761d845v7");
 const QString todayId = QStringLiteral("v9s639ec-c792-466a-ab07-ade761d840a3");
 const QString everyKindId = QStringLiteral("journey-every-kind");
 const QString stateColourId = QStringLiteral("journey-state-colour");
+const QString atLimitsId = QStringLiteral("journey-at-limits");
 
 const QString kPomodoroName = QStringLiteral("旅程番茄");
 const QString kCountUpName = QStringLiteral("旅程计时");
@@ -130,6 +134,25 @@ void installStateColourTheme() {
     QVERIFY(QDir().mkpath(to));
     for (const char *file : {"info.json", "main.html"})
         QVERIFY(QFile::copy(from + QLatin1String(file), to + QLatin1String(file)));
+}
+
+// A layout theme at the limits of a layout file: as many numbered text
+// items as a file may hold, over one another in the middle of the screen.
+int installAtLimitsTheme() {
+    const QString to = FocusThemeFolder::themesRoot() + atLimitsId + QLatin1Char('/');
+    QDir(to).removeRecursively();
+    QDir().mkpath(to);
+    Json items = Json::array();
+    for (int i = 0; i < LayoutLimits::maxItems; ++i)
+        items.push_back(Json{{"type", "text"}, {"text", std::to_string(i)}});
+    const Json info{{"id", atLimitsId.toStdString()}, {"name", "At the limits"}, {"sceneRenderVersion", 1}};
+    for (const auto &[file, content] : {std::pair{"info.json", info}, std::pair{"layout.json", Json{{"normal", Json{{"layout", items}}}}}}) {
+        QFile out(to + QLatin1String(file));
+        if (!out.open(QIODevice::WriteOnly))
+            return 0;
+        out.write(QByteArray::fromStdString(content.dump()));
+    }
+    return LayoutLimits::maxItems;
 }
 
 bool isRed(QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
@@ -518,6 +541,44 @@ private Q_SLOTS:
         run(5 * 60000);
         QVERIFY(!finished());
         QVERIFY(state()->data()->value(QStringLiteral("pastTime")).toLongLong() >= 5 * 60000 - 1000);
+        QVERIFY2(endByHand(), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
+        QTRY_COMPARE(recordCount(), recordsBefore + 1);
+        leaveFinishedFocus();
+    }
+
+    // A count-up on a layout theme at the limits: the screen comes with its
+    // first items and the rest follow between frames, every item in the
+    // end and in the file's order, while the focus runs on undisturbed
+    // until the person ends it, leaving one record.
+    void countUpOnAtLimitsLayout() {
+        const int items = installAtLimitsTheme();
+        QCOMPARE(items, LayoutLimits::maxItems);
+        app().setSetting(QStringLiteral("focusTheme"), atLimitsId);
+        const int recordsBefore = recordCount();
+        startFrom(kCountUpName);
+        waitForScreen(1);
+        QQuickItem *screen = app().find(QStringLiteral("layoutScreen"));
+        QVERIFY(screen);
+        auto *engine = qobject_cast<SceneRenderEngineV1 *>(screen->property("engine").value<QObject *>());
+        QVERIFY(engine);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->isBuilding(), 60000);
+        QVERIFY(state()->isFocusing());
+        QCOMPARE(nowType(), QStringLiteral("work"));
+        QVERIFY(!finished());
+        const QList<LayoutNode *> shown = engine->itemWidgets();
+        QCOMPARE(shown.size(), items);
+        for (int i = 0; i < items; ++i) {
+            auto *text = qobject_cast<LayoutTextNode *>(shown.at(i));
+            QVERIFY(text);
+            QCOMPARE(text->shownText(), QString::number(i));
+            QVERIFY(text->isVisible() && text->width() > 0);
+        }
+        app().shot(QStringLiteral("journey_focus_run_at_limits"));
+        // Two minutes: a record needs one at least.
+        run(2 * 60000);
+        QVERIFY(!finished());
+        QCOMPARE(nowType(), QStringLiteral("work"));
+        QVERIFY(state()->data()->value(QStringLiteral("pastTime")).toLongLong() >= 2 * 60000 - 1000);
         QVERIFY2(endByHand(), qPrintable(app().visibleTexts().join(QLatin1Char('|'))));
         QTRY_COMPARE(recordCount(), recordsBefore + 1);
         leaveFinishedFocus();

@@ -10,6 +10,7 @@
 #include "page/route/app_theme.h"
 #include "page/scene/scene_render_engine/v1/layout_components.h"
 #include "page/scene/scene_render_engine/v1/layout_fonts.h"
+#include "page/scene/scene_render_engine/v1/layout_limits.h"
 #include "page/scene/scene_render_engine/v1/layout_variable.h"
 #include "page/scene/scene_render_engine/v1/layout_views.h"
 #include "recording_ui_bridge.h"
@@ -42,6 +43,28 @@ QString shownTexts(SceneRenderEngineV1 &engine) {
             texts << t->shownText();
     return texts.join(QLatin1Char(','));
 }
+
+// Every text node under `node`, depth first (in paint order).
+void collectTexts(LayoutNode *node, QList<LayoutTextNode *> &into) {
+    if (auto *text = qobject_cast<LayoutTextNode *>(node))
+        into << text;
+    for (LayoutNode *child : node->layoutChildren())
+        collectTexts(child, into);
+}
+QList<LayoutTextNode *> textNodes(LayoutNode *root) {
+    QList<LayoutTextNode *> texts;
+    if (root)
+        collectTexts(root, texts);
+    return texts;
+}
+QList<LayoutTextNode *> textNodes(SceneRenderEngineV1 &engine) { return textNodes(engine.itemsRoot()); }
+QStringList allTexts(LayoutNode *root) {
+    QStringList texts;
+    for (LayoutTextNode *text : textNodes(root))
+        texts << text->shownText();
+    return texts;
+}
+QStringList allTexts(SceneRenderEngineV1 &engine) { return allTexts(engine.itemsRoot()); }
 
 // The settable battery the engine reads.
 class SettableBattery : public BatteryService {
@@ -536,6 +559,133 @@ private Q_SLOTS:
         QVERIFY(!f.load());
         QCOMPARE(f.engine->itemWidgets().size(), 0);
         QCOMPARE(errors.count(), 1);
+    }
+
+    // A layout at the limits shows its screen with its first items and
+    // makes the others in turns between frames: top-level items, and the
+    // children of rows, columns and stacks. In the end every item is
+    // there in the layout's order, each showing what its values say now
+    // (also the values that changed while it waited), and the focus goes on
+    // meanwhile. A render asked for while items are still due (another
+    // mode) drops them: the screen that goes gets no more items.
+    void largeLayoutInTurns_data() {
+        QTest::addColumn<Json>("items");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("firstTexts"); // texts shown with the screen
+        // With the standby screen's item, at the limit of the file.
+        const int all = LayoutLimits::maxItems - 1;
+        QStringList expected;
+        // Every hundredth text reads the time left.
+        auto text = [&expected](int i) {
+            const bool reactive = i % 100 == 50;
+            expected << (reactive ? QStringLiteral("24 : 00") : QString::number(i));
+            return reactive ? textItem(Json{"timer", "remainTime"}) : textItem(std::to_string(i));
+        };
+        auto column = [](const Json &children) { return Json{{"type", "column"}, {"children", children}}; };
+
+        Json flat = Json::array();
+        for (int i = 0; i < all; ++i)
+            flat.push_back(text(i));
+        QTest::newRow("top-level items") << flat << std::exchange(expected, {})
+                                         << SceneRenderEngineV1::kFirstTurnItems;
+        Json one = Json::array();
+        for (int i = 0; i < all - 1; ++i)
+            one.push_back(text(i));
+        QTest::newRow("one column") << Json::array({column(one)}) << std::exchange(expected, {})
+                                    << SceneRenderEngineV1::kFirstTurnItems - 1;
+        Json columns = Json::array();
+        for (int c = 0, i = 0; c < 9; ++c) {
+            Json children = Json::array();
+            for (int k = 0; k < 108; ++k)
+                children.push_back(text(i++));
+            columns.push_back(column(children));
+        }
+        QTest::newRow("columns in a stack") << Json::array({Json{{"type", "stack"}, {"children", columns}}})
+                                            << std::exchange(expected, {}) << SceneRenderEngineV1::kFirstTurnItems - 2;
+    }
+    void largeLayoutInTurns() {
+        QFETCH(Json, items);
+        QFETCH(QStringList, expected);
+        QFETCH(int, firstTexts);
+        writeLayoutTheme(kTheme, Json{{"normal", modeWith(items)}, {"aod", modeWith(Json{textItem("A")})}});
+        LayoutFixture f(kTheme, 440, 600, true);
+        QSignalSpy rendered(f.engine.get(), &SceneRenderEngineV1::rendered);
+        QVERIFY(f.load());
+        // The screen is shown with the first turn's items.
+        QVERIFY(f.page.isSceneReady);
+        QCOMPARE(f.page.sceneWidget.data(), f.engine->screen());
+        QVERIFY(f.engine->isBuilding());
+        QCOMPARE(allTexts(*f.engine).size(), firstTexts);
+        QCOMPARE(rendered.count(), 0);
+        // A tick while the items are made.
+        f.focus.data["remainTime"] = 1440000;
+        f.engine->onTick();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.engine->isBuilding(), 30000);
+        QCOMPARE(rendered.count(), 1);
+        f.engine->itemsRoot()->flush();
+        QCOMPARE(allTexts(*f.engine), expected);
+        // Laid out: each text has its size in the screen.
+        for (LayoutTextNode *node : textNodes(*f.engine))
+            QVERIFY2(node->width() > 0 && node->height() > 0, qPrintable(node->shownText()));
+        QCOMPARE(f.focus.finishCalls, 0);
+
+        // A new render while the normal screen is still being made.
+        f.engine->toggleAOD();
+        f.engine->toggleAOD();
+        QVERIFY(f.engine->isBuilding());
+        QPointer<LayoutRootNode> cut = f.engine->itemsRoot();
+        f.engine->toggleAOD();
+        QVERIFY(!f.engine->isBuilding());
+        QCOMPARE(shownTexts(*f.engine), QStringLiteral("A"));
+        QVERIFY(cut);
+        QCOMPARE(allTexts(cut).size(), firstTexts);
+        QTest::qWait(100);
+        if (cut)
+            QCOMPARE(allTexts(cut).size(), firstTexts);
+        QCOMPARE(shownTexts(*f.engine), QStringLiteral("A"));
+        QCOMPARE(f.focus.finishCalls, 0);
+        f.page.window()->hide();
+    }
+
+    // Lists made in turns end as they would have in one go: a column with
+    // a faulty item far down is left out whole (the items around it stay),
+    // and a tinted column is made whole at once, every text in the tint.
+    void listsInTurnsEndAsInOneGo() {
+        Json faulty = Json::array();
+        for (int i = 0; i < 900; ++i)
+            faulty.push_back(i == 800 ? Json{{"type", "text"}, {"text", "bad"}, {"round", 5}} : textItem(std::to_string(i)));
+        Json tinted = Json::array();
+        for (int i = 0; i < 90; ++i)
+            tinted.push_back(textItem("t"));
+        const Json items = Json::array({textItem("before"), Json{{"type", "column"}, {"children", faulty}},
+                                        Json{{"type", "column"}, {"tint", "#FF0000"}, {"children", tinted}},
+                                        textItem("after")});
+        writeLayoutTheme(kTheme, Json{{"normal", modeWith(items)}});
+        LayoutFixture f(kTheme, 440, 600, true);
+        QVERIFY(f.load());
+        QVERIFY(f.engine->isBuilding());
+        QCOMPARE(f.engine->itemWidgets().size(), 2); // "before" and the column, begun
+        QTRY_VERIFY_WITH_TIMEOUT(!f.engine->isBuilding(), 30000);
+        f.engine->itemsRoot()->flush();
+        QCOMPARE(f.engine->itemWidgets().size(), 3);
+        QStringList expected{QStringLiteral("before")};
+        for (int i = 0; i < 90; ++i)
+            expected << QStringLiteral("t");
+        expected << QStringLiteral("after");
+        QCOMPARE(allTexts(*f.engine), expected);
+        for (LayoutTextNode *node : textNodes(*f.engine)) {
+            const QColor colour = node->shownColour();
+            if (node->shownText() == QLatin1String("t"))
+                QVERIFY2(colour.red() == 255 && colour.green() == 0 && colour.blue() == 0, qPrintable(colour.name()));
+        }
+
+        // The tinted column alone: made whole with the screen.
+        writeLayoutTheme(kTheme, Json{{"normal", modeWith(Json::array({items[2]}))}});
+        LayoutFixture g(kTheme);
+        QVERIFY(g.load());
+        QVERIFY(!g.engine->isBuilding());
+        QCOMPARE(allTexts(*g.engine).size(), 90);
+        f.page.window()->hide();
     }
 
     // The motto comes from the poetry address, once.

@@ -7,6 +7,7 @@
 #include "../store/store_test_support.h"
 #include "app_host.h"
 #include "page/scene/scene_render_engine/box_data_theme_store.h"
+#include "page/scene/scene_render_engine/v1/layout_limits.h"
 #include "app_globals.h"
 #include "page/route/app_theme.h"
 #include "layout_test_support.h"
@@ -195,6 +196,57 @@ private Q_SLOTS:
         QVERIFY(image.save(QStringLiteral(TARVO_SCREENSHOT_DIR "/") + file + QStringLiteral(".png")));
         const double ink = inkShare(image);
         QVERIFY2(ink > 0.005, qPrintable(QStringLiteral("%1 looks blank (%2)").arg(file).arg(ink)));
+    }
+
+    // A layout at the limits, made in turns between frames, ends as the
+    // same picture as its items made in one go: a grid of numbered cells,
+    // each overlapping the one before it, so that a cell missing, moved or
+    // painted out of order shows.
+    void atLimitsDrawnWhole() {
+        const QString id = QStringLiteral("limits-grid");
+        Json items = Json::array();
+        const int cells = LayoutLimits::maxItems / 2 - 1;
+        for (int i = 0; i < cells; ++i) {
+            const Json text{{"type", "text"},
+                            {"text", std::to_string(i)},
+                            {"width", 30},
+                            {"backgroundColor", QColor::fromHsv(i * 7 % 360, 120, 230).name().toStdString()},
+                            {"textStyle", Json{{"fontSize", 9}}}};
+            items.push_back(Json{{"type", "positioned"}, {"left", i % 20 * 21}, {"top", i / 20 * 23}, {"child", text}});
+        }
+        writeLayoutTheme(id, Json{{"normal", modeWith(items)}});
+        ScreenshotPage page(440, 600);
+        RecordingFocus focus;
+        focus.data = phaseData(QStringLiteral("work"));
+        page.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.window()));
+        SceneRenderEngineV1 engine(&page, &focus, id, std::nullopt);
+        QSignalSpy loaded(&engine, &SceneRenderEngineV1::loaded);
+        QVERIFY(loaded.wait(10000));
+        QVERIFY(loaded.first().first().toBool());
+        QVERIFY(engine.isBuilding());
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.isBuilding(), 30000);
+        QCOMPARE(engine.itemWidgets().size(), cells);
+        QTest::qWait(100);
+        const QImage paced = page.window()->grabWindow();
+
+        // The same items in one go, in a screen of their own in its place.
+        LayoutRootNode *shown = engine.itemsRoot();
+        LayoutRootNode whole(engine.views(), {});
+        for (const Json &item : items)
+            whole.addLayoutChild(engine.getItemWidget(LayoutValue::fromJson(item)));
+        whole.setParentItem(shown->parentItem());
+        whole.setSize(shown->size());
+        whole.flush();
+        shown->setVisible(false);
+        QTest::qWait(100);
+        const QImage oneGo = page.window()->grabWindow();
+        QDir().mkpath(QStringLiteral(TARVO_SCREENSHOT_DIR));
+        QVERIFY(paced.save(QStringLiteral(TARVO_SCREENSHOT_DIR "/layout-limits-grid.png")));
+        QVERIFY(oneGo.save(QStringLiteral(TARVO_SCREENSHOT_DIR "/layout-limits-grid-one-go.png")));
+        QVERIFY(inkShare(paced) > 0.05);
+        QVERIFY(paced == oneGo);
+        QCOMPARE(focus.finishCalls, 0);
     }
 
     void cleanupTestCase() {

@@ -101,6 +101,8 @@ private Q_SLOTS:
         const bool loaded = f.load();
         const qint64 loadMs = took.elapsed();
         QTest::qWait(50);
+        // A layout drawn is made in turns between frames until it is whole.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.engine->isBuilding(), 30000);
         heartbeat.stop();
         qInfo("load %lld ms, longest UI thread busy stretch %.1f ms", loadMs, heartbeat.longestBusyMs());
 

@@ -15,11 +15,18 @@ namespace {
 
 [[noreturn]] void failBuild(const QString &why) { throw LayoutError(why.toStdString()); }
 
-// Counts one level of nesting for as long as it lives.
+// Counts one level of nesting for as long as it lives (when `counts`).
 struct Nesting {
-    explicit Nesting(int &depth) : _depth(depth) { ++_depth; }
-    ~Nesting() { --_depth; }
+    explicit Nesting(int &depth, bool counts = true) : _depth(depth), _counts(counts) {
+        if (_counts)
+            ++_depth;
+    }
+    ~Nesting() {
+        if (_counts)
+            --_depth;
+    }
     int &_depth;
+    bool _counts;
 };
 
 LayoutFlexNode::Gravity gravityOf(const QString &text, const char *start, const char *end) {
@@ -88,6 +95,9 @@ LayoutNode *LayoutBuilder::getItemWidget(const LayoutValue &item) {
         failBuild(QStringLiteral("the theme's defaults for %1 are not an object").arg(type));
     LayoutValue merged = mergeDefaults(defaults, item);
     const QList<LayoutVariable *> reactive = _references.processDynamicVar(merged);
+    const bool whole = type == QLatin1String("showcase") || type == QLatin1String("switch") ||
+                       merged.contains(u"tint") || merged.contains(u"borderRadius");
+    Nesting wholeLists(_wholeLists, whole);
 
     LayoutNode *view = build(type, merged, !reactive.isEmpty());
     if (!view) {
@@ -110,6 +120,30 @@ void LayoutBuilder::firstBuild(LayoutNode *node, bool reactive) {
     } catch (const std::exception &e) {
         LayoutRootNode::showPlaceholder(node, _host.views(), QString::fromUtf8(e.what()));
         _host.reportError(node->kindName(), QString::fromUtf8(e.what()));
+    }
+}
+
+int LayoutBuilder::makeChildren(LayoutNode *list, const LayoutValue &children, int from, bool mayYield) {
+    const LayoutValue::List &all = children.list();
+    int next = from;
+    for (; next < int(all.size()); ++next) {
+        if (next > from && mayYield && yield && yield())
+            break;
+        list->addLayoutChild(getItemWidget(all[size_t(next)]));
+    }
+    return next;
+}
+
+int LayoutBuilder::continueChildren(LayoutNode *list, const LayoutValue &children, int next, int depth) {
+    // The children are nested as deep as where the list was left.
+    const int outer = std::exchange(_depth, depth);
+    try {
+        const int made = makeChildren(list, children, next, true);
+        _depth = outer;
+        return made;
+    } catch (...) {
+        _depth = outer;
+        throw;
     }
 }
 
@@ -180,9 +214,11 @@ LayoutNode *LayoutBuilder::build(const QString &type, LayoutValue &item, bool re
         try {
             // The children are built once, before the choice between a
             // reactive and a plain view.
-            for (const LayoutValue &c : children.list())
-                node->addLayoutChild(getItemWidget(c));
+            const bool mayDefer = defer && !reactive && _wholeLists == 0;
+            const int made = makeChildren(node, children, 0, mayDefer);
             firstBuild(node, reactive);
+            if (made < int(children.list().size()))
+                defer(node, children, made, _depth);
         } catch (...) {
             delete node;
             throw;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "layout_value.h"
 
@@ -35,7 +36,24 @@ public:
 
     int builtItems() const { return _items; }
 
+    // Renders made in turns: before each child of a row, column or stack
+    // after its first, `yield` says whether the turn is over; the children
+    // left are then handed to `defer` (the list's view, the list, the first
+    // child not made and the list's nesting) and made later by
+    // continueChildren, in order. A list is never left unfinished where the
+    // finished item could differ for it: under a tint or round corners
+    // (wrapping them looks at everything inside), in the cases of a
+    // showcase or switch, and in a reactive list (its error placeholder
+    // hides what the list holds when it shows).
+    std::function<bool()> yield;
+    std::function<void(LayoutNode *list, const LayoutValue &children, int next, int depth)> defer;
+    // Makes the children of `children` from `next` on into `list`, the
+    // first of them at least, until `yield`; the index of the first child
+    // not made. Throws LayoutError as getItemWidget.
+    int continueChildren(LayoutNode *list, const LayoutValue &children, int next, int depth);
+
 private:
+    int makeChildren(LayoutNode *list, const LayoutValue &children, int from, bool mayYield);
     LayoutNode *build(const QString &type, LayoutValue &item, bool reactive);
     LayoutNode *wrap(LayoutNode *built, const QString &type, LayoutValue &item);
     LayoutNode *wrapSteps(LayoutNode *&view, const QString &type, LayoutValue &item);
@@ -50,4 +68,6 @@ private:
     LayoutRootNode *_root;
     int _items = 0;
     int _depth = 0;
+    // Items being built whose lists must be made whole.
+    int _wholeLists = 0;
 };

@@ -83,6 +83,14 @@ void LayoutNode::addLayoutChild(LayoutNode *child) {
     _children.append(child);
 }
 
+void LayoutNode::removeLayoutChild(LayoutNode *child) {
+    if (!child || !_children.removeOne(child))
+        return;
+    child->setParentItem(nullptr);
+    child->setParent(nullptr);
+    markNeedsLayout();
+}
+
 QSizeF LayoutNode::layout(const LayoutConstraints &constraints) {
     _lastConstraints = constraints;
     const QSizeF size = constraints.constrain(performLayout(constraints));

@@ -66,6 +66,8 @@ public:
     // The layout children, in paint order.
     const QList<LayoutNode *> &layoutChildren() const { return _children; }
     void addLayoutChild(LayoutNode *child);
+    // Takes `child` out of the layout children (the caller deletes it).
+    void removeLayoutChild(LayoutNode *child);
     LayoutNode *firstChild() const { return _children.isEmpty() ? nullptr : _children.first(); }
 
     // Parent data: the share of a row or column (expanded items) and the

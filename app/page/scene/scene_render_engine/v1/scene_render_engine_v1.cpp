@@ -11,6 +11,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QTimer>
+#include <deque>
 #include <cmath>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
@@ -196,6 +199,20 @@ QString batteryText(BatteryService::State state) {
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
+// Each character of `text` once, in the order they first come: the fonts a
+// text takes its glyphs from are those its characters need, however often
+// each comes.
+QString distinctCharacters(const QString &text) {
+    QString distinct;
+    QSet<char32_t> seen;
+    for (const char32_t c : text.toUcs4())
+        if (!seen.contains(c)) {
+            seen.insert(c);
+            distinct += QString::fromUcs4(&c, 1);
+        }
+    return distinct;
+}
+
 // A started coroutine whose failure must not cross the event loop.
 template <typename T> void detach(QCoro::Task<T> task, const char *what) {
     [](QCoro::Task<T> t, const char *where) -> QCoro::Task<> {
@@ -208,6 +225,42 @@ template <typename T> void detach(QCoro::Task<T> task, const char *what) {
 }
 
 } // namespace
+
+// A render whose later items are still to be made.
+struct SceneRenderEngineV1::PendingRender {
+    ~PendingRender() { QObject::disconnect(frames); }
+    std::unique_ptr<LayoutBuilder> builder;
+    QPointer<LayoutRootNode> root;
+    // The mode's list in the stored layout (a render in progress is dropped
+    // before the layout is replaced).
+    const Json *items = nullptr;
+    size_t next = 0;
+    // Rows, columns and stacks whose children were left for later, in the
+    // order they were left (see LayoutBuilder::defer).
+    struct List {
+        QPointer<LayoutNode> node;
+        LayoutValue children;
+        int next;
+        int depth;
+    };
+    std::deque<List> lists;
+    bool tooLarge = false;
+    bool firstTurn = true;
+    QElapsedTimer turn;
+    // What the render's turns took so far (ms).
+    double spentMs = 0;
+    QTimer fallback;
+
+    bool done() const { return (!items || next >= items->size()) && lists.empty(); }
+    // The first turn makes kFirstTurnItems items, a later one what it
+    // makes in kTurnBudgetMs.
+    bool turnOver() const {
+        return firstTurn ? builder->builtItems() >= kFirstTurnItems
+                         : turn.nsecsElapsed() >= qint64(kTurnBudgetMs) * 1'000'000;
+    }
+    QPointer<QQuickWindow> window;
+    QMetaObject::Connection frames;
+};
 
 // ---- construction ---------------------------------------------------------------------------
 
@@ -268,6 +321,7 @@ SceneRenderEngineV1::SceneRenderEngineV1(FocusPageInterface *focusPageState, Foc
 }
 
 SceneRenderEngineV1::~SceneRenderEngineV1() {
+    _pending.reset();
     // The views go first, while the engine they read is still whole.
     delete _screen.data();
     delete _root.data();
@@ -830,6 +884,7 @@ void SceneRenderEngineV1::reloadDevelop() {
             co_return;
         if (!layout)
             throw LayoutError(error.toStdString());
+        engine->dropPendingRender();
         engine->_layout = std::move(*layout);
         engine->renderLayoutTree();
     }(self, _layoutFilePath),
@@ -861,7 +916,9 @@ void SceneRenderEngineV1::prepareFonts() {
     if (!theme)
         return;
     QHash<QFont, QString> fonts;
-    int budget = LayoutBuilder::kMaxItems;
+    // The first turn's items: those of later turns load their fonts as
+    // their views are made, a turn at a time.
+    int budget = kFirstTurnItems;
     auto resolved = [this](const Json &item, const char *type) {
         LayoutValue merged = LayoutBuilder::mergeDefaults(_defaults.value(QString::fromLatin1(type)), LayoutValue::fromJson(item));
         _references.processDynamicVar(merged);
@@ -926,7 +983,7 @@ void SceneRenderEngineV1::prepareFonts() {
     for (const Json &item : *list)
         walk(item, 0);
     for (auto it = fonts.cbegin(); it != fonts.cend(); ++it)
-        LayoutFonts::prepare(it.key(), it.value());
+        LayoutFonts::prepare(it.key(), distinctCharacters(it.value()));
 }
 
 void SceneRenderEngineV1::renderLayout() { renderLayoutTree(); }
@@ -1020,6 +1077,8 @@ void SceneRenderEngineV1::renderLayoutTree() {
         return;
     }
 
+    // The items of the previous screen not made yet never will be.
+    dropPendingRender();
     QPointer<SceneRenderEngineV1> self(this);
     auto *root = new LayoutRootNode(_views.get(), [self](const QString &where, const QString &error) {
         if (self)
@@ -1053,22 +1112,19 @@ void SceneRenderEngineV1::renderLayoutTree() {
         }
         root->addLayoutChild(holder);
     } else {
-        LayoutBuilder builder(*this, _references, root);
-        _builder = &builder;
-        bool tooLarge = false;
-        for (const Json &itemJson : *list) {
-            try {
-                root->addLayoutChild(builder.getItemWidget(LayoutValue::fromJson(itemJson)));
-            } catch (const std::exception &e) {
-                // A failing item is left out; the others still show.
-                qCDebug(lcThemes) << "an item is left out:" << e.what();
-                if (!tooLarge && builder.builtItems() > LayoutBuilder::kMaxItems) {
-                    tooLarge = true;
-                    reportError(QStringLiteral("render"), QString::fromUtf8(e.what()));
-                }
-            }
-        }
-        _builder = nullptr;
+        _pending = std::make_unique<PendingRender>();
+        _pending->builder = std::make_unique<LayoutBuilder>(*this, _references, root);
+        _pending->root = root;
+        _pending->items = &*list;
+        PendingRender *pending = _pending.get();
+        _pending->builder->yield = [pending] { return pending->turnOver(); };
+        _pending->builder->defer = [pending](LayoutNode *node, const LayoutValue &children, int next, int depth) {
+            pending->lists.push_back({node, children, next, depth});
+        };
+        _pending->fallback.setSingleShot(true);
+        _pending->fallback.setInterval(32);
+        connect(&_pending->fallback, &QTimer::timeout, this, [this] { buildTurn(); });
+        makeItems(true);
     }
 
     applySystemUI(systemUI);
@@ -1097,10 +1153,123 @@ void SceneRenderEngineV1::renderLayoutTree() {
         page->setIsSceneReady(false);
         page->setIsSceneReady(true);
     }
-    _isFirstRender = false;
     updateChips(focusData());
-    _lastRenderMs = took.nsecsElapsed() / 1e6;
+    endTurn(took.nsecsElapsed() / 1e6);
+}
+
+bool SceneRenderEngineV1::isBuilding() const { return _pending != nullptr; }
+
+void SceneRenderEngineV1::makeItems(bool firstTurn) {
+    PendingRender *p = _pending.get();
+    if (!p || !p->root || !p->items)
+        return;
+    p->firstTurn = firstTurn;
+    p->turn.start();
+    _builder = p->builder.get();
+    auto failed = [this, p](const std::exception &e) {
+        // A failing item is left out; the others still show.
+        qCDebug(lcThemes) << "an item is left out:" << e.what();
+        if (!p->tooLarge && p->builder->builtItems() > LayoutBuilder::kMaxItems) {
+            p->tooLarge = true;
+            reportError(QStringLiteral("render"), QString::fromUtf8(e.what()));
+        }
+    };
+    bool made = false;
+    // First the lists left unfinished, then the next top-level items; a
+    // turn makes one item at least.
+    while (!p->lists.empty() && !(made && p->turnOver())) {
+        const PendingRender::List list = p->lists.front();
+        p->lists.pop_front();
+        if (!list.node)
+            continue;
+        made = true;
+        try {
+            const int next = p->builder->continueChildren(list.node, list.children, list.next, list.depth);
+            if (next < int(list.children.list().size()))
+                p->lists.push_front({list.node, list.children, next, list.depth});
+        } catch (const std::exception &e) {
+            // Made in one go, the item holding the list would have failed
+            // whole: it goes.
+            QQuickItem *top = list.node;
+            while (top && top->parentItem() != p->root)
+                top = top->parentItem();
+            if (auto *item = qobject_cast<LayoutNode *>(top)) {
+                p->root->removeLayoutChild(item);
+                delete item;
+            }
+            failed(e);
+        }
+    }
+    const size_t count = p->items->size();
+    while (p->next < count && !(made && p->turnOver())) {
+        const Json &itemJson = (*p->items)[p->next++];
+        made = true;
+        try {
+            p->root->addLayoutChild(p->builder->getItemWidget(LayoutValue::fromJson(itemJson)));
+        } catch (const std::exception &e) {
+            failed(e);
+        }
+    }
+    _builder = nullptr;
+}
+
+void SceneRenderEngineV1::buildTurn() {
+    PendingRender *p = _pending.get();
+    if (!p)
+        return;
+    if (!p->root) {
+        dropPendingRender();
+        return;
+    }
+    p->fallback.stop();
+    QElapsedTimer took;
+    took.start();
+    makeItems(false);
+    // The new items are laid out before the frame that shows them.
+    p->root->scheduleLayout();
+    p->root->flush();
+    endTurn(took.nsecsElapsed() / 1e6);
+}
+
+void SceneRenderEngineV1::endTurn(double ms) {
+    // A render without later turns (the floating screen) ends here too.
+    if (PendingRender *p = _pending.get()) {
+        p->spentMs += ms;
+        if (p->root && !p->done()) {
+            scheduleTurn();
+            return;
+        }
+        ms = p->spentMs;
+        _pending.reset();
+    }
+    _lastRenderMs = ms;
+    _isFirstRender = false;
     Q_EMIT rendered();
+}
+
+void SceneRenderEngineV1::scheduleTurn() {
+    PendingRender *p = _pending.get();
+    if (!p)
+        return;
+    QQuickWindow *window = _screen ? _screen->window() : nullptr;
+    if (window != p->window) {
+        disconnect(p->frames);
+        p->window = window;
+        // Queued: the turn runs once the frame is done and the event loop
+        // has had its turn, whichever thread presents the frames.
+        if (window)
+            p->frames = connect(window, &QQuickWindow::frameSwapped, this, [this] { buildTurn(); },
+                                Qt::QueuedConnection);
+    }
+    p->fallback.start();
+}
+
+void SceneRenderEngineV1::dropPendingRender() {
+    if (!_pending)
+        return;
+    _pending.reset();
+    // The cut render was a render all the same.
+    _isFirstRender = false;
 }
 
 void SceneRenderEngineV1::applySystemUI(const LayoutValue &systemUI) {

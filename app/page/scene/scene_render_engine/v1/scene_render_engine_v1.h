@@ -89,8 +89,20 @@ public:
     QCoro::Task<bool> loadQvk();
     // Registers the theme's fonts; false when one cannot be read.
     QCoro::Task<bool> loadInfo();
-    // Builds the current mode's screen and hands it to the focus page.
+    // Builds the current mode's screen and hands it to the focus page. The
+    // screen shows at once with its first kFirstTurnItems items (all of a
+    // layout as small as the built-in themes'); the others (top-level items
+    // and the children of rows, columns and stacks, see LayoutBuilder::defer)
+    // are made in turns between frames, each taking about kTurnBudgetMs,
+    // each list in its order. A new render drops the turns still due for
+    // the previous one.
     void renderLayoutTree();
+    // Items a render makes before its screen first shows.
+    static constexpr int kFirstTurnItems = 64;
+    // The time a later turn spends making items (it makes one at least).
+    static constexpr int kTurnBudgetMs = 4;
+    // True while the current screen's items are still being made.
+    bool isBuilding() const;
     void toggleAOD();
     void toggleFloating();
     void toggleLayout(const QString &name);
@@ -179,7 +191,8 @@ Q_SIGNALS:
     void chipsChanged();
     // Loading ended (true: the first render ran).
     void loaded(bool ok);
-    // A render handed its screen to the page.
+    // A render made every item of its screen (the screen itself went to
+    // the page with the render's first turn).
     void rendered();
     // An error went to the app's error hook.
     void errorReported(const QString &where, const QString &error);
@@ -195,6 +208,21 @@ private:
                    note == o.note;
         }
     };
+
+    struct PendingRender;
+    // Makes the next items of the render in progress: the first turn (in
+    // the render itself) up to kFirstTurnItems items, a later one for about
+    // kTurnBudgetMs.
+    void makeItems(bool firstTurn);
+    // A later turn: its items made and laid out.
+    void buildTurn();
+    // Counts a turn's time; schedules the next turn, or ends the render.
+    void endTurn(double ms);
+    // The next turn: right after the screen's next frame, or after
+    // 2 x 16 ms when no frame comes.
+    void scheduleTurn();
+    // Drops the turns still due for the current screen.
+    void dropPendingRender();
 
     // The list of items of the current mode (for the screen's orientation),
     // or nullptr.
@@ -246,6 +274,7 @@ private:
     LayoutReferences _references;
     std::unique_ptr<LayoutViews> _views;
     LayoutBuilder *_builder = nullptr;
+    std::unique_ptr<PendingRender> _pending;
     QPointer<QQuickItem> _screen;
     QPointer<QQuickItem> _itemsHost;
     QPointer<QQuickItem> _fadingHost;
