@@ -192,6 +192,7 @@ void ScenePageModel::refresh() {
     _storeGate->cancel();
     _storeGate->setShown(true);
     ++_refreshSerial;
+    const quint64 read = ++_reads;
     QList<BoxData> items;
     try {
         items = BoxDataTool::getMany(shownKinds());
@@ -200,7 +201,7 @@ void ScenePageModel::refresh() {
         publishUnread();
         return;
     }
-    rebuild(items);
+    rebuild(items, read);
 }
 
 void ScenePageModel::refreshShown() {
@@ -254,6 +255,7 @@ QCoro::Task<> ScenePageModel::refreshOnWorker() {
     QPointer<ScenePageModel> self(this);
     QList<BoxData> items;
     bool read = true;
+    const quint64 readNumber = ++_reads;
     try {
         items = co_await BoxDataTool::readMany(shownKinds());
     } catch (const std::exception &e) {
@@ -294,12 +296,15 @@ QCoro::Task<> ScenePageModel::refreshOnWorker() {
         _storeGate->request();
         co_return;
     }
+    built.read = readNumber;
     apply(std::move(built));
 }
 
-void ScenePageModel::rebuild(const QList<BoxData> &items) {
+void ScenePageModel::rebuild(const QList<BoxData> &items, quint64 read) {
     const QDateTime now = Clock::instance()->now();
-    apply(buildLists(items, _searchText, now.date(), now.toMSecsSinceEpoch(), _sceneList, _countdownList));
+    Lists lists = buildLists(items, _searchText, now.date(), now.toMSecsSinceEpoch(), _sceneList, _countdownList);
+    lists.read = read;
+    apply(std::move(lists));
 }
 
 ScenePageModel::Lists ScenePageModel::buildLists(QList<BoxData> items, const QString &search, QDate today,
@@ -478,7 +483,7 @@ void ScenePageModel::apply(Lists &&lists) {
     ++_refreshes;
     _pagesLoaded = true;
     if (!renumbered.isEmpty())
-        storePositions(std::move(renumbered));
+        storePositions(std::move(renumbered), lists.read);
     if (scenesChanged)
         Q_EMIT sceneListChanged();
     if (countdownsChanged)
@@ -508,11 +513,12 @@ void ScenePageModel::assignPositions(QList<BoxData> &modes, qint64 nowMs) {
     }
 }
 
-void ScenePageModel::storePositions(QList<BoxData> modes) {
-    // One renumbering at a time: a read that came before it was stored
-    // finds the same modes without positions, and the read after its
-    // commit shows what it stored.
-    if (_isAssigningPositions)
+void ScenePageModel::storePositions(QList<BoxData> modes, quint64 read) {
+    // One renumbering at a time: a read that may have been taken before the
+    // last one was stored finds the same modes without positions; the reads
+    // after it (queued behind it on the store's worker, or after its
+    // commit) see what it stored.
+    if (_isAssigningPositions || read <= _renumberedAfterRead)
         return;
     // A mode with reminders is stored alone, as its reminders are pushed
     // (and an empty list dropped) only by a single store.
@@ -524,6 +530,7 @@ void ScenePageModel::storePositions(QList<BoxData> modes) {
         else
             plain << std::move(mode);
     }
+    _renumberedAfterRead = _reads;
     if (plain.isEmpty())
         return;
     _isAssigningPositions = true;

@@ -87,6 +87,8 @@ public:
         // A mode lacked its position: every mode renumbered (as shown in the
         // lists), to be stored.
         QList<BoxData> renumbered;
+        // Which read of the store the lists were built from (set by the caller).
+        quint64 read = 0;
     };
     static constexpr int kJumpDelayMs = 100;
     static constexpr int kMaxRecentQuickFocus = 6;
@@ -261,8 +263,10 @@ private:
     // Gives every mode its position in the order of its start time, as of
     // `nowMs` (safe on any thread).
     static void assignPositions(QList<BoxData> &modes, qint64 nowMs);
-    // Stores the renumbered modes in one write, on the store's worker.
-    void storePositions(QList<BoxData> modes);
+    // Stores the renumbered modes in one write, on the store's worker,
+    // unless the lists came from a read that may have been taken before
+    // the last renumbering was stored (`read`, as Lists::read).
+    void storePositions(QList<BoxData> modes, quint64 read);
     // Entry 0 narrowed to the modes whose stored text holds `search`.
     static Group narrowed(const Group &all, const QString &search);
     // Narrows entry 0 again to the current search and tells its views.
@@ -271,7 +275,7 @@ private:
     void onStoreChanged();
     QCoro::Task<> refreshOnWorker();
     // Steps 2 to 12 of a refresh over one read of the page's three kinds.
-    void rebuild(const QList<BoxData> &items);
+    void rebuild(const QList<BoxData> &items, quint64 read);
     // Steps 2 to 11, touching nothing but its arguments (safe on any
     // thread); when a mode lacks its position all are renumbered, changed as
     // of `nowMs`, and listed in `renumbered` for the caller to store.
@@ -312,5 +316,9 @@ private:
     RefreshGate *_storeGate;
     bool _firstReportDue = false;
     quint64 _refreshSerial = 0;
+    // Reads of the store started, and how many had started when the last
+    // renumbering was handed to the store.
+    quint64 _reads = 0;
+    quint64 _renumberedAfterRead = 0;
     int _refreshes = 0;
 };
