@@ -67,6 +67,42 @@ Json metadataOf(const QString &uuid) {
     return item ? BoxData::decodeMetadata(item->metadata) : Json();
 }
 
+// Every thread of the work pool held until release() or the end of the
+// scope (a failed check included, so that later cases get the pool back):
+// a build on the pool waits meanwhile.
+class PoolHold {
+public:
+    PoolHold() : _pool(WorkPool::instance()), _threads(_pool->maxThreadCount()) {
+        for (int i = 0; i < _threads; ++i)
+            _pool->start([this] {
+                _held.release();
+                _release.acquire();
+                _done.release();
+            });
+        _holding = _held.tryAcquire(_threads, 5000);
+    }
+    ~PoolHold() {
+        release();
+        _done.acquire(_threads);
+    }
+    PoolHold(const PoolHold &) = delete;
+    PoolHold &operator=(const PoolHold &) = delete;
+    bool holding() const { return _holding; }
+    void release() {
+        if (_released)
+            return;
+        _released = true;
+        _release.release(_threads);
+    }
+
+private:
+    QThreadPool *_pool;
+    int _threads;
+    QSemaphore _held, _release, _done;
+    bool _holding = false;
+    bool _released = false;
+};
+
 } // namespace
 
 class TestScenePage : public QObject {
@@ -549,15 +585,8 @@ private Q_SLOTS:
         Tests::setAppPage(QStringLiteral("scene"));
         // Every thread of the pool held until released, so that the build
         // waits its turn.
-        QThreadPool *pool = WorkPool::instance();
-        const int threads = pool->maxThreadCount();
-        QSemaphore held, release;
-        for (int i = 0; i < threads; ++i)
-            pool->start([&held, &release] {
-                held.release();
-                release.acquire();
-            });
-        QVERIFY(held.tryAcquire(threads, 5000));
+        PoolHold hold;
+        QVERIFY(hold.holding());
         const int before = model->refreshCount();
         model->refreshShown();
         // The read is back; its lists wait for the pool.
@@ -570,8 +599,8 @@ private Q_SLOTS:
         QCOMPARE(model->refreshCount(), before + 1);
         QCOMPARE(uuids(model->focusModeGroups()[0].normal), QStringList{"b"});
         QCOMPARE(uuids(model->countdownList()), QStringList{"cd"});
-        release.release(threads);
-        QVERIFY(pool->waitForDone(5000));
+        hold.release();
+        QVERIFY(WorkPool::instance()->waitForDone(5000));
         for (int i = 0; i < 5; ++i) {
             settle();
             QTest::qWait(10);
@@ -593,15 +622,8 @@ private Q_SLOTS:
                      mode("d", Json{{"position", 3}})});
         settle();
         Tests::setAppPage(QStringLiteral("scene"));
-        QThreadPool *pool = WorkPool::instance();
-        const int threads = pool->maxThreadCount();
-        QSemaphore held, release;
-        for (int i = 0; i < threads; ++i)
-            pool->start([&held, &release] {
-                held.release();
-                release.acquire();
-            });
-        QVERIFY(held.tryAcquire(threads, 5000));
+        PoolHold hold;
+        QVERIFY(hold.holding());
         const int before = model->refreshCount();
         model->refreshShown();
         Tests::waitFor(BoxDataTool::readType(BoxDataType::scene));
@@ -610,7 +632,7 @@ private Q_SLOTS:
         QCOMPARE(model->refreshCount(), before);
         QCOMPARE(uuids(model->focusModeGroups()[0].normal), QStringList{"b"});
         QCOMPARE(uuids(model->groupModel(0)->items()), QStringList{"b"});
-        release.release(threads);
+        hold.release();
         QTRY_COMPARE(model->refreshCount(), before + 1);
         QCOMPARE(uuids(model->focusModeGroups()[0].normal), (QStringList{"b", "c"}));
         QCOMPARE(uuids(model->groupModel(0)->items()), (QStringList{"b", "c"}));
@@ -630,20 +652,13 @@ private Q_SLOTS:
         model.refreshShown();
         QCOMPARE(model.refreshCount(), 1);
         _store->put(mode("b", Json{{"position", 1}}));
-        QThreadPool *pool = WorkPool::instance();
-        const int threads = pool->maxThreadCount();
-        QSemaphore held, release;
-        for (int i = 0; i < threads; ++i)
-            pool->start([&held, &release] {
-                held.release();
-                release.acquire();
-            });
-        QVERIFY(held.tryAcquire(threads, 5000));
+        PoolHold hold;
+        QVERIFY(hold.holding());
         model.start();
         settle();
         QCOMPARE(model.refreshCount(), 1);
         QCOMPARE(uuids(model.focusModeGroups()[0].normal), QStringList{"a"});
-        release.release(threads);
+        hold.release();
         QTRY_COMPARE(model.refreshCount(), 2);
         QCOMPARE(uuids(model.focusModeGroups()[0].normal), (QStringList{"a", "b"}));
     }
