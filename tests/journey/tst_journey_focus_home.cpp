@@ -1,8 +1,9 @@
 // The focus home as a person uses it, in the app's own window: a shared
 // focus room whose name and members' names hold markup and pictures (shown
 // as the text they are, nothing fetched), the running focus of another
-// device on its card, the new-mode menu with its two kinds, and a mode's
-// card dragged onto a scene tab (or let go over nothing).
+// device on its card, the new-mode menu with its two kinds, a mode's card
+// dragged onto a scene tab (or let go over nothing), and the search typed
+// into its field narrowing the modes.
 #include <QQuickItem>
 #include <algorithm>
 #include <QImage>
@@ -16,7 +17,10 @@
 #include "app_globals.h"
 #include "journey_app.h"
 #include "journey_look.h"
+#include "page/home/pages/scene_page_state.h"
 #include "page/me/account_manager.h"
+#include "page/scene/scene_page/search_card_state.h"
+#include "utils/refresh_gate.h"
 #include "localization/better_localization.h"
 #include "page/route/app_theme.h"
 #include "page/schedule/store/box_data.h"
@@ -568,6 +572,116 @@ private Q_SLOTS:
                 }
             }
         QVERIFY2(worst <= 12, qPrintable(QStringLiteral("the band changed by %1 at (%2, %3)").arg(worst).arg(at.x()).arg(at.y())));
+    }
+
+    // The search, typed into its field with keys: after the field's pause
+    // the page of all modes shows the modes whose text holds what was typed
+    // (found among the modes already read, the store not read again);
+    // closed, every mode is back. The modes stored without a position were
+    // numbered at start, by start time (after the default modes the first
+    // start adds).
+    void searchTypedNarrowsTheModes_data() {
+        QTest::addColumn<QString>("darkMode");
+        QTest::newRow("light") << QStringLiteral("light");
+        QTest::newRow("dark") << QStringLiteral("dark");
+    }
+    void searchTypedNarrowsTheModes() {
+        QFETCH(QString, darkMode);
+        JourneyApp::Options options;
+        options.darkMode = darkMode;
+        options.seedStore = [] {
+            QList<BoxData> modes;
+            const QStringList names = {QStringLiteral("晨读 Reading"), QStringLiteral("晨跑 Running"),
+                                       QStringLiteral("夜读 Night reading"), QStringLiteral("午休 Nap")};
+            for (int i = 0; i < names.size(); ++i) {
+                const Json data{{"name", names[i].toStdString()}, {"actionName", "番茄计时"}, {"style", "{}"}, {"data", "{}"}};
+                // Start times in the reverse of the store's order.
+                modes << BoxData(QStringLiteral("mode-%1").arg(i), QStringLiteral("focusMode"), 1000,
+                                 QString::fromStdString(data.dump()),
+                                 QString::fromStdString(Json{{"startTime", 100 - i}}.dump()));
+            }
+            BoxDataTool::setManyNow(modes, false);
+        };
+        JourneyApp app(options);
+        QVERIFY(app.start());
+        QVERIFY(showScenePage(app));
+        QVERIFY(app.waitForPagesBuilt());
+        auto *scenePage = qobject_cast<ScenePageState *>(HomePageState::of(QStringLiteral("scene")));
+        QVERIFY(scenePage);
+        ScenePageModel *model = scenePage->model();
+        // Numbered by start time, stored.
+        const auto position = [](int i) {
+            const std::optional<BoxData> item = BoxDataTool::get(QStringLiteral("mode-%1").arg(i));
+            const Json metadata = item ? Json::parse(item->metadata.toStdString(), nullptr, false) : Json();
+            return metadata.is_object() && metadata.contains("position") && metadata["position"].is_number_integer()
+                       ? metadata["position"].get<int>()
+                       : -1;
+        };
+        QTRY_VERIFY(position(0) >= 0);
+        QVERIFY2(position(3) >= 0 && position(3) < position(2) && position(2) < position(1) && position(1) < position(0),
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(position(0)).arg(position(1)).arg(position(2)).arg(position(3))));
+        const QStringList all = {QStringLiteral("午休 Nap"), QStringLiteral("夜读 Night reading"),
+                                 QStringLiteral("晨跑 Running"), QStringLiteral("晨读 Reading")};
+        const auto shown = [&app, &all] {
+            QStringList names;
+            for (const QString &name : all)
+                if (app.findText(name, 0))
+                    names << name;
+            return names;
+        };
+        QTRY_COMPARE(shown(), all);
+        // The refresh after the numbering's write has landed.
+        QTRY_VERIFY(!model->isAssigningPositions());
+        app.advance(1000, 100);
+        QTRY_VERIFY(!model->storeGate()->isPending());
+        JourneyApp::wait(300);
+
+        app.click(app.find(QStringLiteral("searchTab")));
+        // The jump to the page of all modes, and the card's opening.
+        app.advance(ScenePageModel::kJumpDelayMs + 400, 20);
+        // The field of the page of all modes (each page has its card).
+        QQuickItem *allModes = app.find(QStringLiteral("scenePageList_0"));
+        QVERIFY(allModes);
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = JourneyLook::named(allModes, QStringLiteral("searchField"), false)));
+        // The card opens above the rows under the page's header; scrolled
+        // up to it, as a person does.
+        app.wheel(QPoint(410, 400), 3);
+        app.advance(600, 20);
+        app.waitStill(field);
+        QVERIFY2(app.pointOf(field).y() > app.pointOf(app.find(QStringLiteral("sceneTabRow"))).y() + 24,
+                 qPrintable(QStringLiteral("field at %1").arg(app.pointOf(field).y())));
+        app.click(field);
+        QTRY_VERIFY2(field->property("focused").toBool(), qPrintable(QDebug::toString(app.window()->activeFocusItem())));
+        const int reads = model->refreshCount();
+        app.type(QStringLiteral("read"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("read"));
+        app.advance(SearchCardState::kDebounceMs, 100);
+        QTRY_COMPARE(model->searchText(), QStringLiteral("read"));
+        QTRY_COMPARE(shown(), QStringList{QStringLiteral("夜读 Night reading")});
+        QCOMPARE(model->refreshCount(), reads);
+        JourneyApp::wait(400);
+        app.shot(QStringLiteral("journey_focus_home_search_") + darkMode);
+        // The field keeps the keyboard when the results come.
+        QVERIFY2(field->property("focused").toBool(), qPrintable(QDebug::toString(app.window()->activeFocusItem())));
+
+        // A text no mode holds: the page says so.
+        app.key(Qt::Key_A, Qt::ControlModifier);
+        app.type(QStringLiteral("zzz"));
+        app.advance(SearchCardState::kDebounceMs, 100);
+        QQuickItem *empty = nullptr;
+        QTRY_VERIFY2((empty = JourneyLook::named(allModes, QStringLiteral("emptyText"))),
+                     qPrintable(field->property("text").toString() + QLatin1Char('|') + model->searchText()));
+        QCOMPARE(empty->property("text").toString(), i18n(QStringLiteral("未搜索到相关结果")));
+        QTRY_COMPARE(shown(), QStringList());
+        app.shot(QStringLiteral("journey_focus_home_search_none_") + darkMode);
+
+        // Closed by its tab: every mode is back, the field emptied.
+        app.click(app.find(QStringLiteral("searchTab")));
+        QTRY_COMPARE(shown(), all);
+        QCOMPARE(model->searchText(), QString());
+        QCOMPARE(field->property("text").toString(), QString());
+        QCOMPARE(model->refreshCount(), reads);
     }
 
     void newModeMenu_data() {

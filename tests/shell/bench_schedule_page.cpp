@@ -28,7 +28,12 @@
 //    (the first switch back / the slowest of the other four);
 //  - refresh: the page's synchronous refresh() (the one that fills it
 //    before its first frame at start), called once the store is read,
-//    wall and processor time.
+//    wall and processor time;
+//  - search: the search card's debounced text handed to the page (a text
+//    a few of its modes hold), then the text cleared: the longest the UI
+//    thread did not answer (a 2 ms heartbeat, processor time beside it)
+//    from the text until its modes were shown and 300 ms passed; the
+//    typing into the field and its 500 ms debounce are left out.
 // Left out: the start-up before the home page is up, seeding the store,
 // the window system's input delivery before the release reaches the app,
 // and the time the compositor takes to show a swapped frame.
@@ -157,18 +162,39 @@ int child(int modeIndex, int copies) {
     sceneModel->refresh();
     const double refreshMs = refreshTimer.nsecsElapsed() / 1e6;
     const double refreshCpuMs = double(uiThreadCpuNs() - refreshCpuStart) / 1e6;
+    JourneyApp::wait(300);
+    Heartbeat searchBeat(2);
+    const auto searchFor = [&](const QString &text, double &busyMs) {
+        ScenePageGroupModel *all = sceneModel->groupModel(0);
+        const int before = all->count();
+        searchBeat.restart();
+        sceneModel->setSearchText(text);
+        QElapsedTimer shown;
+        shown.start();
+        while (all->count() == before && shown.elapsed() < 120'000)
+            QTest::qWait(1);
+        JourneyApp::wait(300);
+        searchBeat.stop();
+        busyMs = searchBeat.longestBusyMs();
+        return all->count() == before ? -1 : searchBeat.longestWaitMs();
+    };
+    double searchBusy = 0, clearBusy = 0;
+    const double searchMs = searchFor(QStringLiteral("other 1"), searchBusy);
+    const double clearMs = searchFor(QString(), clearBusy);
     // On the error channel, for a profile taken with `perf record -k CLOCK_MONOTONIC`.
     std::fprintf(stderr, "longest stall at %.6f,%.6f (CLOCK_MONOTONIC s)\n", heartbeat.longestWaitStartS(),
                  heartbeat.longestWaitEndS());
     std::printf("result %-20s %7d  first %7.1f  warm %6.1f / %6.1f  view %7.1f / %7.1f  lists %7.1f / %7.1f  "
                 "fill %6.1f / %6.1f  stall %6.1f (busy %6.1f)  memory %5.0f MiB  "
-                "scene %6.1f (busy %6.1f) / %6.1f (busy %6.1f)  refresh %6.1f (busy %6.1f)\n",
+                "scene %6.1f (busy %6.1f) / %6.1f (busy %6.1f)  refresh %6.1f (busy %6.1f)  "
+                "search %6.1f (busy %6.1f) / %6.1f (busy %6.1f)\n",
                 mode.name, copies * 10'000, first.firstFrameMs, median(warmFrames),
                 *std::max_element(warmFrames.begin(), warmFrames.end()), first.viewMs, median(warmViews),
                 first.listsMs, median(warmLists), firstFill, *std::max_element(warmFills.begin(), warmFills.end()),
                 heartbeat.longestWaitMs(), heartbeat.longestBusyMs(), ScheduleAppBench::residentMiB(), sceneWaits[0],
                 sceneBusy[0], *std::max_element(sceneWaits.begin() + 1, sceneWaits.end()),
-                *std::max_element(sceneBusy.begin() + 1, sceneBusy.end()), refreshMs, refreshCpuMs);
+                *std::max_element(sceneBusy.begin() + 1, sceneBusy.end()), refreshMs, refreshCpuMs, searchMs,
+                searchBusy, clearMs, clearBusy);
     app.stop();
     return 0;
 }
@@ -207,7 +233,10 @@ int main(int argc, char **argv) {
                 "stall = longest UI-thread wait (5 ms heartbeat) over all switches, busy = its processor time.\n"
                 "scene = longest UI-thread wait (2 ms heartbeat) of a switch back to the focus home until its lists\n"
                 "are rebuilt and 300 ms passed (first / slowest of the other four), busy = the most processor time\n"
-                "between two beats; refresh = the focus home's synchronous refresh() (as at start), wall (busy).\n"
+                "between two beats; refresh = the focus home's synchronous refresh() (as at start), wall (busy);\n"
+                "search = longest UI-thread wait (2 ms heartbeat) from a search text handed to the focus home until\n"
+                "its modes show and 300 ms passed, then the same for the text cleared (busy = most processor time\n"
+                "between two beats); the typing into the field and its 500 ms debounce are left out.\n"
                 "Left out: start-up before the home page, seeding, input delivery before the release, compositing.\n"
                 "load before: %s\n\n",
                 qPrintable(ScheduleAppBench::loadLine()));

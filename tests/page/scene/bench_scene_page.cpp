@@ -6,6 +6,10 @@
 //    the grid built), with the part before the window shows and when the
 //    header band's blur, built after that frame has been shown, is drawn.
 // 3. After one mode is edited: the store write to the next frame showing it.
+// 4. The one-time renumbering, once 1,750 modes without a position have
+//    been added (2,050 modes in all): the first refresh() of a page model
+//    (wall and processor time of this thread; the model alone, no window),
+//    and the time until every position is stored.
 // Each is the median of `runs` (default 5), in milliseconds. The first
 // frames are also given in processor time of the whole process (every
 // thread), which a busy machine does not inflate the way it does wall time.
@@ -31,6 +35,12 @@
 using Json = nlohmann::ordered_json;
 
 namespace {
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 double processCpuMs() {
     timespec t{};
@@ -218,5 +228,33 @@ int main(int argc, char **argv) {
         printf("  the header band's blur drawn (built after that frame): %.1f ms from the start\n", median(sceneBlur));
     printf("one mode edited, write to next frame:        %.1f ms\n", median(edit));
     printf("refresh() alone (300 modes, 10 scenes):      %.1f ms\n", median(refreshOnly));
+
+    // The renumbering runs once per store: one run.
+    QList<BoxData> unplaced;
+    for (int m = 0; m < 1750; ++m) {
+        const Json data{{"id", -1}, {"position", -1}, {"name", "无位置" + std::to_string(m)}, {"sceneId", ""},
+                        {"actionName", "番茄计时"}, {"style", "{\"color\":\"#FF9800\"}"}, {"data", "{}"}, {"info", ""},
+                        {"createTime", -1}};
+        unplaced << BoxData(QStringLiteral("bare-%1").arg(m), QStringLiteral("focusMode"), 1000,
+                            QString::fromStdString(data.dump()), QStringLiteral("{}"));
+    }
+    store.put(unplaced);
+    ScenePageModel renumbering;
+    QElapsedTimer renumberTimer;
+    renumberTimer.start();
+    const double renumberCpuStart = threadCpuMs();
+    renumbering.refresh();
+    const double renumberMs = renumberTimer.nsecsElapsed() / 1e6;
+    const double renumberCpuMs = threadCpuMs() - renumberCpuStart;
+    const auto stored = [] {
+        const std::optional<BoxData> last = BoxDataTool::get(QStringLiteral("bare-1749"));
+        return last && last->metadata.contains(QStringLiteral("\"position\""));
+    };
+    while (!stored() && renumberTimer.elapsed() < 120'000)
+        QTest::qWait(2);
+    const double renumberStoredMs = stored() ? renumberTimer.nsecsElapsed() / 1e6 : -1;
+    printf("renumbering 2,050 modes (1,750 without a position): refresh() %.1f ms (this thread's processor time "
+           "%.1f ms), all stored after %.1f ms\n",
+           renumberMs, renumberCpuMs, renumberStoredMs);
     return 0;
 }

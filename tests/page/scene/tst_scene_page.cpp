@@ -16,6 +16,7 @@
 #include "page/scene/scene_page/focus_mode_defaults.h"
 #include "page/scene/scene_page/scene_page_model.h"
 #include "page/scene/scene_page/search_card_state.h"
+#include "page/schedule/store/box_database_helper.h"
 #include "recording_ui_bridge.h"
 #include "utils/database_helper.h"
 #include "utils/settings.h"
@@ -66,6 +67,42 @@ Json metadataOf(const QString &uuid) {
     return item ? BoxData::decodeMetadata(item->metadata) : Json();
 }
 
+// Every thread of the work pool held until release() or the end of the
+// scope (a failed check included, so that later cases get the pool back):
+// a build on the pool waits meanwhile.
+class PoolHold {
+public:
+    PoolHold() : _pool(WorkPool::instance()), _threads(_pool->maxThreadCount()) {
+        for (int i = 0; i < _threads; ++i)
+            _pool->start([this] {
+                _held.release();
+                _release.acquire();
+                _done.release();
+            });
+        _holding = _held.tryAcquire(_threads, 5000);
+    }
+    ~PoolHold() {
+        release();
+        _done.acquire(_threads);
+    }
+    PoolHold(const PoolHold &) = delete;
+    PoolHold &operator=(const PoolHold &) = delete;
+    bool holding() const { return _holding; }
+    void release() {
+        if (_released)
+            return;
+        _released = true;
+        _release.release(_threads);
+    }
+
+private:
+    QThreadPool *_pool;
+    int _threads;
+    QSemaphore _held, _release, _done;
+    bool _holding = false;
+    bool _released = false;
+};
+
 } // namespace
 
 class TestScenePage : public QObject {
@@ -76,6 +113,7 @@ class TestScenePage : public QObject {
     std::unique_ptr<RecordingUiBridge> _ui;
     std::unique_ptr<HomePageSwitch> _shell;
     int _handOvers = 0;
+    int _handOverCalls = 0;
     QList<QPair<QString, QVariantMap>> _pushes;
     QObject _receiver;
 
@@ -103,7 +141,11 @@ private Q_SLOTS:
         _clock = std::make_unique<FakeClock>(ms(at(2025, 5, 1, 10)));
         _store = std::make_unique<ScheduleStore>();
         _handOvers = 0;
-        BoxDataTool::setSyncHandOver([this](const YjsSyncManager::ItemMap &items) { _handOvers += items.size(); });
+        _handOverCalls = 0;
+        BoxDataTool::setSyncHandOver([this](const YjsSyncManager::ItemMap &items) {
+            _handOvers += items.size();
+            ++_handOverCalls;
+        });
         _ui = std::make_unique<RecordingUiBridge>();
         _shell = std::make_unique<HomePageSwitch>();
         Tests::setAppHomeShell(_shell.get());
@@ -303,25 +345,62 @@ private Q_SLOTS:
 
     void missingPositionRenumbersAllOnce() {
         _store->put({mode("a", Json{{"position", 5}}), mode("b", Json::object()), mode("c", Json{{"position", 9}})});
+        QSignalSpy commits(BoxDatabaseHelper::instance(), &BoxDatabaseHelper::boxDataCommitted);
+        const qint64 now = _clock->nowMs();
         auto model = startedModel();
-        // One write per mode, positions in store order (none has a start time).
+        // Every mode renumbered in one write (one hand-over, one commit),
+        // positions in store order (none has a start time).
         QCOMPARE(_handOvers, 3);
+        QCOMPARE(_handOverCalls, 1);
+        QTRY_COMPARE(metadataOf("c")["position"], Json(2));
         QCOMPARE(metadataOf("a")["position"], Json(0));
         QCOMPARE(metadataOf("b")["position"], Json(1));
-        QCOMPARE(metadataOf("c")["position"], Json(2));
-        // The writes' own event finds every position present: nothing more.
+        QCOMPARE(commits.size(), 1);
+        // Stored as a store of each mode alone stores it: stamped with the
+        // time of the write, the rest of the mode as it was.
+        for (const char *uuid : {"a", "b", "c"}) {
+            const std::optional<BoxData> stored = BoxDataTool::get(QString::fromLatin1(uuid));
+            QVERIFY(stored);
+            QCOMPARE(stored->changeTime, now);
+            QCOMPARE(stored->data, mode(QString::fromLatin1(uuid), Json::object()).data);
+            QCOMPARE(BoxDataTool::getMany(BoxData_::uuid.equals(QString::fromLatin1(uuid))).size(), 1);
+        }
+        // What the page shows is what was stored.
+        for (const BoxData &shown : model->focusModeGroups()[0].normal) {
+            const std::optional<BoxData> stored = BoxDataTool::get(shown.uuid);
+            QVERIFY(stored);
+            QCOMPARE(shown.metadata, stored->metadata);
+            QCOMPARE(shown.changeTime, stored->changeTime);
+        }
+        // The write's own event finds every position present: nothing more.
+        QTRY_VERIFY(!model->isAssigningPositions());
         settle();
         model->refresh();
         QCOMPARE(_handOvers, 3);
+        QCOMPARE(commits.size(), 1);
         QCOMPARE(uuids(model->focusModeGroups()[0].normal), (QStringList{"a", "b", "c"}));
-        QVERIFY(!model->isAssigningPositions());
+    }
+
+    // A mode with reminders is renumbered by a store of its own, which keeps
+    // its reminders as such a store does (an empty list is dropped); the
+    // others in the one write.
+    void renumberingKeepsReminderHandling() {
+        _store->put({mode("r", Json{{"reminder", Json::array()}}), mode("p", Json::object())});
+        QSignalSpy commits(BoxDatabaseHelper::instance(), &BoxDatabaseHelper::boxDataCommitted);
+        auto model = startedModel();
+        QTRY_COMPARE(metadataOf("p")["position"], Json(1));
+        QTRY_COMPARE(metadataOf("r")["position"], Json(0));
+        QVERIFY(!metadataOf("r").contains("reminder"));
+        QTRY_COMPARE(commits.size(), 2);
+        QCOMPARE(_handOvers, 2);
+        QTRY_COMPARE(uuids(model->focusModeGroups()[0].normal), (QStringList{"r", "p"}));
     }
 
     void renumberingFollowsStartTime() {
         _store->put({mode("late", Json{{"startTime", 50}}), mode("early", Json{{"startTime", 10}}),
                      mode("none", Json::object())});
         auto model = startedModel();
-        QCOMPARE(metadataOf("none")["position"], Json(0));
+        QTRY_COMPARE(metadataOf("none")["position"], Json(0));
         QCOMPARE(metadataOf("early")["position"], Json(1));
         QCOMPARE(metadataOf("late")["position"], Json(2));
     }
@@ -360,8 +439,12 @@ private Q_SLOTS:
         _store->put({mode("s", Json{{"position", 0}, {"sticky_on_top", "false"}, {"scene", {"A"}}}),
                      mode("t", Json{{"position", 1}, {"scene", {"A"}}}, QStringLiteral("Deep"))});
         auto model = startedModel();
+        const int refreshes = model->refreshCount();
         model->setSearchText(text);
+        // Narrowed at once from the modes already read: the store is not read.
+        QCOMPARE(model->refreshCount(), refreshes);
         QCOMPARE(uuids(model->focusModeGroups()[0].normal), normal);
+        QCOMPARE(uuids(model->groupModel(0)->items()), normal);
         QCOMPARE(uuids(model->focusModeGroups()[1].normal), (QStringList{"s", "t"}));
         QCOMPARE(model->emptyText(0).startsWith(QStringLiteral("未搜索到")), !text.trimmed().isEmpty());
     }
@@ -481,6 +564,7 @@ private Q_SLOTS:
         Tests::setAppPage(QStringLiteral("scene"));
         model->refreshShown();
         model->setSearchText(QStringLiteral("sticky"));
+        model->refresh();
         QCOMPARE(model->refreshCount(), before + 2);
         // The worker answers in order: this read lands after the first.
         Tests::waitFor(BoxDataTool::readType(BoxDataType::scene));
@@ -501,15 +585,8 @@ private Q_SLOTS:
         Tests::setAppPage(QStringLiteral("scene"));
         // Every thread of the pool held until released, so that the build
         // waits its turn.
-        QThreadPool *pool = WorkPool::instance();
-        const int threads = pool->maxThreadCount();
-        QSemaphore held, release;
-        for (int i = 0; i < threads; ++i)
-            pool->start([&held, &release] {
-                held.release();
-                release.acquire();
-            });
-        QVERIFY(held.tryAcquire(threads, 5000));
+        PoolHold hold;
+        QVERIFY(hold.holding());
         const int before = model->refreshCount();
         model->refreshShown();
         // The read is back; its lists wait for the pool.
@@ -518,11 +595,12 @@ private Q_SLOTS:
         QCOMPARE(model->refreshCount(), before);
         QVERIFY(model->countdownList().isEmpty());
         model->setSearchText(QStringLiteral("sticky"));
+        model->refresh();
         QCOMPARE(model->refreshCount(), before + 1);
         QCOMPARE(uuids(model->focusModeGroups()[0].normal), QStringList{"b"});
         QCOMPARE(uuids(model->countdownList()), QStringList{"cd"});
-        release.release(threads);
-        QVERIFY(pool->waitForDone(5000));
+        hold.release();
+        QVERIFY(WorkPool::instance()->waitForDone(5000));
         for (int i = 0; i < 5; ++i) {
             settle();
             QTest::qWait(10);
@@ -530,6 +608,59 @@ private Q_SLOTS:
         QCOMPARE(model->refreshCount(), before + 1);
         QCOMPARE(uuids(model->focusModeGroups()[0].normal), QStringList{"b"});
         QCOMPARE(model->groupModel(0)->rowCount(), 1);
+    }
+
+    // Search typed while a read's lists are built on the pool narrows what
+    // is shown at once, without a read; the lists that land after are
+    // narrowed to the text typed, not to the one of their start.
+    void searchWhileBuildOnPool() {
+        _store->put({mode("a", Json{{"position", 0}}), mode("b", Json{{"position", 1}, {"sticky_on_top", "true"}})});
+        auto model = startedModel();
+        Tests::setAppPage(QStringLiteral("schedule"));
+        settle();
+        _store->put({countdown("cd", at(2025, 5, 9)), mode("c", Json{{"position", 2}, {"sticky_on_top", "true"}}),
+                     mode("d", Json{{"position", 3}})});
+        settle();
+        Tests::setAppPage(QStringLiteral("scene"));
+        PoolHold hold;
+        QVERIFY(hold.holding());
+        const int before = model->refreshCount();
+        model->refreshShown();
+        Tests::waitFor(BoxDataTool::readType(BoxDataType::scene));
+        settle();
+        model->setSearchText(QStringLiteral("sticky"));
+        QCOMPARE(model->refreshCount(), before);
+        QCOMPARE(uuids(model->focusModeGroups()[0].normal), QStringList{"b"});
+        QCOMPARE(uuids(model->groupModel(0)->items()), QStringList{"b"});
+        hold.release();
+        QTRY_COMPARE(model->refreshCount(), before + 1);
+        QCOMPARE(uuids(model->focusModeGroups()[0].normal), (QStringList{"b", "c"}));
+        QCOMPARE(uuids(model->groupModel(0)->items()), (QStringList{"b", "c"}));
+        QCOMPARE(uuids(model->countdownList()), QStringList{"cd"});
+        // Cleared: every mode read, still without a read.
+        model->setSearchText(QString());
+        QCOMPARE(model->refreshCount(), before + 1);
+        QCOMPARE(uuids(model->groupModel(0)->items()), (QStringList{"b", "c", "a", "d"}));
+    }
+
+    // The watch's first report after the page was already filled (shown
+    // before its view started the watch) reads on the worker: the page is
+    // not read twice on this thread at start.
+    void firstReportAfterFillReadsOnWorker() {
+        _store->put(mode("a", Json{{"position", 0}}));
+        ScenePageModel model;
+        model.refreshShown();
+        QCOMPARE(model.refreshCount(), 1);
+        _store->put(mode("b", Json{{"position", 1}}));
+        PoolHold hold;
+        QVERIFY(hold.holding());
+        model.start();
+        settle();
+        QCOMPARE(model.refreshCount(), 1);
+        QCOMPARE(uuids(model.focusModeGroups()[0].normal), QStringList{"a"});
+        hold.release();
+        QTRY_COMPARE(model.refreshCount(), 2);
+        QCOMPARE(uuids(model.focusModeGroups()[0].normal), (QStringList{"a", "b"}));
     }
 
     // A mode without a position met on a read on the worker is renumbered as
@@ -543,9 +674,11 @@ private Q_SLOTS:
         settle();
         Tests::setAppPage(QStringLiteral("scene"));
         const int before = model->refreshCount();
+        QSignalSpy commits(BoxDatabaseHelper::instance(), &BoxDatabaseHelper::boxDataCommitted);
         model->refreshShown();
         QTRY_VERIFY(model->refreshCount() > before);
         QTRY_COMPARE(metadataOf("late")["position"], Json(2));
+        QCOMPARE(commits.size(), 1);
         QCOMPARE(metadataOf("early")["position"], Json(0));
         QCOMPARE(metadataOf("a")["position"], Json(1));
         QTRY_COMPARE(uuids(model->focusModeGroups()[0].normal), (QStringList{"early", "a", "late"}));

@@ -41,6 +41,10 @@ GridView {
     // pixels), once the first frame has been shown.
     cacheBuffer: settled ? 320 : 0
     model: root.group
+    // No row is the view's current one: the current row takes the keyboard
+    // within the view, from the search field in its header, each time the
+    // rows change (the cards are reached by Tab).
+    currentIndex: -1
 
     // A section of the header that appears after the page is shown (the
     // check-in card, another device's focus, countdowns) makes the header

@@ -192,6 +192,7 @@ void ScenePageModel::refresh() {
     _storeGate->cancel();
     _storeGate->setShown(true);
     ++_refreshSerial;
+    const quint64 read = ++_reads;
     QList<BoxData> items;
     try {
         items = BoxDataTool::getMany(shownKinds());
@@ -200,7 +201,7 @@ void ScenePageModel::refresh() {
         publishUnread();
         return;
     }
-    rebuild(items);
+    rebuild(items, read);
 }
 
 void ScenePageModel::refreshShown() {
@@ -220,19 +221,20 @@ void ScenePageModel::refreshShown() {
 // A failed read keeps the lists as they were.
 void ScenePageModel::publishUnread() {
     ++_refreshes;
-    _isAssigningPositions = false;
     _pagesLoaded = true;
     publish();
 }
 
 void ScenePageModel::onStoreChanged() {
-    if (_isAssigningPositions)
-        return;
     if (_firstReportDue) {
-        // The watch's first report fills the page at once.
         _firstReportDue = false;
-        refresh();
-        return;
+        // The watch's first report fills the page at once, unless a read
+        // (the page's first showing) already did: then it goes to the
+        // worker like any commit, covering what came between the two.
+        if (!_pagesLoaded) {
+            refresh();
+            return;
+        }
     }
     if (Global::instance()->page() != QLatin1String("scene")) {
         // Hidden: owed until the page is shown, when refresh() reads it all.
@@ -253,6 +255,7 @@ QCoro::Task<> ScenePageModel::refreshOnWorker() {
     QPointer<ScenePageModel> self(this);
     QList<BoxData> items;
     bool read = true;
+    const quint64 readNumber = ++_reads;
     try {
         items = co_await BoxDataTool::readMany(shownKinds());
     } catch (const std::exception &e) {
@@ -275,9 +278,10 @@ QCoro::Task<> ScenePageModel::refreshOnWorker() {
     // Decoding, sorting and grouping on the pool; the lists are handed back
     // whole and put in place here in one step.
     const QString search = _searchText;
-    const QDate today = Clock::instance()->now().date();
-    auto job = [items = std::move(items), search, today, scenes = _sceneList, countdowns = _countdownList]() mutable {
-        return buildLists(std::move(items), search, today, {}, scenes, countdowns);
+    const QDateTime now = Clock::instance()->now();
+    auto job = [items = std::move(items), search, today = now.date(), nowMs = now.toMSecsSinceEpoch(),
+                scenes = _sceneList, countdowns = _countdownList]() mutable {
+        return buildLists(std::move(items), search, today, nowMs, scenes, countdowns);
     };
     Lists built = co_await WorkPool::run(std::move(job));
     if (!self || serial != _refreshSerial) {
@@ -292,24 +296,19 @@ QCoro::Task<> ScenePageModel::refreshOnWorker() {
         _storeGate->request();
         co_return;
     }
-    if (built.unbuilt) {
-        // A mode without a position: the renumbering writes to the store,
-        // which is done from here.
-        rebuild(*built.unbuilt);
-        co_return;
-    }
+    built.read = readNumber;
     apply(std::move(built));
 }
 
-void ScenePageModel::rebuild(const QList<BoxData> &items) {
-    apply(buildLists(
-        items, _searchText, Clock::instance()->now().date(), [this](QList<BoxData> &modes) { assignPositions(modes); },
-        _sceneList, _countdownList));
+void ScenePageModel::rebuild(const QList<BoxData> &items, quint64 read) {
+    const QDateTime now = Clock::instance()->now();
+    Lists lists = buildLists(items, _searchText, now.date(), now.toMSecsSinceEpoch(), _sceneList, _countdownList);
+    lists.read = read;
+    apply(std::move(lists));
 }
 
 ScenePageModel::Lists ScenePageModel::buildLists(QList<BoxData> items, const QString &search, QDate today,
-                                                 const std::function<void(QList<BoxData> &)> &assign,
-                                                 const QList<BoxData> &shownScenes,
+                                                 qint64 nowMs, const QList<BoxData> &shownScenes,
                                                  const QList<BoxData> &shownCountdowns) {
     Lists out;
     // One query in id order, split by kind (each kind stays in id order).
@@ -323,17 +322,12 @@ ScenePageModel::Lists ScenePageModel::buildLists(QList<BoxData> items, const QSt
             countdownItems << item;
     }
     try {
-        // 3, 4. Focus modes; renumber all when one lacks a position. The
-        // renumbering writes to the store: without a writer the read goes
-        // back untouched for a caller that has one.
+        // 3, 4. Focus modes; renumber all when one lacks a position (the
+        // caller stores them).
         bool missingPosition = false;
         for (const BoxData &mode : std::as_const(modes))
             if (!decodedMetadata(mode).contains("position"))
                 missingPosition = true;
-        if (missingPosition && !assign) {
-            out.unbuilt = std::move(items);
-            return out;
-        }
         items = {};
 
         // 2. Scenes by position (stable).
@@ -355,8 +349,10 @@ ScenePageModel::Lists ScenePageModel::buildLists(QList<BoxData> items, const QSt
         out.sceneList = std::move(sceneList);
         const QList<BoxData> &orderedScenes = *out.sceneList;
 
-        if (missingPosition)
-            assign(modes);
+        if (missingPosition) {
+            assignPositions(modes, nowMs);
+            out.renumbered = modes;
+        }
 
         // 5. Pinned first, then by position (stable).
         struct Entry {
@@ -384,19 +380,16 @@ ScenePageModel::Lists ScenePageModel::buildLists(QList<BoxData> items, const QSt
         QList<const Entry *> normalEntries, archivedEntries;
         for (const Entry &entry : entries)
             (isArchived(entry.metadata) ? archivedEntries : normalEntries) << &entry;
-        const bool searching = !search.trimmed().isEmpty();
-        // 8. Search narrows entry 0 only: the raw data text then the
-        // metadata text, exactly as typed.
-        auto matches = [&](const Entry *entry) {
-            return !searching || (entry->item.data + entry->item.metadata).contains(search);
-        };
+        all.normal.reserve(normalEntries.size());
         for (const Entry *entry : normalEntries)
-            if (matches(entry))
-                all.normal << entry->item;
+            all.normal << entry->item;
+        all.archive.reserve(archivedEntries.size());
         for (const Entry *entry : archivedEntries)
-            if (matches(entry))
-                all.archive << entry->item;
-        QList<Group> groups{all};
+            all.archive << entry->item;
+        // 8. Search narrows entry 0 only.
+        QList<Group> groups{narrowed(all, search)};
+        out.all = std::move(all);
+        out.search = search;
         for (qsizetype i = 0; i < orderedScenes.size(); ++i)
             groups << Group{};
 
@@ -471,8 +464,14 @@ void ScenePageModel::apply(Lists &&lists) {
         old.sceneMaps = std::exchange(_sceneMaps, std::move(lists.sceneMaps));
         scenesChanged = true;
     }
-    if (lists.groups)
+    if (lists.groups) {
+        // Typed while the lists were built: narrowed to what the field holds now.
+        if (lists.search != _searchText)
+            lists.groups->first() = narrowed(lists.all, _searchText);
         old.groups = std::exchange(_groups, std::move(*lists.groups));
+        old.all = std::exchange(_all, std::move(lists.all));
+    }
+    QList<BoxData> renumbered = std::move(lists.renumbered);
     if (lists.countdownList && !sameStoredItems(_countdownList, *lists.countdownList)) {
         if (lists.countdownMapsLeftOut)
             lists.countdownMaps = mapsOf(*lists.countdownList);
@@ -482,8 +481,9 @@ void ScenePageModel::apply(Lists &&lists) {
     }
     // 12.
     ++_refreshes;
-    _isAssigningPositions = false;
     _pagesLoaded = true;
+    if (!renumbered.isEmpty())
+        storePositions(std::move(renumbered), lists.read);
     if (scenesChanged)
         Q_EMIT sceneListChanged();
     if (countdownsChanged)
@@ -495,8 +495,7 @@ void ScenePageModel::apply(Lists &&lists) {
     });
 }
 
-void ScenePageModel::assignPositions(QList<BoxData> &modes) {
-    _isAssigningPositions = true;
+void ScenePageModel::assignPositions(QList<BoxData> &modes, qint64 nowMs) {
     QList<int> order(modes.size());
     std::iota(order.begin(), order.end(), 0);
     QList<double> starts;
@@ -509,8 +508,66 @@ void ScenePageModel::assignPositions(QList<BoxData> &modes) {
         metadata["position"] = i;
         mode.metadata = fromStdUtf8(metadata.dump());
         mode.metadataMap = metadata;
-        storeDetached(mode);
+        // As a store of the mode alone would stamp it.
+        mode.changeTime = nowMs;
     }
+}
+
+void ScenePageModel::storePositions(QList<BoxData> modes, quint64 read) {
+    // One renumbering at a time: a read that may have been taken before the
+    // last one was stored finds the same modes without positions; the reads
+    // after it (queued behind it on the store's worker, or after its
+    // commit) see what it stored.
+    if (_isAssigningPositions || read <= _renumberedAfterRead)
+        return;
+    // A mode with reminders is stored alone, as its reminders are pushed
+    // (and an empty list dropped) only by a single store.
+    QList<BoxData> plain;
+    plain.reserve(modes.size());
+    for (BoxData &mode : modes) {
+        if (decodedMetadata(mode).contains("reminder"))
+            storeDetached(std::move(mode));
+        else
+            plain << std::move(mode);
+    }
+    _renumberedAfterRead = _reads;
+    if (plain.isEmpty())
+        return;
+    _isAssigningPositions = true;
+    [](QPointer<ScenePageModel> self, QList<BoxData> rows) -> QCoro::Task<> {
+        try {
+            co_await BoxDataTool::setMany(rows);
+        } catch (const std::exception &e) {
+            qCWarning(lcScenePage, "storing the modes' positions failed: %s", e.what());
+        }
+        if (self)
+            self->_isAssigningPositions = false;
+    }(this, std::move(plain));
+}
+
+ScenePageModel::Group ScenePageModel::narrowed(const Group &all, const QString &search) {
+    if (search.trimmed().isEmpty())
+        return all;
+    // The raw data text then the metadata text, exactly as typed.
+    auto matches = [&](const BoxData &item) { return (item.data + item.metadata).contains(search); };
+    Group out;
+    for (const BoxData &item : all.normal)
+        if (matches(item))
+            out.normal << item;
+    for (const BoxData &item : all.archive)
+        if (matches(item))
+            out.archive << item;
+    return out;
+}
+
+void ScenePageModel::narrowToSearch() {
+    if (!_pagesLoaded || _groups.isEmpty())
+        return;
+    Group old = std::exchange(_groups.first(), narrowed(_all, _searchText));
+    if (!_pageModels.isEmpty())
+        _pageModels.first()->setItems(_groups.first().normal, int(_groups.first().archive.size()));
+    // Let go of on the pool, as a refresh does.
+    WorkPool::start([old = std::move(old)]() mutable { old = Group(); });
 }
 
 ScenePageGroupModel *ScenePageModel::groupModel(int page) {
@@ -636,7 +693,7 @@ void ScenePageModel::clearSearchIfSet() {
     _searchText.clear();
     Q_EMIT searchTextChanged();
     Q_EMIT searchCleared();
-    refresh();
+    narrowToSearch();
 }
 
 void ScenePageModel::toggleSearch() {
@@ -648,7 +705,7 @@ void ScenePageModel::toggleSearch() {
         _searchText.clear();
         Q_EMIT searchTextChanged();
         Q_EMIT searchCleared();
-        refresh();
+        narrowToSearch();
     }
 }
 
@@ -671,11 +728,11 @@ void ScenePageModel::selectSceneTab(int index) {
 void ScenePageModel::toggleMenu() { setViewIndex(_viewIndex == 3 ? 0 : 3); }
 
 void ScenePageModel::setSearchText(const QString &text) {
-    if (_searchText != text) {
-        _searchText = text;
-        Q_EMIT searchTextChanged();
-    }
-    refresh();
+    if (_searchText == text)
+        return;
+    _searchText = text;
+    Q_EMIT searchTextChanged();
+    narrowToSearch();
 }
 
 // ---- Quick focus ---------------------------------------------------------------------

@@ -77,12 +77,18 @@ public:
         QVariantList sceneMaps;
         bool sceneMapsLeftOut = false;
         std::optional<QList<Group>> groups;
+        // Entry 0 before the search narrowed it, and the search it was
+        // narrowed by (set with groups).
+        Group all;
+        QString search;
         std::optional<QList<BoxData>> countdownList;
         QVariantList countdownMaps;
         bool countdownMapsLeftOut = false;
-        // The read, given back unbuilt: a mode lacks its position and no
-        // renumbering was given.
-        std::optional<QList<BoxData>> unbuilt;
+        // A mode lacked its position: every mode renumbered (as shown in the
+        // lists), to be stored.
+        QList<BoxData> renumbered;
+        // Which read of the store the lists were built from (set by the caller).
+        quint64 read = 0;
     };
     static constexpr int kJumpDelayMs = 100;
     static constexpr int kMaxRecentQuickFocus = 6;
@@ -97,7 +103,8 @@ public:
 
     // Rebuilds the scene list, the groups and the countdowns from the item
     // store while Global::page is "scene"; otherwise only notes that the
-    // page is not current.
+    // page is not current. It reads and builds on this thread: it fills the
+    // page before its first frame; every later refresh reads on the worker.
     //
     // Store commits of the three kinds refresh the page through a
     // RefreshGate: at most once per 250 ms, the last commit always shown,
@@ -141,6 +148,7 @@ public:
     const QList<int> &recentQuickFocusList() const { return _recentQuickFocus; }
     QVariantList recentQuickFocusVariant() const;
     bool isCurrentPage() const { return _isCurrentPage; }
+    // The renumbering of the modes is being stored.
     bool isAssigningPositions() const { return _isAssigningPositions; }
     bool floatingButtonsVisible() const;
 
@@ -166,7 +174,8 @@ public:
     Q_INVOKABLE void selectSceneTab(int index);
     // The gear chip: the menu panel in and out.
     Q_INVOKABLE void toggleMenu();
-    // The search card's debounced text.
+    // The search card's debounced text: entry 0 is narrowed from the modes
+    // already read (the store is not read again).
     Q_INVOKABLE void setSearchText(const QString &text);
 
     // ---- Quick focus and the floating buttons ----
@@ -251,18 +260,28 @@ private:
     void setIsSearching(bool searching);
     void clearSearchIfSet();
     void selectScene(const BoxData &scene);
-    void assignPositions(QList<BoxData> &modes);
+    // Gives every mode its position in the order of its start time, as of
+    // `nowMs` (safe on any thread).
+    static void assignPositions(QList<BoxData> &modes, qint64 nowMs);
+    // Stores the renumbered modes in one write, on the store's worker,
+    // unless the lists came from a read that may have been taken before
+    // the last renumbering was stored (`read`, as Lists::read).
+    void storePositions(QList<BoxData> modes, quint64 read);
+    // Entry 0 narrowed to the modes whose stored text holds `search`.
+    static Group narrowed(const Group &all, const QString &search);
+    // Narrows entry 0 again to the current search and tells its views.
+    void narrowToSearch();
     void publish();
     void onStoreChanged();
     QCoro::Task<> refreshOnWorker();
     // Steps 2 to 12 of a refresh over one read of the page's three kinds.
-    void rebuild(const QList<BoxData> &items);
+    void rebuild(const QList<BoxData> &items, quint64 read);
     // Steps 2 to 11, touching nothing but its arguments (safe on any
-    // thread); `assign` renumbers the modes when one lacks its position.
+    // thread); when a mode lacks its position all are renumbered, changed as
+    // of `nowMs`, and listed in `renumbered` for the caller to store.
     // `shownScenes` and `shownCountdowns` are the lists shown: a list that
     // comes out the same is not made into maps again.
-    static Lists buildLists(QList<BoxData> items, const QString &search, QDate today,
-                            const std::function<void(QList<BoxData> &)> &assign = {},
+    static Lists buildLists(QList<BoxData> items, const QString &search, QDate today, qint64 nowMs,
                             const QList<BoxData> &shownScenes = {}, const QList<BoxData> &shownCountdowns = {});
     // Step 12: puts the built lists in place and tells the views.
     void apply(Lists &&lists);
@@ -273,6 +292,8 @@ private:
     bool _isJumpingToScene = false;
     QList<BoxData> _sceneList;
     QList<Group> _groups;
+    // Entry 0 before the search narrows it.
+    Group _all;
     QList<BoxData> _countdownList;
     QVariantList _sceneMaps;
     QList<ScenePageGroupModel *> _pageModels;
@@ -295,5 +316,9 @@ private:
     RefreshGate *_storeGate;
     bool _firstReportDue = false;
     quint64 _refreshSerial = 0;
+    // Reads of the store started, and how many had started when the last
+    // renumbering was handed to the store.
+    quint64 _reads = 0;
+    quint64 _renumberedAfterRead = 0;
     int _refreshes = 0;
 };
