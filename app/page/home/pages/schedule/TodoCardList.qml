@@ -47,17 +47,21 @@ Item {
         shownCount = Math.min(shownCount, targetCount)
     }
     // A row is made whole in its turn (its height counts for the pages that
-    // follow); the list asks again while it has rows to make.
+    // follow); the list asks again while it has rows to make. Rows wait for
+    // the view's first frame: a view coming back shows itself first.
     onMadeChanged: {
         if (!made)
             return
         made = false
+        if (!settled)
+            return
         if (shownCount < targetCount)
             ++shownCount
         askForRow()
     }
+    onSettledChanged: askForRow()
     function askForRow() {
-        if (shownCount >= targetCount)
+        if (shownCount >= targetCount || !settled)
             return
         if (rowPacer)
             rowPacer.ask(root)
