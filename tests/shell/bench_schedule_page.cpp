@@ -184,6 +184,8 @@ int child(int modeIndex, int copies) {
     // On the error channel, for a profile taken with `perf record -k CLOCK_MONOTONIC`.
     std::fprintf(stderr, "longest stall at %.6f,%.6f (CLOCK_MONOTONIC s)\n", heartbeat.longestWaitStartS(),
                  heartbeat.longestWaitEndS());
+    std::fprintf(stderr, "busiest stretch at %.6f,%.6f (CLOCK_MONOTONIC s)\n", heartbeat.busiestStartS(),
+                 heartbeat.busiestEndS());
     std::printf("result %-20s %7d  first %7.1f  warm %6.1f / %6.1f  view %7.1f / %7.1f  lists %7.1f / %7.1f  "
                 "fill %6.1f / %6.1f  stall %6.1f (busy %6.1f)  memory %5.0f MiB  "
                 "scene %6.1f (busy %6.1f) / %6.1f (busy %6.1f)  refresh %6.1f (busy %6.1f)  "

@@ -169,10 +169,16 @@ inline SwitchTimes switchTo(JourneyApp &app, const QString &page, int timeoutMs 
         },
         Qt::DirectConnection);
     timer.start();
+    timespec released{};
+    clock_gettime(CLOCK_MONOTONIC, &released);
     QTest::mouseRelease(app.window(), Qt::LeftButton, Qt::NoModifier, at, 1);
     while (firstFrame.load() < 0 && timer.elapsed() < timeoutMs)
         QTest::qWait(1);
     QObject::disconnect(frames);
+    // On the error channel, for a profile taken with `perf record -k CLOCK_MONOTONIC`.
+    const double releasedS = double(released.tv_sec) + double(released.tv_nsec) / 1e9;
+    std::fprintf(stderr, "switch to %s: release at %.6f, first frame at %.6f (CLOCK_MONOTONIC s)\n", qPrintable(page),
+                 releasedS, releasedS + double(firstFrame.load()) / 1e9);
     if (afterFirstFrame)
         afterFirstFrame->restart();
     times.firstFrameMs = double(firstFrame.load()) / 1e6;

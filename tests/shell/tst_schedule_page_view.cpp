@@ -312,6 +312,77 @@ private Q_SLOTS:
         QVERIFY(view->isVisible());
         page.frame.reset();
     }
+
+    // A card list makes its rows one at a time in turns between frames: a
+    // folded list makes none, unfolding brings its first page back a row a
+    // turn (not the whole page within one event), and a list on a page that
+    // another home page covers waits until the page shows again.
+    void listRowsComeInTurns() {
+        ShellFixture f(localMs(2025, 3, 12, 10, 30), false);
+        f.set(QStringLiteral("calendarViewMode"), QStringLiteral("month"));
+        f.usePrivateStore();
+        QList<BoxData> items;
+        for (int i = 0; i < 45; ++i)
+            items << todo(QStringLiteral("t%1").arg(i), QStringLiteral("Task %1").arg(i),
+                          QDateTime(QDate(2025, 3, 12), QTime(12, i)));
+        BoxDataTool::setManyNow(items, false);
+        f.shell->start();
+        f.clock.advance(0);
+        HomePageWindow page({900, 760});
+        QVERIFY2(page.ok(), qPrintable(page.error));
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        Tests::changeAppPage(QStringLiteral("schedule"));
+        f.clock.advance(0);
+        QCoreApplication::processEvents();
+        f.clock.advance(400);
+        auto *state = qobject_cast<SchedulePageState *>(f.page(QStringLiteral("schedule")));
+        QVERIFY(state);
+        QQuickItem *root = page.frame.get();
+        QQuickItem *view = nullptr;
+        QTRY_VERIFY((view = findItem(root, QStringLiteral("monthCalendarView"))));
+        QQuickItem *todayList = findItem(root, QStringLiteral("todoCardList1"));
+        QQuickItem *header = findItem(todayList, QStringLiteral("listHeader"));
+        QVERIFY(todayList && header);
+        ScheduleCardListModel *today = state->displayModel(1);
+        QTRY_COMPARE(today->count(), 30);
+        QTRY_VERIFY(view->property("settled").toBool());
+        // The most rows one change of the model brought.
+        int mostAtOnce = 0;
+        const auto inserted = connect(today, &QAbstractItemModel::rowsInserted, this,
+                                      [&](const QModelIndex &, int first, int last) {
+                                          mostAtOnce = std::max(mostAtOnce, last - first + 1);
+                                      });
+        const auto clickHeader = [&] {
+            QTest::mouseClick(&page.window, Qt::LeftButton, {},
+                              header->mapToScene(QPointF(header->width() / 2, header->height() / 2)).toPoint());
+        };
+
+        clickHeader();
+        QTRY_VERIFY(!state->displayExpanded().value(1).toBool());
+        QCOMPARE(today->count(), 0);
+        QTest::qWait(200);
+        QCOMPARE(today->count(), 0);
+
+        clickHeader();
+        QTRY_VERIFY(state->displayExpanded().value(1).toBool());
+        QVERIFY2(today->count() < 30, qPrintable(QString::number(today->count())));
+        QTRY_COMPARE(today->count(), 30);
+        QCOMPARE(mostAtOnce, 1);
+        QVERIFY(!saveWindowPng(&page.window, QStringLiteral("schedule-list-unfolded")).isEmpty());
+        disconnect(inserted);
+
+        Tests::changeAppPage(QStringLiteral("scene"));
+        f.clock.advance(400);
+        QVERIFY(!state->isPageVisible());
+        QCOMPARE(today->count(), 30);
+        todayList->setProperty("wantedCount", 60);
+        QTest::qWait(300);
+        QCOMPARE(today->count(), 30);
+        Tests::changeAppPage(QStringLiteral("schedule"));
+        QVERIFY(state->isPageVisible());
+        QTRY_COMPARE(today->count(), 45);
+        page.frame.reset();
+    }
 };
 
 QTEST_MAIN(TestSchedulePageView)

@@ -30,6 +30,8 @@ public:
         _longestNs = 0;
         _longestEndNs = 0;
         _busiestNs = 0;
+        _busiestStartNs = 0;
+        _busiestEndNs = 0;
         _ticks = 0;
         _sinceLast.start();
         _cpuAtLast = threadCpuNs();
@@ -57,6 +59,9 @@ public:
     // (`perf record -k CLOCK_MONOTONIC`, then `perf script --time a,b`).
     double longestWaitStartS() const { return double(_longestEndNs - _longestNs) / 1e9; }
     double longestWaitEndS() const { return double(_longestEndNs) / 1e9; }
+    // Where the busiest stretch (longestBusyMs) lay, the same way.
+    double busiestStartS() const { return double(_busiestStartNs) / 1e9; }
+    double busiestEndS() const { return double(_busiestEndNs) / 1e9; }
 
 private:
     static qint64 monotonicNs() {
@@ -77,7 +82,11 @@ private:
         }
         _sinceLast.restart();
         const qint64 cpu = threadCpuNs();
-        _busiestNs = std::max(_busiestNs, cpu - _cpuAtLast);
+        if (cpu - _cpuAtLast > _busiestNs) {
+            _busiestNs = cpu - _cpuAtLast;
+            _busiestEndNs = monotonicNs();
+            _busiestStartNs = _busiestEndNs - waited;
+        }
         _cpuAtLast = cpu;
         ++_ticks;
     }
@@ -88,5 +97,7 @@ private:
     qint64 _longestEndNs = 0;
     qint64 _cpuAtLast = 0;
     qint64 _busiestNs = 0;
+    qint64 _busiestStartNs = 0;
+    qint64 _busiestEndNs = 0;
     int _ticks = 0;
 };

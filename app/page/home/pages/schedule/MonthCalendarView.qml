@@ -25,10 +25,13 @@ FocusScope {
     // the lists keep room.
     readonly property real room: height - 40
     StripFitter { id: fitter }
-    // The time the card lists share for making their rows, a turn at a time.
-    QtObject {
-        id: listRowTurn
-        property double until: 0
+    // Gives the card lists their rows between frames, a turn after each
+    // frame for all the lists together (about 8 ms of rows), the lists in
+    // sight first.
+    RowPacer {
+        id: listRows
+        view: lists
+        budgetMs: 8
     }
     // Cards that start lower than this (from the top of the lists) are out
     // of sight when the view appears: they are built once it has shown its
@@ -300,7 +303,7 @@ FocusScope {
                     required property int index
                     width: listColumn.width
                     pageState: view.pageState
-                    rowTurn: listRowTurn
+                    rowPacer: listRows
                     listIndex: modelData
                     viewport: lists
                     settled: view.settled

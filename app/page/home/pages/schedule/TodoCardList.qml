@@ -28,48 +28,54 @@ Item {
     // pages come as the list's end nears the bottom of the view.
     property bool settled: true
     // The rows asked for (pages of pageSize), and those made so far: the
-    // rows are made a few at a time between frames up to the rows asked
-    // for, so a page of rows never holds the window.
+    // rows are made one at a time between frames up to the rows asked for,
+    // so a page of rows never holds the window. A folded list makes none.
     property int wantedCount: 0
     property int shownCount: 0
-    // Shared by the lists of one view: the end of the present turn's time
-    // for making rows (ms since the epoch), so that lists whose turns fall
-    // together take about 8 ms between them, not 8 ms each.
-    property QtObject rowTurn: null
+    readonly property int targetCount: expanded ? Math.min(wantedCount, total) : 0
+    // Shared by the lists of one view: it gives the lists their next row in
+    // a turn after each frame (the lists in sight first), the rows of all
+    // the lists within one budget.
+    property RowPacer rowPacer: null
+    // Set by the pacer: this list's turn for its next row.
+    property bool made: false
     Component.onCompleted: restart()
     // Back to a new list's rows: its first page when it may be in sight
     // at once, else none until it comes near.
     function restart() {
         wantedCount = startsInReach ? pageSize : 0
-        shownCount = Math.min(shownCount, wantedCount)
+        shownCount = Math.min(shownCount, targetCount)
     }
-    Timer {
-        id: rowGrower
-        interval: 10
-        repeat: true
-        // Up to the rows the list has: a list that arrives later (or
-        // grows) is made in pieces too.
-        readonly property int target: Math.min(root.wantedCount, root.total)
-        running: root.shownCount < target
-        // About 8 ms of rows per turn (a row is made whole: its height
-        // counts for the pages that follow); a list whose turn comes once
-        // that time is spent waits for the next.
-        onTriggered: {
-            const now = Date.now()
-            let until = now + 8
-            if (root.rowTurn) {
-                if (now > root.rowTurn.until + 2)
-                    root.rowTurn.until = until
-                until = root.rowTurn.until
-                if (now >= until)
-                    return
-            }
-            do {
-                root.shownCount = Math.min(target, root.shownCount + 1)
-            } while (root.shownCount < target && Date.now() < until)
-        }
+    // A row is made whole in its turn (its height counts for the pages that
+    // follow); the list asks again while it has rows to make. Rows wait for
+    // the view's first frame: a view coming back shows itself first.
+    onMadeChanged: {
+        if (!made)
+            return
+        made = false
+        if (!settled)
+            return
+        if (shownCount < targetCount)
+            ++shownCount
+        askForRow()
     }
-    onTotalChanged: if (shownCount > total) shownCount = total
+    onSettledChanged: askForRow()
+    function askForRow() {
+        if (shownCount >= targetCount || !settled)
+            return
+        if (rowPacer)
+            rowPacer.ask(root)
+        else
+            shownCount = targetCount
+    }
+    // Rows that went (the list folded or shorter) go at once; the ones to
+    // come wait for their turns.
+    onTargetCountChanged: {
+        if (shownCount > targetCount)
+            shownCount = targetCount
+        askForRow()
+    }
+    onRowPacerChanged: askForRow()
     // The list's rows, kept up to date in place: a refresh rebuilds only the
     // rows that changed.
     readonly property var listModel: pageState ? pageState.displayModel(listIndex) : null
@@ -78,7 +84,7 @@ Item {
         target: root.listModel
         when: root.listModel !== null
         property: "limit"
-        value: root.expanded ? root.shownCount : 0
+        value: root.shownCount
     }
     // Near the view's bottom once the rows asked for are made: the next
     // page is asked for (and again while the end stays near).
