@@ -247,8 +247,10 @@ private Q_SLOTS:
         QQuickItem *hours = app().find(QStringLiteral("hourWheel"));
         QQuickItem *minutes = app().find(QStringLiteral("minuteWheel"));
         QVERIFY(hours && minutes);
-        // The day was taken at 00:00: the wheels start there.
-        QCOMPARE(hours->property("currentIndex").toInt(), 0);
+        // The day was taken at 00:00: the wheels start there (once the
+        // sheet has set them).
+        QTRY_COMPARE(hours->property("currentIndex").toInt(), 0);
+        QTRY_COMPARE(minutes->property("currentIndex").toInt(), 0);
         app().wheel(app().pointOf(hours), -2);
         QTRY_COMPARE(hours->property("currentIndex").toInt(), 2);
         app().wheel(app().pointOf(minutes), 1);
