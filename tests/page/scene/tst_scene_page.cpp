@@ -208,10 +208,12 @@ private Q_SLOTS:
         QCOMPARE(page->rowCount(), 3);
     }
 
-    // How a page's rows follow a refresh: the rows both lists share at
-    // their ends stay, the rest changes by one step (inserted, removed, one
-    // row moved, or replaced); a reset only when neither end is shared.
-    // Each case starts from the rows a b c d e.
+    // How a page's rows follow a refresh or a search: the rows both lists
+    // share at their ends stay; between them the rows both hold in the same
+    // order stay too (the runs of others removed, from the last up, and
+    // inserted), or else the rest changes by one step (one row moved, or
+    // replaced); a reset only when neither end nor any row in order is
+    // shared. Each case starts from the rows a b c d e.
     void pageRowsChangeByTheSmallestStep_data() {
         QTest::addColumn<QString>("next");
         QTest::addColumn<QString>("steps");
@@ -228,6 +230,12 @@ private Q_SLOTS:
         QTest::newRow("two swapped") << "adcbe" << "removed 1-3, inserted 1-3";
         QTest::newRow("emptied") << "" << "removed 0-4";
         QTest::newRow("another list") << "xyz" << "reset";
+        QTest::newRow("narrowed, neither end kept") << "bd" << "removed 4-4, removed 2-2, removed 0-0";
+        QTest::newRow("narrowed to one inside") << "c" << "removed 3-4, removed 0-1";
+        QTest::newRow("widened around kept rows") << "xabycde" << "inserted 0-0, inserted 3-3";
+        QTest::newRow("narrowed and one new") << "bxd" << "removed 4-4, removed 2-2, removed 0-0, inserted 1-1";
+        QTest::newRow("kept rows edited") << "Bd" << "removed 4-4, removed 2-2, removed 0-0, changed 0";
+        QTest::newRow("kept rows out of order") << "db" << "reset";
     }
     void pageRowsChangeByTheSmallestStep() {
         QFETCH(QString, next);

@@ -325,6 +325,63 @@ private Q_SLOTS:
         QCOMPARE(field->property("text").toString(), QString());
     }
 
+    // A search keeps the cards of the modes it keeps, and so does closing
+    // it: the rows it removes and brings go around theirs. The cells it
+    // brings get their cards in the frames after.
+    void searchKeepsTheCardsOfKeptModes() {
+        ScheduleStore store;
+        ShellFixture f(localMs(2025, 3, 14, 10, 30), true);
+        QList<BoxData> modes;
+        for (int m = 0; m < 30; ++m)
+            modes << BoxData(QStringLiteral("mode-%1").arg(m), QStringLiteral("focusMode"), 1000,
+                             QStringLiteral(R"({"name":"模式%1","actionName":"番茄计时","style":"{}","data":"{}"})").arg(m),
+                             QStringLiteral(R"({"position":%1})").arg(m));
+        store.put(modes);
+        View v(f, QStringLiteral("light"), 820);
+        QVERIFY(v.exposed);
+        auto *state = qobject_cast<ScenePageState *>(f.page(QStringLiteral("scene")));
+        QVERIFY(state);
+        ScenePageModel *model = state->model();
+        QTRY_VERIFY(model->started());
+        settle(f);
+        QQuickItem *page = v.item(QStringLiteral("scenePageList_0"));
+        QVERIFY(page);
+        QTRY_COMPARE(model->focusModeGroups().value(0).normal.size(), 30);
+        const auto cardOf = [page](const QString &uuid) -> QQuickItem * {
+            for (QQuickItem *card : itemsNamed(page, QStringLiteral("focusModeCell")))
+                if (card->property("boxData").toMap().value(QStringLiteral("uuid")).toString() == uuid)
+                    return card;
+            return nullptr;
+        };
+        // Neither the first nor the last mode holds "1"; the second does.
+        QPointer<QQuickItem> kept;
+        QTRY_VERIFY((kept = cardOf(QStringLiteral("mode-1"))));
+
+        click(&v.window, v.item(QStringLiteral("searchTab")));
+        settle(f, 400);
+        QQuickItem *field = findItem(page, QStringLiteral("searchField"));
+        QVERIFY(field);
+        v.window.requestActivate();
+        QVERIFY(QMetaObject::invokeMethod(field, "forceInputFocus"));
+        QTRY_VERIFY(field->property("focused").toBool());
+        QTest::keyClick(&v.window, '1');
+        settle(f, 100);
+        f.clock.advance(SearchCardState::kDebounceMs);
+        QTRY_COMPARE(model->searchText(), QStringLiteral("1"));
+        QTRY_COMPARE(model->groupModel(0)->count(), 12); // 1, 10-19, 21
+        // A mode the search brought into sight gets its card.
+        QTRY_VERIFY(cardOf(QStringLiteral("mode-13")));
+        QVERIFY(kept);
+        QCOMPARE(cardOf(QStringLiteral("mode-1")), kept.data());
+        QCOMPARE(kept->property("boxData").toMap().value(QStringLiteral("uuid")).toString(), QStringLiteral("mode-1"));
+
+        click(&v.window, v.item(QStringLiteral("searchTab")));
+        QTRY_COMPARE(model->groupModel(0)->count(), 30);
+        QTRY_VERIFY(cardOf(QStringLiteral("mode-0")));
+        QVERIFY(kept);
+        QCOMPARE(cardOf(QStringLiteral("mode-1")), kept.data());
+    }
+
     // The page's first frame holds what it shows: under a grid longer than
     // the window the sections below it and the next scene page are built
     // only after that frame has been shown; a short page builds its sections

@@ -8,6 +8,7 @@ import Tarvo.Vorrin
 import Tarvo.ScenePage
 import Tarvo.FocusTogether
 import Tarvo.Setting
+import Tarvo.Schedule
 // One page of the scene pager: the countdown strip, the search card, the
 // check-in card, the page's focus modes (or the empty state), the archived
 // entry and the theme rows. The focus modes are the cells of the page's own
@@ -61,15 +62,46 @@ GridView {
         function onHeightChanged() { Qt.callLater(root.keepAtTop) }
     }
 
+    // Gives the cells their cards, a few a turn between frames, the cells
+    // in sight first.
+    RowPacer {
+        id: cardPacer
+        view: root
+        budgetMs: 8
+    }
+
+    // A cell made for the page's first frame gets its card at once; cells
+    // made later (rows a search, a refresh or a scroll brought) get theirs
+    // from the pacer, so that rows coming together never hold the window
+    // while their cards are built. Until then the cell shows the card's
+    // plain tile.
     delegate: Item {
+        id: cell
         required property var modelData
+        property bool made: false
         width: root.cellWidth
         height: root.cellHeight
-        FocusModeCard {
-            objectName: "focusModeCell"
+        Component.onCompleted: {
+            if (root.settled)
+                cardPacer.ask(cell)
+            else
+                made = true
+        }
+        Rectangle {
+            visible: !cell.made
             width: root.tileWidth
             height: root.cellHeight - 16
-            boxData: modelData
+            radius: 16
+            color: AppTheme.cardColor
+        }
+        Loader {
+            active: cell.made
+            sourceComponent: FocusModeCard {
+                objectName: "focusModeCell"
+                width: root.tileWidth
+                height: root.cellHeight - 16
+                boxData: cell.modelData
+            }
         }
     }
 

@@ -1,5 +1,7 @@
 #include "scene_page_group_model.h"
 
+#include <QHash>
+#include <QSet>
 #include <utility>
 
 #include "page/scene/scene_page/scene_page_model.h"
@@ -14,6 +16,83 @@ bool sameRow(const BoxData &a, const BoxData &b) {
 } // namespace
 
 ScenePageGroupModel::ScenePageGroupModel(QObject *parent) : QAbstractListModel(parent) {}
+
+bool ScenePageGroupModel::keepsOrder(const QList<BoxData> &normal, qsizetype head, qsizetype oldMiddle,
+                                     qsizetype newMiddle) const {
+    QHash<QString, qsizetype> oldRow;
+    oldRow.reserve(oldMiddle);
+    for (qsizetype i = head; i < head + oldMiddle; ++i)
+        oldRow.insert(_items[i].uuid, i);
+    if (oldRow.size() != oldMiddle)
+        return false; // an item twice: no order to follow
+    QSet<QString> seen;
+    seen.reserve(newMiddle);
+    qsizetype last = -1;
+    qsizetype kept = 0;
+    for (qsizetype i = head; i < head + newMiddle; ++i) {
+        const QString &uuid = normal[i].uuid;
+        if (seen.contains(uuid))
+            return false;
+        seen.insert(uuid);
+        const auto it = oldRow.constFind(uuid);
+        if (it == oldRow.cend())
+            continue;
+        if (*it < last)
+            return false; // a row moved past another
+        last = *it;
+        ++kept;
+    }
+    // With no row in common there is nothing to keep.
+    return kept > 0;
+}
+
+void ScenePageGroupModel::removeAndInsertAround(const QList<BoxData> &normal, qsizetype head, qsizetype oldMiddle,
+                                                qsizetype newMiddle) {
+    QSet<QString> coming;
+    coming.reserve(newMiddle);
+    for (qsizetype i = head; i < head + newMiddle; ++i)
+        coming.insert(normal[i].uuid);
+    // The runs of rows that go, from the last up, so the rows above keep
+    // their numbers.
+    qsizetype end = head + oldMiddle;
+    qsizetype kept = oldMiddle;
+    while (end > head) {
+        if (coming.contains(_items[end - 1].uuid)) {
+            --end;
+            continue;
+        }
+        qsizetype start = end - 1;
+        while (start > head && !coming.contains(_items[start - 1].uuid))
+            --start;
+        beginRemoveRows({}, int(start), int(end - 1));
+        _items.remove(start, end - start);
+        endRemoveRows();
+        kept -= end - start;
+        end = start;
+    }
+    // What stays are the rows both lists hold, in the new list's order:
+    // the runs of new rows go in between them, from the first down.
+    QSet<QString> staying;
+    staying.reserve(kept);
+    for (qsizetype i = head; i < head + kept; ++i)
+        staying.insert(_items[i].uuid);
+    qsizetype row = head;
+    while (row < head + newMiddle) {
+        if (staying.contains(normal[row].uuid)) {
+            ++row;
+            continue;
+        }
+        qsizetype stop = row + 1;
+        while (stop < head + newMiddle && !staying.contains(normal[stop].uuid))
+            ++stop;
+        beginInsertRows({}, int(row), int(stop - 1));
+        _items.insert(row, stop - row, BoxData());
+        for (qsizetype i = row; i < stop; ++i)
+            _items[i] = normal[i];
+        endInsertRows();
+        row = stop;
+    }
+}
 
 void ScenePageGroupModel::setItems(const QList<BoxData> &normal, int archivedCount) {
     const int before = count();
@@ -38,7 +117,12 @@ void ScenePageGroupModel::setItems(const QList<BoxData> &normal, int archivedCou
                 return false;
         return true;
     };
-    if (oldSize > 0 && newSize > 0 && head == 0 && tail == 0) {
+    if (oldMiddle > 0 && newMiddle > 0 && keepsOrder(normal, head, oldMiddle, newMiddle)) {
+        // The rows both lists hold keep their order (a search narrowing the
+        // list or widening it again): only the rows that go are removed and
+        // only the rows that come are inserted, each run of them at once.
+        removeAndInsertAround(normal, head, oldMiddle, newMiddle);
+    } else if (oldSize > 0 && newSize > 0 && head == 0 && tail == 0) {
         // Nothing in common at either end: the page is another list.
         beginResetModel();
         _items = normal;

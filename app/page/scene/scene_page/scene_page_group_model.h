@@ -34,6 +34,13 @@ Q_SIGNALS:
     void archivedCountChanged();
 
 private:
+    // Whether the rows of the new list's middle that the old middle holds
+    // too come in the old order (and some do).
+    bool keepsOrder(const QList<BoxData> &normal, qsizetype head, qsizetype oldMiddle, qsizetype newMiddle) const;
+    // The middle made the new one by removing the rows that go and
+    // inserting the rows that come; the rows in both stay.
+    void removeAndInsertAround(const QList<BoxData> &normal, qsizetype head, qsizetype oldMiddle, qsizetype newMiddle);
+
     QList<BoxData> _items;
     int _archivedCount = 0;
 };
