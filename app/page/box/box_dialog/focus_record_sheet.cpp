@@ -243,6 +243,7 @@ void BoxDialog::showAddFocusRecord(std::optional<QDateTime> dateTime) {
     options.right2Text = i18n(QStringLiteral("完成"));
     options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.Box"), QStringLiteral("FocusRecordSheetBody"));
     [](BottomDialogOptions o, FocusRecordSheetState *s) -> QCoro::Task<> {
-        co_await BoxSheet::run(std::move(o), s, [s] { return s->save(); });
+        std::function<bool()> save = [s] { return s->save(); };
+        co_await BoxSheet::run(std::move(o), s, save);
     }(std::move(options), state);
 }

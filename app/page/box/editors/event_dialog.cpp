@@ -46,7 +46,8 @@ CountdownEditorState *EventDialog::showAddOrEditEventDialog(std::optional<BoxDat
     options.right2Text = (state->creating() ? i18n(QStringLiteral("新建")) : i18n(QStringLiteral("保存")));
     options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.BoxEditors"), QStringLiteral("CountdownEditorBody"));
     [](BottomDialogOptions o, CountdownEditorState *s) -> QCoro::Task<> {
-        co_await BoxSheet::run(std::move(o), s, [s] { return s->save(); });
+        std::function<bool()> save = [s] { return s->save(); };
+        co_await BoxSheet::run(std::move(o), s, save);
     }(std::move(options), state);
     return state;
 }

@@ -23,7 +23,8 @@ SceneEditorState *SceneDialog::showAddOrEditSceneDialog(std::optional<BoxData> b
     options.right2Text = (state->creating() ? i18n(QStringLiteral("新建")) : i18n(QStringLiteral("保存")));
     options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.BoxEditors"), QStringLiteral("SceneEditorBody"));
     [](BottomDialogOptions o, SceneEditorState *s) -> QCoro::Task<> {
-        co_await BoxSheet::run(std::move(o), s, [s] { return s->save(); });
+        std::function<bool()> save = [s] { return s->save(); };
+        co_await BoxSheet::run(std::move(o), s, save);
     }(std::move(options), state);
     return state;
 }

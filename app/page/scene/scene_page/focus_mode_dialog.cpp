@@ -428,11 +428,15 @@ QCoro::Task<std::optional<BoxData>> FocusModeDialog::showAddOrEditFocusModeDialo
     options.bodyComponent = QmlComponent::url(QStringLiteral("Tarvo.ScenePage"), QStringLiteral("FocusModeEditorBody"));
     auto result = std::make_shared<std::optional<BoxData>>();
     auto touched = std::make_shared<bool>(false);
-    const bool done = co_await BoxSheet::run(options, state, [state, result, touched] {
+    // Named before the co_await: a temporary function object in the awaited
+    // call's arguments is destroyed twice by this compiler, releasing the
+    // captured pointers twice.
+    std::function<bool()> confirm = [state, result, touched] {
         *result = state->confirm();
         *touched = state->touched();
         return true;
-    });
+    };
+    const bool done = co_await BoxSheet::run(options, state, confirm);
     if (!done || !*result)
         co_return std::nullopt;
     const BoxData saved = **result;
