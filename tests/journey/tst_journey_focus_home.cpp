@@ -199,7 +199,8 @@ private Q_SLOTS:
             {QVariantMap{{"icon", "59512"}, {"title", "Maintenance"}, {"content", "今晚 23:00 起同步服务暂停一小时。"},
                          {"time", "3月14日"}}});
         QTRY_VERIFY(app.find(QStringLiteral("systemNoticeCard"), 0));
-        JourneyApp::wait(300);
+        JourneyApp::wait(800); // the page fades in
+        app.shot(QStringLiteral("journey_focus_home_fonts_") + locale);
         const QStringList appFamilies{QFontInfo(QFont(AppTheme::bodyFontFamily())).family(),
                                       QFontInfo(QFont(QStringLiteral("song"))).family(),
                                       QFontInfo(QFont(QStringLiteral("MaterialIcons"))).family()};
