@@ -256,7 +256,15 @@ private Q_SLOTS:
         QCOMPARE(aside.size(), 1);
         QCOMPARE(readAll(QFileInfo(path).path() + QLatin1Char('/') + aside.first()), damaged);
         QVERIFY(DatabaseHelper::isInitialized());
-        QVERIFY(DatabaseHelper::query("Config", "key=?", {"k1"}).empty());
+        // Read where the running app reads and writes the file, after what it
+        // handed there: the UI thread's connection would take its own lock
+        // beside the writes of the start (and give up on a slow disk).
+        auto readK1 = [](SqliteDatabase &db) {
+            return DatabaseHelper::query(db, QStringLiteral("Config"), QStringLiteral("key=?"), {"k1"});
+        };
+        const std::vector<DatabaseHelper::Row> rows = Tests::waitFor(DatabaseHelper::onWorker(readK1), 30'000);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(rows.empty());
     }
 
     // An item store that is not a database stops start-up on the error page
