@@ -114,6 +114,14 @@ private Q_SLOTS:
     // An engine that ends meanwhile takes it along; start-up then ends
     // without a root page and opens the first-frame gate.
     void engineEndingDuringStartUp() {
+        // The start-up of the case before opened the gate on a frame of the
+        // shared window, through a queued call: a frame still coming would
+        // open this start-up's gate before it ends (and leave it running into
+        // the next case). It comes and is delivered first.
+        QSignalSpy frames(&_window, &QQuickWindow::frameSwapped);
+        _window.update();
+        QVERIFY(frames.wait(5000));
+        QCoreApplication::processEvents();
         auto engine = std::make_unique<QQmlEngine>();
         QQuickWindow window;
         QCOMPARE(launch(engine.get(), &window), 0);
