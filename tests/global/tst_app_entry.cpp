@@ -114,6 +114,14 @@ private Q_SLOTS:
     // An engine that ends meanwhile takes it along; start-up then ends
     // without a root page and opens the first-frame gate.
     void engineEndingDuringStartUp() {
+        // The start-up of the case before opened the gate on a frame of the
+        // shared window, through a queued call: a frame still coming would
+        // open this start-up's gate before it ends (and leave it running into
+        // the next case). It comes and is delivered first.
+        QSignalSpy frames(&_window, &QQuickWindow::frameSwapped);
+        _window.update();
+        QVERIFY(frames.wait(5000));
+        QCoreApplication::processEvents();
         auto engine = std::make_unique<QQmlEngine>();
         QQuickWindow window;
         QCOMPARE(launch(engine.get(), &window), 0);
@@ -256,7 +264,15 @@ private Q_SLOTS:
         QCOMPARE(aside.size(), 1);
         QCOMPARE(readAll(QFileInfo(path).path() + QLatin1Char('/') + aside.first()), damaged);
         QVERIFY(DatabaseHelper::isInitialized());
-        QVERIFY(DatabaseHelper::query("Config", "key=?", {"k1"}).empty());
+        // Read where the running app reads and writes the file, after what it
+        // handed there: the UI thread's connection would take its own lock
+        // beside the writes of the start (and give up on a slow disk).
+        auto readK1 = [](SqliteDatabase &db) {
+            return DatabaseHelper::query(db, QStringLiteral("Config"), QStringLiteral("key=?"), {"k1"});
+        };
+        const std::vector<DatabaseHelper::Row> rows = Tests::waitFor(DatabaseHelper::onWorker(readK1), 30'000);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(rows.empty());
     }
 
     // An item store that is not a database stops start-up on the error page

@@ -27,8 +27,6 @@
 
 namespace {
 
-using JourneyLook::chineseTexts;
-
 // The item once it stands still: pushed pages and sheets slide in, and a
 // click during the slide lands beside it.
 QQuickItem *still(QQuickItem *item) {
@@ -88,6 +86,8 @@ class TestJourneyMe : public QObject {
     // One app for the whole program (its singletons live as long as the
     // process): signed in, with one local todo.
     std::unique_ptr<JourneyApp> _app;
+    // The language the app started in (TARVO_JOURNEY_LOCALE).
+    QString _startLanguage;
 
     // From the home page to the settings page's account sub-page.
     static bool openAccountSettings(JourneyApp &app) {
@@ -106,6 +106,51 @@ class TestJourneyMe : public QObject {
         return app.waitForText(i18n(QStringLiteral("用户名")));
     }
 
+    // The me page in the language `tag`: its texts (the settings row's
+    // among them) and the navigation's tooltips (shown on hover over the
+    // closed pane) are that language's, none of another is left but the
+    // account's name.
+    static void showsLanguage(JourneyApp &app, const QString &tag, const QString &name) {
+        QTRY_COMPARE(BetterLocalizationExtension::currentLocaleTag(), tag);
+        QVERIFY(app.find(QStringLiteral("mePage")));
+        QVERIFY2(app.waitForText(JourneyLook::textIn(tag, QStringLiteral("设置"))),
+                 qPrintable(app.visibleTexts().join(QLatin1String(" | "))));
+        QTRY_VERIFY2(JourneyLook::foreignTexts(app, {name}).isEmpty(),
+                     qPrintable(JourneyLook::foreignTexts(app, {name}).join(" | ") + " / toasts: " +
+                                app.toasts().join(" | ")));
+        for (const QString &page : {QStringLiteral("scene"), QStringLiteral("statistic"), QStringLiteral("me")}) {
+            QQuickItem *item = app.find(QStringLiteral("paneItem_") + page);
+            QVERIFY(item);
+            const QString tip = item->property("tip").toString();
+            QVERIFY2(!tip.isEmpty() && !JourneyLook::isForeignText(tip), qPrintable(tip));
+        }
+        app.shot(QStringLiteral("journey_me_") + tag);
+    }
+
+    // From the me page through the settings' language dialog to `tag`, as a
+    // person does, and back on the me page (the dialog goes back to the
+    // home page).
+    static void chooseLanguage(JourneyApp &app, const QString &tag) {
+        // A toast of an earlier choice keeps the words of the language it was
+        // made in for its few seconds (of the fake clock, which stands still
+        // here): taken away first.
+        JourneyLook::clearToasts(app);
+        app.click(still(app.find(QStringLiteral("settingRow"))));
+        QQuickItem *general = still(app.findText(i18n(QStringLiteral("通用与杂项"))));
+        QVERIFY(general);
+        app.click(general);
+        QQuickItem *language = still(app.findText(i18n(QStringLiteral("语言"))));
+        QVERIFY(language);
+        app.click(language);
+        QQuickItem *choice = still(app.find(QStringLiteral("language_") + tag));
+        QVERIFY(choice);
+        app.click(choice);
+        app.click(still(app.find(QStringLiteral("right2"))));
+        QTRY_COMPARE(app.setting(QStringLiteral("locale")), tag);
+        if (!app.find(QStringLiteral("mePage"), 1000))
+            app.click(app.find(QStringLiteral("paneItem_me")));
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         JourneyApp::Options options;
@@ -117,6 +162,7 @@ private Q_SLOTS:
         };
         _app = std::make_unique<JourneyApp>(options);
         QVERIFY(_app->start());
+        _startLanguage = BetterLocalizationExtension::currentLocaleTag();
         QTRY_VERIFY(Tests::appAccounts()->user());
     }
     void cleanupTestCase() { _app.reset(); }
@@ -215,51 +261,35 @@ private Q_SLOTS:
     }
 
     // The language chosen in the settings reaches every text of the me page
-    // at once: no Chinese text is left but the account's own name.
+    // at once: no text of the language before is left but the account's own
+    // name. From the language the app started in to the other one and back.
     void mePageFollowsTheLanguage() {
         JourneyApp &app = *_app;
         const QString name = Tests::appAccounts()->user()->basicInfo().username;
+        const QString started = BetterLocalizationExtension::currentLocaleTag();
+        const QString other = JourneyLook::otherLanguage();
 
         app.click(app.find(QStringLiteral("paneItem_me")));
         QVERIFY(app.find(QStringLiteral("mePage")));
-        QVERIFY(app.waitForText(QStringLiteral("设置")));
-        QVERIFY(!chineseTexts(app, {name}).isEmpty());
-
-        app.click(still(app.find(QStringLiteral("settingRow"))));
-        QQuickItem *general = still(app.findText(QStringLiteral("通用与杂项")));
-        QVERIFY(general);
-        app.click(general);
-        QQuickItem *language = still(app.findText(QStringLiteral("语言")));
-        QVERIFY(language);
-        app.click(language);
-        QQuickItem *english = still(app.find(QStringLiteral("language_en-US")));
-        QVERIFY(english);
-        app.click(english);
-        app.click(still(app.find(QStringLiteral("right2"))));
-        QTRY_COMPARE(app.setting(QStringLiteral("locale")), QStringLiteral("en-US"));
-
-        // Back on the me page (the dialog goes back to the home page).
-        if (!app.find(QStringLiteral("mePage"), 1000))
-            app.click(app.find(QStringLiteral("paneItem_me")));
-        QVERIFY(app.waitForText(QStringLiteral("Settings")));
-        QTRY_VERIFY2(chineseTexts(app, {name}).isEmpty(),
-                     qPrintable(chineseTexts(app, {name}).join(" | ") + " / toasts: " + app.toasts().join(" | ")));
-        // The navigation's tooltips too (shown on hover over the closed pane).
-        for (const QString &page : {QStringLiteral("scene"), QStringLiteral("statistic"), QStringLiteral("me")}) {
-            QQuickItem *item = app.find(QStringLiteral("paneItem_") + page);
-            QVERIFY(item);
-            const QString tip = item->property("tip").toString();
-            QVERIFY2(!tip.isEmpty() && !tip.contains(QRegularExpression(QStringLiteral("\\p{Han}"))), qPrintable(tip));
-        }
-        app.shot(QStringLiteral("journey_me_english"));
+        STEP(showsLanguage(app, started, name));
+        STEP(chooseLanguage(app, other));
+        STEP(showsLanguage(app, other, name));
+        STEP(chooseLanguage(app, started));
+        STEP(showsLanguage(app, started, name));
     }
 
-    // The appearance settings (in the language the case before chose): the
-    // shown-only switch of the time-of-day accent is on (no fixed colour),
-    // its knob apart from its track.
+    // The appearance settings, in the language other than the one the app
+    // started in (chosen while it runs): the shown-only switch of the
+    // time-of-day accent is on (no fixed colour), its knob apart from its
+    // track.
     void appearanceSwitchShown() {
         JourneyApp &app = *_app;
         const QString name = Tests::appAccounts()->user()->basicInfo().username;
+        const QString other = _startLanguage.startsWith(QLatin1String("zh")) ? QStringLiteral("en-US")
+                                                                             : QStringLiteral("zh-CN");
+        JourneyLook::clearToasts(app); // made in the language before (see chooseLanguage)
+        app.setSetting(QStringLiteral("locale"), other);
+        QTRY_COMPARE(BetterLocalizationExtension::currentLocaleTag(), other);
         // Every back button shown reads the language's own "返回", not the one
         // of the language the app started in.
         const auto backLabels = [&app] {
@@ -273,14 +303,16 @@ private Q_SLOTS:
         app.click(still(app.find(QStringLiteral("settingRow"))));
         QQuickItem *appearance = still(app.findText(i18n(QStringLiteral("外观"))));
         QVERIFY(appearance);
-        QVERIFY2(chineseTexts(app, {name}).isEmpty(), qPrintable(chineseTexts(app, {name}).join(" | ")));
+        QVERIFY2(JourneyLook::foreignTexts(app, {name}).isEmpty(),
+                 qPrintable(JourneyLook::foreignTexts(app, {name}).join(" | ")));
         QVERIFY(!backLabels().isEmpty());
         for (const QString &label : backLabels())
             QCOMPARE(label, i18n(QStringLiteral("返回")));
         app.click(appearance);
         QVERIFY(app.waitForText(i18n(QStringLiteral("使用沉浸主题色"))));
         JourneyApp::wait(400);
-        QVERIFY2(chineseTexts(app, {name}).isEmpty(), qPrintable(chineseTexts(app, {name}).join(" | ")));
+        QVERIFY2(JourneyLook::foreignTexts(app, {name}).isEmpty(),
+                 qPrintable(JourneyLook::foreignTexts(app, {name}).join(" | ")));
         QVERIFY(!backLabels().isEmpty());
         for (const QString &label : backLabels())
             QCOMPARE(label, i18n(QStringLiteral("返回")));

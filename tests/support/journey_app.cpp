@@ -322,6 +322,59 @@ void JourneyApp::waitStill(QQuickItem *item, int timeoutMs) const {
     }
 }
 
+bool JourneyApp::waitSettled(QQuickItem *item, int timeoutMs) const {
+    // How long the item keeps its place before it counts as settled, and how
+    // often it is looked at meanwhile.
+    constexpr int kStillMs = 80;
+    constexpr int kStepMs = 20;
+    if (!item)
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    QPointer<QQuickItem> guard(item);
+    // The first route around the item that has not come in yet (null when
+    // all have).
+    const auto routeComing = [&guard]() -> QQuickItem * {
+        for (QQuickItem *i = guard; i; i = i->parentItem())
+            if (i->metaObject()->indexOfProperty("entered") >= 0 && !i->property("entered").toBool())
+                return i;
+        return nullptr;
+    };
+    const auto inWindow = [this, &guard] {
+        return window() && QRect(QPoint(0, 0), window()->size()).contains(pointOf(guard));
+    };
+    QRectF last;
+    int stillFor = 0;
+    QString waiting; // what the last look found unsettled
+    while (guard) {
+        const QRectF now = guard->mapRectToScene(QRectF(0, 0, guard->width(), guard->height()));
+        if (QQuickItem *route = routeComing())
+            waiting = QStringLiteral("the route %1 is coming in").arg(route->objectName());
+        else if (!inWindow())
+            waiting = QStringLiteral("its centre lies outside the window");
+        else if (now != last)
+            waiting = QStringLiteral("it moved to (%1, %2) %3 x %4").arg(now.x()).arg(now.y()).arg(now.width()).arg(now.height());
+        else
+            waiting.clear();
+        stillFor = waiting.isEmpty() ? stillFor + kStepMs : 0;
+        if (stillFor >= kStillMs)
+            return true;
+        if (timer.elapsed() >= timeoutMs)
+            break;
+        last = now;
+        QTest::qWait(kStepMs);
+    }
+    if (!guard) {
+        qWarning("JourneyApp: the item went while it was waited for to settle");
+        return false;
+    }
+    qWarning("JourneyApp: %s was not settled after %d ms: %s",
+             qPrintable(guard->objectName().isEmpty() ? QString::fromLatin1(guard->metaObject()->className())
+                                                      : guard->objectName()),
+             int(timer.elapsed()), qPrintable(waiting.isEmpty() ? QStringLiteral("it had just come to rest") : waiting));
+    return false;
+}
+
 void JourneyApp::reveal(QQuickItem *item) {
     QPointer<QQuickItem> guard(item);
     waitStill(guard);
@@ -347,7 +400,13 @@ void JourneyApp::click(QQuickItem *item, Qt::MouseButton button) {
         qWarning("JourneyApp::click: no item");
         return;
     }
-    click(pointOf(item), button);
+    QPointer<QQuickItem> guard(item);
+    waitSettled(item);
+    if (!guard) {
+        qWarning("JourneyApp::click: the item went before it settled");
+        return;
+    }
+    click(pointOf(guard), button);
 }
 
 void JourneyApp::click(QPoint at, Qt::MouseButton button) {
@@ -357,7 +416,12 @@ void JourneyApp::click(QPoint at, Qt::MouseButton button) {
     QTest::qWait(30);
 }
 
-void JourneyApp::doubleClick(QQuickItem *item) { doubleClick(pointOf(item)); }
+void JourneyApp::doubleClick(QQuickItem *item) {
+    QPointer<QQuickItem> guard(item);
+    waitSettled(item);
+    if (guard)
+        doubleClick(pointOf(guard));
+}
 
 void JourneyApp::doubleClick(QPoint at) {
     hover(at);
@@ -369,7 +433,12 @@ void JourneyApp::doubleClick(QPoint at) {
     QTest::qWait(30);
 }
 
-void JourneyApp::longPress(QQuickItem *item, int holdMs) { longPress(pointOf(item), holdMs); }
+void JourneyApp::longPress(QQuickItem *item, int holdMs) {
+    QPointer<QQuickItem> guard(item);
+    waitSettled(item);
+    if (guard)
+        longPress(pointOf(guard), holdMs);
+}
 
 void JourneyApp::longPress(QPoint at, int holdMs) {
     hover(at);

@@ -119,12 +119,21 @@ public:
     // Waits (real time, up to timeoutMs) until `item` has stopped moving: a
     // route or sheet that slides in is where a person would tap it.
     void waitStill(QQuickItem *item, int timeoutMs = 3000) const;
+    // Waits (real time, up to timeoutMs) until a tap on `item` lands where a
+    // person would tap it: every route it lies in (a page, a sheet, a menu,
+    // an alert) has come in (its `entered`), its centre lies inside the
+    // window and it has kept its place and size for a moment (a sheet whose
+    // body was just made grows to its height at the next layout). False when
+    // it was not so by then, or went. The clicks and presses on an item wait
+    // for this first.
+    bool waitSettled(QQuickItem *item, int timeoutMs = 3000) const;
     // Scrolls the list under the window's centre until `item` lies where a
     // tap reaches it (inside the window, below the scene page's header),
     // then waits for it to come to rest.
     void reveal(QQuickItem *item);
 
-    // Input, as the window system delivers it.
+    // Input, as the window system delivers it (on an item once it is
+    // settled: waitSettled).
     void click(QQuickItem *item, Qt::MouseButton button = Qt::LeftButton);
     void click(QPoint at, Qt::MouseButton button = Qt::LeftButton);
     void doubleClick(QQuickItem *item);

@@ -2,14 +2,24 @@
 
 // Checks of what a person sees, shared by the journeys: a toast never lies
 // over the title bar of an open dialog, a text stands out from the ground
-// it is drawn on, and an English window shows no Chinese but user data.
+// it is drawn on, and a window shows no text of another language than the
+// one in force but user data.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
+#include "app_host.h"
 #include "journey_app.h"
+#include "localization/better_localization.h"
+#include "localization/translation_set.h"
 #include "utils/toast.h"
 
 namespace JourneyLook {
@@ -91,6 +101,79 @@ inline QStringList chineseTexts(const JourneyApp &app, const QStringList &allowe
     QStringList found;
     for (const QString &text : app.visibleTexts())
         if (text.contains(han) && !allowed.contains(text))
+            found << text;
+    return found;
+}
+
+// The texts of the app's translation files (assets/translation), by
+// language; the source texts (the Chinese the code writes) under "".
+inline const QHash<QString, QSet<QString>> &catalogueTexts() {
+    static const QHash<QString, QSet<QString>> texts = [] {
+        QHash<QString, QSet<QString>> out;
+        QDirIterator it(QDir(AppHost::assetsDir()).filePath(QStringLiteral("translation")),
+                        {QStringLiteral("*.json"), QStringLiteral("*.po")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray content = file.readAll();
+            QList<QPair<QString, QString>> entries;
+            QString error;
+            const bool read = path.endsWith(QLatin1String(".json")) ? TranslationSet::parseJson(content, entries, error)
+                                                                     : TranslationSet::parsePo(content, entries, error);
+            if (!read)
+                continue;
+            QSet<QString> &language = out[TranslationSet::languageOfFile(QFileInfo(path).fileName())];
+            for (const auto &[source, text] : std::as_const(entries)) {
+                out[QString()].insert(source);
+                language.insert(text);
+            }
+        }
+        return out;
+    }();
+    return texts;
+}
+
+// The text of a source text (as the code writes it) in the language `tag`,
+// whichever language is in force.
+inline QString textIn(const QString &tag, const QString &source) {
+    return BetterLocalizationExtension::translations().lookup(source, tag);
+}
+
+// The language of the app's texts other than the one in force (the app
+// speaks Chinese and English).
+inline QString otherLanguage() {
+    return BetterLocalizationExtension::currentLocaleTag().startsWith(QLatin1String("zh")) ? QStringLiteral("en-US")
+                                                                                        : QStringLiteral("zh-CN");
+}
+
+// Whether `text` belongs to another language than the one in force: in
+// English (or any language but Chinese) a text holding Chinese characters;
+// in Chinese a text of another language's translations that is no Chinese
+// text (neither a source text nor a Chinese translation).
+inline bool isForeignText(const QString &text) {
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    if (!BetterLocalizationExtension::currentLocaleTag().startsWith(QLatin1String("zh")))
+        return text.contains(han);
+    const QHash<QString, QSet<QString>> &catalogue = catalogueTexts();
+    bool ofAnother = false;
+    for (auto it = catalogue.cbegin(); it != catalogue.cend(); ++it) {
+        if (!it.value().contains(text))
+            continue;
+        if (it.key().isEmpty() || it.key().startsWith(QLatin1String("zh")))
+            return false;
+        ofAnother = true;
+    }
+    return ofAnother;
+}
+
+// The visible texts of another language than the one in force
+// (isForeignText), but the given ones (user data such as names).
+inline QStringList foreignTexts(const JourneyApp &app, const QStringList &allowed = {}) {
+    QStringList found;
+    for (const QString &text : app.visibleTexts())
+        if (!allowed.contains(text) && isForeignText(text))
             found << text;
     return found;
 }
