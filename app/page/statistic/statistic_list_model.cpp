@@ -3,43 +3,61 @@
 StatisticListModel::StatisticListModel(QObject *parent) : QAbstractListModel(parent) {}
 
 void StatisticListModel::setRows(const QVariantList &rows) {
-    const qsizetype oldCount = _rows.size();
+    const qsizetype oldCount = _count;
+    const qsizetype oldRows = _rows.size();
     const qsizetype newCount = rows.size();
-    const qsizetype kept = std::min(oldCount, newCount);
-    if (newCount < oldCount) {
-        beginRemoveRows({}, int(newCount), int(oldCount - 1));
+    if (newCount < oldRows && !_keepsSpareRows) {
+        beginRemoveRows({}, int(newCount), int(oldRows - 1));
         _rows.resize(newCount);
+        _count = int(std::min(oldCount, newCount));
         endRemoveRows();
     }
-    // The rows that stay: only those whose values differ are reported.
+    // The rows that stay: only those whose values differ, or that go into
+    // or out of use, are reported. A row going out of use keeps its values.
+    const qsizetype kept = std::min(newCount, qsizetype(_rows.size()));
+    _count = int(std::min(newCount, qsizetype(_rows.size())));
     qsizetype first = -1;
     qsizetype last = -1;
+    const auto report = [&first, &last](qsizetype row) {
+        if (first < 0)
+            first = row;
+        last = row;
+    };
     for (qsizetype i = 0; i < kept; ++i) {
-        if (_rows.at(i) == rows.at(i))
+        const bool wasSpare = i >= oldCount;
+        if (!wasSpare && _rows.at(i) == rows.at(i))
             continue;
         _rows[i] = rows.at(i);
-        if (first < 0)
-            first = i;
-        last = i;
+        report(i);
     }
+    for (qsizetype i = newCount; i < std::min(oldCount, qsizetype(_rows.size())); ++i)
+        report(i);
     if (first >= 0)
-        Q_EMIT dataChanged(index(int(first)), index(int(last)), {EntryRole});
-    if (newCount > oldCount) {
-        beginInsertRows({}, int(oldCount), int(newCount - 1));
-        for (qsizetype i = oldCount; i < newCount; ++i)
+        Q_EMIT dataChanged(index(int(first)), index(int(last)), {EntryRole, SpareRole});
+    if (newCount > _rows.size()) {
+        beginInsertRows({}, int(_rows.size()), int(newCount - 1));
+        for (qsizetype i = _rows.size(); i < newCount; ++i)
             _rows.append(rows.at(i));
+        _count = int(newCount);
         endInsertRows();
     }
-    if (newCount != oldCount)
+    if (_count != oldCount)
         Q_EMIT countChanged();
 }
 
 int StatisticListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(_rows.size()); }
 
 QVariant StatisticListModel::data(const QModelIndex &index, int role) const {
-    if (role != EntryRole || !index.isValid() || index.row() >= _rows.size())
+    if (!index.isValid() || index.row() >= _rows.size())
         return {};
-    return _rows.at(index.row());
+    switch (role) {
+    case EntryRole:
+        return _rows.at(index.row());
+    case SpareRole:
+        return index.row() >= _count;
+    default:
+        return {};
+    }
 }
 
-QHash<int, QByteArray> StatisticListModel::roleNames() const { return {{EntryRole, "entry"}}; }
+QHash<int, QByteArray> StatisticListModel::roleNames() const { return {{EntryRole, "entry"}, {SpareRole, "spare"}}; }
