@@ -474,8 +474,8 @@ int main(int argc, char **argv) {
     for (const QString &step : stepOrder) {
         const Figures wall = figuresOf(perStep.value(step));
         const Figures busy = figuresOf(perStepBusy.value(step));
-        std::printf("    %-34s slowest %6.1f / %5.1f   median %6.1f / %5.1f\n", qPrintable(step), wall.slowest,
-                    busy.slowest, wall.median, busy.median);
+        std::printf("    %s slowest %6.1f / %5.1f   median %6.1f / %5.1f\n", qPrintable(step.leftJustified(30)),
+                    wall.slowest, busy.slowest, wall.median, busy.median);
     }
     report("legend tap (540 records), first frame with the sheet", legendOpen, "target < 100 ms");
     report("legend tap, longest UI-thread stall", legendStalls, "");
