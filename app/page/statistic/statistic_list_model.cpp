@@ -18,22 +18,22 @@ void StatisticListModel::setRows(const QVariantList &rows) {
     _count = int(std::min(newCount, qsizetype(_rows.size())));
     qsizetype first = -1;
     qsizetype last = -1;
-    const auto report = [&first, &last](qsizetype row) {
-        if (first < 0)
-            first = row;
-        last = row;
-    };
     for (qsizetype i = 0; i < kept; ++i) {
         const bool wasSpare = i >= oldCount;
         if (!wasSpare && _rows.at(i) == rows.at(i))
             continue;
         _rows[i] = rows.at(i);
-        report(i);
+        if (first < 0)
+            first = i;
+        last = i;
     }
-    for (qsizetype i = newCount; i < std::min(oldCount, qsizetype(_rows.size())); ++i)
-        report(i);
     if (first >= 0)
         Q_EMIT dataChanged(index(int(first)), index(int(last)), {EntryRole, SpareRole});
+    // The rows going out of use change only their flag (their delegates
+    // read nothing else again).
+    if (newCount < std::min(oldCount, qsizetype(_rows.size())))
+        Q_EMIT dataChanged(index(int(newCount)), index(int(std::min(oldCount, qsizetype(_rows.size())) - 1)),
+                           {SpareRole});
     if (newCount > _rows.size()) {
         beginInsertRows({}, int(_rows.size()), int(newCount - 1));
         for (qsizetype i = _rows.size(); i < newCount; ++i)
