@@ -144,6 +144,22 @@ bool popupOver(QQuickItem *root, QQuickItem *item) {
     return false;
 }
 
+// Whether a shown popup (a tooltip) reads `text`.
+bool popupWithText(QQuickItem *root, const QString &text) {
+    for (QQuickItem *child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->inherits("QQuickPopupItem")) {
+            if (child->opacity() > 0 && textUnder(child, text))
+                return true;
+            continue;
+        }
+        if (popupWithText(child, text))
+            return true;
+    }
+    return false;
+}
+
 // The legend's entries (they carry the group they show).
 QList<QQuickItem *> legendEntries(QQuickItem *root) {
     QList<QQuickItem *> found;
@@ -626,9 +642,31 @@ void TestJourneyStatistic::journeys() {
             QVERIFY2(textUnder(heat, range), step.what);
             QVERIFY2(range != lastRange, step.what);
             lastRange = range;
+            if (qstrcmp(step.what, "year") == 0) {
+                JourneyApp::wait(400);
+                app.shot(QStringLiteral("journey_statistic_heat_map_year") + variant(app));
+            }
         }
         JourneyApp::wait(400);
         app.shot(QStringLiteral("journey_statistic_heat_map_month") + variant(app));
+        // Today's cell (the 14th of March) shows its minutes, and hovered
+        // it tips its day.
+        QList<QQuickItem *> shownCells;
+        for (QQuickItem *child : grid->childItems())
+            if (child->isVisible() && child->property("modelData").isValid())
+                shownCells << child;
+        QCOMPARE(shownCells.size(), 31);
+        QQuickItem *today = shownCells.at(13);
+        QVERIFY(textUnder(today, QStringLiteral("3/14")));
+        QVERIFY(textUnder(today, QString::number(heatState->property("cells").toList().at(13).toMap()
+                                                     .value(QStringLiteral("minutes")).toInt())));
+        QVERIFY(!popupWithText(app.window()->contentItem(), QStringLiteral("3/14")));
+        app.hover(app.pointOf(today));
+        QTRY_VERIFY(popupWithText(app.window()->contentItem(), QStringLiteral("3/14")));
+        JourneyApp::wait(300);
+        app.shot(QStringLiteral("journey_statistic_heat_map_tip") + variant(app));
+        app.hover(app.pointOf(heatTotal));
+        QTRY_VERIFY(!popupWithText(app.window()->contentItem(), QStringLiteral("3/14")));
     }
 
     // The floating add button covers nothing a person cannot scroll clear:

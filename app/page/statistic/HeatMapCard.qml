@@ -40,14 +40,17 @@ StatisticCardFrame {
         id: grid
         objectName: "heatGrid"
         width: parent.width
-        // The cells stay across range changes (only their values change, or
-        // cells come and go at the end), so a range change builds no cell
-        // it can keep.
+        // The cells stay across range changes: only their values change,
+        // and the cells a shorter range leaves are hidden (the model's spare
+        // rows) until a longer range shows them again. So a range change
+        // builds no cell once the card has shown its month.
         Repeater {
             model: root.cardState.cellModel
             delegate: Interact {
                 id: cell
                 readonly property var modelData: model.entry
+                readonly property bool spare: model.spare
+                visible: !spare
                 focusable: true
                 width: 52
                 height: 52
@@ -55,10 +58,12 @@ StatisticCardFrame {
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
                 ToolTip.text: modelData.title
-                // New figures grow in once, quickly, and then rest.
+                // New figures grow in once, quickly, and then rest; so do
+                // the figures of a cell shown again.
                 property real grow: 0
                 NumberAnimation on grow { id: growIn; from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }
                 onModelDataChanged: growIn.restart()
+                onSpareChanged: if (!spare) growIn.restart()
                 Rectangle {
                     objectName: "heatCellFill"
                     anchors.fill: parent
@@ -68,6 +73,7 @@ StatisticCardFrame {
                 Column {
                     anchors.centerIn: parent
                     Text {
+                        objectName: "heatCellMinutes"
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: cell.modelData.minutes
                         font.pixelSize: 14 * AppTheme.textScale
@@ -75,6 +81,7 @@ StatisticCardFrame {
                         color: cell.modelData.strong ? AppTheme.cardColor : root.orange
                     }
                     Text {
+                        objectName: "heatCellLabel"
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: cell.modelData.label
                         font.pixelSize: 10 * AppTheme.textScale

@@ -346,6 +346,9 @@ QString RangeFocusTimeCardState::barTip(int index) const {
 
 HeatMapCardState::HeatMapCardState(QObject *parent)
     : StatisticRangeCardState(parent), _cellModel(new StatisticListModel(this)) {
+    // A month's 28 to 31 cells, a quarter's 12 to 14, a year's 12: the
+    // cells a shorter range leaves are hidden and kept for the next longer one.
+    _cellModel->setKeepsSpareRows(true);
     compute();
 }
 

@@ -253,7 +253,8 @@ class HeatMapCardState : public StatisticRangeCardState {
     QML_ELEMENT
     // {minutes, label, alpha, strong, title} per cell.
     Q_PROPERTY(QVariantList cells READ cells NOTIFY computed)
-    // The same cells as rows that a range change updates in place.
+    // The same cells as rows that a range change updates in place; the rows
+    // past a shorter range are kept as spare rows (hidden cells).
     Q_PROPERTY(StatisticListModel *cellModel READ cellModel CONSTANT)
     Q_PROPERTY(QString totalText READ totalText NOTIFY computed)
     Q_PROPERTY(QString averageText READ averageText NOTIFY computed)

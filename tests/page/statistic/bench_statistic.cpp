@@ -357,6 +357,11 @@ int main(int argc, char **argv) {
     QList<double> rangeStalls, rangeBusiest;
     QMap<QString, QList<double>> perCard;
     QMap<QString, QList<double>> perCardBusy;
+    // Per step (card and control, in the order clicked): the stalls over
+    // the runs and the processor time in each.
+    QStringList stepOrder;
+    QMap<QString, QList<double>> perStep;
+    QMap<QString, QList<double>> perStepBusy;
     // The longest range-change stall of all: where and when.
     double worstRange = 0;
     QString worstRangeWhere;
@@ -390,6 +395,11 @@ int main(int argc, char **argv) {
                 rangeBusiest << heartbeat.longestBusyMs();
                 perCard[rc.name] << heartbeat.longestWaitMs();
                 perCardBusy[rc.name] << heartbeat.longestBusyMs();
+                const QString step = QStringLiteral("%1 %2").arg(rc.name, what);
+                if (!stepOrder.contains(step))
+                    stepOrder << step;
+                perStep[step] << heartbeat.longestWaitMs();
+                perStepBusy[step] << heartbeat.longestBusyMs();
                 return true;
             };
             for (const QString &kind : rc.kinds)
@@ -458,6 +468,14 @@ int main(int argc, char **argv) {
     for (auto it = perCard.cbegin(); it != perCard.cend(); ++it) {
         report(qPrintable(QStringLiteral("  %1, stall").arg(it.key())), it.value(), "");
         report(qPrintable(QStringLiteral("  %1, busy").arg(it.key())), perCardBusy.value(it.key()), "");
+    }
+    std::printf("range steps, the longest UI-thread stall of each over the runs (wall / busy ms; the first run's\n"
+                "first step comes from the card's opening kind, the later runs' from the last run's newer):\n");
+    for (const QString &step : stepOrder) {
+        const Figures wall = figuresOf(perStep.value(step));
+        const Figures busy = figuresOf(perStepBusy.value(step));
+        std::printf("    %s slowest %6.1f / %5.1f   median %6.1f / %5.1f\n", qPrintable(step.leftJustified(30)),
+                    wall.slowest, busy.slowest, wall.median, busy.median);
     }
     report("legend tap (540 records), first frame with the sheet", legendOpen, "target < 100 ms");
     report("legend tap, longest UI-thread stall", legendStalls, "");

@@ -245,10 +245,108 @@ private Q_SLOTS:
         QCOMPARE(range.values().size(), 366);
     }
 
+    // The card rows' model changes its rows in place: a row whose values
+    // differ (or that goes into or out of use) is reported changed, never
+    // reset. Without spare rows the rows past a shorter list are removed;
+    // with them (the heat map's cells) no row is ever removed: the rows past
+    // a shorter list stay, flagged spare with their last values, and a
+    // longer list takes them up again before any row is inserted.
+    void listModelRowsInPlace_data() {
+        QTest::addColumn<bool>("keepsSpare");
+        QTest::newRow("rows removed") << false;
+        QTest::newRow("spare rows kept") << true;
+    }
+    void listModelRowsInPlace() {
+        QFETCH(bool, keepsSpare);
+        StatisticListModel model;
+        model.setKeepsSpareRows(keepsSpare);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Even rows carry the same values in every list, odd rows the list's own.
+        const auto listOf = [](int step, int length) {
+            QVariantList rows;
+            for (int i = 0; i < length; ++i)
+                rows.append(QVariantMap{{QStringLiteral("value"), i % 2 == 0 ? i : step * 100 + i}});
+            return rows;
+        };
+        // Lengths as a heat map's ranges give them, and an empty range.
+        const int lengths[] = {31, 12, 14, 31, 28, 12, 0, 3, 31};
+        QVariantList expected; // every row the model should hold, spare ones included
+        int step = 0;
+        for (const int length : lengths) {
+            ++step;
+            const QString what = QStringLiteral("step %1 (%2 rows)").arg(step).arg(length);
+            const QVariantList rows = listOf(step, length);
+            const int rowsBefore = model.rowCount();
+            const int countBefore = model.count();
+            const QVariantList before = expected;
+            QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+            QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+            QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+            QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+            QSignalSpy counted(&model, &StatisticListModel::countChanged);
+            model.setRows(rows);
+
+            for (int i = 0; i < length; ++i) {
+                if (i < expected.size())
+                    expected[i] = rows.at(i);
+                else
+                    expected.append(rows.at(i));
+            }
+            if (!keepsSpare)
+                expected.resize(length);
+            QVERIFY2(resets.isEmpty(), qPrintable(what));
+            QCOMPARE(model.count(), length);
+            QCOMPARE(model.rows(), rows);
+            QCOMPARE(model.rowCount(), int(expected.size()));
+            QCOMPARE(counted.size(), length != countBefore ? 1 : 0);
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QModelIndex index = model.index(row);
+                QVERIFY2(model.data(index, StatisticListModel::EntryRole) == expected.at(row),
+                         qPrintable(QStringLiteral("%1, row %2").arg(what).arg(row)));
+                QVERIFY2(model.data(index, StatisticListModel::SpareRole).toBool() == (row >= length),
+                         qPrintable(QStringLiteral("%1, row %2").arg(what).arg(row)));
+            }
+            // Rows come only past every row held; without spare rows the
+            // rows past the list go.
+            if (length > rowsBefore) {
+                QCOMPARE(inserted.size(), 1);
+                QCOMPARE(inserted.first().at(1).toInt(), rowsBefore);
+                QCOMPARE(inserted.first().at(2).toInt(), length - 1);
+            } else {
+                QCOMPARE(inserted.size(), 0);
+            }
+            if (!keepsSpare && length < rowsBefore) {
+                QCOMPARE(removed.size(), 1);
+                QCOMPARE(removed.first().at(1).toInt(), length);
+                QCOMPARE(removed.first().at(2).toInt(), rowsBefore - 1);
+            } else {
+                QCOMPARE(removed.size(), 0);
+            }
+            // Every row that stayed and changed its values or its use is
+            // within a reported change.
+            const auto reported = [&changed](int row) {
+                for (const QList<QVariant> &args : changed) {
+                    const int first = args.at(0).value<QModelIndex>().row();
+                    const int last = args.at(1).value<QModelIndex>().row();
+                    if (row >= first && row <= last)
+                        return true;
+                }
+                return false;
+            };
+            const int stayed = std::min(rowsBefore, model.rowCount());
+            for (int row = 0; row < stayed; ++row) {
+                const bool wasInUse = row < countBefore;
+                const bool inUse = row < length;
+                if (wasInUse != inUse || (inUse && before.at(row) != rows.at(row)))
+                    QVERIFY2(reported(row), qPrintable(QStringLiteral("%1, row %2").arg(what).arg(row)));
+            }
+        }
+    }
+
     // The heat map's cells are rows changed in place, so the view keeps its
-    // cell delegates across a range change: only the cells past the shorter
-    // range are inserted or removed, the others report changed values, and
-    // the rows always equal the computed cells.
+    // cell delegates across a range change: no row is removed, rows are
+    // inserted only past the most the card has shown (its month's), and the
+    // rows in use always equal the computed cells, the rest spare.
     void heatCellsChangeInPlace_data() {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
@@ -263,10 +361,13 @@ private Q_SLOTS:
         FakeClock clock(at(2025, 3, 14, 20));
         HeatMapCardState card;
         QAbstractItemModelTester tester(card.cellModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        SETTLED(card);
+        // The card starts at the current month: March's 31 days.
+        QCOMPARE(card.cellModel()->rowCount(), 31);
         card.chooseKind(from);
         SETTLED(card);
         const int before = card.cellModel()->rowCount();
-        QCOMPARE(before, card.cells().size());
+        QCOMPARE(card.cellModel()->count(), card.cells().size());
         QSignalSpy resets(card.cellModel(), &QAbstractItemModel::modelReset);
         QSignalSpy inserted(card.cellModel(), &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(card.cellModel(), &QAbstractItemModel::rowsRemoved);
@@ -278,24 +379,19 @@ private Q_SLOTS:
         SETTLED(card);
         const QVariantList cells = card.cells();
         const int after = card.cellModel()->rowCount();
-        QCOMPARE(after, cells.size());
+        QCOMPARE(card.cellModel()->count(), cells.size());
+        QCOMPARE(after, std::max(before, int(cells.size())));
         QCOMPARE(resets.size(), 0);
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(inserted.size(), 0);
         QVERIFY(changed.size() >= 1);
-        if (after < before) {
-            QCOMPARE(inserted.size(), 0);
-            QCOMPARE(removed.size(), 1);
-            QCOMPARE(removed.first().at(1).toInt(), after);
-            QCOMPARE(removed.first().at(2).toInt(), before - 1);
-        } else if (after > before) {
-            QCOMPARE(removed.size(), 0);
-            QCOMPARE(inserted.size(), 1);
-            QCOMPARE(inserted.first().at(1).toInt(), before);
-            QCOMPARE(inserted.first().at(2).toInt(), after - 1);
-        } else {
-            QCOMPARE(inserted.size() + removed.size(), 0);
+        for (int row = 0; row < after; ++row) {
+            const QModelIndex index = card.cellModel()->index(row);
+            const bool spare = row >= cells.size();
+            QCOMPARE(card.cellModel()->data(index, StatisticListModel::SpareRole).toBool(), spare);
+            if (!spare)
+                QCOMPARE(card.cellModel()->data(index, StatisticListModel::EntryRole), cells.at(row));
         }
-        for (int row = 0; row < after; ++row)
-            QCOMPARE(card.cellModel()->data(card.cellModel()->index(row), StatisticListModel::EntryRole), cells.at(row));
     }
 
     void midnightRefresh() {

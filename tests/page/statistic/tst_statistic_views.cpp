@@ -7,7 +7,10 @@
 #include <QQuickView>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QJSValue>
+#include <QPointer>
 #include <QTest>
+#include <functional>
 
 #include "app_globals.h"
 #include "fake_clock.h"
@@ -124,6 +127,203 @@ private Q_SLOTS:
         // Hiding the page empties the body.
         model.setVisible(false);
         QTRY_VERIFY(!root->findChild<QQuickItem *>("heatGrid"));
+    }
+
+    // The heat map keeps its cells across range steps: once the card shows
+    // its opening month it builds no cell, and a cell a shorter range leaves
+    // is hidden until a longer one shows it again. After each step, taken on
+    // the card's own controls, the cells shown are the range's in order and
+    // without a gap, each with the range's minutes, label, tint and text
+    // colour (none keeps a figure of the range before); hidden cells are
+    // passed over by Tab. A hovered cell's tip names its days, and goes when
+    // the cell is hidden under the pointer.
+    void heatCellsAfterRangeSteps() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Tarvo")));
+        FakeClock clock(at(2025, 3, 14, 15, 20));
+        Tests::waitFor(BoxDataTool::clear());
+        QList<BoxData> items = yearOfRecords();
+        Tests::waitFor(BoxDataTool::setMany(items, false));
+        AppTheme::instance()->setMode(QStringLiteral("light"));
+        StatisticPageModel model;
+        model.setVisible(true);
+        Tests::waitFor(model.load());
+
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
+        view.resize(560, 2600);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Statistic/StatisticPageBody.qml")));
+        QVERIFY(view.rootObject());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *root = view.rootObject();
+        QQuickItem *heat = nullptr;
+        QTRY_VERIFY((heat = root->findChild<QQuickItem *>("heatMapCard")));
+        auto *state = heat->property("cardState").value<QObject *>();
+        QVERIFY(state);
+        QTRY_VERIFY_WITH_TIMEOUT(state->property("ready").toBool() && !state->property("busy").toBool(), 15000);
+        auto *grid = heat->findChild<QQuickItem *>("heatGrid");
+        QVERIFY(grid);
+        // Every cell the grid holds, shown or hidden, in the grid's order.
+        const auto cellItems = [grid] {
+            QList<QQuickItem *> cells;
+            for (QQuickItem *child : grid->childItems())
+                if (child->property("spare").isValid())
+                    cells << child;
+            return cells;
+        };
+        const auto shownCells = [&cellItems] {
+            QList<QQuickItem *> cells = cellItems();
+            cells.removeIf([](QQuickItem *cell) { return !cell->isVisible(); });
+            return cells;
+        };
+        // The values a cell shows (its `modelData`).
+        const auto valuesOf = [](QQuickItem *cell) {
+            const QVariant values = cell->property("modelData");
+            return values.metaType() == QMetaType::fromType<QJSValue>() ? values.value<QJSValue>().toVariant().toMap()
+                                                                        : values.toMap();
+        };
+        const auto textOf = [](QQuickItem *cell, const char *name) {
+            auto *text = cell->findChild<QQuickItem *>(QLatin1String(name));
+            return text ? text : cell;
+        };
+        // A text shown outside the grid (the tip's) that reads `text`.
+        const std::function<bool(QQuickItem *, const QString &)> shownOutsideGrid = [&](QQuickItem *item,
+                                                                                        const QString &text) {
+            if (item == grid || !item->isVisible())
+                return false;
+            if (item->property("text").toString() == text && item->opacity() > 0)
+                return true;
+            for (QQuickItem *child : item->childItems())
+                if (shownOutsideGrid(child, text))
+                    return true;
+            return false;
+        };
+        const auto tipShown = [&](const QString &text) { return shownOutsideGrid(view.contentItem(), text); };
+        const auto centreOf = [](QQuickItem *item) {
+            return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        };
+        // (The segments are a repeater's, found through the item tree.)
+        const std::function<QQuickItem *(QQuickItem *, const QString &)> textUnder = [&](QQuickItem *item,
+                                                                                          const QString &text) {
+            for (QQuickItem *child : item->childItems()) {
+                if (child->isVisible() && child->property("text").toString() == text)
+                    return child;
+                if (QQuickItem *found = textUnder(child, text))
+                    return found;
+            }
+            return static_cast<QQuickItem *>(nullptr);
+        };
+        const auto segment = [&](const char *text) { return textUnder(heat, QString::fromUtf8(text)); };
+        QTest::mouseMove(&view, QPoint(2, 2));
+
+        // Opened on this month: a cell per day of March (made over the
+        // first frames, as the card is).
+        QTRY_COMPARE(cellItems().size(), 31);
+        const QList<QQuickItem *> made = cellItems();
+        QList<QPointer<QQuickItem>> kept(made.cbegin(), made.cend());
+
+        struct Step {
+            const char *what;
+            const char *kind;  // a kind to click, or
+            const char *arrow; // an arrow to click
+            int cells;
+            const char *firstLabel;
+        };
+        // (2025-03-14 is a Friday; a week cell is labelled with its Monday.)
+        const Step steps[] = {
+            {"year", "年", nullptr, 12, "1/1 ~"},
+            {"month again", "月", nullptr, 31, "3/1"},
+            {"quarter", "季", nullptr, 13, "12/30 ~"},
+            {"older quarter", nullptr, "rangeOlder", 13, "9/30 ~"},
+            {"year again", "年", nullptr, 12, "1/1 ~"},
+            {"older year", nullptr, "rangeOlder", 12, "1/1 ~"},
+            {"month of this year", "月", nullptr, 31, "3/1"},
+            {"older month", nullptr, "rangeOlder", 28, "2/1"},
+            {"newer month", nullptr, "rangeNewer", 31, "3/1"},
+        };
+        const QColor orange(0xFF, 0x98, 0x00);
+        const QColor cardColor = AppTheme::instance()->cardColor();
+        for (const Step &step : steps) {
+            QQuickItem *target = step.kind ? segment(step.kind) : heat->findChild<QQuickItem *>(QLatin1String(step.arrow));
+            QVERIFY2(target, step.what);
+            const QString rangeBefore = state->property("rangeText").toString();
+            QTest::mouseClick(&view, Qt::LeftButton, {}, centreOf(target));
+            QTRY_VERIFY2(!state->property("busy").toBool() && state->property("rangeText").toString() != rangeBefore,
+                         step.what);
+            QTest::mouseMove(&view, QPoint(2, 2));
+            QTest::qWait(350); // the figures' growing in
+            const QVariantList cells = state->property("cells").toList();
+            QCOMPARE(cells.size(), step.cells);
+            QCOMPARE(cells.first().toMap().value(QStringLiteral("label")).toString(), QString::fromUtf8(step.firstLabel));
+            // The same cell items, none made or destroyed.
+            QCOMPARE(cellItems(), made);
+            for (const QPointer<QQuickItem> &cell : kept)
+                QVERIFY2(cell, step.what);
+            const QList<QQuickItem *> shown = shownCells();
+            QCOMPARE(shown.size(), cells.size());
+            const int perRow = std::max(1, int(grid->width() / 52));
+            for (int i = 0; i < shown.size(); ++i) {
+                const QString where = QStringLiteral("%1, cell %2").arg(QLatin1String(step.what)).arg(i);
+                const QVariantMap cell = cells.at(i).toMap();
+                QQuickItem *item = shown.at(i);
+                QVERIFY2(valuesOf(item) == cell, qPrintable(where));
+                QVERIFY2(item->position() == QPointF((i % perRow) * 52, (i / perRow) * 52), qPrintable(where));
+                QQuickItem *minutes = textOf(item, "heatCellMinutes");
+                QQuickItem *label = textOf(item, "heatCellLabel");
+                QVERIFY2(minutes->property("text").toString() == cell.value(QStringLiteral("minutes")).toString(),
+                         qPrintable(where));
+                QVERIFY2(label->property("text").toString() == cell.value(QStringLiteral("label")).toString(),
+                         qPrintable(where));
+                const QColor textColour = cell.value(QStringLiteral("strong")).toBool() ? cardColor : orange;
+                QVERIFY2(minutes->property("color").value<QColor>() == textColour, qPrintable(where));
+                auto *fill = item->findChild<QQuickItem *>(QStringLiteral("heatCellFill"));
+                QVERIFY2(fill, qPrintable(where));
+                const QColor tint = fill->property("color").value<QColor>();
+                QVERIFY2(qAbs(tint.alphaF() * 255 - cell.value(QStringLiteral("alpha")).toDouble()) < 1.01,
+                         qPrintable(QStringLiteral("%1: alpha %2").arg(where).arg(tint.alphaF() * 255)));
+                QCOMPARE(tint.rgb(), orange.rgb());
+            }
+        }
+
+        // This month again: today's cell tips its day under the pointer.
+        QList<QQuickItem *> shown = shownCells();
+        QCOMPARE(shown.size(), 31);
+        QQuickItem *today = shown.at(13);
+        QCOMPARE(textOf(today, "heatCellLabel")->property("text").toString(), QStringLiteral("3/14"));
+        QTest::mouseMove(&view, centreOf(today));
+        QTRY_VERIFY(tipShown(QStringLiteral("3/14")));
+        // A cell that the year hides, under the pointer: its tip goes with it.
+        QQuickItem *later = shown.at(20);
+        QTest::mouseMove(&view, centreOf(later));
+        QTRY_VERIFY(tipShown(QStringLiteral("3/21")));
+        QVERIFY(!tipShown(QStringLiteral("3/14")));
+        QQuickItem *year = segment("年");
+        QVERIFY(year);
+        year->forceActiveFocus();
+        QTest::keyClick(&view, Qt::Key_Space);
+        QTRY_VERIFY(!state->property("busy").toBool() && state->property("cells").toList().size() == 12);
+        QTRY_VERIFY(!later->isVisible());
+        QTRY_VERIFY(!tipShown(QStringLiteral("3/21")));
+        QTest::qWait(700); // longer than the tip's delay
+        QVERIFY(!tipShown(QStringLiteral("3/21")));
+        // A month cell of the year tips its whole month.
+        shown = shownCells();
+        QCOMPARE(shown.size(), 12);
+        QTest::mouseMove(&view, centreOf(shown.at(5)));
+        QTRY_VERIFY(tipShown(QStringLiteral("6/1 ~ 6/30")));
+        QTest::mouseMove(&view, QPoint(2, 2));
+        QTRY_VERIFY(!tipShown(QStringLiteral("6/1 ~ 6/30")));
+        // Tab from the last month cell passes the hidden cells by.
+        shown.last()->forceActiveFocus();
+        QVERIFY(shown.last()->hasActiveFocus());
+        QTest::keyClick(&view, Qt::Key_Tab);
+        QQuickItem *next = view.activeFocusItem();
+        QVERIFY(next && next != shown.last());
+        QVERIFY(next->isVisible());
+        for (QQuickItem *cell : cellItems())
+            QVERIFY(cell->isVisible() || (next != cell && !cell->isAncestorOf(next)));
     }
 
     // Range steps clicked in quick succession (each computed on a worker
