@@ -138,6 +138,7 @@ int child(int modeIndex, int copies, bool secondStart, bool settle) {
     // waited out before the first click unless told not to: forced frames
     // must come within 50 ms each for 500 ms in a row.
     const double settleMs = settle ? ScheduleAppBench::waitForQuietFrames(app.window()) : -1;
+    heartbeat.restart(); // from the first click on
     materials.setPhase(QStringLiteral("first switch to the schedule"));
     const ScheduleAppBench::SwitchTimes first =
         ScheduleAppBench::switchTo(app, QStringLiteral("schedule"), 120'000, &fill);
