@@ -233,14 +233,14 @@ int child(int modeIndex, int copies, bool secondStart, bool settle) {
     return 0;
 }
 
-// What the cache folder holds, by its first two levels: "name files/KiB".
+// What the cache folder holds, by its top folders: "name N files K KiB".
 QString cacheLine(const QString &cache) {
     QMap<QString, QPair<int, qint64>> folders;
     QDirIterator it(cache, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         const QString relative = QDir(cache).relativeFilePath(it.filePath());
-        const QString folder = relative.section(QLatin1Char('/'), 0, relative.count(QLatin1Char('/')) > 1 ? 1 : 0);
+        const QString folder = relative.section(QLatin1Char('/'), 0, 0);
         folders[folder].first += 1;
         folders[folder].second += it.fileInfo().size();
     }
