@@ -470,6 +470,10 @@ private Q_SLOTS:
         QVERIFY(!BoxRecords::isTodoDone(storedItem(todoUuid)));
         QVERIFY(!eventChipOf(cell, todoUuid)->property("done").toBool());
 
+        // Clicked where it shows once the grid has placed its days (a cell
+        // made for a new month takes its place in the grid at the next
+        // layout).
+        app().waitStill(eventChipOf(cell, todoUuid));
         app().click(eventChipOf(cell, todoUuid));
         QTRY_VERIFY(BoxRecords::isTodoDone(storedItem(todoUuid)));
         QVERIFY(until([&] { return cell && eventChipOf(cell, todoUuid) && eventChipOf(cell, todoUuid)->property("done").toBool(); }));

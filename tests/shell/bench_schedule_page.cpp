@@ -5,6 +5,23 @@
 // page switched to from the scene page by a click on its navigation entry.
 // Each view mode runs in a process of its own, set as the stored view mode
 // before the start, so that its first switch is the page's first (cold).
+// Each mode starts twice in a home of its own: "cold", the app's first start
+// there (no shader caches on disk: the driver compiles every shader the
+// window draws with as it first draws it), and "second", a start after it
+// in the same home (the store the first one seeded, the caches it left;
+// the line names the cache folders and their size). "cold" or "second"
+// among the arguments prints only that one (the cold start runs anyway).
+// Before the first click it waits until the window draws forced frames
+// within 50 ms each for 500 ms in a row ("settle", from the start's lists
+// in to the start of that run): until
+// then the render thread is still drawing the focus home's first frames
+// (on a software OpenGL driver, compiling their shaders: a second or two
+// on a loaded machine), which a click on the schedule would wait behind;
+// "nosettle" among the arguments clicks at once.
+// With TARVO_BENCH_MATERIALS=1 each child also prints on the error channel
+// the draw states its window uses for the first time, with the item that
+// drew each and the phase (material_probe.h); its figures are then not
+// meant to be read.
 // Prints per view mode and store size:
 //  - first: the first switch, from the click's release to the first frame
 //    the window swaps (the page as it is at that frame: its title bar, the
@@ -39,15 +56,18 @@
 // and the time the compositor takes to show a swapped frame.
 // Run it under a display, with OpenGL:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" tests/support/run_isolated.sh \
-//       build/tests/shell/bench_schedule_page [sizes...] [modes...]
+//       build/tests/shell/bench_schedule_page [sizes...] [modes...] [cold|second]
 // (the test environment of tests/CMakeLists.txt, TARVO_TEST_ENV, is needed
 // for the data folder; tools/bench-env.sh is not required).
 #include <QApplication>
+#include <QDirIterator>
+#include <QMap>
 #include <algorithm>
 #include <ctime>
 
 #include "page/home/pages/scene_page_state.h"
 #include "page/schedule/store/box_data_tool.h"
+#include "material_probe.h"
 #include "schedule_app_bench.h"
 
 namespace {
@@ -85,7 +105,7 @@ double median(QList<double> values) {
     return values[values.size() / 2];
 }
 
-int child(int modeIndex, int copies) {
+int child(int modeIndex, int copies, bool secondStart, bool settle) {
     const Mode &mode = kModes[modeIndex];
     JourneyApp::Options options;
     options.clockStepMs = 10;
@@ -94,13 +114,16 @@ int child(int modeIndex, int copies) {
                         {QStringLiteral("weekViewMode"), QString::fromLatin1(mode.weekViewMode)},
                         {QStringLiteral("autoDeleteTodoAfterFinishNextDay"), QStringLiteral("false")}};
     const qint64 now = options.nowMs;
-    options.seedStore = [now, copies] {
-        QList<BoxData> items = ScheduleAppBench::benchItems(now, copies);
-        BoxDataTool::setManyNow(items, false);
-    };
+    // A second start finds the store the first one seeded.
+    if (!secondStart)
+        options.seedStore = [now, copies] {
+            QList<BoxData> items = ScheduleAppBench::benchItems(now, copies);
+            BoxDataTool::setManyNow(items, false);
+        };
     JourneyApp app(options);
     if (!app.start(120'000))
         return 1;
+    MaterialProbe materials(app.window());
     ScheduleAppBench::waitForLists();
     auto *scenePage = qobject_cast<ScenePageState *>(HomePageState::of(QStringLiteral("scene")));
     ScenePageModel *sceneModel = scenePage ? scenePage->model() : nullptr;
@@ -110,6 +133,13 @@ int child(int modeIndex, int copies) {
     // The UI thread from the first frame of a switch until its lists are in
     // and the rows have filled in (no reload for 400 ms).
     Heartbeat fill(2);
+    // The start's own first frames (the shaders of the focus home drawn for
+    // the first time, compiled by the driver on the render thread) are
+    // waited out before the first click unless told not to: forced frames
+    // must come within 50 ms each for 500 ms in a row.
+    const double settleMs = settle ? ScheduleAppBench::waitForQuietFrames(app.window()) : -1;
+    heartbeat.restart(); // from the first click on
+    materials.setPhase(QStringLiteral("first switch to the schedule"));
     const ScheduleAppBench::SwitchTimes first =
         ScheduleAppBench::switchTo(app, QStringLiteral("schedule"), 120'000, &fill);
     ScheduleAppBench::waitForLists();
@@ -121,6 +151,7 @@ int child(int modeIndex, int copies) {
     double slowestWarmFillStart = 0, slowestWarmFillEnd = 0;
     Heartbeat sceneBeat(2);
     for (int run = 0; run < 5; ++run) {
+        materials.setPhase(QStringLiteral("switch %1 back to the focus home").arg(run + 1));
         const int refreshes = sceneModel->refreshCount();
         sceneBeat.restart();
         ScheduleAppBench::switchTo(app, QStringLiteral("scene"));
@@ -135,6 +166,7 @@ int child(int modeIndex, int copies) {
         sceneBusy << sceneBeat.longestBusyMs();
         std::fprintf(stderr, "longest wait of scene switch %d at %.6f,%.6f (CLOCK_MONOTONIC s)\n", run,
                      sceneBeat.longestWaitStartS(), sceneBeat.longestWaitEndS());
+        materials.setPhase(QStringLiteral("switch %1 to the schedule").arg(run + 2));
         const ScheduleAppBench::SwitchTimes warm =
             ScheduleAppBench::switchTo(app, QStringLiteral("schedule"), 120'000, &fill);
         warmFrames << warm.firstFrameMs;
@@ -186,11 +218,11 @@ int child(int modeIndex, int copies) {
                  heartbeat.longestWaitEndS());
     std::fprintf(stderr, "busiest stretch at %.6f,%.6f (CLOCK_MONOTONIC s)\n", heartbeat.busiestStartS(),
                  heartbeat.busiestEndS());
-    std::printf("result %-20s %7d  first %7.1f  warm %6.1f / %6.1f  view %7.1f / %7.1f  lists %7.1f / %7.1f  "
+    std::printf("result %-20s %7d  %-6s  settle %6.0f  first %7.1f  warm %6.1f / %6.1f  view %7.1f / %7.1f  lists %7.1f / %7.1f  "
                 "fill %6.1f / %6.1f  stall %6.1f (busy %6.1f)  memory %5.0f MiB  "
                 "scene %6.1f (busy %6.1f) / %6.1f (busy %6.1f)  refresh %6.1f (busy %6.1f)  "
                 "search %6.1f (busy %6.1f) / %6.1f (busy %6.1f)\n",
-                mode.name, copies * 10'000, first.firstFrameMs, median(warmFrames),
+                mode.name, copies * 10'000, secondStart ? "second" : "cold", settleMs, first.firstFrameMs, median(warmFrames),
                 *std::max_element(warmFrames.begin(), warmFrames.end()), first.viewMs, median(warmViews),
                 first.listsMs, median(warmLists), firstFill, *std::max_element(warmFills.begin(), warmFills.end()),
                 heartbeat.longestWaitMs(), heartbeat.longestBusyMs(), ScheduleAppBench::residentMiB(), sceneWaits[0],
@@ -201,13 +233,31 @@ int child(int modeIndex, int copies) {
     return 0;
 }
 
+// What the cache folder holds, by its top folders: "name N files K KiB".
+QString cacheLine(const QString &cache) {
+    QMap<QString, QPair<int, qint64>> folders;
+    QDirIterator it(cache, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString relative = QDir(cache).relativeFilePath(it.filePath());
+        const QString folder = relative.section(QLatin1Char('/'), 0, 0);
+        folders[folder].first += 1;
+        folders[folder].second += it.fileInfo().size();
+    }
+    QStringList parts;
+    for (auto f = folders.cbegin(); f != folders.cend(); ++f)
+        parts << QStringLiteral("%1 %2 files %3 KiB").arg(f.key()).arg(f.value().first).arg(f.value().second / 1024);
+    return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc >= 4 && QByteArray(argv[1]) == "--child") {
         QApplication app(argc, argv);
-        return child(atoi(argv[2]), std::max(1, atoi(argv[3])));
+        const QList<QByteArray> flags(argv + 4, argv + argc);
+        return child(atoi(argv[2]), std::max(1, atoi(argv[3])), flags.contains("second"), !flags.contains("nosettle"));
     }
     QCoreApplication app(argc, argv);
     // Arguments: store sizes (10000 and 100000 unless given) and view modes
@@ -215,13 +265,20 @@ int main(int argc, char **argv) {
     // unless given).
     QList<int> sizes;
     QList<QByteArray> only;
+    bool coldStart = true, secondStart = true;
+    QStringList flags;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         bool number = false;
         const int size = arg.toInt(&number);
         if (number)
             sizes << std::max(1, size / 10'000);
-        else
+        else if (arg == "nosettle")
+            flags << QStringLiteral("nosettle");
+        else if (arg == "cold" || arg == "second") {
+            coldStart = arg == "cold";
+            secondStart = arg == "second";
+        } else
             only << arg;
     }
     if (sizes.isEmpty())
@@ -240,13 +297,33 @@ int main(int argc, char **argv) {
                 "its modes show and 300 ms passed, then the same for the text cleared (busy = most processor time\n"
                 "between two beats); the typing into the field and its 500 ms debounce are left out.\n"
                 "Left out: start-up before the home page, seeding, input delivery before the release, compositing.\n"
+                "Each view mode runs in a home of its own: 'cold' is the app's first start there (no shader caches\n"
+                "on disk: every shader the app draws with is compiled while it runs), 'second' a start after it in\n"
+                "the same home (the store the first seeded, the shader caches the first left; its line says what\n"
+                "they held before it started). settle = from the start's lists in until forced frames came within\n"
+                "50 ms each for 500 ms in a row (the start's own first frames done), waited out before the first click\n"
+                "('nosettle' among the arguments clicks at once: -1).\n"
                 "load before: %s\n\n",
                 qPrintable(ScheduleAppBench::loadLine()));
     for (int copies : sizes)
-        for (int mode = 0; mode < int(std::size(kModes)); ++mode)
-            if (only.isEmpty() || only.contains(QByteArray(kModes[mode].name).split(' ').first()))
-                std::printf("%s\n", qPrintable(ScheduleAppBench::runChild(
-                                   {QString::number(mode), QString::number(copies)})));
+        for (int mode = 0; mode < int(std::size(kModes)); ++mode) {
+            if (!only.isEmpty() && !only.contains(QByteArray(kModes[mode].name).split(' ').first()))
+                continue;
+            QTemporaryDir home;
+            const QStringList args = QStringList{QString::number(mode), QString::number(copies)} + flags;
+            // The second start needs the store the cold one seeded: the cold
+            // one runs even when only the second is printed.
+            const QString cold = ScheduleAppBench::runChild(args, 600'000, home.path());
+            if (coldStart)
+                std::printf("%s\n", qPrintable(cold));
+            if (!secondStart)
+                continue;
+            const QString caches = cacheLine(home.path() + QStringLiteral("/cache"));
+            std::printf("%s  (caches: %s)\n",
+                        qPrintable(ScheduleAppBench::runChild(args + QStringList{QStringLiteral("second")}, 600'000,
+                                                              home.path())),
+                        qPrintable(caches));
+        }
     std::printf("\nload after: %s\n", qPrintable(ScheduleAppBench::loadLine()));
     return 0;
 }

@@ -29,19 +29,22 @@
 
 namespace ScheduleAppBench {
 
-// Runs this program with `--child args...` in a private home; the child's
-// "result " line, or a line saying how it failed.
-inline QString runChild(const QStringList &args, int timeoutMs = 600'000) {
-    QTemporaryDir root;
+// Runs this program with `--child args...` in a private home (in `home`,
+// a folder that outlives the child, when given: a later child started there
+// finds the files and caches the first one left); the child's "result "
+// line, or a line saying how it failed.
+inline QString runChild(const QStringList &args, int timeoutMs = 600'000, const QString &home = {}) {
+    QTemporaryDir temporary;
+    const QString root = home.isEmpty() ? temporary.path() : home;
     for (const char *sub : {"home/Documents", "config", "data", "cache", "runtime"})
-        QDir(root.path()).mkpath(QString::fromLatin1(sub));
-    QFile::setPermissions(root.path() + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(root).mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), root.path() + QStringLiteral("/home"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root.path() + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), root.path() + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.path() + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -123,6 +126,35 @@ inline double nextFrameMs(QQuickWindow *window, const QElapsedTimer &timer, int 
         QTest::qWait(1);
     QObject::disconnect(after);
     return double(next.load()) / 1e6;
+}
+
+// Forces frames until each has swapped within `quickMs` of being asked for
+// for `quietMs` in a row (the render thread has nothing left of earlier
+// frames to do: a driver that compiles shaders as they are first drawn
+// does it in bursts, one frame's new states at a time); the milliseconds
+// from the call to the start of that quiet run, or -1 when none came in
+// `timeoutMs`.
+inline double waitForQuietFrames(QQuickWindow *window, int quickMs = 50, int quietMs = 500, int timeoutMs = 30'000) {
+    QElapsedTimer total, quiet;
+    total.start();
+    quiet.start();
+    while (total.elapsed() < timeoutMs) {
+        std::atomic<bool> swapped{false};
+        const QMetaObject::Connection after = QObject::connect(
+            window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; }, Qt::DirectConnection);
+        QElapsedTimer frame;
+        frame.start();
+        window->update();
+        while (!swapped.load() && total.elapsed() < timeoutMs)
+            QTest::qWait(1);
+        QObject::disconnect(after);
+        if (frame.elapsed() >= quickMs)
+            quiet.restart();
+        else if (quiet.elapsed() >= quietMs)
+            return double(total.nsecsElapsed() - quiet.nsecsElapsed()) / 1e6;
+        QTest::qWait(20);
+    }
+    return -1;
 }
 
 // The item of that name under `root`, shown or not.

@@ -153,6 +153,75 @@ private Q_SLOTS:
         AppTheme::instance()->setMode("light");
     }
 
+    // The month event grid stays built while another home page covers the
+    // page: it closes the kinds' chooser as it hides, and coming back shows
+    // what was stored meanwhile in the same grid.
+    void monthEventViewKeptWhileHidden() {
+        ShellFixture f(localMs(2025, 3, 12, 10, 30), false);
+        f.set(QStringLiteral("calendarViewMode"), QStringLiteral("month"));
+        f.set(QStringLiteral("monthViewMode"), QStringLiteral("event"));
+        f.set(QStringLiteral("calendarEventViewShowType"), QStringLiteral("todo,todoRepeat,focusRecord,countdown"));
+        f.usePrivateStore();
+        // A busy day: more chips than its cell shows.
+        QList<BoxData> items = {todo("b", "Dentist", at(13, 8, 30), at(13, 9, 30))};
+        for (int i = 0; i < 30; ++i)
+            items << todo(QStringLiteral("busy%1").arg(i), QStringLiteral("Task %1").arg(i), at(12, 8, i), at(12, 9, i));
+        BoxDataTool::setManyNow(items, false);
+        f.shell->start();
+        f.clock.advance(0);
+        HomePageWindow page({1000, 760});
+        QVERIFY2(page.ok(), qPrintable(page.error));
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        Tests::changeAppPage(QStringLiteral("schedule"));
+        f.clock.advance(0);
+        QCoreApplication::processEvents();
+        f.clock.advance(400);
+        auto *state = qobject_cast<SchedulePageState *>(f.page(QStringLiteral("schedule")));
+        QVERIFY(state);
+        QQuickItem *root = page.frame.get();
+        QQuickItem *view = nullptr;
+        QTRY_VERIFY((view = findItem(root, QStringLiteral("monthEventView"))));
+        QTRY_VERIFY(countItems(root, QStringLiteral("eventChip")) >= 3);
+        QTest::qWait(200);
+        const int shownBefore = countItems(root, QStringLiteral("eventChip"));
+        QVERIFY2(shownBefore < 31, "the busy day shows only the chips in sight");
+        QObject *grid = view->property("grid").value<QObject *>();
+        QVERIFY(grid);
+        grid->setProperty("editingShowType", true);
+        QTRY_VERIFY(findItem(root, QStringLiteral("showTypeChooser"))->isVisible());
+
+        // Every chip made, shown or not: hiding the page makes none.
+        const std::function<int(QQuickItem *)> chipsMade = [&](QQuickItem *item) {
+            int n = item->objectName() == QLatin1String("eventChip") ? 1 : 0;
+            for (QQuickItem *child : item->childItems())
+                n += chipsMade(child);
+            return n;
+        };
+        const int made = chipsMade(view);
+        QCOMPARE(made, shownBefore);
+
+        Tests::changeAppPage(QStringLiteral("scene"));
+        f.clock.advance(400);
+        QVERIFY(!state->isPageVisible());
+        QCOMPARE(findItem(root, QStringLiteral("monthEventView")), view);
+        QVERIFY(!grid->property("editingShowType").toBool());
+        QCOMPARE(chipsMade(view), made);
+        QList<BoxData> late = {todo("late", "Team sync", at(14, 14), at(14, 15, 30))};
+        BoxDataTool::setManyNow(late, false);
+        f.clock.advance(400);
+
+        Tests::changeAppPage(QStringLiteral("schedule"));
+        f.clock.advance(400);
+        QVERIFY(state->isPageVisible());
+        QCOMPARE(findItem(root, QStringLiteral("monthEventView")), view);
+        // The late todo on the 14th joins the grid.
+        QTRY_COMPARE(countItems(root, QStringLiteral("eventChip")), shownBefore + 1);
+        QVERIFY(view->isVisible());
+        QVERIFY(findItem(root, QStringLiteral("showTypeLine"))->isVisible());
+        QVERIFY(!findItem(root, QStringLiteral("showTypeChooser"))->isVisible());
+        page.frame.reset();
+    }
+
     // The keyboard reaches the tiles, the month view's days and chips and
     // the year view's days with Tab, in the order of time; each shows its
     // focus ring; Enter does what a click does; Escape hands the keyboard

@@ -97,7 +97,10 @@ Item {
         ListView {
             id: chipList
             width: parent.width
-            height: parent.height - 30 - (focusBar.visible ? focusBar.height : 0)
+            // (Sizes follow what the cell shows, never the items' effective
+            // visibility: a hidden page would make every chip's slot 2 px
+            // high, and the list all its chips.)
+            height: parent.height - 30 - (cell.showFocusBar ? focusBar.height : 0)
             clip: true
             interactive: contentHeight > height
             // Only the chips in sight are made: a busy day holds hundreds, and
@@ -114,17 +117,18 @@ Item {
                     return cell.grid ? cell.grid.chipAt(cell.index, index) : ({})
                 }
                 width: chipList.width
-                height: chip.visible ? chip.height + 2 : 2
+                height: chip.shown ? chip.height + 2 : 2
                 Interact {
                     id: chip
                     objectName: "eventChip"
                     // (none while the day's chips are fewer than those made, until its turn)
-                    visible: !!chipSlot.modelData.kind && chipSlot.modelData.kind !== "other"
+                    readonly property bool shown: !!chipSlot.modelData.kind && chipSlot.modelData.kind !== "other"
+                    visible: shown
                     x: 2
                     y: 2
                     width: parent.width - 4
                     height: chipRow.implicitHeight + 2
-                    focusable: visible
+                    focusable: shown
                     focusRingRadius: 4
                     onActiveFocusChanged: if (activeFocus) chipList.positionViewAtIndex(chipSlot.index, ListView.Contain)
                     Keys.onEscapePressed: { focus = false; chipList.focus = false; cell.escaped() }

@@ -17,6 +17,17 @@ FocusScope {
 
     MonthEventModel { id: em; source: view.pageState }
 
+    // Stays built while the page is hidden (see SchedulePage): as it hides
+    // it closes the kinds' chooser, as a new view starts; the grid follows
+    // the page's lists and focused day when it shows again.
+    Connections {
+        target: view.pageState
+        function onIsPageVisibleChanged() {
+            if (!view.pageState.isPageVisible)
+                em.editingShowType = false
+        }
+    }
+
     Keys.onPressed: event => {
         if (event.key === Qt.Key_PageUp) { em.page(-1); event.accepted = true }
         else if (event.key === Qt.Key_PageDown) { em.page(1); event.accepted = true }
