@@ -61,6 +61,18 @@ GridView {
         target: root.headerItem
         function onHeightChanged() { Qt.callLater(root.keepAtTop) }
     }
+    // The search opened: the page goes to its top, where its card opens,
+    // and stays there while the card grows.
+    Connections {
+        target: root.pageModel
+        function onIsSearchingChanged() {
+            if (!root.pageModel.isSearching)
+                return
+            root.cancelFlick()
+            root.contentY = root.originY
+            root.topOffset = 0
+        }
+    }
 
     // Gives the cells their cards, a few a turn between frames, the cells
     // in sight first.
