@@ -122,10 +122,13 @@ class TestScenePage : public QObject {
         for (int i = 0; i < 4; ++i)
             QCoreApplication::processEvents();
     }
-    // A started model, filled by its watch's first event.
+    // A started model, filled by its watch's first event (read on the
+    // worker, built on the pool).
     std::unique_ptr<ScenePageModel> startedModel() {
         auto model = std::make_unique<ScenePageModel>();
         model->start();
+        if (!QTest::qWaitFor([&] { return model->pagesLoaded(); }, 5000))
+            QTest::qFail("the started model's first read did not land", __FILE__, __LINE__);
         settle();
         return model;
     }
@@ -651,6 +654,68 @@ private Q_SLOTS:
         QCOMPARE(uuids(model->groupModel(0)->items()), (QStringList{"b", "c", "a", "d"}));
     }
 
+    // The first read (the page's first showing, or the watch's first report
+    // when nothing read yet) reads on the worker and builds on the pool:
+    // until it lands the page has no pages and shows nothing of the store
+    // (no empty page). The watch's first report that comes meanwhile does
+    // not drop it: it reads again once the first read is shown, covering a
+    // write that came between the read and the watch.
+    void firstReadOnWorker_data() {
+        QTest::addColumn<bool>("shownFirst");
+        QTest::newRow("first showing, then the watch") << true;
+        QTest::newRow("the watch alone") << false;
+    }
+    void firstReadOnWorker() {
+        QFETCH(bool, shownFirst);
+        _store->put({sceneItem("A", "学习", Json{{"position", 0}}), mode("a", Json{{"position", 0}, {"scene", {"A"}}})});
+        ScenePageModel model;
+        QSignalSpy lists(&model, &ScenePageModel::listsChanged);
+        QSignalSpy scenes(&model, &ScenePageModel::sceneListChanged);
+        // The modes of page 0 each time the lists were put in place.
+        QList<QStringList> shown;
+        connect(&model, &ScenePageModel::listsChanged, this,
+                [&] { shown << uuids(model.focusModeGroups().value(0).normal); });
+        PoolHold hold;
+        QVERIFY(hold.holding());
+        if (shownFirst) {
+            model.refreshShown();
+            // The read is back; its lists wait for the pool. A write lands
+            // before the watch starts.
+            Tests::waitFor(BoxDataTool::readType(BoxDataType::scene));
+            settle();
+            _store->put(mode("b", Json{{"position", 1}}));
+        }
+        model.start();
+        settle();
+        if (!shownFirst)
+            Tests::waitFor(BoxDataTool::readType(BoxDataType::scene));
+        settle();
+        QVERIFY(model.isCurrentPage());
+        QVERIFY(!model.pagesLoaded());
+        QCOMPARE(model.refreshCount(), 0);
+        QCOMPARE(lists.size(), 0);
+        QCOMPARE(scenes.size(), 0);
+        QVERIFY(model.sceneList().isEmpty());
+        hold.release();
+        QTRY_VERIFY(model.pagesLoaded());
+        QTRY_COMPARE(model.refreshCount(), shownFirst ? 2 : 1);
+        QCOMPARE(uuids(model.sceneList()), QStringList{"A"});
+        QCOMPARE(model.pageCount(), 2);
+        QCOMPARE(uuids(model.focusModeGroups()[1].normal), QStringList{"a"});
+        // The first read's lists, shown as they landed; then the watch's
+        // report, with the write between the two.
+        if (shownFirst)
+            QCOMPARE(shown, (QList<QStringList>{{"a"}, {"a", "b"}}));
+        else
+            QCOMPARE(shown, QList<QStringList>{{"a"}});
+        _clock->advance(1000);
+        for (int i = 0; i < 5; ++i) {
+            settle();
+            QTest::qWait(10);
+        }
+        QCOMPARE(model.refreshCount(), shownFirst ? 2 : 1);
+    }
+
     // The watch's first report after the page was already filled (shown
     // before its view started the watch) reads on the worker: the page is
     // not read twice on this thread at start.
@@ -658,7 +723,7 @@ private Q_SLOTS:
         _store->put(mode("a", Json{{"position", 0}}));
         ScenePageModel model;
         model.refreshShown();
-        QCOMPARE(model.refreshCount(), 1);
+        QTRY_COMPARE(model.refreshCount(), 1);
         _store->put(mode("b", Json{{"position", 1}}));
         PoolHold hold;
         QVERIFY(hold.holding());

@@ -7,9 +7,10 @@ FrameMark::FrameMark(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasC
 FrameMark::~FrameMark() { unwatch(); }
 
 QSGNode *FrameMark::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) {
-    // The scene graph's sync of a frame that holds this item (the UI thread
-    // waits meanwhile).
-    _state->synced = true;
+    // The scene graph's sync of a frame that holds this item, shown (the UI
+    // thread waits meanwhile; a hidden item may be synchronised too).
+    if (isVisible())
+        _state->synced = true;
     delete oldNode;
     return nullptr;
 }

@@ -205,9 +205,8 @@ void ScenePageModel::refresh() {
 }
 
 void ScenePageModel::refreshShown() {
-    if (!_pagesLoaded || Global::instance()->page() != QLatin1String("scene")) {
-        // The first read fills the page before its first frame; a hidden
-        // page only notes it.
+    if (Global::instance()->page() != QLatin1String("scene")) {
+        // A hidden page only notes it.
         refresh();
         return;
     }
@@ -223,18 +222,36 @@ void ScenePageModel::publishUnread() {
     ++_refreshes;
     _pagesLoaded = true;
     publish();
+    requestReportAfterFirstRead();
+}
+
+void ScenePageModel::requestReportAfterFirstRead() {
+    if (!_reportAfterFirstRead)
+        return;
+    _reportAfterFirstRead = false;
+    onStoreChanged();
 }
 
 void ScenePageModel::onStoreChanged() {
     if (_firstReportDue) {
         _firstReportDue = false;
-        // The watch's first report fills the page at once, unless a read
-        // (the page's first showing) already did: then it goes to the
-        // worker like any commit, covering what came between the two.
         if (!_pagesLoaded) {
-            refresh();
+            if (_reads == 0) {
+                // Nothing read yet: the first read, on the worker. The
+                // page shows its header until the lists land.
+                refreshShown();
+            } else {
+                // The page's first showing is reading already, from before
+                // the watch began: once it has landed, this report reads
+                // again like any commit, covering what came between the
+                // two. Started now, it would drop that first read.
+                _reportAfterFirstRead = true;
+            }
             return;
         }
+        // A read (the page's first showing) already filled the page: the
+        // report goes to the worker like any commit, covering what came
+        // between the two.
     }
     if (Global::instance()->page() != QLatin1String("scene")) {
         // Hidden: owed until the page is shown, when refresh() reads it all.
@@ -493,6 +510,7 @@ void ScenePageModel::apply(Lists &&lists) {
         old = Lists();
         lists = Lists();
     });
+    requestReportAfterFirstRead();
 }
 
 void ScenePageModel::assignPositions(QList<BoxData> &modes, qint64 nowMs) {

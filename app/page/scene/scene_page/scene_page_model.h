@@ -103,8 +103,11 @@ public:
 
     // Rebuilds the scene list, the groups and the countdowns from the item
     // store while Global::page is "scene"; otherwise only notes that the
-    // page is not current. It reads and builds on this thread: it fills the
-    // page before its first frame; every later refresh reads on the worker.
+    // page is not current. It reads and builds on this thread, at once; the
+    // page's own refreshes (its first read included) read on the item
+    // store's worker and build on the work pool, and until the first read
+    // lands the page has no pages (`pagesLoaded` false: the view shows its
+    // header alone, never an empty page).
     //
     // Store commits of the three kinds refresh the page through a
     // RefreshGate: at most once per 250 ms, the last commit always shown,
@@ -112,9 +115,9 @@ public:
     // are only noted; the refresh when it is shown again covers them.
     Q_INVOKABLE void refresh();
     // The focus home became the current home page (a switch to it): the
-    // first time, refresh(); after that the page shows the lists of its last
-    // visit at once while the store is read on the worker, and the read
-    // replaces them unless a later refresh got there first.
+    // page shows the lists of its last visit (none the first time) at once
+    // while the store is read on the worker, and the read replaces them
+    // unless a later refresh got there first.
     void refreshShown();
     RefreshGate *storeGate() const { return _storeGate; }
     // How many times the lists were rebuilt from the store.
@@ -287,6 +290,9 @@ private:
     void apply(Lists &&lists);
     void publishModels();
     void publishUnread();
+    // The watch's first report came while the first read was on its way:
+    // handled now that the page has its lists.
+    void requestReportAfterFirstRead();
 
     int _viewIndex = 0;
     bool _isJumpingToScene = false;
@@ -315,6 +321,7 @@ private:
     QPointer<BoxDataWatch> _watch;
     RefreshGate *_storeGate;
     bool _firstReportDue = false;
+    bool _reportAfterFirstRead = false;
     quint64 _refreshSerial = 0;
     // Reads of the store started, and how many had started when the last
     // renumbering was handed to the store.
