@@ -17,6 +17,8 @@
 #include "app_globals.h"
 #include "journey_app.h"
 #include "journey_look.h"
+#include "wait_for.h"
+#include <QScopeGuard>
 #include "page/home/pages/scene_page_state.h"
 #include "page/me/account_manager.h"
 #include "page/scene/scene_page/search_card_state.h"
@@ -706,8 +708,8 @@ private Q_SLOTS:
             QList<BoxData> items;
             // Enough modes to scroll the page of all modes when maximised.
             for (int i = 0; i < 120; ++i)
-                items << storedMode(QStringLiteral("mode-%1").arg(i), QStringLiteral("模式 %1").arg(i), i, Json::array());
-            BoxData countdown(QStringLiteral("countdown-1"), QStringLiteral("countdown"), 1000,
+                items << storedMode(QStringLiteral("card-mode-%1").arg(i), QStringLiteral("模式 %1").arg(i), i, Json::array());
+            BoxData countdown(QStringLiteral("card-countdown"), QStringLiteral("countdown"), 1000,
                               QStringLiteral(R"({"name":"考试","icon":"🎂"})"), QStringLiteral("{}"));
             countdown.endTime = journeyLocalMs(2025, 3, 20, 9, 0);
             items << countdown;
@@ -715,6 +717,12 @@ private Q_SLOTS:
         };
         JourneyApp app(options);
         QVERIFY(app.start());
+        // The app's store lives as long as this program's home: the items
+        // go again, so that the cases after this one do not see them.
+        const auto removeItems = qScopeGuard([] {
+            QList<BoxData> items = BoxDataTool::getMany(BoxData_::uuid.contains(QStringLiteral("card-")));
+            Tests::waitFor(BoxDataTool::delMany(items));
+        });
         QVERIFY(showScenePage(app));
         QVERIFY(app.waitForPagesBuilt());
         auto *scenePage = qobject_cast<ScenePageState *>(HomePageState::of(QStringLiteral("scene")));
@@ -757,6 +765,16 @@ private Q_SLOTS:
                                 .arg(cardRect.bottom())
                                 .arg(band.bottom())
                                 .arg(page.bottom())));
+        // The page at its top: the countdowns above the card show whole
+        // under the band too.
+        QQuickItem *strip = JourneyLook::named(allModes, QStringLiteral("countdownStrip"));
+        QVERIFY(strip);
+        const QRectF stripRect = strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height()));
+        QVERIFY2(stripRect.top() >= band.bottom() + 8 && stripRect.bottom() < cardRect.top(),
+                 qPrintable(QStringLiteral("the countdowns at %1-%2, the band ends at %3")
+                                .arg(stripRect.top())
+                                .arg(stripRect.bottom())
+                                .arg(band.bottom())));
         app.shot(QStringLiteral("journey_focus_home_search_card_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')).remove(QLatin1Char(',')));
 
         // A click on the field, as it shows.
@@ -768,7 +786,7 @@ private Q_SLOTS:
         app.advance(SearchCardState::kDebounceMs, 100);
         QTRY_COMPARE(model->searchText(), QStringLiteral("模式 17"));
         QTRY_COMPARE(model->groupModel(0)->count(), 1);
-        QCOMPARE(model->groupModel(0)->items().first().uuid, QStringLiteral("mode-17"));
+        QCOMPARE(model->groupModel(0)->items().first().uuid, QStringLiteral("card-mode-17"));
         QTRY_VERIFY(!app.findText(QStringLiteral("模式 0"), 0));
         QCOMPARE(model->refreshCount(), reads);
         QVERIFY2(field->property("focused").toBool(), qPrintable(QDebug::toString(app.window()->activeFocusItem())));

@@ -48,15 +48,20 @@ GridView {
     currentIndex: -1
 
     // A section of the header that appears after the page is shown (the
-    // check-in card, another device's focus, countdowns) makes the header
-    // grow upwards, past the top of the view, under the page's title. A page
-    // that was at its top stays at its top.
-    property real topOffset: 0
-    onContentYChanged: topOffset = contentY - originY
+    // check-in card, another device's focus, countdowns, the search card)
+    // makes the header grow upwards, past the top of the view, under the
+    // page's title. A page that rests at its top stays at its top: whether
+    // it does is settled when the person's own scrolling ends, not on each
+    // change of contentY (the view moves contentY itself while the header
+    // grows, by less than the growth).
+    property bool restsAtTop: true
+    onMovementStarted: restsAtTop = false
+    onMovementEnded: restsAtTop = contentY - originY <= 1
     function keepAtTop() {
-        if (topOffset <= 1)
+        if (restsAtTop)
             contentY = originY
     }
+    onOriginYChanged: keepAtTop()
     Connections {
         target: root.headerItem
         function onHeightChanged() { Qt.callLater(root.keepAtTop) }
@@ -69,8 +74,8 @@ GridView {
             if (!root.pageModel.isSearching)
                 return
             root.cancelFlick()
-            root.contentY = root.originY
-            root.topOffset = 0
+            root.restsAtTop = true
+            root.keepAtTop()
         }
     }
 
