@@ -42,7 +42,8 @@
 //    thread did not answer (a 2 ms heartbeat, processor time beside it)
 //    from the text until its modes were shown and 300 ms passed; the
 //    typing into the field and its 500 ms debounce are left out.
-// Left out: the start-up before the home page is up, seeding the store,
+// Left out: the start-up before the home page is up and the focus home's
+// first read and first frames (waited for before the first switch), seeding the store,
 // the window system's input delivery before the release reaches the app,
 // and the time the compositor takes to show a swapped frame.
 // Run it under a display, with OpenGL:
@@ -114,6 +115,14 @@ int child(int modeIndex, int copies) {
     ScenePageModel *sceneModel = scenePage ? scenePage->model() : nullptr;
     if (!sceneModel)
         return 1;
+    // The focus home's first read (on the store's worker since the start)
+    // and its page's first frames come before the switches: they are the
+    // start's, not the first switch back's.
+    QElapsedTimer firstLists;
+    firstLists.start();
+    while (!sceneModel->pagesLoaded() && firstLists.elapsed() < 120'000)
+        QTest::qWait(5);
+    JourneyApp::wait(1500);
     Heartbeat heartbeat(5);
     // The UI thread from the first frame of a switch until its lists are in
     // and the rows have filled in (no reload for 400 ms).
@@ -267,7 +276,8 @@ int main(int argc, char **argv) {
                 "search = longest UI-thread wait (2 ms heartbeat) from a search text handed to the focus home until\n"
                 "its modes show and 300 ms passed, then the same for the text cleared (busy = most processor time\n"
                 "between two beats); the typing into the field and its 500 ms debounce are left out.\n"
-                "Left out: start-up before the home page, seeding, input delivery before the release, compositing.\n"
+                "Left out: start-up before the home page and the focus home's first read and frames (waited for), seeding,\n"
+                "input delivery before the release, compositing.\n"
                 "load before: %s\n\n",
                 qPrintable(ScheduleAppBench::loadLine()));
     for (int copies : sizes)

@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <algorithm>
 #include <limits>
+#include <qcoro/qcorofuture.h>
 #include <utility>
 
 #include "focus_mode_defaults.h"
@@ -300,7 +301,14 @@ QCoro::Task<> ScenePageModel::refreshOnWorker() {
                 scenes = _sceneList, countdowns = _countdownList]() mutable {
         return buildLists(std::move(items), search, today, nowMs, scenes, countdowns);
     };
-    Lists built = co_await WorkPool::run(std::move(job));
+    // The lists are taken out of the future: the watcher that awaits it is
+    // deleted later, and with it a result still stored there, which by then
+    // may hold the last reference to lists that the pool was to free.
+    QFuture<Lists> future = WorkPool::run(std::move(job));
+    co_await qCoro(future).waitForFinished();
+    if (future.isCanceled() || future.resultCount() == 0)
+        co_return; // the pool is gone: the app is closing
+    Lists built = future.takeResult();
     if (!self || serial != _refreshSerial) {
         // Gone, or a later refresh is on its way or shown.
         WorkPool::start([built = std::move(built)]() mutable { built = Lists(); });
