@@ -751,11 +751,13 @@ private Q_SLOTS:
         model->refreshShown();
         QTRY_VERIFY(model->refreshCount() > before);
         QTRY_COMPARE(metadataOf("late")["position"], Json(2));
-        QCOMPARE(commits.size(), 1);
+        // The write's signal comes on the event loop after the write is seen.
+        QTRY_COMPARE(commits.size(), 1);
         QCOMPARE(metadataOf("early")["position"], Json(0));
         QCOMPARE(metadataOf("a")["position"], Json(1));
         QTRY_COMPARE(uuids(model->focusModeGroups()[0].normal), (QStringList{"early", "a", "late"}));
         QVERIFY(!model->isAssigningPositions());
+        QCOMPARE(commits.size(), 1);
     }
 
     void otherPageKeepsLists() {
