@@ -317,6 +317,7 @@ extern "C" TARVO_APP_EXPORT int tarvo_app_main(TarvoAppLaunch *launch) {
     AppHost::set(*launch);
     QmlComponent::addImportPath(launch->engine);
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    AppTheme::setBodyFontAsDefault();
 
     if (AppHost::arguments().contains(QStringLiteral("--self-test")))
         return SelfTest::start(launch->engine, launch->view) ? 0 : 1;

@@ -6,6 +6,7 @@
 // into its field narrowing the modes.
 #include <QQuickItem>
 #include <algorithm>
+#include <QFontInfo>
 #include <QImage>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -176,6 +177,55 @@ private Q_SLOTS:
         app.click(app.find(QStringLiteral("quickFocusToggle")));
         QTRY_VERIFY(app.find(QStringLiteral("marketRow"), 0));
         QVERIFY(built("quickFocusPanel") && built("sceneMenuPanel"));
+    }
+
+    // Every text the focus home shows at start (the navigation pane, the
+    // header, the page with its system notices, the theme rows) is set in one
+    // of the app's fonts: the body font, the serif "song" face where the
+    // design names it, or the icon font. A text that names no family takes
+    // the body font, not the system's default sans face.
+    void homeTextsUseTheAppFonts_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("zh-CN") << QStringLiteral("zh-CN");
+        QTest::newRow("en-US") << QStringLiteral("en-US");
+    }
+    void homeTextsUseTheAppFonts() {
+        QFETCH(QString, locale);
+        JourneyApp::Options options;
+        options.locale = locale;
+        JourneyApp app(options);
+        QVERIFY(app.start());
+        QVERIFY(showScenePage(app));
+        QVERIFY(app.waitForPagesBuilt());
+        Tests::setAppSystemNoticeList(
+            {QVariantMap{{"icon", "59512"}, {"title", "Maintenance"}, {"content", "今晚 23:00 起同步服务暂停一小时。"},
+                         {"time", "3月14日"}}});
+        QTRY_VERIFY(app.find(QStringLiteral("systemNoticeCard"), 0));
+        JourneyApp::wait(800); // the page fades in
+        app.shot(QStringLiteral("journey_focus_home_fonts_") + locale);
+        const QStringList appFamilies{QFontInfo(QFont(AppTheme::bodyFontFamily())).family(),
+                                      QFontInfo(QFont(QStringLiteral("song"))).family(),
+                                      QFontInfo(QFont(QStringLiteral("MaterialIcons"))).family()};
+        QStringList others;
+        int checked = 0;
+        const std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+            if (!item->isVisible() || item->opacity() <= 0.01)
+                return;
+            const QVariant text = item->property("text");
+            const QVariant font = item->property("font");
+            if (text.isValid() && !text.toString().isEmpty() && font.canConvert<QFont>()) {
+                ++checked;
+                const QString family = QFontInfo(font.value<QFont>()).family();
+                if (!appFamilies.contains(family))
+                    others << QStringLiteral("\"%1\" (%2): %3").arg(text.toString(), item->objectName(), family);
+            }
+            for (QQuickItem *child : item->childItems())
+                visit(child);
+        };
+        visit(app.window()->contentItem());
+        QVERIFY2(checked > 10, qPrintable(QString::number(checked)));
+        QVERIFY2(others.isEmpty(), qPrintable(others.join(QStringLiteral("; "))));
+        Tests::setAppSystemNoticeList({});
     }
 
     void roomNamesShowAsTextAndFetchNothing_data() {

@@ -16,6 +16,7 @@ void setAppDynamicColor(const QColor &color) { Global::instance()->setDynamicCol
 void setAppTextScale(double factor) { Global::instance()->appInfoProvider()->setTextScaleFactor(factor); }
 void setAppBulbShopList(const QVariantList &list) { Global::instance()->setBulbShopList(list); }
 void setAppInternetConnected(bool connected) { Global::instance()->setIsInternetConnected(connected); }
+void setAppSystemNoticeList(const QVariantList &list) { Global::instance()->setSystemNoticeList(list); }
 void resetAppShellValues() {
     Global::instance()->currentTimeType = -1;
     Global::instance()->setIsDeviceInfoLoaded(false);

@@ -40,6 +40,8 @@ void setAppTextScale(double factor);
 // and Global::setIsInternetConnected.
 void setAppBulbShopList(const QVariantList &list);
 void setAppInternetConnected(bool connected);
+// Global::setSystemNoticeList (the notices of the online configuration).
+void setAppSystemNoticeList(const QVariantList &list);
 // Global's values of the running home shell as at start: no time type
 // chosen (currentTimeType -1) and the device info not loaded.
 void resetAppShellValues();

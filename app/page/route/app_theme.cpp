@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QJSEngine>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -136,6 +137,19 @@ void AppTheme::installFonts() {
         if (QFontDatabase::addApplicationFont(file) < 0)
             qWarning() << "icon font not loaded:" << file;
     }
+}
+
+void AppTheme::setBodyFontAsDefault() {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    QFont body = QGuiApplication::font();
+    body.setFamilies({bodyFontFamily()});
+    QGuiApplication::setFont(body);
+    // Qt posts the windows a notice of the change, on which the host's window
+    // empties the engine's component cache, while the loader thread is
+    // filling it with the root page's files (it crashed there). No item has
+    // been made yet, so no text is laid out in the old font: nothing needs it.
+    QCoreApplication::removePostedEvents(nullptr, QEvent::ApplicationFontChange);
 }
 
 QCoro::Task<> AppTheme::loadFirstFaces() {

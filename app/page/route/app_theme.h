@@ -79,6 +79,13 @@ public:
     // Makes "Source Han Sans SC", "song" and "MaterialIcons" resolve to the
     // installed CJK and icon fonts. Safe to call more than once.
     static void installFonts();
+    // Makes the body font the application's default font, so that text
+    // naming no family (and every control) is set in it, not in the system's
+    // default face: another look, and one more face loaded for a few labels.
+    // Items take the default font when they are made, and other threads read
+    // it (the QML loader's style plug-ins), so this is called before the
+    // engine loads any page.
+    static void setBodyFontAsDefault();
     // Loads the faces the home page's text shows first (the body font,
     // plain and bold, and the icon font) on this thread, where the root
     // page lays out its text, ahead of it: some 20 ms that the root page

@@ -4,6 +4,7 @@
 #include <QQuickStyle>
 #include <QRawFont>
 #include <QSettings>
+#include <QWindow>
 #include <QtTest>
 
 #include "app_globals.h"
@@ -81,6 +82,35 @@ private Q_SLOTS:
         QCOMPARE(QFontInfo(QFont(QStringLiteral("Source Han Sans SC"))).family(), QStringLiteral("Noto Sans CJK SC"));
         QCOMPARE(QFontInfo(QFont(QStringLiteral("song"))).family(), QStringLiteral("Noto Serif CJK SC"));
         QCOMPARE(QFontInfo(QFont(QStringLiteral("MaterialIcons"))).family(), QStringLiteral("Material Icons"));
+    }
+
+    // The body font becomes the default font: a text that names no family
+    // (a default QFont) resolves to the body face, at the size it had. The
+    // windows get no font change notice (the host's window empties the
+    // engine's component cache on it, under the loader thread's feet).
+    void bodyFontIsTheDefault() {
+        AppTheme::installFonts();
+        const QFont before = QGuiApplication::font();
+        QWindow window;
+        int notices = 0;
+        struct Counter : QObject {
+            int *count;
+            explicit Counter(int *c) : count(c) {}
+            bool eventFilter(QObject *, QEvent *event) override {
+                if (event->type() == QEvent::ApplicationFontChange)
+                    ++*count;
+                return false;
+            }
+        } counter(&notices);
+        window.installEventFilter(&counter);
+        AppTheme::setBodyFontAsDefault();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(notices, 0);
+        QCOMPARE(QFontInfo(QFont()).family(), QStringLiteral("Noto Sans CJK SC"));
+        QCOMPARE(QFont().pointSizeF(), before.pointSizeF());
+        QCOMPARE(QFont().pixelSize(), before.pixelSize());
+        QGuiApplication::setFont(before);
     }
 
     // The icon font is drawn from the system's plain TrueType file, not from
