@@ -13,6 +13,7 @@
 #include "fake_clock.h"
 #include "page/home/home_page_switch.h"
 #include "page/home/home_routes.h"
+#include "page/home/pages/scene_page_state.h"
 #include "page/scene/scene_page/focus_mode_defaults.h"
 #include "page/scene/scene_page/scene_page_model.h"
 #include "page/scene/scene_page/search_card_state.h"
@@ -627,11 +628,14 @@ private Q_SLOTS:
     // write that came between the read and the watch.
     void firstReadOnWorker_data() {
         QTest::addColumn<bool>("shownFirst");
-        QTest::newRow("first showing, then the watch") << true;
-        QTest::newRow("the watch alone") << false;
+        QTest::addColumn<bool>("writeAfterWatch");
+        QTest::newRow("first showing, then the watch") << true << false;
+        QTest::newRow("the watch alone") << false << false;
+        QTest::newRow("the watch, then a write") << false << true;
     }
     void firstReadOnWorker() {
         QFETCH(bool, shownFirst);
+        QFETCH(bool, writeAfterWatch);
         _store->put({sceneItem("A", "学习", Json{{"position", 0}}), mode("a", Json{{"position", 0}, {"scene", {"A"}}})});
         ScenePageModel model;
         QSignalSpy lists(&model, &ScenePageModel::listsChanged);
@@ -651,6 +655,8 @@ private Q_SLOTS:
             _store->put(mode("b", Json{{"position", 1}}));
         }
         model.start();
+        if (writeAfterWatch)
+            _store->put(mode("b", Json{{"position", 1}}));
         settle();
         if (!shownFirst)
             Tests::waitFor(BoxDataTool::readType(BoxDataType::scene));
@@ -663,14 +669,19 @@ private Q_SLOTS:
         QVERIFY(model.sceneList().isEmpty());
         hold.release();
         QTRY_VERIFY(model.pagesLoaded());
-        QTRY_COMPARE(model.refreshCount(), shownFirst ? 2 : 1);
+        const bool readTwice = shownFirst;
+        QTRY_COMPARE(model.refreshCount(), readTwice ? 2 : 1);
         QCOMPARE(uuids(model.sceneList()), QStringList{"A"});
         QCOMPARE(model.pageCount(), 2);
         QCOMPARE(uuids(model.focusModeGroups()[1].normal), QStringList{"a"});
         // The first read's lists, shown as they landed; then the watch's
-        // report, with the write between the two.
+        // report, with the write between the two. A write after the watch
+        // reads again while the first read is still on its way: that read
+        // gives way to the later one, which holds the write.
         if (shownFirst)
             QCOMPARE(shown, (QList<QStringList>{{"a"}, {"a", "b"}}));
+        else if (writeAfterWatch)
+            QCOMPARE(shown, (QList<QStringList>{{"a", "b"}}));
         else
             QCOMPARE(shown, QList<QStringList>{{"a"}});
         _clock->advance(1000);
@@ -678,7 +689,41 @@ private Q_SLOTS:
             settle();
             QTest::qWait(10);
         }
-        QCOMPARE(model.refreshCount(), shownFirst ? 2 : 1);
+        QCOMPARE(model.refreshCount(), readTwice ? 2 : 1);
+    }
+
+    // The shell makes the page's state before it builds the pages: with the
+    // item store open and the focus home current, the state starts the
+    // model's watch and first read at once, with no view and no showing,
+    // so that the read runs while the page is built. The watch's first
+    // report, which the read covers, reads nothing more.
+    void stateStartsFirstReadBeforeThePage() {
+        _store->put({sceneItem("A", "学习", Json{{"position", 0}}), mode("a", Json{{"position", 0}, {"scene", {"A"}}}),
+                     mode("b", Json{{"position", 1}})});
+        ScenePageState state;
+        ScenePageModel *model = state.model();
+        QVERIFY(model->started());
+        QVERIFY(!model->pagesLoaded());
+        QTRY_VERIFY(model->pagesLoaded());
+        QCOMPARE(uuids(model->focusModeGroups()[0].normal), (QStringList{"a", "b"}));
+        QCOMPARE(uuids(model->focusModeGroups()[1].normal), QStringList{"a"});
+        _clock->advance(1000);
+        for (int i = 0; i < 5; ++i) {
+            settle();
+            QTest::qWait(10);
+        }
+        QCOMPARE(model->refreshCount(), 1);
+        // Another home page current: the state starts the watch, no read.
+        Tests::setAppPage(QStringLiteral("me"));
+        ScenePageState hidden;
+        QVERIFY(hidden.model()->started());
+        for (int i = 0; i < 5; ++i) {
+            settle();
+            QTest::qWait(10);
+        }
+        QVERIFY(!hidden.model()->pagesLoaded());
+        QCOMPARE(hidden.model()->refreshCount(), 0);
+        QVERIFY(!hidden.model()->isCurrentPage());
     }
 
     // The watch's first report after the page was already filled (shown

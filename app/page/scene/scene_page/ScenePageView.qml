@@ -48,6 +48,7 @@ Item {
         id: firstFrame
         parent: body
         visible: root.pageInView
+        startupTrace: "focus home page first frame"
     }
     Timer {
         id: settleTimer

@@ -2,6 +2,8 @@
 
 #include <QQuickWindow>
 
+#include "startup_trace.h"
+
 FrameMark::FrameMark(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
 
 FrameMark::~FrameMark() { unwatch(); }
@@ -50,5 +52,7 @@ void FrameMark::onSwapped() {
         return;
     _drawn = true;
     unwatch();
+    if (!_startupTrace.isEmpty() && qEnvironmentVariableIsSet("TARVO_TRACE_STARTUP"))
+        traceStartup(_startupTrace.toUtf8());
     Q_EMIT drawnChanged();
 }

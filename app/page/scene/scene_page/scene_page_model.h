@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -95,9 +96,12 @@ public:
 
     explicit ScenePageModel(QObject *parent = nullptr);
 
-    // The page is mounted: loads the recent quick-focus lengths and starts
-    // the one watch on focus modes, countdowns and scenes, whose first event
-    // fills the page.
+    // Loads the recent quick-focus lengths and starts the one watch on focus
+    // modes, countdowns and scenes; the page's state calls it as the shell
+    // starts, the page's view when mounted (once is enough). While the
+    // focus home is the current page it starts the first read with the
+    // watch (the watch's first report is then dropped: the read covers it);
+    // otherwise the watch's first report notes the page not current.
     Q_INVOKABLE void start();
     bool started() const { return _watch != nullptr; }
 
@@ -277,6 +281,11 @@ private:
     void publish();
     void onStoreChanged();
     QCoro::Task<> refreshOnWorker();
+    // Reads `condition` on the item store's worker and, from there, builds
+    // the lists of the rows on the work pool (buildLists' arguments).
+    static QCoro::Task<QFuture<Lists>> readAndBuild(QueryCondition condition, QString search, QDate today,
+                                                    qint64 nowMs, QList<BoxData> shownScenes,
+                                                    QList<BoxData> shownCountdowns);
     // Steps 2 to 12 of a refresh over one read of the page's three kinds.
     void rebuild(const QList<BoxData> &items, quint64 read);
     // Steps 2 to 11, touching nothing but its arguments (safe on any
@@ -321,6 +330,8 @@ private:
     QPointer<BoxDataWatch> _watch;
     RefreshGate *_storeGate;
     bool _firstReportDue = false;
+    // The first read started with the watch: its first report is dropped.
+    bool _firstReportCovered = false;
     bool _reportAfterFirstRead = false;
     quint64 _refreshSerial = 0;
     // Reads of the store started, and how many had started when the last
