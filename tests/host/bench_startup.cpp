@@ -179,9 +179,10 @@ QProcessEnvironment environmentFor(const QString &home) {
 }
 
 // Starts `program` and waits (up to 120 s) for the line of its first root
-// page frame on its standard error; empty when none came.
+// page frame on its standard error; empty when none came. `err` gets all
+// that was read meanwhile (lines after that one included).
 QByteArray startToFirstFrame(QProcess &process, const QString &program, const QStringList &arguments,
-                             const QString &home) {
+                             const QString &home, QByteArray &err) {
     process.setProcessEnvironment(environmentFor(home));
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -193,7 +194,7 @@ QByteArray startToFirstFrame(QProcess &process, const QString &program, const QS
     process.start(program, arguments);
     if (!process.waitForStarted(10000))
         return {};
-    QByteArray err;
+    err.clear();
     while (wall.elapsed() < 120000 && process.state() == QProcess::Running) {
         process.waitForReadyRead(20);
         err += process.readAllStandardError();
@@ -220,7 +221,8 @@ Run runOnce(const QString &program, const QStringList &arguments, const QString 
     Run run;
     QElapsedTimer wall;
     wall.start();
-    const QByteArray line = startToFirstFrame(process, program, arguments, home);
+    QByteArray err;
+    const QByteArray line = startToFirstFrame(process, program, arguments, home, err);
     if (!line.isEmpty()) {
         run.wallMs = double(wall.nsecsElapsed()) / 1e6;
         const qint64 pid = process.processId();
@@ -230,7 +232,9 @@ Run runOnce(const QString &program, const QStringList &arguments, const QString 
         // meanwhile on a first start).
         QElapsedTimer settle;
         settle.start();
-        QByteArray err;
+        // Written with the root page's frame (read with its line): the same frame.
+        if (err.contains("startup: focus home page first frame"))
+            run.pageWallMs = run.wallMs;
         while (settle.elapsed() < 5000) {
             if (run.rss3sKb == 0 && wall.elapsed() >= 3000) {
                 run.rss3sKb = rssKb(pid);
@@ -302,7 +306,8 @@ FocusFigure focusAtRest(const QString &program, const QString &themeId, int seco
         return figure;
     }
     QProcess process;
-    if (startToFirstFrame(process, program, {}, home.path()).isEmpty())
+    QByteArray err;
+    if (startToFirstFrame(process, program, {}, home.path(), err).isEmpty())
         return figure;
     const qint64 pid = process.processId();
     // Start-up, the resumed focus page, the web helper and the page's load.
