@@ -19,8 +19,15 @@
 // the process and its children until then, the resident memory at that
 // frame and 3 s after the process started, and, 5 s after the first frame,
 // the resident memory of the whole process tree and how many helper
-// processes run. Medians over the rounds, and the app's figures as multiples
-// of the bare window's and of the Material window's. The resident memory 3 s
+// processes run. Beside the root page's first frame (for the app: the
+// first frame after its root page was made, whatever the focus home shows
+// in it), the first frame that shows the focus home's page built (the
+// page's mode cards, or its empty state on an empty store; the app prints
+// it when TARVO_TRACE_STARTUP is set): the wall time from starting the
+// process to it, looked for over the 5 s after the root page's first frame
+// ("none" when it did not come, as from a build that does not trace it).
+// Medians over the rounds, and the app's figures as multiples of the bare
+// window's and of the Material window's. The resident memory 3 s
 // after start is also split by kind (from /proc/<pid>/smaps, medians):
 // the heap and anonymous memory, the engine's garbage-collected heap,
 // mapped libraries (the app's own library apart) and fonts. Left out: pages
@@ -140,6 +147,7 @@ struct Run {
     bool ok = false;
     double wallMs = 0;
     double cpuMs = 0;
+    double pageWallMs = -1; // to the focus home's first frame with its page built; -1: none
     qint64 rssKb = 0;       // the process, at the first frame
     qint64 rss3sKb = 0;     // the process, 3 s after it started
     QMap<QString, qint64> kinds3sKb; // the same by kind (see kindsOfMemory)
@@ -171,9 +179,10 @@ QProcessEnvironment environmentFor(const QString &home) {
 }
 
 // Starts `program` and waits (up to 120 s) for the line of its first root
-// page frame on its standard error; empty when none came.
+// page frame on its standard error; empty when none came. `err` gets all
+// that was read meanwhile (lines after that one included).
 QByteArray startToFirstFrame(QProcess &process, const QString &program, const QStringList &arguments,
-                             const QString &home) {
+                             const QString &home, QByteArray &err) {
     process.setProcessEnvironment(environmentFor(home));
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -185,7 +194,7 @@ QByteArray startToFirstFrame(QProcess &process, const QString &program, const QS
     process.start(program, arguments);
     if (!process.waitForStarted(10000))
         return {};
-    QByteArray err;
+    err.clear();
     while (wall.elapsed() < 120000 && process.state() == QProcess::Running) {
         process.waitForReadyRead(20);
         err += process.readAllStandardError();
@@ -212,7 +221,8 @@ Run runOnce(const QString &program, const QStringList &arguments, const QString 
     Run run;
     QElapsedTimer wall;
     wall.start();
-    const QByteArray line = startToFirstFrame(process, program, arguments, home);
+    QByteArray err;
+    const QByteArray line = startToFirstFrame(process, program, arguments, home, err);
     if (!line.isEmpty()) {
         run.wallMs = double(wall.nsecsElapsed()) / 1e6;
         const qint64 pid = process.processId();
@@ -222,13 +232,18 @@ Run runOnce(const QString &program, const QStringList &arguments, const QString 
         // meanwhile on a first start).
         QElapsedTimer settle;
         settle.start();
+        // Written with the root page's frame (read with its line): the same frame.
+        if (err.contains("startup: focus home page first frame"))
+            run.pageWallMs = run.wallMs;
         while (settle.elapsed() < 5000) {
             if (run.rss3sKb == 0 && wall.elapsed() >= 3000) {
                 run.rss3sKb = rssKb(pid);
                 run.kinds3sKb = kindsOfMemory(pid);
             }
-            process.waitForReadyRead(50);
-            process.readAllStandardError();
+            process.waitForReadyRead(run.pageWallMs < 0 ? 5 : 50);
+            err += process.readAllStandardError();
+            if (run.pageWallMs < 0 && err.contains("startup: focus home page first frame"))
+                run.pageWallMs = double(wall.nsecsElapsed()) / 1e6;
         }
         const QList<qint64> tree = processTree(pid);
         run.helpers = int(tree.size()) - 1;
@@ -291,7 +306,8 @@ FocusFigure focusAtRest(const QString &program, const QString &themeId, int seco
         return figure;
     }
     QProcess process;
-    if (startToFirstFrame(process, program, {}, home.path()).isEmpty())
+    QByteArray err;
+    if (startToFirstFrame(process, program, {}, home.path(), err).isEmpty())
         return figure;
     const qint64 pid = process.processId();
     // Start-up, the resumed focus page, the web helper and the page's load.
@@ -396,10 +412,11 @@ int main(int argc, char **argv) {
         first << runOnce(program, {}, appHome.path());
         second << runOnce(program, {}, appHome.path());
         later << (passWelcomePage(appHome.path()) ? runOnce(program, {}, appHome.path()) : Run());
-        std::printf("round %d: bare %.0f ms, controls %.0f ms, first start %.0f ms, second start %.0f ms, "
-                    "later start %.0f ms (load %s)\n",
-                    round + 1, bare.last().wallMs, controls.last().wallMs, first.last().wallMs, second.last().wallMs,
-                    later.last().wallMs, qPrintable(load()));
+        std::printf("round %d: bare %.0f ms, controls %.0f ms, first start %.0f ms (page %.0f), second start %.0f ms "
+                    "(page %.0f), later start %.0f ms (page %.0f) (load %s)\n",
+                    round + 1, bare.last().wallMs, controls.last().wallMs, first.last().wallMs,
+                    first.last().pageWallMs, second.last().wallMs, second.last().pageWallMs, later.last().wallMs,
+                    later.last().pageWallMs, qPrintable(load()));
     }
     const auto column = [](const QList<Run> &runs, auto field) {
         QList<double> values;
@@ -418,11 +435,22 @@ int main(int argc, char **argv) {
         const double cpu = column(runs, [](const Run &r) { return r.cpuMs; });
         const double rss = column(runs, [](const Run &r) { return double(r.rssKb); });
         const double rss3s = column(runs, [](const Run &r) { return double(r.rss3sKb); });
-        std::printf("%-13s first frame %6.0f ms wall (%.2fx bare, %.2fx Material), %6.0f ms CPU (%.2fx); resident "
+        // The focus home's page frame, over the runs that printed it.
+        QList<double> pageWalls;
+        for (const Run &run : runs)
+            if (run.ok && run.pageWallMs >= 0)
+                pageWalls << run.pageWallMs;
+        const QByteArray page = pageWalls.isEmpty()
+                                    ? QByteArray("  none")
+                                    : QByteArray::number(median(pageWalls), 'f', 0).rightJustified(6) + " ms (" +
+                                          QByteArray::number(pageWalls.size()) + "/" +
+                                          QByteArray::number(runs.size()) + ")";
+        std::printf("%-13s first frame %6.0f ms wall (%.2fx bare, %.2fx Material), focus home page frame %s, "
+                    "%6.0f ms CPU (%.2fx); resident "
                     "%4.0f MiB at the first frame (%.2fx bare), %4.0f MiB 3 s after start (%.2fx bare); "
                     "5 s after the first frame: %4.0f MiB in %.0f helper processes\n",
-                    name, wall, wall / bareWall, wall / controlsWall, cpu, cpu / bareCpu, rss / 1024, rss / bareRss,
-                    rss3s / 1024, rss3s / bareRss3s,
+                    name, wall, wall / bareWall, wall / controlsWall, page.constData(), cpu, cpu / bareCpu,
+                    rss / 1024, rss / bareRss, rss3s / 1024, rss3s / bareRss3s,
                     column(runs, [](const Run &r) { return double(r.treeRssKb); }) / 1024,
                     column(runs, [](const Run &r) { return double(r.helpers); }));
     };
@@ -446,7 +474,9 @@ int main(int argc, char **argv) {
                 laterWall / controlsWall, laterRss3s / bareRss3s, secondWall / controlsWall, secondRss3s / bareRss3s);
     std::printf("left out: pages shared with other processes are counted whole in each process (libraries, fonts); "
                 "the X server's or compositor's memory when run under one; the reference windows run in this "
-                "program (Qt Quick and SQLite linked, no widgets)\n");
+                "program (Qt Quick and SQLite linked, no widgets); the frames' times include the app's writing and "
+                "this program's reading of the trace line (the focus home's page frame is written on the app's UI "
+                "thread after the swap), not the compositor showing the frame\n");
     std::printf("\nresident 3 s after start by kind, MiB (medians; shared pages counted whole)\n");
     QStringList kinds;
     for (const QList<Run> *runs : {&bare, &controls, &first, &second, &later})

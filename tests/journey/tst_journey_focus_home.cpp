@@ -18,6 +18,8 @@
 #include "app_globals.h"
 #include "journey_app.h"
 #include "journey_look.h"
+#include "wait_for.h"
+#include <QScopeGuard>
 #include "page/home/pages/scene_page_state.h"
 #include "page/me/account_manager.h"
 #include "page/scene/scene_page/search_card_state.h"
@@ -732,6 +734,112 @@ private Q_SLOTS:
         QCOMPARE(model->searchText(), QString());
         QCOMPARE(field->property("text").toString(), QString());
         QCOMPARE(model->refreshCount(), reads);
+    }
+
+    // The search card opens where a person can use it: whole, under the
+    // header band, at the window's own 820 x 600 and maximised, on a page at
+    // its top and on one scrolled down the modes (the page goes back to its
+    // top). A click on the field, with no scroll first, puts the keyboard
+    // there, and what is typed narrows the modes.
+    void searchCardOpensClearOfTheHeader_data() {
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<bool>("scrolled");
+        QTest::newRow("820x600") << false << false;
+        QTest::newRow("820x600, scrolled down") << false << true;
+        QTest::newRow("maximised") << true << false;
+        QTest::newRow("maximised, scrolled down") << true << true;
+    }
+    void searchCardOpensClearOfTheHeader() {
+        QFETCH(bool, maximised);
+        QFETCH(bool, scrolled);
+        JourneyApp::Options options;
+        options.maximised = maximised;
+        options.seedStore = [] {
+            QList<BoxData> items;
+            // Enough modes to scroll the page of all modes when maximised.
+            for (int i = 0; i < 120; ++i)
+                items << storedMode(QStringLiteral("card-mode-%1").arg(i), QStringLiteral("模式 %1").arg(i), i, Json::array());
+            BoxData countdown(QStringLiteral("card-countdown"), QStringLiteral("countdown"), 1000,
+                              QStringLiteral(R"({"name":"考试","icon":"🎂"})"), QStringLiteral("{}"));
+            countdown.endTime = journeyLocalMs(2025, 3, 20, 9, 0);
+            items << countdown;
+            BoxDataTool::setManyNow(items, false);
+        };
+        JourneyApp app(options);
+        QVERIFY(app.start());
+        // The app's store lives as long as this program's home: the items
+        // go again, so that the cases after this one do not see them.
+        const auto removeItems = qScopeGuard([] {
+            QList<BoxData> items = BoxDataTool::getMany(BoxData_::uuid.contains(QStringLiteral("card-")));
+            Tests::waitFor(BoxDataTool::delMany(items));
+        });
+        QVERIFY(showScenePage(app));
+        QVERIFY(app.waitForPagesBuilt());
+        auto *scenePage = qobject_cast<ScenePageState *>(HomePageState::of(QStringLiteral("scene")));
+        QVERIFY(scenePage);
+        ScenePageModel *model = scenePage->model();
+        QQuickItem *allModes = nullptr;
+        QTRY_VERIFY((allModes = app.find(QStringLiteral("scenePageList_0"))));
+        QTRY_VERIFY(app.findText(QStringLiteral("模式 0"), 0));
+        QTRY_VERIFY(JourneyLook::named(allModes, QStringLiteral("countdownStrip")));
+        app.advance(1000, 100);
+        JourneyApp::wait(300);
+        const QPoint inPage(app.window()->width() / 2, app.window()->height() - 150);
+        if (scrolled) {
+            const qreal top = allModes->property("contentY").toReal();
+            app.wheel(inPage, -8);
+            app.advance(600, 20);
+            app.waitStill(app.find(QStringLiteral("searchTab")));
+            JourneyApp::wait(600);
+            QVERIFY2(allModes->property("contentY").toReal() > top + 300,
+                     qPrintable(QStringLiteral("scrolled from %1 to %2").arg(top).arg(allModes->property("contentY").toReal())));
+        }
+
+        app.click(app.find(QStringLiteral("searchTab")));
+        // The jump to the page of all modes, and the card's opening.
+        app.advance(ScenePageModel::kJumpDelayMs + 400, 20);
+        QQuickItem *card = nullptr;
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((card = JourneyLook::named(allModes, QStringLiteral("searchCard"))));
+        QTRY_VERIFY((field = JourneyLook::named(allModes, QStringLiteral("searchField"))));
+        QTRY_COMPARE(card->height(), 48.0 + 16.0);
+        app.waitStill(field);
+        QQuickItem *header = app.find(QStringLiteral("sceneHeader"));
+        QVERIFY(header);
+        const QRectF band = header->mapRectToScene(QRectF(0, 0, header->width(), header->height()));
+        const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), 48));
+        const QRectF page = allModes->mapRectToScene(QRectF(0, 0, allModes->width(), allModes->height()));
+        QVERIFY2(cardRect.top() >= band.bottom() && cardRect.bottom() <= page.bottom(),
+                 qPrintable(QStringLiteral("the card at %1-%2, the band ends at %3, the page at %4")
+                                .arg(cardRect.top())
+                                .arg(cardRect.bottom())
+                                .arg(band.bottom())
+                                .arg(page.bottom())));
+        // The page at its top: the countdowns above the card show whole
+        // under the band too.
+        QQuickItem *strip = JourneyLook::named(allModes, QStringLiteral("countdownStrip"));
+        QVERIFY(strip);
+        const QRectF stripRect = strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height()));
+        QVERIFY2(stripRect.top() >= band.bottom() + 8 && stripRect.bottom() < cardRect.top(),
+                 qPrintable(QStringLiteral("the countdowns at %1-%2, the band ends at %3")
+                                .arg(stripRect.top())
+                                .arg(stripRect.bottom())
+                                .arg(band.bottom())));
+        app.shot(QStringLiteral("journey_focus_home_search_card_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')).remove(QLatin1Char(',')));
+
+        // A click on the field, as it shows.
+        app.click(field);
+        QTRY_VERIFY2(field->property("focused").toBool(), qPrintable(QDebug::toString(app.window()->activeFocusItem())));
+        const int reads = model->refreshCount();
+        app.type(QStringLiteral("模式 17"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("模式 17"));
+        app.advance(SearchCardState::kDebounceMs, 100);
+        QTRY_COMPARE(model->searchText(), QStringLiteral("模式 17"));
+        QTRY_COMPARE(model->groupModel(0)->count(), 1);
+        QCOMPARE(model->groupModel(0)->items().first().uuid, QStringLiteral("card-mode-17"));
+        QTRY_VERIFY(!app.findText(QStringLiteral("模式 0"), 0));
+        QCOMPARE(model->refreshCount(), reads);
+        QVERIFY2(field->property("focused").toBool(), qPrintable(QDebug::toString(app.window()->activeFocusItem())));
     }
 
     void newModeMenu_data() {

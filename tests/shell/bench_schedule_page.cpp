@@ -43,15 +43,24 @@
 //    its processor time beside it) from the click that switches back to it
 //    until its lists have been rebuilt from the store and 300 ms passed
 //    (the first switch back / the slowest of the other four);
-//  - refresh: the page's synchronous refresh() (the one that fills it
-//    before its first frame at start), called once the store is read,
-//    wall and processor time;
+//  - refresh: the page's refresh() called directly, which reads and builds
+//    on the UI thread at once (start-up ran it before the page's first
+//    frame until the first read moved to the worker), wall and processor
+//    time;
+//  - first read: the first read of a new page model, as the page's first
+//    showing at start makes it (the store read on its worker, the lists
+//    built on the work pool, put in place here): the time until its lists
+//    are in, and the longest the UI thread did not answer (a 2 ms
+//    heartbeat, its processor time beside it) meanwhile; the model has no
+//    view, so the page's first frame is left out (the switches back time
+//    the page's frames);
 //  - search: the search card's debounced text handed to the page (a text
 //    a few of its modes hold), then the text cleared: the longest the UI
 //    thread did not answer (a 2 ms heartbeat, processor time beside it)
 //    from the text until its modes were shown and 300 ms passed; the
 //    typing into the field and its 500 ms debounce are left out.
-// Left out: the start-up before the home page is up, seeding the store,
+// Left out: the start-up before the home page is up and the focus home's
+// first read and first frames (waited for before the first switch), seeding the store,
 // the window system's input delivery before the release reaches the app,
 // and the time the compositor takes to show a swapped frame.
 // Run it under a display, with OpenGL:
@@ -129,6 +138,14 @@ int child(int modeIndex, int copies, bool secondStart, bool settle) {
     ScenePageModel *sceneModel = scenePage ? scenePage->model() : nullptr;
     if (!sceneModel)
         return 1;
+    // The focus home's first read (on the store's worker since the start)
+    // and its page's first frames come before the switches: they are the
+    // start's, not the first switch back's.
+    QElapsedTimer firstLists;
+    firstLists.start();
+    while (!sceneModel->pagesLoaded() && firstLists.elapsed() < 120'000)
+        QTest::qWait(5);
+    JourneyApp::wait(1500);
     Heartbeat heartbeat(5);
     // The UI thread from the first frame of a switch until its lists are in
     // and the rows have filled in (no reload for 400 ms).
@@ -195,6 +212,23 @@ int child(int modeIndex, int copies, bool secondStart, bool settle) {
     const double refreshMs = refreshTimer.nsecsElapsed() / 1e6;
     const double refreshCpuMs = double(uiThreadCpuNs() - refreshCpuStart) / 1e6;
     JourneyApp::wait(300);
+    // The first read as at start, on a model of its own.
+    double firstReadMs = -1, firstReadWait = -1, firstReadBusy = -1;
+    {
+        ScenePageModel fresh;
+        Heartbeat firstBeat(2);
+        QElapsedTimer firstTimer;
+        firstTimer.start();
+        fresh.refreshShown();
+        while (!fresh.pagesLoaded() && firstTimer.elapsed() < 120'000)
+            QTest::qWait(1);
+        if (fresh.pagesLoaded())
+            firstReadMs = firstTimer.nsecsElapsed() / 1e6;
+        firstBeat.stop();
+        firstReadWait = firstBeat.longestWaitMs();
+        firstReadBusy = firstBeat.longestBusyMs();
+    }
+    JourneyApp::wait(300);
     Heartbeat searchBeat(2);
     const auto searchFor = [&](const QString &text, double &busyMs) {
         ScenePageGroupModel *all = sceneModel->groupModel(0);
@@ -221,13 +255,14 @@ int child(int modeIndex, int copies, bool secondStart, bool settle) {
     std::printf("result %-20s %7d  %-6s  settle %6.0f  first %7.1f  warm %6.1f / %6.1f  view %7.1f / %7.1f  lists %7.1f / %7.1f  "
                 "fill %6.1f / %6.1f  stall %6.1f (busy %6.1f)  memory %5.0f MiB  "
                 "scene %6.1f (busy %6.1f) / %6.1f (busy %6.1f)  refresh %6.1f (busy %6.1f)  "
-                "search %6.1f (busy %6.1f) / %6.1f (busy %6.1f)\n",
+                "first read %6.1f, wait %6.1f (busy %6.1f)  search %6.1f (busy %6.1f) / %6.1f (busy %6.1f)\n",
                 mode.name, copies * 10'000, secondStart ? "second" : "cold", settleMs, first.firstFrameMs, median(warmFrames),
                 *std::max_element(warmFrames.begin(), warmFrames.end()), first.viewMs, median(warmViews),
                 first.listsMs, median(warmLists), firstFill, *std::max_element(warmFills.begin(), warmFills.end()),
                 heartbeat.longestWaitMs(), heartbeat.longestBusyMs(), ScheduleAppBench::residentMiB(), sceneWaits[0],
                 sceneBusy[0], *std::max_element(sceneWaits.begin() + 1, sceneWaits.end()),
-                *std::max_element(sceneBusy.begin() + 1, sceneBusy.end()), refreshMs, refreshCpuMs, searchMs,
+                *std::max_element(sceneBusy.begin() + 1, sceneBusy.end()), refreshMs, refreshCpuMs, firstReadMs,
+                firstReadWait, firstReadBusy, searchMs,
                 searchBusy, clearMs, clearBusy);
     app.stop();
     return 0;
@@ -292,11 +327,14 @@ int main(int argc, char **argv) {
                 "stall = longest UI-thread wait (5 ms heartbeat) over all switches, busy = its processor time.\n"
                 "scene = longest UI-thread wait (2 ms heartbeat) of a switch back to the focus home until its lists\n"
                 "are rebuilt and 300 ms passed (first / slowest of the other four), busy = the most processor time\n"
-                "between two beats; refresh = the focus home's synchronous refresh() (as at start), wall (busy);\n"
+                "between two beats; refresh = the focus home's refresh() on this thread, wall (busy);\n"
+                "first read = a new focus home model's first read as at start (worker and pool): until its lists\n"
+                "are in, the longest UI-thread wait meanwhile (busy); its page's frames are left out;\n"
                 "search = longest UI-thread wait (2 ms heartbeat) from a search text handed to the focus home until\n"
                 "its modes show and 300 ms passed, then the same for the text cleared (busy = most processor time\n"
                 "between two beats); the typing into the field and its 500 ms debounce are left out.\n"
-                "Left out: start-up before the home page, seeding, input delivery before the release, compositing.\n"
+                "Left out: start-up before the home page and the focus home's first read and frames (waited for), seeding,\n"
+                "input delivery before the release, compositing.\n"
                 "Each view mode runs in a home of its own: 'cold' is the app's first start there (no shader caches\n"
                 "on disk: every shader the app draws with is compiled while it runs), 'second' a start after it in\n"
                 "the same home (the store the first seeded, the shader caches the first left; its line says what\n"

@@ -13,6 +13,7 @@
 #include "fake_clock.h"
 #include "page/home/home_page_switch.h"
 #include "page/home/home_routes.h"
+#include "page/home/pages/scene_page_state.h"
 #include "page/scene/scene_page/focus_mode_defaults.h"
 #include "page/scene/scene_page/scene_page_model.h"
 #include "page/scene/scene_page/search_card_state.h"
@@ -21,6 +22,7 @@
 #include "utils/database_helper.h"
 #include "utils/settings.h"
 #include "utils/work_pool.h"
+#include "pool_hold.h"
 #include "wait_for.h"
 
 using Json = nlohmann::ordered_json;
@@ -67,42 +69,6 @@ Json metadataOf(const QString &uuid) {
     return item ? BoxData::decodeMetadata(item->metadata) : Json();
 }
 
-// Every thread of the work pool held until release() or the end of the
-// scope (a failed check included, so that later cases get the pool back):
-// a build on the pool waits meanwhile.
-class PoolHold {
-public:
-    PoolHold() : _pool(WorkPool::instance()), _threads(_pool->maxThreadCount()) {
-        for (int i = 0; i < _threads; ++i)
-            _pool->start([this] {
-                _held.release();
-                _release.acquire();
-                _done.release();
-            });
-        _holding = _held.tryAcquire(_threads, 5000);
-    }
-    ~PoolHold() {
-        release();
-        _done.acquire(_threads);
-    }
-    PoolHold(const PoolHold &) = delete;
-    PoolHold &operator=(const PoolHold &) = delete;
-    bool holding() const { return _holding; }
-    void release() {
-        if (_released)
-            return;
-        _released = true;
-        _release.release(_threads);
-    }
-
-private:
-    QThreadPool *_pool;
-    int _threads;
-    QSemaphore _held, _release, _done;
-    bool _holding = false;
-    bool _released = false;
-};
-
 } // namespace
 
 class TestScenePage : public QObject {
@@ -122,10 +88,13 @@ class TestScenePage : public QObject {
         for (int i = 0; i < 4; ++i)
             QCoreApplication::processEvents();
     }
-    // A started model, filled by its watch's first event.
+    // A started model, filled by its watch's first event (read on the
+    // worker, built on the pool).
     std::unique_ptr<ScenePageModel> startedModel() {
         auto model = std::make_unique<ScenePageModel>();
         model->start();
+        if (!QTest::qWaitFor([&] { return model->pagesLoaded(); }, 5000))
+            QTest::qFail("the started model's first read did not land", __FILE__, __LINE__);
         settle();
         return model;
     }
@@ -651,6 +620,112 @@ private Q_SLOTS:
         QCOMPARE(uuids(model->groupModel(0)->items()), (QStringList{"b", "c", "a", "d"}));
     }
 
+    // The first read (the page's first showing, or the watch's first report
+    // when nothing read yet) reads on the worker and builds on the pool:
+    // until it lands the page has no pages and shows nothing of the store
+    // (no empty page). The watch's first report that comes meanwhile does
+    // not drop it: it reads again once the first read is shown, covering a
+    // write that came between the read and the watch.
+    void firstReadOnWorker_data() {
+        QTest::addColumn<bool>("shownFirst");
+        QTest::addColumn<bool>("writeAfterWatch");
+        QTest::newRow("first showing, then the watch") << true << false;
+        QTest::newRow("the watch alone") << false << false;
+        QTest::newRow("the watch, then a write") << false << true;
+    }
+    void firstReadOnWorker() {
+        QFETCH(bool, shownFirst);
+        QFETCH(bool, writeAfterWatch);
+        _store->put({sceneItem("A", "学习", Json{{"position", 0}}), mode("a", Json{{"position", 0}, {"scene", {"A"}}})});
+        ScenePageModel model;
+        QSignalSpy lists(&model, &ScenePageModel::listsChanged);
+        QSignalSpy scenes(&model, &ScenePageModel::sceneListChanged);
+        // The modes of page 0 each time the lists were put in place.
+        QList<QStringList> shown;
+        connect(&model, &ScenePageModel::listsChanged, this,
+                [&] { shown << uuids(model.focusModeGroups().value(0).normal); });
+        PoolHold hold;
+        QVERIFY(hold.holding());
+        if (shownFirst) {
+            model.refreshShown();
+            // The read is back; its lists wait for the pool. A write lands
+            // before the watch starts.
+            Tests::waitFor(BoxDataTool::readType(BoxDataType::scene));
+            settle();
+            _store->put(mode("b", Json{{"position", 1}}));
+        }
+        model.start();
+        if (writeAfterWatch)
+            _store->put(mode("b", Json{{"position", 1}}));
+        settle();
+        if (!shownFirst)
+            Tests::waitFor(BoxDataTool::readType(BoxDataType::scene));
+        settle();
+        QVERIFY(model.isCurrentPage());
+        QVERIFY(!model.pagesLoaded());
+        QCOMPARE(model.refreshCount(), 0);
+        QCOMPARE(lists.size(), 0);
+        QCOMPARE(scenes.size(), 0);
+        QVERIFY(model.sceneList().isEmpty());
+        hold.release();
+        QTRY_VERIFY(model.pagesLoaded());
+        const bool readTwice = shownFirst;
+        QTRY_COMPARE(model.refreshCount(), readTwice ? 2 : 1);
+        QCOMPARE(uuids(model.sceneList()), QStringList{"A"});
+        QCOMPARE(model.pageCount(), 2);
+        QCOMPARE(uuids(model.focusModeGroups()[1].normal), QStringList{"a"});
+        // The first read's lists, shown as they landed; then the watch's
+        // report, with the write between the two. A write after the watch
+        // reads again while the first read is still on its way: that read
+        // gives way to the later one, which holds the write.
+        if (shownFirst)
+            QCOMPARE(shown, (QList<QStringList>{{"a"}, {"a", "b"}}));
+        else if (writeAfterWatch)
+            QCOMPARE(shown, (QList<QStringList>{{"a", "b"}}));
+        else
+            QCOMPARE(shown, QList<QStringList>{{"a"}});
+        _clock->advance(1000);
+        for (int i = 0; i < 5; ++i) {
+            settle();
+            QTest::qWait(10);
+        }
+        QCOMPARE(model.refreshCount(), readTwice ? 2 : 1);
+    }
+
+    // The shell makes the page's state before it builds the pages: with the
+    // item store open and the focus home current, the state starts the
+    // model's watch and first read at once, with no view and no showing,
+    // so that the read runs while the page is built. The watch's first
+    // report, which the read covers, reads nothing more.
+    void stateStartsFirstReadBeforeThePage() {
+        _store->put({sceneItem("A", "学习", Json{{"position", 0}}), mode("a", Json{{"position", 0}, {"scene", {"A"}}}),
+                     mode("b", Json{{"position", 1}})});
+        ScenePageState state;
+        ScenePageModel *model = state.model();
+        QVERIFY(model->started());
+        QVERIFY(!model->pagesLoaded());
+        QTRY_VERIFY(model->pagesLoaded());
+        QCOMPARE(uuids(model->focusModeGroups()[0].normal), (QStringList{"a", "b"}));
+        QCOMPARE(uuids(model->focusModeGroups()[1].normal), QStringList{"a"});
+        _clock->advance(1000);
+        for (int i = 0; i < 5; ++i) {
+            settle();
+            QTest::qWait(10);
+        }
+        QCOMPARE(model->refreshCount(), 1);
+        // Another home page current: the state starts the watch, no read.
+        Tests::setAppPage(QStringLiteral("me"));
+        ScenePageState hidden;
+        QVERIFY(hidden.model()->started());
+        for (int i = 0; i < 5; ++i) {
+            settle();
+            QTest::qWait(10);
+        }
+        QVERIFY(!hidden.model()->pagesLoaded());
+        QCOMPARE(hidden.model()->refreshCount(), 0);
+        QVERIFY(!hidden.model()->isCurrentPage());
+    }
+
     // The watch's first report after the page was already filled (shown
     // before its view started the watch) reads on the worker: the page is
     // not read twice on this thread at start.
@@ -658,7 +733,7 @@ private Q_SLOTS:
         _store->put(mode("a", Json{{"position", 0}}));
         ScenePageModel model;
         model.refreshShown();
-        QCOMPARE(model.refreshCount(), 1);
+        QTRY_COMPARE(model.refreshCount(), 1);
         _store->put(mode("b", Json{{"position", 1}}));
         PoolHold hold;
         QVERIFY(hold.holding());
@@ -686,11 +761,13 @@ private Q_SLOTS:
         model->refreshShown();
         QTRY_VERIFY(model->refreshCount() > before);
         QTRY_COMPARE(metadataOf("late")["position"], Json(2));
-        QCOMPARE(commits.size(), 1);
+        // The write's signal comes on the event loop after the write is seen.
+        QTRY_COMPARE(commits.size(), 1);
         QCOMPARE(metadataOf("early")["position"], Json(0));
         QCOMPARE(metadataOf("a")["position"], Json(1));
         QTRY_COMPARE(uuids(model->focusModeGroups()[0].normal), (QStringList{"early", "a", "late"}));
         QVERIFY(!model->isAssigningPositions());
+        QCOMPARE(commits.size(), 1);
     }
 
     void otherPageKeepsLists() {

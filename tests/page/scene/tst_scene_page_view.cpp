@@ -25,6 +25,7 @@
 #include "page/scene/scene_page/focus_mode_defaults.h"
 #include "page/scene/scene_page/focus_mode_dialog.h"
 #include "page/scene/scene_page/search_card_state.h"
+#include "pool_hold.h"
 #include "window_grab.h"
 
 namespace {
@@ -263,6 +264,53 @@ private Q_SLOTS:
         QCOMPARE(model->viewIndex(), 3);
         QVERIFY(!v.item(QStringLiteral("quickFocusToggle"))->property("show").toBool());
         QVERIFY(!saveWindowPng(&v.window, QStringLiteral("scene-menu-") + tag).isEmpty());
+    }
+
+    // Until the store's first read lands (its lists held here on the work
+    // pool), the page shows its header band alone: no page, so neither the
+    // empty state nor a search's "nothing found"; then the page of all
+    // modes with its modes.
+    void headerAloneUntilFirstRead() {
+        ScheduleStore store;
+        ShellFixture f(localMs(2025, 3, 14, 10, 30), true);
+        QList<BoxData> modes;
+        for (int m = 0; m < 6; ++m)
+            modes << BoxData(QStringLiteral("mode-%1").arg(m), QStringLiteral("focusMode"), 1000,
+                             QStringLiteral(R"({"name":"模式%1","actionName":"番茄计时","style":"{}","data":"{}"})").arg(m),
+                             QStringLiteral(R"({"position":%1})").arg(m));
+        store.put(modes);
+        auto hold = std::make_unique<PoolHold>();
+        QVERIFY(hold->holding());
+        View v(f, QStringLiteral("light"), 820);
+        QVERIFY(v.exposed);
+        auto *state = qobject_cast<ScenePageState *>(f.page(QStringLiteral("scene")));
+        QVERIFY(state);
+        ScenePageModel *model = state->model();
+        QTRY_VERIFY(model->started());
+        settle(f, 400);
+        QVERIFY(!model->pagesLoaded());
+        QQuickItem *header = v.item(QStringLiteral("sceneHeader"));
+        QVERIFY(header && header->isVisible());
+        QVERIFY(v.item(QStringLiteral("searchTab")));
+        QVERIFY(!v.item(QStringLiteral("scenePageList_0")));
+        QVERIFY(!v.item(QStringLiteral("emptyState")));
+        QVERIFY(!v.item(QStringLiteral("emptyText")));
+        // The search opened meanwhile: still nothing said about the modes.
+        click(&v.window, v.item(QStringLiteral("searchTab")));
+        f.clock.advance(ScenePageModel::kJumpDelayMs);
+        settle(f, 400);
+        QVERIFY(model->isSearching());
+        QVERIFY(!v.item(QStringLiteral("emptyText")));
+        QVERIFY(!saveWindowPng(&v.window, QStringLiteral("scene-before-first-read")).isEmpty());
+
+        hold.reset();
+        QTRY_VERIFY(model->pagesLoaded());
+        QQuickItem *page = nullptr;
+        QTRY_VERIFY((page = v.item(QStringLiteral("scenePageList_0"))));
+        QTRY_COMPARE(countItems(page, QStringLiteral("focusModeCell")), 6);
+        QQuickItem *empty = findItem(page, QStringLiteral("emptyState"));
+        QVERIFY(!empty || !empty->isVisible());
+        QVERIFY(findItem(page, QStringLiteral("searchField")));
     }
 
     // A page longer than the window: its countdown strip and its sections

@@ -1,6 +1,7 @@
 #include "scene_page_state.h"
 
 #include "global.h"
+#include "page/schedule/store/box_database_helper.h"
 #include "page/scene/focus_together/focus_together_room.h"
 #include "page/scene/scene_page/focus_theme_chooser.h"
 #include "page/scene/scene_page/focus_theme_setting_dialog.h"
@@ -11,6 +12,13 @@ ScenePageState::ScenePageState(QObject *parent)
     : HomePageState(QStringLiteral("scene"), parent), _model(new ScenePageModel(this)) {
     connect(_model, &ScenePageModel::selectedSceneChanged, this, &ScenePageState::selectedSceneChanged);
     connect(_model, &ScenePageModel::selectedSceneColorChanged, this, &ScenePageState::sceneColorChanged);
+    // The shell makes the page states as it starts, before it builds the
+    // pages: the model's watch and first read start now, so that the read
+    // runs while the pages are built and, for a store of usual size, the
+    // focus home's first frame already has its modes. Without an open item
+    // store the page's view starts it once shown.
+    if (BoxDatabaseHelper::instance()->isOpen())
+        _model->start();
 }
 
 void ScenePageState::refresh() {

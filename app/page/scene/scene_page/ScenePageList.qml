@@ -48,18 +48,35 @@ GridView {
     currentIndex: -1
 
     // A section of the header that appears after the page is shown (the
-    // check-in card, another device's focus, countdowns) makes the header
-    // grow upwards, past the top of the view, under the page's title. A page
-    // that was at its top stays at its top.
-    property real topOffset: 0
-    onContentYChanged: topOffset = contentY - originY
+    // check-in card, another device's focus, countdowns, the search card)
+    // makes the header grow upwards, past the top of the view, under the
+    // page's title. A page that rests at its top stays at its top: whether
+    // it does is settled when the person's own scrolling ends, not on each
+    // change of contentY (the view moves contentY itself while the header
+    // grows, by less than the growth).
+    property bool restsAtTop: true
+    onMovementStarted: restsAtTop = false
+    onMovementEnded: restsAtTop = contentY - originY <= 1
     function keepAtTop() {
-        if (topOffset <= 1)
+        if (restsAtTop)
             contentY = originY
     }
+    onOriginYChanged: keepAtTop()
     Connections {
         target: root.headerItem
         function onHeightChanged() { Qt.callLater(root.keepAtTop) }
+    }
+    // The search opened: the page goes to its top, where its card opens,
+    // and stays there while the card grows.
+    Connections {
+        target: root.pageModel
+        function onIsSearchingChanged() {
+            if (!root.pageModel.isSearching)
+                return
+            root.cancelFlick()
+            root.restsAtTop = true
+            root.keepAtTop()
+        }
     }
 
     // Gives the cells their cards, a few a turn between frames, the cells

@@ -41,16 +41,20 @@ Item {
     // (the neighbouring scene pages, the sections below the fold, the rows
     // past the window) is built after it.
     readonly property bool settled: firstFrame.drawn || settleTimer.fired
+    // The page in view is built (the store's first read may land after
+    // the page's own first frames, which show the header band alone).
+    readonly property bool pageInView: !!pager.currentItem && pager.currentItem.status === Loader.Ready
     FrameMark {
         id: firstFrame
         parent: body
-        visible: pager.count > 0
+        visible: root.pageInView
+        startupTrace: "focus home page first frame"
     }
     Timer {
         id: settleTimer
         property bool fired: false
         interval: 1000
-        running: pager.count > 0 && !firstFrame.drawn && !fired
+        running: root.pageInView && !firstFrame.drawn && !fired
         onTriggered: fired = true
     }
 
@@ -141,8 +145,11 @@ Item {
                     required property int index
                     width: pager.width
                     height: pager.height
-                    active: index === pager.currentIndex || root.settled || item !== null
-                    asynchronous: index !== pager.currentIndex
+                    // The pager has no current page yet while its first
+                    // pages are made: the first page is the one in view.
+                    readonly property bool inView: index === Math.max(0, pager.currentIndex)
+                    active: inView || root.settled || item !== null
+                    asynchronous: !inView
                     sourceComponent: ScenePageList {
                         page: pageSlot.index
                         pageModel: root.model

@@ -2,14 +2,17 @@
 
 #include <QQuickWindow>
 
+#include "startup_trace.h"
+
 FrameMark::FrameMark(QQuickItem *parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
 
 FrameMark::~FrameMark() { unwatch(); }
 
 QSGNode *FrameMark::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) {
-    // The scene graph's sync of a frame that holds this item (the UI thread
-    // waits meanwhile).
-    _state->synced = true;
+    // The scene graph's sync of a frame that holds this item, shown (the UI
+    // thread waits meanwhile; a hidden item may be synchronised too).
+    if (isVisible())
+        _state->synced = true;
     delete oldNode;
     return nullptr;
 }
@@ -49,5 +52,7 @@ void FrameMark::onSwapped() {
         return;
     _drawn = true;
     unwatch();
+    if (!_startupTrace.isEmpty() && qEnvironmentVariableIsSet("TARVO_TRACE_STARTUP"))
+        traceStartup(_startupTrace.toUtf8());
     Q_EMIT drawnChanged();
 }

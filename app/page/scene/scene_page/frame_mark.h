@@ -15,6 +15,9 @@ class FrameMark : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool drawn READ drawn NOTIFY drawnChanged)
+    // With TARVO_TRACE_STARTUP set, the line written on standard error
+    // (startup_trace.h) when the mark is first drawn; none when empty.
+    Q_PROPERTY(QString startupTrace MEMBER _startupTrace)
 public:
     explicit FrameMark(QQuickItem *parent = nullptr);
     ~FrameMark() override;
@@ -42,4 +45,5 @@ private:
     QMetaObject::Connection _onRenderThread;
     QMetaObject::Connection _onThisThread;
     bool _drawn = false;
+    QString _startupTrace;
 };

@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <algorithm>
 #include <limits>
+#include <qcoro/qcorofuture.h>
 #include <utility>
 
 #include "focus_mode_defaults.h"
@@ -17,6 +18,9 @@
 #include "page/route/app_theme.h"
 #include "page/scene/focus/focus_json.h"
 #include "page/schedule/store/box_data_tool.h"
+#include "page/schedule/store/box_database_helper.h"
+#include "page/schedule/store/object_collection.h"
+#include "page/schedule/store/object_store.h"
 #include "page/vorrin/vorrin_store_page_state.h"
 #include "scene_page_log.h"
 #include "scene_sheets.h"
@@ -175,8 +179,17 @@ void ScenePageModel::start() {
         qCWarning(lcScenePage, "the focus home cannot watch the item store: %s", e.what());
         return;
     }
-    _firstReportDue = true;
     connect(_watch, &BoxDataWatch::changed, this, &ScenePageModel::onStoreChanged);
+    if (_reads == 0 && Global::instance()->page() == QLatin1String("scene")) {
+        // The first read starts with the watch: it covers every commit
+        // before it, and the watch every commit after, so the watch's own
+        // first report adds nothing. Started while the page is being built,
+        // it lands before the page's first frame on a store of usual size.
+        _firstReportCovered = true;
+        refreshShown();
+    } else {
+        _firstReportDue = true;
+    }
 }
 
 void ScenePageModel::refresh() {
@@ -205,9 +218,8 @@ void ScenePageModel::refresh() {
 }
 
 void ScenePageModel::refreshShown() {
-    if (!_pagesLoaded || Global::instance()->page() != QLatin1String("scene")) {
-        // The first read fills the page before its first frame; a hidden
-        // page only notes it.
+    if (Global::instance()->page() != QLatin1String("scene")) {
+        // A hidden page only notes it.
         refresh();
         return;
     }
@@ -223,18 +235,42 @@ void ScenePageModel::publishUnread() {
     ++_refreshes;
     _pagesLoaded = true;
     publish();
+    requestReportAfterFirstRead();
+}
+
+void ScenePageModel::requestReportAfterFirstRead() {
+    if (!_reportAfterFirstRead)
+        return;
+    _reportAfterFirstRead = false;
+    onStoreChanged();
 }
 
 void ScenePageModel::onStoreChanged() {
+    if (_firstReportCovered) {
+        // The first report, or a commit's that came before it: either way
+        // the other one still comes and reads.
+        _firstReportCovered = false;
+        return;
+    }
     if (_firstReportDue) {
         _firstReportDue = false;
-        // The watch's first report fills the page at once, unless a read
-        // (the page's first showing) already did: then it goes to the
-        // worker like any commit, covering what came between the two.
         if (!_pagesLoaded) {
-            refresh();
+            if (_reads == 0) {
+                // Nothing read yet: the first read, on the worker. The
+                // page shows its header until the lists land.
+                refreshShown();
+            } else {
+                // The page's first showing is reading already, from before
+                // the watch began: once it has landed, this report reads
+                // again like any commit, covering what came between the
+                // two. Started now, it would drop that first read.
+                _reportAfterFirstRead = true;
+            }
             return;
         }
+        // A read (the page's first showing) already filled the page: the
+        // report goes to the worker like any commit, covering what came
+        // between the two.
     }
     if (Global::instance()->page() != QLatin1String("scene")) {
         // Hidden: owed until the page is shown, when refresh() reads it all.
@@ -253,19 +289,40 @@ QCoro::Task<> ScenePageModel::refreshOnWorker() {
     }
     const quint64 serial = ++_refreshSerial;
     QPointer<ScenePageModel> self(this);
-    QList<BoxData> items;
-    bool read = true;
     const quint64 readNumber = ++_reads;
+    // The store is read on its worker, and the lists are built from there
+    // on the pool: decoding, sorting and grouping never wait for this thread
+    // to take the rows first. The lists are handed back whole and put in
+    // place here in one step.
+    const QDateTime now = Clock::instance()->now();
+    std::optional<QFuture<Lists>> future;
     try {
-        items = co_await BoxDataTool::readMany(shownKinds());
+        future = co_await readAndBuild(shownKinds(), _searchText, now.date(), now.toMSecsSinceEpoch(), _sceneList,
+                                       _countdownList);
     } catch (const std::exception &e) {
         qCWarning(lcScenePage, "the focus home could not read the item store: %s", e.what());
-        read = false;
     }
-    if (!self || serial != _refreshSerial)
-        co_return; // gone, or a later read is on its way or shown
+    Lists built;
+    bool read = false;
+    if (future) {
+        co_await qCoro(*future).waitForFinished();
+        if (future->isCanceled() || future->resultCount() == 0)
+            co_return; // the pool is gone: the app is closing
+        // Taken out of the future: the watcher that awaited it is deleted
+        // later, and with it a result still stored there, which by then may
+        // hold the last reference to lists that the pool was to free.
+        built = future->takeResult();
+        read = true;
+    }
+    const auto letGo = [&built] { WorkPool::start([built = std::move(built)]() mutable { built = Lists(); }); };
+    if (!self || serial != _refreshSerial) {
+        // Gone, or a later refresh is on its way or shown.
+        letGo();
+        co_return;
+    }
     if (Global::instance()->page() != QLatin1String("scene")) {
-        // Hidden while reading: shown again, the page reads afresh.
+        // Hidden meanwhile: shown again, the page reads afresh.
+        letGo();
         setIsCurrentPage(false);
         _storeGate->setShown(false);
         _storeGate->request();
@@ -275,29 +332,23 @@ QCoro::Task<> ScenePageModel::refreshOnWorker() {
         publishUnread();
         co_return;
     }
-    // Decoding, sorting and grouping on the pool; the lists are handed back
-    // whole and put in place here in one step.
-    const QString search = _searchText;
-    const QDateTime now = Clock::instance()->now();
-    auto job = [items = std::move(items), search, today = now.date(), nowMs = now.toMSecsSinceEpoch(),
-                scenes = _sceneList, countdowns = _countdownList]() mutable {
-        return buildLists(std::move(items), search, today, nowMs, scenes, countdowns);
-    };
-    Lists built = co_await WorkPool::run(std::move(job));
-    if (!self || serial != _refreshSerial) {
-        // Gone, or a later refresh is on its way or shown.
-        WorkPool::start([built = std::move(built)]() mutable { built = Lists(); });
-        co_return;
-    }
-    if (Global::instance()->page() != QLatin1String("scene")) {
-        WorkPool::start([built = std::move(built)]() mutable { built = Lists(); });
-        setIsCurrentPage(false);
-        _storeGate->setShown(false);
-        _storeGate->request();
-        co_return;
-    }
     built.read = readNumber;
     apply(std::move(built));
+}
+
+QCoro::Task<QFuture<ScenePageModel::Lists>> ScenePageModel::readAndBuild(QueryCondition condition, QString search,
+                                                                         QDate today, qint64 nowMs,
+                                                                         QList<BoxData> shownScenes,
+                                                                         QList<BoxData> shownCountdowns) {
+    // As BoxDataTool::readMany reads: the items not marked deleted.
+    auto job = [condition = std::move(condition) & BoxData_::notDeleted(), search, today, nowMs, shownScenes,
+                shownCountdowns](ObjectStore &connection) {
+        QList<BoxData> items = ObjectQuery<BoxData>(&connection, condition).find();
+        return WorkPool::run([items = std::move(items), search, today, nowMs, shownScenes, shownCountdowns]() mutable {
+            return buildLists(std::move(items), search, today, nowMs, shownScenes, shownCountdowns);
+        });
+    };
+    co_return co_await BoxDatabaseHelper::instance()->store().onWorker(job);
 }
 
 void ScenePageModel::rebuild(const QList<BoxData> &items, quint64 read) {
@@ -493,6 +544,7 @@ void ScenePageModel::apply(Lists &&lists) {
         old = Lists();
         lists = Lists();
     });
+    requestReportAfterFirstRead();
 }
 
 void ScenePageModel::assignPositions(QList<BoxData> &modes, qint64 nowMs) {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -95,16 +96,22 @@ public:
 
     explicit ScenePageModel(QObject *parent = nullptr);
 
-    // The page is mounted: loads the recent quick-focus lengths and starts
-    // the one watch on focus modes, countdowns and scenes, whose first event
-    // fills the page.
+    // Loads the recent quick-focus lengths and starts the one watch on focus
+    // modes, countdowns and scenes; the page's state calls it as the shell
+    // starts, the page's view when mounted (once is enough). While the
+    // focus home is the current page it starts the first read with the
+    // watch (the watch's first report is then dropped: the read covers it);
+    // otherwise the watch's first report notes the page not current.
     Q_INVOKABLE void start();
     bool started() const { return _watch != nullptr; }
 
     // Rebuilds the scene list, the groups and the countdowns from the item
     // store while Global::page is "scene"; otherwise only notes that the
-    // page is not current. It reads and builds on this thread: it fills the
-    // page before its first frame; every later refresh reads on the worker.
+    // page is not current. It reads and builds on this thread, at once; the
+    // page's own refreshes (its first read included) read on the item
+    // store's worker and build on the work pool, and until the first read
+    // lands the page has no pages (`pagesLoaded` false: the view shows its
+    // header alone, never an empty page).
     //
     // Store commits of the three kinds refresh the page through a
     // RefreshGate: at most once per 250 ms, the last commit always shown,
@@ -112,9 +119,9 @@ public:
     // are only noted; the refresh when it is shown again covers them.
     Q_INVOKABLE void refresh();
     // The focus home became the current home page (a switch to it): the
-    // first time, refresh(); after that the page shows the lists of its last
-    // visit at once while the store is read on the worker, and the read
-    // replaces them unless a later refresh got there first.
+    // page shows the lists of its last visit (none the first time) at once
+    // while the store is read on the worker, and the read replaces them
+    // unless a later refresh got there first.
     void refreshShown();
     RefreshGate *storeGate() const { return _storeGate; }
     // How many times the lists were rebuilt from the store.
@@ -274,6 +281,11 @@ private:
     void publish();
     void onStoreChanged();
     QCoro::Task<> refreshOnWorker();
+    // Reads `condition` on the item store's worker and, from there, builds
+    // the lists of the rows on the work pool (buildLists' arguments).
+    static QCoro::Task<QFuture<Lists>> readAndBuild(QueryCondition condition, QString search, QDate today,
+                                                    qint64 nowMs, QList<BoxData> shownScenes,
+                                                    QList<BoxData> shownCountdowns);
     // Steps 2 to 12 of a refresh over one read of the page's three kinds.
     void rebuild(const QList<BoxData> &items, quint64 read);
     // Steps 2 to 11, touching nothing but its arguments (safe on any
@@ -287,6 +299,9 @@ private:
     void apply(Lists &&lists);
     void publishModels();
     void publishUnread();
+    // The watch's first report came while the first read was on its way:
+    // handled now that the page has its lists.
+    void requestReportAfterFirstRead();
 
     int _viewIndex = 0;
     bool _isJumpingToScene = false;
@@ -315,6 +330,9 @@ private:
     QPointer<BoxDataWatch> _watch;
     RefreshGate *_storeGate;
     bool _firstReportDue = false;
+    // The first read started with the watch: its first report is dropped.
+    bool _firstReportCovered = false;
+    bool _reportAfterFirstRead = false;
     quint64 _refreshSerial = 0;
     // Reads of the store started, and how many had started when the last
     // renumbering was handed to the store.
