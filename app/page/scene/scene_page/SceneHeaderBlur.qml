@@ -5,7 +5,7 @@ import Tarvo.Themes
 // its own, made only where effects are on and after the page's first frame.
 // It draws with the app's own two-pass blur, whose program the statistics
 // title bar shares: a first start compiles one blur program for both, where
-// the effects module's fast blur brought three of its own and six render
+// the effects module's fast blur brought three of its own and seven render
 // passes.
 Item {
     id: root
