@@ -5,6 +5,7 @@
 // dragged onto a scene tab (or let go over nothing), and the search typed
 // into its field narrowing the modes.
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
 #include <algorithm>
 #include <QFontInfo>
 #include <QImage>
@@ -72,6 +73,18 @@ Json scenesOf(const QString &uuid) {
     const Json metadata = Json::parse(item->metadata.toStdString(), nullptr, false);
     return metadata.contains("scene") ? metadata["scene"] : Json::array();
 }
+// The item as it draws itself, whatever lies over it in the window.
+QImage grabbed(QQuickItem *item) {
+    QSharedPointer<QQuickItemGrabResult> result = item->grabToImage();
+    if (!result)
+        return {};
+    bool ready = false;
+    QObject::connect(result.data(), &QQuickItemGrabResult::ready, [&ready] { ready = true; });
+    for (int i = 0; i < 100 && !ready; ++i)
+        JourneyApp::wait(20);
+    return ready ? result->image() : QImage();
+}
+
 } // namespace
 
 class TestJourneyFocusHome : public QObject {
@@ -624,6 +637,31 @@ private Q_SLOTS:
                 }
             }
         QVERIFY2(worst <= 12, qPrintable(QStringLiteral("the band changed by %1 at (%2, %3)").arg(worst).arg(at.x()).arg(at.y())));
+        // With effects, what the band lets through is the card blurred: its
+        // colours against the page's (not one flat colour), with no sharp
+        // step left of its edges and its text.
+        if (blur->property("status").toInt() == 1) {
+            QQuickItem *passes = JourneyLook::named(header, QStringLiteral("sceneHeaderBlurPasses"), false);
+            QVERIFY(passes);
+            const QImage blurred = grabbed(passes);
+            QVERIFY(!blurred.isNull());
+            const QRectF cardInBand = passes->mapRectFromScene(JourneyLook::sceneRect(card)).intersected(
+                QRectF(0, 0, passes->width(), passes->height()));
+            QVERIFY(!cardInBand.isEmpty());
+            int lowest = 255 * 3, highest = 0, steepest = 0;
+            for (int y = 0; y < blurred.height(); y += 2)
+                for (int x = 1; x < blurred.width(); ++x) {
+                    const QColor c = blurred.pixelColor(x, y);
+                    const QColor left = blurred.pixelColor(x - 1, y);
+                    const int sum = c.red() + c.green() + c.blue();
+                    lowest = std::min(lowest, sum);
+                    highest = std::max(highest, sum);
+                    steepest = std::max({steepest, std::abs(c.red() - left.red()), std::abs(c.green() - left.green()),
+                                         std::abs(c.blue() - left.blue())});
+                }
+            QVERIFY2(highest - lowest >= 12, qPrintable(QStringLiteral("blur spread %1").arg(highest - lowest)));
+            QVERIFY2(steepest <= 24, qPrintable(QStringLiteral("blur step %1").arg(steepest)));
+        }
     }
 
     // The search, typed into its field with keys: after the field's pause

@@ -168,8 +168,9 @@ Item {
             height: root.headerHeight
             clip: true
             // The blur of what scrolls under the band. Built once the
-            // page's first frame has been shown: it takes seven render
-            // passes and their shaders, while that frame has only the plain
+            // page's first frame has been shown: it takes three render
+            // passes (the backdrop drawn again into a texture, then the blur
+            // across and down), while that frame has only the plain
             // backdrop under the band (the grid starts below it) and the page
             // is fading in from transparent.
             Loader {
