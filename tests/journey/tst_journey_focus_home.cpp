@@ -73,18 +73,6 @@ Json scenesOf(const QString &uuid) {
     const Json metadata = Json::parse(item->metadata.toStdString(), nullptr, false);
     return metadata.contains("scene") ? metadata["scene"] : Json::array();
 }
-// The item as it draws itself, whatever lies over it in the window.
-QImage grabbed(QQuickItem *item) {
-    QSharedPointer<QQuickItemGrabResult> result = item->grabToImage();
-    if (!result)
-        return {};
-    bool ready = false;
-    QObject::connect(result.data(), &QQuickItemGrabResult::ready, [&ready] { ready = true; });
-    for (int i = 0; i < 100 && !ready; ++i)
-        JourneyApp::wait(20);
-    return ready ? result->image() : QImage();
-}
-
 } // namespace
 
 class TestJourneyFocusHome : public QObject {
@@ -643,7 +631,7 @@ private Q_SLOTS:
         if (blur->property("status").toInt() == 1) {
             QQuickItem *passes = JourneyLook::named(header, QStringLiteral("sceneHeaderBlurPasses"), false);
             QVERIFY(passes);
-            const QImage blurred = grabbed(passes);
+            const QImage blurred = JourneyLook::grabbed(passes);
             QVERIFY(!blurred.isNull());
             const QRectF cardInBand = passes->mapRectFromScene(JourneyLook::sceneRect(card)).intersected(
                 QRectF(0, 0, passes->width(), passes->height()));

@@ -105,18 +105,6 @@ QString rowUuidAt(QQuickItem *list, qreal y) {
     return row ? row->property("boxData").toMap().value(QStringLiteral("uuid")).toString() : QString();
 }
 
-// The item as it draws itself, whatever lies over it in the window.
-QImage grabbed(QQuickItem *item) {
-    QSharedPointer<QQuickItemGrabResult> result = item->grabToImage();
-    if (!result)
-        return {};
-    bool ready = false;
-    QObject::connect(result.data(), &QQuickItemGrabResult::ready, [&ready] { ready = true; });
-    for (int i = 0; i < 100 && !ready; ++i)
-        JourneyApp::wait(20);
-    return ready ? result->image() : QImage();
-}
-
 // Pixels of `picture` within a small distance of the opaque `color`.
 int countNear(const QImage &picture, const QColor &color) {
     int count = 0;
@@ -444,7 +432,7 @@ void TestJourneyStatistic::journeys() {
     QQuickItem *ring = namedUnder(distribution, QStringLiteral("distributionRing"));
     QVERIFY(ring);
     QCOMPARE(distribution->property("cardState").value<QObject *>()->property("selectedIndex").toInt(), -2);
-    const QImage ringPicture = grabbed(ring);
+    const QImage ringPicture = JourneyLook::grabbed(ring);
     QVERIFY(!ringPicture.isNull());
     QList<QColor> sliceColors;
     for (const QVariant &color : ring->property("colors").toList())

@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QImage>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QSharedPointer>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSet>
@@ -23,6 +25,18 @@
 #include "utils/toast.h"
 
 namespace JourneyLook {
+
+// The item as it draws itself, whatever lies over it in the window.
+inline QImage grabbed(QQuickItem *item) {
+    QSharedPointer<QQuickItemGrabResult> result = item->grabToImage();
+    if (!result)
+        return {};
+    bool ready = false;
+    QObject::connect(result.data(), &QQuickItemGrabResult::ready, [&ready] { ready = true; });
+    for (int i = 0; i < 100 && !ready; ++i)
+        JourneyApp::wait(20);
+    return ready ? result->image() : QImage();
+}
 
 // The first descendant of `root` named `name` (visible ones only when asked).
 inline QQuickItem *named(QQuickItem *root, const QString &name, bool visibleOnly = true) {
