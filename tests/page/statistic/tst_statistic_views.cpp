@@ -29,6 +29,21 @@ using namespace StatTest;
 
 class TestStatisticViews : public QObject {
     Q_OBJECT
+
+    // Shows the statistics page body over `model` in `view`, 560 px wide;
+    // false when the page could not be made or shown.
+    static bool showPageBody(QQuickView &view, StatisticPageModel &model, int height) {
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
+        view.resize(560, height);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Statistic/StatisticPageBody.qml")));
+        if (!view.rootObject())
+            return false;
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
+    }
+
     QTemporaryDir _storeDir;
 
     QList<BoxData> yearOfRecords() {
@@ -93,15 +108,8 @@ private Q_SLOTS:
         Tests::waitFor(model.load());
 
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
         view.setColor(AppTheme::instance()->scaffoldBackground());
-        view.resize(560, 2600);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Statistic/StatisticPageBody.qml")));
-        QVERIFY2(view.rootObject(), qPrintable(view.errors().isEmpty() ? QString() : view.errors().first().toString()));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY2(showPageBody(view, model, 2600), qPrintable(view.errors().isEmpty() ? QString() : view.errors().first().toString()));
         auto *root = view.rootObject();
         // The cards are built over the first frames.
         QTRY_VERIFY(root->findChild<QQuickItem *>("heatGrid"));
@@ -149,14 +157,7 @@ private Q_SLOTS:
         Tests::waitFor(model.load());
 
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
-        view.resize(560, 2600);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Statistic/StatisticPageBody.qml")));
-        QVERIFY(view.rootObject());
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(showPageBody(view, model, 2600));
         auto *root = view.rootObject();
         QQuickItem *heat = nullptr;
         QTRY_VERIFY((heat = root->findChild<QQuickItem *>("heatMapCard")));
@@ -361,14 +362,7 @@ private Q_SLOTS:
         Tests::waitFor(model.load());
 
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}});
-        view.resize(560, 800);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tarvo/Statistic/StatisticPageBody.qml")));
-        QVERIFY(view.rootObject());
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(showPageBody(view, model, 800));
         auto *root = view.rootObject();
         QQuickItem *header = nullptr;
         QTRY_VERIFY((header = root->findChild<QQuickItem *>("allRecordHeader")) && header->isVisible());
