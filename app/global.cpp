@@ -131,8 +131,11 @@ QCoro::Task<bool> Global::init() {
         const QString reason = QString::fromUtf8(e.what());
         switch (stage) {
         case Stage::settings:
-            // The settings file opened but cannot be read: it is damaged.
-            failStartup(i18n(QStringLiteral("无法读取设置数据库")), DatabaseHelper::getDatabasePath(), reason, true);
+            // The settings file opened and passed its check but cannot be
+            // read. Only a damaged file is offered a fresh start; a busy or
+            // failing disk leaves the way out (quit, and start again later).
+            failStartup(i18n(QStringLiteral("无法读取设置数据库")), DatabaseHelper::getDatabasePath(), reason,
+                        DatabaseHelper::readErrorMeansDamage(e));
             break;
         case Stage::itemStore:
             if (onFile && onFile->itemStoreDamaged()) {

@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <limits>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <sqlite3.h>
 #include <zlib.h>
@@ -318,6 +319,29 @@ bool DatabaseHelper::isInitialized() { return state().initialized; }
 QString DatabaseHelper::lastOpenError() { return state().lastOpenError; }
 
 bool DatabaseHelper::lastOpenDamaged() { return state().lastOpenDamaged; }
+
+bool DatabaseHelper::readErrorMeansDamage(const std::exception &error) {
+    if (dynamic_cast<const std::bad_alloc *>(&error))
+        return false;
+    const auto *database = dynamic_cast<const DatabaseError *>(&error);
+    if (!database)
+        return true;
+    switch (database->code() & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_INTERRUPT:
+    case SQLITE_PROTOCOL:
+        return false;
+    default:
+        return true;
+    }
+}
 
 QString DatabaseHelper::setDamagedFileAside(QString *error) {
     close();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <exception>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -56,6 +57,12 @@ public:
     // failing SQLite's quick check, or without its tables). A damaged file
     // is not opened again by the retries.
     static bool lastOpenDamaged();
+    // Whether an error met while reading a file that opened and passed its
+    // check says the file itself is damaged. A busy, locked or full file, a
+    // failing disk or a lack of memory says nothing of the file: it may well
+    // read again on the next start. Anything else from the file (a damaged
+    // page, a table or column missing, content that cannot be decoded) does.
+    static bool readErrorMeansDamage(const std::exception &error);
     // Moves the file (and SQLite's side files) aside to
     // "tarvo.db.damaged-<time>", untouched, so the next initDatabase starts
     // a fresh file. Returns the new path, "" when it could not be moved.

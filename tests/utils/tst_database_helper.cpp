@@ -238,6 +238,67 @@ private Q_SLOTS:
         QVERIFY(DatabaseHelper::isInitialized());
     }
 
+    // An error met while reading a file that opened: only what the file
+    // itself says (a damaged page, a table missing, content that cannot be
+    // decoded) counts as damage; a file another connection holds locked, or
+    // a lack of memory, says nothing of the file. Each error is the real one.
+    void readErrorsThatMeanDamage_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("damage");
+        QTest::newRow("locked by another connection") << "locked" << false;
+        QTest::newRow("out of memory") << "memory" << false;
+        QTest::newRow("damaged pages") << "pages" << true;
+        QTest::newRow("table missing") << "table" << true;
+        QTest::newRow("content not decodable") << "content" << true;
+    }
+    void readErrorsThatMeanDamage() {
+        QFETCH(QString, cause);
+        QFETCH(bool, damage);
+        QDir().mkpath(documents() + "/database");
+        const QString path = documents() + "/database/read-error.db";
+        {
+            SqliteDatabase db = SqliteDatabase::open(path);
+            db.executeScript("CREATE TABLE Config(key TEXT, value TEXT)");
+            for (int i = 0; i < 400; ++i)
+                db.execute("INSERT INTO Config(key, value) VALUES(?, ?)", {"k" + std::to_string(i), std::string(40, 'v')});
+        }
+        std::exception_ptr error;
+        try {
+            if (cause == QLatin1String("locked")) {
+                SqliteDatabase reader = SqliteDatabase::open(path, SqliteDatabase::Threading::serialized, 50);
+                SqliteDatabase writer = SqliteDatabase::open(path);
+                writer.executeScript("BEGIN EXCLUSIVE");
+                reader.select("SELECT key, value FROM Config");
+            } else if (cause == QLatin1String("memory")) {
+                std::vector<char> tooLarge(std::numeric_limits<std::size_t>::max() / 2);
+            } else if (cause == QLatin1String("pages")) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                for (qint64 page = 1; page * 4096 < file.size(); ++page) {
+                    file.seek(page * 4096);
+                    file.write(QByteArray(16, char(0x7f)));
+                }
+                file.close();
+                SqliteDatabase::open(path).select("SELECT key, value FROM Config");
+            } else if (cause == QLatin1String("table")) {
+                SqliteDatabase db = SqliteDatabase::open(path);
+                db.executeScript("DROP TABLE Config");
+                db.select("SELECT key, value FROM Config");
+            } else {
+                const Json cut = Json::parse(std::string("{\"value\": "));
+                Q_UNUSED(cut);
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QVERIFY2(error, "no error was met");
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            QVERIFY2(DatabaseHelper::readErrorMeansDamage(e) == damage, e.what());
+        }
+    }
+
     void rowOperationsBindValues() {
         QVERIFY(openDatabase());
         const QString tricky = QStringLiteral("it's \"quoted\"; DROP TABLE Config; --");
