@@ -83,6 +83,25 @@ void click(QQuickWindow *window, QQuickItem *item) {
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, center.toPoint());
 }
 
+// `count` focus modes named 模式0, 模式1, ... in that order, each in the
+// scene `scene` when one is given.
+QList<BoxData> focusModes(int count, const QString &scene = {}) {
+    QList<BoxData> modes;
+    const QString inScene = scene.isEmpty() ? QString() : QStringLiteral(R"(,"scene":["%1"])").arg(scene);
+    for (int m = 0; m < count; ++m)
+        modes << BoxData(QStringLiteral("mode-%1").arg(m), QStringLiteral("focusMode"), 1000,
+                         QStringLiteral(R"({"name":"模式%1","actionName":"番茄计时","style":"{}","data":"{}"})").arg(m),
+                         QStringLiteral(R"({"position":%1%2})").arg(m).arg(inScene));
+    return modes;
+}
+
+// The focus home's model as the shell made it; null when the shell has no
+// focus home page.
+ScenePageModel *sceneModel(ShellFixture &f) {
+    auto *state = qobject_cast<ScenePageState *>(f.page(QStringLiteral("scene")));
+    return state ? state->model() : nullptr;
+}
+
 const char *kRoot = R"(
 import QtQuick
 import QtQuick.Controls
@@ -190,9 +209,8 @@ private Q_SLOTS:
         Global::updateDynamicColor(false);
         View v(f, mode, width);
         QVERIFY(v.exposed);
-        auto *state = qobject_cast<ScenePageState *>(f.page(QStringLiteral("scene")));
-        QVERIFY(state);
-        ScenePageModel *model = state->model();
+        ScenePageModel *model = sceneModel(f);
+        QVERIFY(model);
         QTRY_VERIFY(model->started());
         settle(f);
         const QString tag = QStringLiteral("%1-%2").arg(mode).arg(width);
@@ -273,19 +291,14 @@ private Q_SLOTS:
     void headerAloneUntilFirstRead() {
         ScheduleStore store;
         ShellFixture f(localMs(2025, 3, 14, 10, 30), true);
-        QList<BoxData> modes;
-        for (int m = 0; m < 6; ++m)
-            modes << BoxData(QStringLiteral("mode-%1").arg(m), QStringLiteral("focusMode"), 1000,
-                             QStringLiteral(R"({"name":"模式%1","actionName":"番茄计时","style":"{}","data":"{}"})").arg(m),
-                             QStringLiteral(R"({"position":%1})").arg(m));
+        QList<BoxData> modes = focusModes(6);
         store.put(modes);
         auto hold = std::make_unique<PoolHold>();
         QVERIFY(hold->holding());
         View v(f, QStringLiteral("light"), 820);
         QVERIFY(v.exposed);
-        auto *state = qobject_cast<ScenePageState *>(f.page(QStringLiteral("scene")));
-        QVERIFY(state);
-        ScenePageModel *model = state->model();
+        ScenePageModel *model = sceneModel(f);
+        QVERIFY(model);
         QTRY_VERIFY(model->started());
         settle(f, 400);
         QVERIFY(!model->pagesLoaded());
@@ -319,11 +332,7 @@ private Q_SLOTS:
     void longPageAndSearchField() {
         ScheduleStore store;
         ShellFixture f(localMs(2025, 3, 14, 10, 30), true);
-        QList<BoxData> modes;
-        for (int m = 0; m < 60; ++m)
-            modes << BoxData(QStringLiteral("mode-%1").arg(m), QStringLiteral("focusMode"), 1000,
-                             QStringLiteral(R"({"name":"模式%1","actionName":"番茄计时","style":"{}","data":"{}"})").arg(m),
-                             QStringLiteral(R"({"position":%1})").arg(m));
+        QList<BoxData> modes = focusModes(60);
         BoxData countdown(QStringLiteral("countdown-1"), QStringLiteral("countdown"), 1000,
                           QStringLiteral(R"({"name":"考试","icon":"🎂"})"), QStringLiteral("{}"));
         countdown.endTime = localMs(2025, 3, 20, 9, 0);
@@ -331,9 +340,8 @@ private Q_SLOTS:
         store.put(modes);
         View v(f, QStringLiteral("light"), 820);
         QVERIFY(v.exposed);
-        auto *state = qobject_cast<ScenePageState *>(f.page(QStringLiteral("scene")));
-        QVERIFY(state);
-        ScenePageModel *model = state->model();
+        ScenePageModel *model = sceneModel(f);
+        QVERIFY(model);
         QTRY_VERIFY(model->started());
         settle(f);
         QQuickItem *page = v.item(QStringLiteral("scenePageList_0"));
@@ -379,17 +387,12 @@ private Q_SLOTS:
     void searchKeepsTheCardsOfKeptModes() {
         ScheduleStore store;
         ShellFixture f(localMs(2025, 3, 14, 10, 30), true);
-        QList<BoxData> modes;
-        for (int m = 0; m < 30; ++m)
-            modes << BoxData(QStringLiteral("mode-%1").arg(m), QStringLiteral("focusMode"), 1000,
-                             QStringLiteral(R"({"name":"模式%1","actionName":"番茄计时","style":"{}","data":"{}"})").arg(m),
-                             QStringLiteral(R"({"position":%1})").arg(m));
+        QList<BoxData> modes = focusModes(30);
         store.put(modes);
         View v(f, QStringLiteral("light"), 820);
         QVERIFY(v.exposed);
-        auto *state = qobject_cast<ScenePageState *>(f.page(QStringLiteral("scene")));
-        QVERIFY(state);
-        ScenePageModel *model = state->model();
+        ScenePageModel *model = sceneModel(f);
+        QVERIFY(model);
         QTRY_VERIFY(model->started());
         settle(f);
         QQuickItem *page = v.item(QStringLiteral("scenePageList_0"));
@@ -447,10 +450,7 @@ private Q_SLOTS:
         ShellFixture f(localMs(2025, 3, 14, 10, 30), false);
         QList<BoxData> items{BoxData(QStringLiteral("scene-a"), QStringLiteral("scene"), 1000,
                                      QStringLiteral(R"({"name":"学习","type":"local"})"), QStringLiteral(R"({"position":0})"))};
-        for (int m = 0; m < modeCount; ++m)
-            items << BoxData(QStringLiteral("mode-%1").arg(m), QStringLiteral("focusMode"), 1000,
-                             QStringLiteral(R"({"name":"模式%1","actionName":"番茄计时","style":"{}","data":"{}"})").arg(m),
-                             QStringLiteral(R"({"position":%1,"scene":["scene-a"]})").arg(m));
+        items << focusModes(modeCount, QStringLiteral("scene-a"));
         store.put(items);
         AppTheme::installFonts();
         QQmlEngine engine;
@@ -565,9 +565,8 @@ private Q_SLOTS:
         ShellFixture f(localMs(2025, 3, 14, 10, 30), true);
         View v(f, mode, 820);
         QVERIFY(v.exposed);
-        auto *state = qobject_cast<ScenePageState *>(f.page(QStringLiteral("scene")));
-        QVERIFY(state);
-        ScenePageModel *model = state->model();
+        ScenePageModel *model = sceneModel(f);
+        QVERIFY(model);
         QTRY_VERIFY(model->started());
         settle(f);
         QQuickItem *toggle = v.item(QStringLiteral("quickFocusToggle"));
@@ -640,9 +639,8 @@ private Q_SLOTS:
         ShellFixture f(localMs(2025, 3, 14, 10, 30), true);
         View v(f, QStringLiteral("light"), width);
         QVERIFY(v.exposed);
-        auto *state = qobject_cast<ScenePageState *>(f.page(QStringLiteral("scene")));
-        QVERIFY(state);
-        ScenePageModel *model = state->model();
+        ScenePageModel *model = sceneModel(f);
+        QVERIFY(model);
         QTRY_COMPARE(model->sceneList().size(), kScenes);
         settle(f);
         QQuickItem *row = v.item(QStringLiteral("sceneTabRow"));
