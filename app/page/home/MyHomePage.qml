@@ -135,7 +135,8 @@ Item {
         // 2. The four home pages, each built when it is first shown and
         // kept alive from then on: a page never opened costs neither
         // memory nor start-up time. They load by URL so that the types of
-        // a page not shown yet are not compiled either.
+        // a page not shown yet are not compiled either (the schedule
+        // page's are read ahead once the home is up, see above).
         StackLayout {
             id: pages
             objectName: "homePages"
