@@ -52,6 +52,18 @@ Item {
         onTriggered: root._firstFrame()
     }
 
+    // The schedule page's files are read ahead on the loader thread once the
+    // home has drawn and a second has passed: its QML and the types its
+    // views name, which its first showing would otherwise wait for (some
+    // 40 to 80 ms on a busy machine). Nothing of the page is made; the
+    // component is kept so that the engine keeps what it read.
+    property var _schedulePageFiles: null
+    Timer {
+        interval: 1000
+        running: root._firstFrameDone && !schedulePageLoader.active && root._schedulePageFiles === null
+        onTriggered: root._schedulePageFiles = Qt.createComponent("SchedulePage.qml", Component.Asynchronous, root)
+    }
+
     Rectangle {
         anchors.fill: parent
         color: root.barColor
@@ -123,7 +135,8 @@ Item {
         // 2. The four home pages, each built when it is first shown and
         // kept alive from then on: a page never opened costs neither
         // memory nor start-up time. They load by URL so that the types of
-        // a page not shown yet are not compiled either.
+        // a page not shown yet are not compiled either (the schedule
+        // page's are read ahead once the home is up, see above).
         StackLayout {
             id: pages
             objectName: "homePages"

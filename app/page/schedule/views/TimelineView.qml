@@ -246,6 +246,7 @@ FocusScope {
                 model: 24
                 Text {
                     required property int index
+                    objectName: "hourLabel"
                     x: 0
                     width: view.timeColumn - 6
                     y: view.topPad + index * 60 * view.hpm - height / 2
