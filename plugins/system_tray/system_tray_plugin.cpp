@@ -15,11 +15,14 @@
 
 namespace {
 
+// The context menu is a widget: making the first one sets up the widgets'
+// style and loads much of their library (some 0.6 MiB resident). It is made
+// when the icon shows, or when it is asked to open, so a desktop without a
+// tray host (or a start that never shows the icon) never makes it.
 class SystemTrayPluginService : public SystemTrayService {
 public:
-    SystemTrayPluginService() : _menu(new QMenu()) {
+    SystemTrayPluginService() {
         _icon = new QSystemTrayIcon(this);
-        _icon->setContextMenu(_menu.get());
         QObject::connect(_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             switch (reason) {
             case QSystemTrayIcon::Trigger: Q_EMIT trayEvent(QStringLiteral("click")); break;
@@ -47,8 +50,11 @@ public:
         }
         _icon->setIcon(icon);
         // An icon only shows once it has a picture.
-        if (!icon.isNull() && QSystemTrayIcon::isSystemTrayAvailable())
+        if (!icon.isNull() && QSystemTrayIcon::isSystemTrayAvailable()) {
+            // The tray host opens the menu by itself on a right click.
+            ensureMenu();
             _icon->show();
+        }
     }
 
     void setTitle(const QString &title) override {
@@ -65,8 +71,32 @@ public:
 
     void setContextMenu(const QList<MenuEntry> &entries) override {
         SystemTrayService::setContextMenu(entries);
+        if (_menu)
+            fillMenu();
+    }
+
+    void popUpContextMenu() override {
+        if (contextMenu().isEmpty())
+            return;
+        ensureMenu();
+        // Tray hosts open the installed menu on a right click themselves;
+        // open it only when that did not happen.
+        if (!_menu->isVisible() && !_menu->isEmpty())
+            _menu->popup(QCursor::pos());
+    }
+
+private:
+    void ensureMenu() {
+        if (_menu)
+            return;
+        _menu = std::make_unique<QMenu>();
+        fillMenu();
+        _icon->setContextMenu(_menu.get());
+    }
+
+    void fillMenu() {
         _menu->clear();
-        for (const MenuEntry &entry : entries) {
+        for (const MenuEntry &entry : contextMenu()) {
             if (entry.separator) {
                 _menu->addSeparator();
                 continue;
@@ -77,14 +107,6 @@ public:
         }
     }
 
-    void popUpContextMenu() override {
-        // Tray hosts open the installed menu on a right click themselves;
-        // open it only when that did not happen.
-        if (!_menu->isVisible() && !_menu->isEmpty())
-            _menu->popup(QCursor::pos());
-    }
-
-private:
     void updateToolTip() {
         const QString t = title();
         const QString tip = toolTip();
