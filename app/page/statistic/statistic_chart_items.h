@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QEasingCurve>
 #include <QQuickPaintedItem>
+#include <QSGGeometry>
 #include <QStringList>
 #include <QVariantAnimation>
 #include <QVariantList>
@@ -34,12 +35,45 @@ private:
     QVariantAnimation _animation;
 };
 
+// Triangles with a colour per corner (premultiplied), ready for the scene
+// graph's vertex colour material.
+struct ChartMesh {
+    QList<QSGGeometry::ColoredPoint2D> vertices;
+    QList<quint32> indices;
+    bool isEmpty() const { return indices.isEmpty(); }
+    // The box around every vertex; an empty rectangle for none.
+    QRectF bounds() const;
+};
+
+// How the chart's shapes become triangles. Every edge is softened over one
+// pixel, half inside and half outside, as the painter's antialiasing does.
+namespace ChartMeshes {
+// A convex polygon, its corners in order (either way round).
+void addConvex(ChartMesh &mesh, const QList<QPointF> &corners, const QColor &color);
+// A rectangle with rounded corners (radius 0: square). A side thinner than a
+// pixel is drawn a pixel wide with the colour's alpha in proportion, as a
+// pixel the painter covers in part.
+void addRect(ChartMesh &mesh, const QRectF &rect, qreal radius, const QColor &color);
+// A line through the points, `width` wide, with round ends and joins. Its
+// pieces overlap: meant for an opaque colour.
+void addPolyline(ChartMesh &mesh, const QList<QPointF> &points, qreal width, const QColor &color);
+// The area between the line through the points (left to right) and `bottom`.
+void addAreaBelow(ChartMesh &mesh, const QList<QPointF> &points, qreal bottom, const QColor &color);
+} // namespace ChartMeshes
+
+class StatisticChartLayer;
+
 // The bar and line chart of the statistics cards: one or more series of
 // values per slot (bars of the series stand over each other from zero, the
 // first drawn first), or the first series as a line with the area below it
 // filled. A right axis with rounded values, a bottom axis with a label per
 // slot ("" for none), dashed grid lines and an optional average line.
-class StatisticChart : public QQuickPaintedItem {
+// The bars, the line, its area and the average line are scene graph
+// geometry, made again on each frame of a change; the grid lies in a picture
+// under them and the texts in one over them, each painted again only when
+// what it shows changes. On the software scene graph, which draws no
+// geometry of this kind, the picture over them holds the whole chart.
+class StatisticChart : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList series MEMBER _series WRITE setSeries NOTIFY chartChanged)
@@ -75,7 +109,15 @@ public:
     Q_INVOKABLE qreal shownValue(int series, int index) const;
     int hoveredIndex() const { return _hoveredIndex; }
     QPointF hoveredPoint() const;
-    void paint(QPainter *painter) override;
+    // The whole chart as it shows at this moment, drawn with a painter (as
+    // on the software scene graph).
+    void paint(QPainter *painter);
+    // The pieces of geometry the chart shows at this moment, in the order
+    // drawn: per series its bars, or in line mode the area and then the
+    // line; then the average line (empty pieces included).
+    QList<ChartMesh> meshes() const;
+    // The points of the line (line mode) at this moment, one per slot.
+    QList<QPointF> linePoints() const;
 
     // The chart's top value: a round number at or above every value.
     static qreal niceMaximum(qreal value);
@@ -93,8 +135,20 @@ protected:
     void hoverLeaveEvent(QHoverEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
+    friend class StatisticChartLayer;
+    enum class Part { grid, texts, whole };
+    struct Look;
+    void paintParts(QPainter *painter, Part part) const;
+    // What a layer shows, to tell when it must be painted again.
+    QString layerKey(Part part) const;
+    // Asks for a new frame: the geometry, and the layers whose pictures change.
+    void redraw();
+    bool softwareScene() const;
+    QList<QPointF> linePointsOf(const Look &look) const;
     qreal axisWidth() const;
     QRectF plotRect() const;
     int slotCount() const;
@@ -128,6 +182,10 @@ private:
     QColor _accent = QColor(0x21, 0x96, 0xF3);
     qreal _bottomLabelSize = 12;
     int _hoveredIndex = -1;
+    StatisticChartLayer *_under = nullptr;
+    StatisticChartLayer *_over = nullptr;
+    QString _underKey;
+    QString _overKey;
 };
 
 // The ring of the distribution card: one slice per value from `startDegree`
