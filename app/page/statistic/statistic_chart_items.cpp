@@ -65,7 +65,16 @@ void chartMeshTriangle(ChartMesh &mesh, quint32 a, quint32 b, quint32 c) { mesh.
 qreal chartMeshLength(QPointF p) { return std::hypot(p.x(), p.y()); }
 } // namespace
 
-void addConvex(ChartMesh &mesh, const QList<QPointF> &corners, const QColor &color) {
+void addConvex(ChartMesh &mesh, const QList<QPointF> &given, const QColor &color) {
+    // A corner on its neighbour (two arcs that meet) has no edge between:
+    // one of them.
+    QList<QPointF> corners;
+    corners.reserve(given.size());
+    for (const QPointF &p : given)
+        if (corners.isEmpty() || chartMeshLength(p - corners.back()) > 1e-6)
+            corners.append(p);
+    while (corners.size() > 1 && chartMeshLength(corners.front() - corners.back()) <= 1e-6)
+        corners.removeLast();
     const qsizetype n = corners.size();
     if (n < 3 || color.alpha() == 0)
         return;
@@ -169,12 +178,25 @@ void addPolyline(ChartMesh &mesh, const QList<QPointF> &points, qreal width, con
     }
 }
 
-void addAreaBelow(ChartMesh &mesh, const QList<QPointF> &points, qreal bottom, const QColor &color) {
-    if (points.size() < 2 || color.alpha() == 0)
+void addAreaBelow(ChartMesh &mesh, const QList<QPointF> &given, qreal bottom, const QColor &color) {
+    if (given.size() < 2 || color.alpha() == 0)
         return;
+    // Its two upright ends fade over a pixel, half in and half out: the
+    // full colour starts half a pixel in, on the line's first and last
+    // pieces (its top edge lies under the line).
+    QList<QPointF> points = given;
+    const auto inwards = [](QPointF end, QPointF next) {
+        const qreal dx = next.x() - end.x();
+        if (std::abs(dx) <= 2 * kFeather)
+            return end;
+        const qreal t = kFeather / std::abs(dx);
+        return end + (next - end) * t;
+    };
+    const QPointF firstEnd = points.front(), lastEnd = points.back();
+    points.front() = inwards(firstEnd, given[1]);
+    points.back() = inwards(lastEnd, given[given.size() - 2]);
     // One band per pair of neighbours down to the bottom: side by side, so
-    // no pixel is covered twice (the area is translucent). Its top edge lies
-    // under the line; its two upright ends fade over a pixel.
+    // no pixel is covered twice (the area is translucent).
     const auto first = quint32(mesh.vertices.size());
     for (const QPointF &p : points) {
         chartMeshVertex(mesh, p, color, 1);
@@ -185,16 +207,19 @@ void addAreaBelow(ChartMesh &mesh, const QList<QPointF> &points, qreal bottom, c
         chartMeshTriangle(mesh, top, top + 1, top + 2);
         chartMeshTriangle(mesh, top + 1, top + 3, top + 2);
     }
-    const auto edge = [&](QPointF p, qreal outward) {
-        const quint32 innerTop = chartMeshVertex(mesh, p - QPointF(outward * kFeather, 0), color, 1);
-        const quint32 innerBottom = chartMeshVertex(mesh, QPointF(p.x() - outward * kFeather, bottom), color, 1);
-        const quint32 outerTop = chartMeshVertex(mesh, p + QPointF(outward * kFeather, 0), color, 0);
-        const quint32 outerBottom = chartMeshVertex(mesh, QPointF(p.x() + outward * kFeather, bottom), color, 0);
+    const auto edge = [&](QPointF end, QPointF inner) {
+        if (end == inner)
+            return;
+        const QPointF outer(2 * end.x() - inner.x(), end.y());
+        const quint32 innerTop = chartMeshVertex(mesh, inner, color, 1);
+        const quint32 innerBottom = chartMeshVertex(mesh, QPointF(inner.x(), bottom), color, 1);
+        const quint32 outerTop = chartMeshVertex(mesh, outer, color, 0);
+        const quint32 outerBottom = chartMeshVertex(mesh, QPointF(outer.x(), bottom), color, 0);
         chartMeshTriangle(mesh, innerTop, innerBottom, outerTop);
         chartMeshTriangle(mesh, innerBottom, outerBottom, outerTop);
     };
-    edge(points.front(), -1);
-    edge(points.back(), 1);
+    edge(firstEnd, points.front());
+    edge(lastEnd, points.back());
 }
 } // namespace ChartMeshes
 
