@@ -122,6 +122,30 @@ void addConvex(ChartMesh &mesh, const QList<QPointF> &given, const QColor &color
 void addRect(ChartMesh &mesh, const QRectF &rect, qreal radius, const QColor &color) {
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
+    // Under a pixel wide (a year's bars): each pixel column it touches
+    // takes the share of it that it covers, as the painter fills it; the
+    // top and bottom fade over a pixel.
+    if (rect.width() < 1 && rect.height() >= 1) {
+        for (qreal column = std::floor(rect.left()); column < rect.right(); column += 1) {
+            const qreal covered = std::min(rect.right(), column + 1) - std::max(rect.left(), column);
+            if (covered <= 0)
+                continue;
+            const qreal top = rect.top(), bottom = rect.bottom();
+            const qreal ys[4] = {top - kFeather, top + kFeather, bottom - kFeather, bottom + kFeather};
+            const qreal shares[4] = {0, covered, covered, 0};
+            const auto first = quint32(mesh.vertices.size());
+            for (int row = 0; row < 4; ++row) {
+                chartMeshVertex(mesh, QPointF(column, ys[row]), color, shares[row]);
+                chartMeshVertex(mesh, QPointF(column + 1, ys[row]), color, shares[row]);
+            }
+            for (quint32 row = 0; row < 3; ++row) {
+                const quint32 at = first + 2 * row;
+                chartMeshTriangle(mesh, at, at + 1, at + 2);
+                chartMeshTriangle(mesh, at + 1, at + 3, at + 2);
+            }
+        }
+        return;
+    }
     // A side under a pixel: a pixel wide, its colour thinned in proportion.
     QColor shade = color;
     QRectF r = rect;
@@ -221,29 +245,103 @@ void addAreaBelow(ChartMesh &mesh, const QList<QPointF> &given, qreal bottom, co
     edge(firstEnd, points.front());
     edge(lastEnd, points.back());
 }
+
+void addRingSlice(ChartMesh &mesh, QPointF centre, qreal inner, qreal outer, qreal fromDegree, qreal spanDegrees,
+                  const QColor &color) {
+    if (spanDegrees <= 0 || outer <= inner || color.alpha() == 0)
+        return;
+    const qreal from = qDegreesToRadians(fromDegree);
+    const qreal span = qDegreesToRadians(std::min<qreal>(spanDegrees, 360));
+    // Four rings of corners: the inner edge's fade, the full colour between,
+    // the outer edge's fade (a ring under a pixel wide: its colour thinned).
+    qreal shareAcross = 1;
+    qreal radii[4] = {inner - kFeather, inner + kFeather, outer - kFeather, outer + kFeather};
+    if (outer - inner < 2 * kFeather) {
+        // (A fade in and out over a pixel more than it is wide puts down
+        // as much as it covers.)
+        shareAcross = 2 * (outer - inner) / (outer - inner + 2 * kFeather);
+        const qreal middle = (inner + outer) / 2;
+        radii[1] = radii[2] = middle;
+    }
+    radii[0] = std::max<qreal>(0, radii[0]);
+    const qreal radialShare[4] = {0, shareAcross, shareAcross, 0};
+    // Along the ring: its two ends fade over a pixel at each radius (a
+    // whole circle has none), the corners between every 3 degrees at most.
+    const bool whole = spanDegrees >= 360;
+    const int steps = std::max(1, int(std::ceil(spanDegrees / 3)));
+    const auto first = quint32(mesh.vertices.size());
+    int columns = 0;
+    for (int row = 0; row < 4; ++row) {
+        const qreal r = std::max<qreal>(radii[row], 0.5);
+        QList<std::pair<qreal, qreal>> along; // angle, share
+        if (whole) {
+            for (int k = 0; k <= steps; ++k)
+                along.append({from + span * k / steps, 1});
+        } else {
+            const qreal fade = std::min(kFeather / r, span / 2);
+            // A slice under a pixel long: its colour thinned.
+            const qreal length = span * r;
+            const qreal shareAlong = length < 2 * kFeather ? 2 * length / (length + 2 * kFeather) : 1;
+            along.append({from - kFeather / r, 0});
+            along.append({from + fade, shareAlong});
+            for (int k = 1; k < steps; ++k) {
+                const qreal angle = from + span * k / steps;
+                along.append({std::clamp(angle, from + fade, from + span - fade), shareAlong});
+            }
+            along.append({from + span - fade, shareAlong});
+            along.append({from + span + kFeather / r, 0});
+        }
+        columns = int(along.size());
+        for (const auto &[angle, share] : along)
+            chartMeshVertex(mesh, centre + QPointF(std::cos(angle), std::sin(angle)) * radii[row], color,
+                            share * radialShare[row]);
+    }
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column + 1 < columns; ++column) {
+            const quint32 a = first + quint32(row * columns + column);
+            const quint32 b = a + quint32(columns);
+            chartMeshTriangle(mesh, a, a + 1, b);
+            chartMeshTriangle(mesh, a + 1, b + 1, b);
+        }
+}
 } // namespace ChartMeshes
 
-// A picture of part of a chart: the grid under its geometry or the texts
-// over it (on the software scene graph, the whole chart).
-class StatisticChartLayer : public QQuickPaintedItem {
-public:
-    StatisticChartLayer(StatisticChart *chart, StatisticChart::Part part) : QQuickPaintedItem(chart), _chart(chart), _part(part) {
-        setAntialiasing(true);
-        // The grid lies under the chart's own geometry.
-        if (part == StatisticChart::Part::grid)
-            setZ(-1);
-    }
-    void paint(QPainter *painter) override {
-        if (!_chart->softwareScene())
-            _chart->paintParts(painter, _part);
-        else if (_part == StatisticChart::Part::texts)
-            _chart->paintParts(painter, StatisticChart::Part::whole);
-    }
+StatisticChartLayer::StatisticChartLayer(QQuickItem *chart, qreal z, std::function<void(QPainter *)> paintWith)
+    : QQuickPaintedItem(chart), _paintWith(std::move(paintWith)) {
+    setAntialiasing(true);
+    // Below zero: under the chart's own geometry.
+    setZ(z);
+}
 
-private:
-    StatisticChart *_chart;
-    StatisticChart::Part _part;
-};
+bool chartOnSoftwareScene(const QQuickItem *item) {
+    const QQuickWindow *shownIn = item->window();
+    return !shownIn || !shownIn->rendererInterface() ||
+           shownIn->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+}
+
+namespace {
+// A scene graph node for a mesh in the vertex colour material, made or
+// reused, its geometry replaced by the mesh's.
+QSGGeometryNode *chartMeshNode(QSGNode *reuse, const ChartMesh &mesh) {
+    auto *node = static_cast<QSGGeometryNode *>(reuse);
+    if (!node) {
+        node = new QSGGeometryNode;
+        auto *geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0,
+                                         QSGGeometry::UnsignedIntType);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+        node->setGeometry(geometry);
+        node->setFlag(QSGNode::OwnsGeometry);
+        node->setMaterial(new QSGVertexColorMaterial);
+        node->setFlag(QSGNode::OwnsMaterial);
+    }
+    QSGGeometry *geometry = node->geometry();
+    geometry->allocate(int(mesh.vertices.size()), int(mesh.indices.size()));
+    std::copy(mesh.vertices.cbegin(), mesh.vertices.cend(), geometry->vertexDataAsColoredPoint2D());
+    std::copy(mesh.indices.cbegin(), mesh.indices.cend(), static_cast<quint32 *>(geometry->indexData()));
+    node->markDirty(QSGNode::DirtyGeometry);
+    return node;
+}
+} // namespace
 
 // --- ChartTween
 
@@ -285,8 +383,13 @@ StatisticChart::StatisticChart(QQuickItem *parent)
     setFlag(ItemHasContents);
     setAcceptHoverEvents(true);
     setAcceptedMouseButtons(Qt::LeftButton);
-    _under = new StatisticChartLayer(this, Part::grid);
-    _over = new StatisticChartLayer(this, Part::texts);
+    _under = new StatisticChartLayer(this, -1, [this](QPainter *painter) {
+        if (!chartOnSoftwareScene(this))
+            paintParts(painter, Part::grid);
+    });
+    _over = new StatisticChartLayer(this, 0, [this](QPainter *painter) {
+        paintParts(painter, chartOnSoftwareScene(this) ? Part::whole : Part::texts);
+    });
     _from = _to = targetLook();
     connect(this, &StatisticChart::chartChanged, this, &StatisticChart::retarget);
     connect(&_tween, &ChartTween::advanced, this, &StatisticChart::redraw);
@@ -342,15 +445,9 @@ void StatisticChart::retarget() {
     redraw();
 }
 
-bool StatisticChart::softwareScene() const {
-    const QQuickWindow *shownIn = window();
-    return !shownIn || !shownIn->rendererInterface() ||
-           shownIn->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-}
-
 void StatisticChart::redraw() {
     update();
-    if (softwareScene()) {
+    if (chartOnSoftwareScene(this)) {
         _over->update();
         return;
     }
@@ -723,7 +820,7 @@ QList<ChartMesh> StatisticChart::meshes() const {
 QSGNode *StatisticChart::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
     // The software scene graph draws no geometry: the picture over the
     // chart holds all of it there.
-    if (softwareScene()) {
+    if (chartOnSoftwareScene(this)) {
         delete old;
         return nullptr;
     }
@@ -734,25 +831,11 @@ QSGNode *StatisticChart::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
         root->removeChildNode(last);
         delete last;
     }
-    while (root->childCount() < pieces.size()) {
-        auto *node = new QSGGeometryNode;
-        auto *geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0,
-                                         QSGGeometry::UnsignedIntType);
-        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
-        node->setGeometry(geometry);
-        node->setFlag(QSGNode::OwnsGeometry);
-        node->setMaterial(new QSGVertexColorMaterial);
-        node->setFlag(QSGNode::OwnsMaterial);
-        root->appendChildNode(node);
-    }
+    while (root->childCount() < pieces.size())
+        root->appendChildNode(chartMeshNode(nullptr, {}));
     QSGNode *child = root->firstChild();
     for (const ChartMesh &mesh : pieces) {
-        auto *node = static_cast<QSGGeometryNode *>(child);
-        QSGGeometry *geometry = node->geometry();
-        geometry->allocate(int(mesh.vertices.size()), int(mesh.indices.size()));
-        std::copy(mesh.vertices.cbegin(), mesh.vertices.cend(), geometry->vertexDataAsColoredPoint2D());
-        std::copy(mesh.indices.cbegin(), mesh.indices.cend(), static_cast<quint32 *>(geometry->indexData()));
-        node->markDirty(QSGNode::DirtyGeometry);
+        chartMeshNode(child, mesh);
         child = child->nextSibling();
     }
     return root;
@@ -761,12 +844,16 @@ QSGNode *StatisticChart::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
 // --- StatisticRingChart
 
 StatisticRingChart::StatisticRingChart(QQuickItem *parent)
-    : QQuickPaintedItem(parent), _tween(300, QEasingCurve::OutCubic, this) {
-    setAntialiasing(true);
+    : QQuickItem(parent), _tween(300, QEasingCurve::OutCubic, this) {
+    setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::LeftButton);
+    _badges = new StatisticChartLayer(this, 0, [this](QPainter *painter) {
+        const bool software = chartOnSoftwareScene(this);
+        paintRing(painter, software, true);
+    });
     _from = _to = targetLook();
     connect(this, &StatisticRingChart::chartChanged, this, &StatisticRingChart::retarget);
-    connect(&_tween, &ChartTween::advanced, this, [this] { update(); });
+    connect(&_tween, &ChartTween::advanced, this, &StatisticRingChart::redraw);
     connect(&_tween, &ChartTween::runningChanged, this, &StatisticRingChart::animatingChanged);
 }
 
@@ -822,7 +909,7 @@ StatisticRingChart::RingLook StatisticRingChart::shownLook() const {
 void StatisticRingChart::retarget() {
     RingLook target = targetLook();
     if (target == _to) {
-        update();
+        redraw();
         return;
     }
     _from = shownLook();
@@ -831,7 +918,24 @@ void StatisticRingChart::retarget() {
         _tween.restart();
     else
         _tween.finish();
+    redraw();
+}
+
+void StatisticRingChart::redraw() {
     update();
+    QString key = chartOnSoftwareScene(this) ? QString() : badgesKey();
+    if (key.isEmpty() || key != _badgesKey) {
+        _badgesKey = std::move(key);
+        _badges->update();
+    }
+}
+
+void StatisticRingChart::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() == oldGeometry.size())
+        return;
+    _badges->setSize(newGeometry.size());
+    redraw();
 }
 
 qreal StatisticRingChart::shownShare(int index) const { return shownLook().slices.value(index).share; }
@@ -856,7 +960,92 @@ int StatisticRingChart::sliceAt(QPointF point) const {
     return -1;
 }
 
-void StatisticRingChart::paint(QPainter *painter) {
+void StatisticRingChart::paint(QPainter *painter) { paintRing(painter, true, true); }
+
+namespace {
+// Where a ring's slices lie at a moment: each one's colour, start and sweep
+// (degrees), the gap taken off it included.
+struct RingSliceSpan {
+    int index = 0;
+    QColor color;
+    qreal from = 0;  // where its room starts
+    qreal sweep = 0; // its room
+    qreal start = 0; // where it is drawn from
+    qreal span = 0;  // and over how many degrees
+};
+} // namespace
+
+// The slices drawn, in order: those with a share and a colour that can be
+// read (a slice on its way out has none).
+static QList<RingSliceSpan> ringSliceSpans(const QList<qreal> &shares, const QVariantList &colors, qreal startDegree,
+                                           qreal gap, qreal outer) {
+    int drawn = 0;
+    for (qreal share : shares)
+        drawn += share > 0 ? 1 : 0;
+    const bool several = drawn > 1;
+    QList<RingSliceSpan> spans;
+    qreal from = startDegree;
+    for (int i = 0; i < shares.size(); ++i) {
+        const qreal sweep = 360 * shares.at(i);
+        if (sweep <= 0)
+            continue;
+        const QColor color = colors.value(i).value<QColor>();
+        if (color.isValid()) {
+            // Qt angles run counter-clockwise; ours clockwise from the x axis.
+            const qreal gapDegrees = several && outer > 0 ? qRadiansToDegrees(gap / outer) : 0;
+            spans.append({i, color, from, sweep, from + gapDegrees / 2, std::max<qreal>(0, sweep - gapDegrees)});
+        }
+        from += sweep;
+    }
+    return spans;
+}
+
+QString StatisticRingChart::badgesKey() const {
+    const RingLook look = shownLook();
+    QList<qreal> shares;
+    for (const SliceLook &slice : look.slices)
+        shares.append(slice.share);
+    QString key = QStringLiteral("%1 %2|").arg(width()).arg(height());
+    for (const RingSliceSpan &span :
+         ringSliceSpans(shares, _colors, _startDegree, look.gap, look.holeRadius + look.ringWidth)) {
+        const SliceLook &slice = look.slices.at(span.index);
+        if (slice.badge <= 0 || span.index >= _names.size())
+            continue;
+        key += QStringLiteral("%1 %2 %3 %4 %5 %6 %7|")
+                   .arg(span.index)
+                   .arg(qRound(slice.badge * 255))
+                   .arg(span.from + span.sweep / 2, 0, 'f', 3)
+                   .arg(look.holeRadius + look.ringWidth * 1.5, 0, 'f', 3)
+                   .arg(span.color.name(QColor::HexArgb), _names.value(span.index), _times.value(span.index));
+    }
+    return key;
+}
+
+ChartMesh StatisticRingChart::mesh() const {
+    const RingLook look = shownLook();
+    QList<qreal> shares;
+    for (const SliceLook &slice : look.slices)
+        shares.append(slice.share);
+    const QPointF centre(width() / 2, height() / 2);
+    const qreal outer = look.holeRadius + look.ringWidth;
+    ChartMesh mesh;
+    for (const RingSliceSpan &span : ringSliceSpans(shares, _colors, _startDegree, look.gap, outer))
+        ChartMeshes::addRingSlice(mesh, centre, look.holeRadius, outer, span.start, span.span,
+                                  withAlpha(span.color, look.slices.at(span.index).alpha));
+    return mesh;
+}
+
+QSGNode *StatisticRingChart::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
+    // The software scene graph draws no geometry: the badges' picture holds
+    // the whole ring there.
+    if (chartOnSoftwareScene(this)) {
+        delete old;
+        return nullptr;
+    }
+    return chartMeshNode(old, mesh());
+}
+
+void StatisticRingChart::paintRing(QPainter *painter, bool slices, bool badges) const {
     const RingLook look = shownLook();
     painter->setRenderHint(QPainter::Antialiasing, true);
     const QPointF centre(width() / 2, height() / 2);
@@ -864,37 +1053,26 @@ void StatisticRingChart::paint(QPainter *painter) {
     const QRectF outerRect(centre.x() - outer, centre.y() - outer, 2 * outer, 2 * outer);
     const QRectF innerRect(centre.x() - look.holeRadius, centre.y() - look.holeRadius, 2 * look.holeRadius,
                            2 * look.holeRadius);
-    int drawn = 0;
+    QList<qreal> shares;
     for (const SliceLook &slice : look.slices)
-        drawn += slice.share > 0 ? 1 : 0;
-    const bool several = drawn > 1;
-    qreal from = _startDegree;
-    for (int i = 0; i < look.slices.size(); ++i) {
+        shares.append(slice.share);
+    for (const RingSliceSpan &span : ringSliceSpans(shares, _colors, _startDegree, look.gap, outer)) {
+        const int i = span.index;
         const SliceLook &slice = look.slices.at(i);
-        const qreal sweep = 360 * slice.share;
-        if (sweep <= 0)
-            continue;
-        QColor color = _colors.value(i).value<QColor>();
-        if (!color.isValid()) {
-            from += sweep;
-            continue; // a colour that can't be read (or a slice on its way out): no slice
+        if (slices) {
+            // Qt angles run counter-clockwise; ours clockwise from the x axis.
+            QPainterPath path;
+            path.arcMoveTo(outerRect, -span.start);
+            path.arcTo(outerRect, -span.start, -span.span);
+            path.arcTo(innerRect, -(span.start + span.span), span.span);
+            path.closeSubpath();
+            painter->fillPath(path, withAlpha(span.color, slice.alpha));
         }
-        // Qt angles run counter-clockwise; ours clockwise from the x axis.
-        const qreal gapDegrees = several && outer > 0 ? qRadiansToDegrees(look.gap / outer) : 0;
-        const qreal start = from + gapDegrees / 2;
-        const qreal span = std::max<qreal>(0, sweep - gapDegrees);
-        QPainterPath path;
-        path.arcMoveTo(outerRect, -start);
-        path.arcTo(outerRect, -start, -span);
-        path.arcTo(innerRect, -(start + span), span);
-        path.closeSubpath();
-        painter->fillPath(path, withAlpha(color, slice.alpha));
-
-        if (slice.badge > 0 && i < _names.size()) {
-            const qreal middle = qDegreesToRadians(from + sweep / 2);
+        if (badges && slice.badge > 0 && i < _names.size()) {
+            const qreal middle = qDegreesToRadians(span.from + span.sweep / 2);
             const qreal r = look.holeRadius + look.ringWidth * 1.5;
             const QPointF at(centre.x() + r * std::cos(middle), centre.y() + r * std::sin(middle));
-            QColor text = color;
+            QColor text = span.color;
             text.setAlphaF(slice.badge);
             QFont font = painter->font();
             font.setPixelSize(12);
@@ -907,7 +1085,6 @@ void StatisticRingChart::paint(QPainter *painter) {
             painter->setPen(text);
             painter->drawText(QRectF(at.x() - 60, at.y(), 120, 14), Qt::AlignCenter, _times.value(i));
         }
-        from += sweep;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantAnimation>
 #include <QVariantList>
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 // One run of a chart from what it shows to new data: a progress from 0 to 1
@@ -59,9 +60,24 @@ void addRect(ChartMesh &mesh, const QRectF &rect, qreal radius, const QColor &co
 void addPolyline(ChartMesh &mesh, const QList<QPointF> &points, qreal width, const QColor &color);
 // The area between the line through the points (left to right) and `bottom`.
 void addAreaBelow(ChartMesh &mesh, const QList<QPointF> &points, qreal bottom, const QColor &color);
+// A slice of a ring round `centre` between the radii `inner` and `outer`,
+// from `fromDegree` clockwise (from the x axis, y down) over `spanDegrees`.
+void addRingSlice(ChartMesh &mesh, QPointF centre, qreal inner, qreal outer, qreal fromDegree, qreal spanDegrees,
+                  const QColor &color);
 } // namespace ChartMeshes
 
-class StatisticChartLayer;
+// A picture over or under a chart's geometry, painted by the chart.
+class StatisticChartLayer : public QQuickPaintedItem {
+public:
+    StatisticChartLayer(QQuickItem *chart, qreal z, std::function<void(QPainter *)> paintWith);
+    void paint(QPainter *painter) override { _paintWith(painter); }
+
+private:
+    std::function<void(QPainter *)> _paintWith;
+};
+
+// Whether the item is drawn by the software scene graph (or not yet shown).
+bool chartOnSoftwareScene(const QQuickItem *item);
 
 // The bar and line chart of the statistics cards: one or more series of
 // values per slot (bars of the series stand over each other from zero, the
@@ -139,7 +155,6 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    friend class StatisticChartLayer;
     enum class Part { grid, texts, whole };
     struct Look;
     void paintParts(QPainter *painter, Part part) const;
@@ -147,7 +162,6 @@ private:
     QString layerKey(Part part) const;
     // Asks for a new frame: the geometry, and the layers whose pictures change.
     void redraw();
-    bool softwareScene() const;
     QList<QPointF> linePointsOf(const Look &look) const;
     qreal axisWidth() const;
     QRectF plotRect() const;
@@ -192,7 +206,10 @@ private:
 // clockwise, a hole in the middle and a gap between slices. A press tells
 // which slice it hit (-1 for the hole and outside), a horizontal drag turns
 // the ring. With badges on, each slice carries its name and time outside.
-class StatisticRingChart : public QQuickPaintedItem {
+// The slices are scene graph geometry; the badges lie in a picture over
+// them, painted again only when they change (on the software scene graph
+// that picture holds the whole ring).
+class StatisticRingChart : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList values MEMBER _values NOTIFY chartChanged)
@@ -220,7 +237,10 @@ public:
     // The share of the circle slice `index` takes at this moment of the run.
     Q_INVOKABLE qreal shownShare(int index) const;
 
-    void paint(QPainter *painter) override;
+    // The whole ring as it shows at this moment, drawn with a painter.
+    void paint(QPainter *painter);
+    // The slices as they show at this moment, one piece of geometry.
+    ChartMesh mesh() const;
     // The slice under a point of the item, -1 for none.
     Q_INVOKABLE int sliceAt(QPointF point) const;
 
@@ -238,8 +258,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
+    void paintRing(QPainter *painter, bool slices, bool badges) const;
+    QString badgesKey() const;
+    void redraw();
     // What a slice looks like: its share of the circle, its fill's opacity
     // factor and its badge's opacity.
     struct SliceLook {
@@ -277,4 +302,6 @@ private:
     QPointF _pressPoint;
     qreal _lastX = 0;
     bool _dragging = false;
+    StatisticChartLayer *_badges = nullptr;
+    QString _badgesKey;
 };

@@ -375,6 +375,79 @@ private Q_SLOTS:
         const auto shade = [](const ChartMesh &m) { return QColor(m.vertices.front().r, m.vertices.front().g, m.vertices.front().b); };
         QVERIFY(shade(one).lightness() > shade(other).lightness());
     }
+    // A ring's slices as triangles: each puts down the paint of its part of
+    // the ring, a whole circle too, a slice under a pixel long thinned.
+    void ringSlicesCoverTheirShare_data() {
+        QTest::addColumn<qreal>("inner");
+        QTest::addColumn<qreal>("outer");
+        QTest::addColumn<qreal>("from");
+        QTest::addColumn<qreal>("span");
+        QTest::addColumn<qreal>("alpha");
+        QTest::newRow("a quarter of the large ring") << 72.0 << 108.0 << 180.0 << 90.0 << 1.0;
+        QTest::newRow("a faded third of the legend's ring") << 50.0 << 64.0 << 10.0 << 120.0 << 0.2;
+        QTest::newRow("a whole circle") << 50.0 << 64.0 << 0.0 << 360.0 << 1.0;
+        QTest::newRow("a sliver") << 72.0 << 108.0 << 300.0 << 0.3 << 1.0;
+    }
+    void ringSlicesCoverTheirShare() {
+        QFETCH(qreal, inner);
+        QFETCH(qreal, outer);
+        QFETCH(qreal, from);
+        QFETCH(qreal, span);
+        QFETCH(qreal, alpha);
+        ChartMesh mesh;
+        QColor color(0x9C, 0x27, 0xB0);
+        color.setAlphaF(alpha);
+        ChartMeshes::addRingSlice(mesh, QPointF(200, 150), inner, outer, from, span, color);
+        QVERIFY(wellFormed(mesh));
+        QVERIFY(premultiplied(mesh));
+        const double ink = qDegreesToRadians(span) / 2 * (outer * outer - inner * inner) * alpha;
+        QVERIFY2(std::abs(inkOf(mesh) - ink) < std::max(0.5, ink * 0.01),
+                 qPrintable(QStringLiteral("ink %1, expected %2").arg(inkOf(mesh)).arg(ink)));
+        // Round its centre, never past its outer edge and the fade.
+        for (const auto &v : mesh.vertices) {
+            const qreal r = std::hypot(v.x - 200, v.y - 150);
+            QVERIFY2(r <= outer + 0.51 && r >= inner - 0.51, qPrintable(QString::number(r)));
+        }
+    }
+
+    // The ring draws the slices it shows: after a change, once settled, one
+    // slice per value with a colour, each its share of the circle.
+    void ringDrawsItsSlices() {
+        StatisticRingChart ring;
+        ring.setDuration(0);
+        ring.setWidth(400);
+        ring.setHeight(288);
+        ring.setProperty("holeRadius", 72.0);
+        ring.setProperty("ringWidth", 36.0);
+        ring.setProperty("gap", 0.0);
+        ring.setProperty("values", QVariantList{3.0, 1.0});
+        ring.setProperty("colors", QVariantList{QColor(Qt::red), QColor(Qt::blue)});
+        const auto inkOfColour = [&](bool red) {
+            const ChartMesh mesh = ring.mesh();
+            double ink = 0;
+            for (qsizetype t = 0; t + 2 < mesh.indices.size(); t += 3) {
+                const auto &a = mesh.vertices[mesh.indices[t]];
+                const auto &b = mesh.vertices[mesh.indices[t + 1]];
+                const auto &c = mesh.vertices[mesh.indices[t + 2]];
+                // (Each slice is one colour: red or blue.)
+                if ((a.r + b.r + c.r > 0) != red)
+                    continue;
+                const double area = std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+                ink += area * (a.a + b.a + c.a) / (3.0 * 255);
+            }
+            return ink;
+        };
+        const double annulus = M_PI * (108.0 * 108 - 72.0 * 72);
+        QVERIFY(std::abs(inkOfColour(true) - annulus * 0.75) < annulus * 0.01);
+        QVERIFY(std::abs(inkOfColour(false) - annulus * 0.25) < annulus * 0.01);
+        // One value left: the whole ring is it; a colour that can't be read: none.
+        ring.setProperty("values", QVariantList{0.0, 2.0});
+        QVERIFY(inkOfColour(true) < 1e-6);
+        QVERIFY(std::abs(inkOfColour(false) - annulus) < annulus * 0.01);
+        ring.setProperty("colors", QVariantList{QColor(Qt::red), QColor()});
+        QVERIFY(ring.mesh().isEmpty());
+    }
+
     // A duration of 0 shows every change at once.
     void zeroDurationIsImmediate() {
         StatisticChart chart;
