@@ -180,16 +180,27 @@ void addRect(ChartMesh &mesh, const QRectF &rect, qreal radius, const QColor &co
 
 void addPolyline(ChartMesh &mesh, const QList<QPointF> &points, qreal width, const QColor &color) {
     const qreal half = width / 2;
-    // A disc at each point makes the round ends and joins; a band joins
-    // neighbours.
+    // A band joins neighbours; a disc at each end makes the round ends, and
+    // one at each point where the line turns the round join (where it turns
+    // by less than 15 degrees the bands leave a gap of under a tenth of a
+    // pixel: no disc, and a year's line has a third of the triangles).
     constexpr int kDiscSteps = 10;
+    const qreal straight = std::cos(qDegreesToRadians(15.0));
+    const auto direction = [&](qsizetype from) {
+        const QPointF d = points[from + 1] - points[from];
+        const qreal length = chartMeshLength(d);
+        return length > 1e-6 ? d / length : QPointF();
+    };
     for (qsizetype i = 0; i < points.size(); ++i) {
-        QList<QPointF> disc;
-        for (int step = 0; step < kDiscSteps; ++step) {
-            const qreal angle = 2 * M_PI * step / kDiscSteps;
-            disc.append(points[i] + QPointF(std::cos(angle), std::sin(angle)) * half);
+        const bool end = i == 0 || i == points.size() - 1;
+        if (end || QPointF::dotProduct(direction(i - 1), direction(i)) < straight) {
+            QList<QPointF> disc;
+            for (int step = 0; step < kDiscSteps; ++step) {
+                const qreal angle = 2 * M_PI * step / kDiscSteps;
+                disc.append(points[i] + QPointF(std::cos(angle), std::sin(angle)) * half);
+            }
+            addConvex(mesh, disc, color);
         }
-        addConvex(mesh, disc, color);
         if (i == 0)
             continue;
         const QPointF a = points[i - 1], b = points[i];

@@ -282,14 +282,37 @@ private Q_SLOTS:
         const QRectF areaBox = area.bounds();
         QVERIFY(std::abs(areaBox.left() - (points.front().x() - 0.5)) < 0.01);
         QVERIFY(std::abs(areaBox.right() - (points.back().x() + 0.5)) < 0.01);
-        // Each of the line's points carries its full colour.
-        for (const QPointF &p : points) {
-            bool found = false;
-            for (const auto &v : line.vertices)
-                found = found || (std::abs(v.x - p.x()) < 1e-3 && std::abs(v.y - p.y()) < 1e-3 && v.a == 255 &&
-                                  v.g == 0xAF);
-            QVERIFY2(found, qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+        // Each of the line's points, and the middle between neighbours, lies
+        // in a triangle of its full colour.
+        const auto inFullColour = [&line](QPointF p) {
+            for (qsizetype t = 0; t + 2 < line.indices.size(); t += 3) {
+                const auto &a = line.vertices[line.indices[t]];
+                const auto &b = line.vertices[line.indices[t + 1]];
+                const auto &c = line.vertices[line.indices[t + 2]];
+                if (a.a != 255 || b.a != 255 || c.a != 255 || a.g != 0xAF)
+                    continue;
+                const auto side = [&p](const auto &u, const auto &v) {
+                    return (v.x - u.x) * (p.y() - u.y) - (v.y - u.y) * (p.x() - u.x);
+                };
+                const double s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
+                if ((s1 >= -1e-6 && s2 >= -1e-6 && s3 >= -1e-6) || (s1 <= 1e-6 && s2 <= 1e-6 && s3 <= 1e-6))
+                    return true;
+            }
+            return false;
+        };
+        for (int i = 0; i < 7; ++i) {
+            QVERIFY2(inFullColour(points[i]), qPrintable(QStringLiteral("point %1").arg(i)));
+            if (i + 1 < 7)
+                QVERIFY2(inFullColour((points[i] + points[i + 1]) / 2), qPrintable(QStringLiteral("after %1").arg(i)));
         }
+        // Round ends and joins where it turns: on a straight run, bands only.
+        ChartMesh straightLine;
+        ChartMeshes::addPolyline(straightLine, {{0, 10}, {10, 10}, {20, 10}, {30, 10}}, 4, Qt::black);
+        ChartMesh bentLine;
+        ChartMeshes::addPolyline(bentLine, {{0, 10}, {10, 10}, {20, 20}, {30, 10}}, 4, Qt::black);
+        QVERIFY2(bentLine.vertices.size() > straightLine.vertices.size(),
+                 qPrintable(QStringLiteral("%1, %2").arg(bentLine.vertices.size()).arg(straightLine.vertices.size())));
+        QVERIFY(std::abs(straightLine.bounds().left() + 2.5) < 0.1 && std::abs(straightLine.bounds().right() - 32.5) < 0.1);
         // The area's paint: the polygon under the line, at a fifth.
         double under = 0;
         for (int i = 0; i + 1 < 7; ++i)
