@@ -191,15 +191,17 @@ void addPolyline(ChartMesh &mesh, const QList<QPointF> &points, qreal width, con
         const qreal length = chartMeshLength(d);
         return length > 1e-6 ? d / length : QPointF();
     };
+    QList<bool> disc(points.size(), true);
+    for (qsizetype i = 1; i + 1 < points.size(); ++i)
+        disc[i] = QPointF::dotProduct(direction(i - 1), direction(i)) < straight;
     for (qsizetype i = 0; i < points.size(); ++i) {
-        const bool end = i == 0 || i == points.size() - 1;
-        if (end || QPointF::dotProduct(direction(i - 1), direction(i)) < straight) {
-            QList<QPointF> disc;
+        if (disc[i]) {
+            QList<QPointF> corners;
             for (int step = 0; step < kDiscSteps; ++step) {
                 const qreal angle = 2 * M_PI * step / kDiscSteps;
-                disc.append(points[i] + QPointF(std::cos(angle), std::sin(angle)) * half);
+                corners.append(points[i] + QPointF(std::cos(angle), std::sin(angle)) * half);
             }
-            addConvex(mesh, disc, color);
+            addConvex(mesh, corners, color);
         }
         if (i == 0)
             continue;
@@ -209,7 +211,13 @@ void addPolyline(ChartMesh &mesh, const QList<QPointF> &points, qreal width, con
         if (length < 1e-6)
             continue;
         const QPointF side = QPointF(-d.y(), d.x()) / length * half;
-        addConvex(mesh, {a + side, b + side, b - side, a - side}, color);
+        // Where no disc joins two bands, each goes on a pixel past the
+        // point, so that its end's fade lies under its neighbour (two fades
+        // across each other would leave a lighter seam).
+        const QPointF along = d / length;
+        const QPointF from = disc[i - 1] ? a : a - along;
+        const QPointF to = disc[i] ? b : b + along;
+        addConvex(mesh, {from + side, to + side, to - side, from - side}, color);
     }
 }
 

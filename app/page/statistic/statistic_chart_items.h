@@ -51,12 +51,14 @@ struct ChartMesh {
 namespace ChartMeshes {
 // A convex polygon, its corners in order (either way round).
 void addConvex(ChartMesh &mesh, const QList<QPointF> &corners, const QColor &color);
-// A rectangle with rounded corners (radius 0: square). A side thinner than a
-// pixel is drawn a pixel wide with the colour's alpha in proportion, as a
-// pixel the painter covers in part.
+// A rectangle with rounded corners (radius 0: square). One under a pixel wide
+// gives each pixel column it touches the share of it that it covers, as the
+// painter fills it; one under a pixel high is drawn a pixel high with the
+// colour's alpha in proportion.
 void addRect(ChartMesh &mesh, const QRectF &rect, qreal radius, const QColor &color);
-// A line through the points, `width` wide, with round ends and joins. Its
-// pieces overlap: meant for an opaque colour.
+// A line through the points, `width` wide, with round ends and joins (where
+// it turns by 15 degrees or more). Its pieces overlap: meant for an opaque
+// colour.
 void addPolyline(ChartMesh &mesh, const QList<QPointF> &points, qreal width, const QColor &color);
 // The area between the line through the points (left to right) and `bottom`.
 void addAreaBelow(ChartMesh &mesh, const QList<QPointF> &points, qreal bottom, const QColor &color);
