@@ -3,9 +3,11 @@
 #include <QColor>
 #include <QEasingCurve>
 #include <QQuickPaintedItem>
+#include <QSGGeometry>
 #include <QStringList>
 #include <QVariantAnimation>
 #include <QVariantList>
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 // One run of a chart from what it shows to new data: a progress from 0 to 1
@@ -34,12 +36,62 @@ private:
     QVariantAnimation _animation;
 };
 
+// Triangles with a colour per corner (premultiplied), ready for the scene
+// graph's vertex colour material.
+struct ChartMesh {
+    QList<QSGGeometry::ColoredPoint2D> vertices;
+    QList<quint32> indices;
+    bool isEmpty() const { return indices.isEmpty(); }
+    // The box around every vertex; an empty rectangle for none.
+    QRectF bounds() const;
+};
+
+// How the chart's shapes become triangles. Every edge is softened over one
+// pixel, half inside and half outside, as the painter's antialiasing does.
+namespace ChartMeshes {
+// A convex polygon, its corners in order (either way round).
+void addConvex(ChartMesh &mesh, const QList<QPointF> &corners, const QColor &color);
+// A rectangle with rounded corners (radius 0: square). One under a pixel wide
+// gives each pixel column it touches the share of it that it covers, as the
+// painter fills it; one under a pixel high is drawn a pixel high with the
+// colour's alpha in proportion.
+void addRect(ChartMesh &mesh, const QRectF &rect, qreal radius, const QColor &color);
+// A line through the points, `width` wide, with round ends and joins (where
+// it turns by 15 degrees or more). Its pieces overlap: meant for an opaque
+// colour.
+void addPolyline(ChartMesh &mesh, const QList<QPointF> &points, qreal width, const QColor &color);
+// The area between the line through the points (left to right) and `bottom`.
+void addAreaBelow(ChartMesh &mesh, const QList<QPointF> &points, qreal bottom, const QColor &color);
+// A slice of a ring round `centre` between the radii `inner` and `outer`,
+// from `fromDegree` clockwise (from the x axis, y down) over `spanDegrees`.
+void addRingSlice(ChartMesh &mesh, QPointF centre, qreal inner, qreal outer, qreal fromDegree, qreal spanDegrees,
+                  const QColor &color);
+} // namespace ChartMeshes
+
+// A picture over or under a chart's geometry, painted by the chart.
+class StatisticChartLayer : public QQuickPaintedItem {
+public:
+    StatisticChartLayer(QQuickItem *chart, qreal z, std::function<void(QPainter *)> paintWith);
+    void paint(QPainter *painter) override { _paintWith(painter); }
+
+private:
+    std::function<void(QPainter *)> _paintWith;
+};
+
+// Whether the item is drawn by the software scene graph (or not yet shown).
+bool chartOnSoftwareScene(const QQuickItem *item);
+
 // The bar and line chart of the statistics cards: one or more series of
 // values per slot (bars of the series stand over each other from zero, the
 // first drawn first), or the first series as a line with the area below it
 // filled. A right axis with rounded values, a bottom axis with a label per
 // slot ("" for none), dashed grid lines and an optional average line.
-class StatisticChart : public QQuickPaintedItem {
+// The bars, the line, its area and the average line are scene graph
+// geometry, made again on each frame of a change; the grid lies in a picture
+// under them and the texts in one over them, each painted again only when
+// what it shows changes. On the software scene graph, which draws no
+// geometry of this kind, the picture over them holds the whole chart.
+class StatisticChart : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList series MEMBER _series WRITE setSeries NOTIFY chartChanged)
@@ -75,7 +127,15 @@ public:
     Q_INVOKABLE qreal shownValue(int series, int index) const;
     int hoveredIndex() const { return _hoveredIndex; }
     QPointF hoveredPoint() const;
-    void paint(QPainter *painter) override;
+    // The whole chart as it shows at this moment, drawn with a painter (as
+    // on the software scene graph).
+    void paint(QPainter *painter);
+    // The pieces of geometry the chart shows at this moment, in the order
+    // drawn: per series its bars, or in line mode the area and then the
+    // line; then the average line (empty pieces included).
+    QList<ChartMesh> meshes() const;
+    // The points of the line (line mode) at this moment, one per slot.
+    QList<QPointF> linePoints() const;
 
     // The chart's top value: a round number at or above every value.
     static qreal niceMaximum(qreal value);
@@ -93,8 +153,18 @@ protected:
     void hoverLeaveEvent(QHoverEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
+    enum class Part { grid, texts, whole };
+    struct Look;
+    void paintParts(QPainter *painter, Part part) const;
+    // What a layer shows, to tell when it must be painted again.
+    QString layerKey(Part part) const;
+    // Asks for a new frame: the geometry, and the layers whose pictures change.
+    void redraw();
+    QList<QPointF> linePointsOf(const Look &look) const;
     qreal axisWidth() const;
     QRectF plotRect() const;
     int slotCount() const;
@@ -128,13 +198,20 @@ private:
     QColor _accent = QColor(0x21, 0x96, 0xF3);
     qreal _bottomLabelSize = 12;
     int _hoveredIndex = -1;
+    StatisticChartLayer *_under = nullptr;
+    StatisticChartLayer *_over = nullptr;
+    QString _underKey;
+    QString _overKey;
 };
 
 // The ring of the distribution card: one slice per value from `startDegree`
 // clockwise, a hole in the middle and a gap between slices. A press tells
 // which slice it hit (-1 for the hole and outside), a horizontal drag turns
 // the ring. With badges on, each slice carries its name and time outside.
-class StatisticRingChart : public QQuickPaintedItem {
+// The slices are scene graph geometry; the badges lie in a picture over
+// them, painted again only when they change (on the software scene graph
+// that picture holds the whole ring).
+class StatisticRingChart : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList values MEMBER _values NOTIFY chartChanged)
@@ -162,7 +239,10 @@ public:
     // The share of the circle slice `index` takes at this moment of the run.
     Q_INVOKABLE qreal shownShare(int index) const;
 
-    void paint(QPainter *painter) override;
+    // The whole ring as it shows at this moment, drawn with a painter.
+    void paint(QPainter *painter);
+    // The slices as they show at this moment, one piece of geometry.
+    ChartMesh mesh() const;
     // The slice under a point of the item, -1 for none.
     Q_INVOKABLE int sliceAt(QPointF point) const;
 
@@ -180,8 +260,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
+    void paintRing(QPainter *painter, bool slices, bool badges) const;
+    QString badgesKey() const;
+    void redraw();
     // What a slice looks like: its share of the circle, its fill's opacity
     // factor and its badge's opacity.
     struct SliceLook {
@@ -219,4 +304,6 @@ private:
     QPointF _pressPoint;
     qreal _lastX = 0;
     bool _dragging = false;
+    StatisticChartLayer *_badges = nullptr;
+    QString _badgesKey;
 };

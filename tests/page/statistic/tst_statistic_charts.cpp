@@ -49,6 +49,46 @@ QVariantList series(std::initializer_list<qreal> values) {
     return {QVariant(list)};
 }
 
+
+// The paint a mesh puts down: each triangle's area times the mean of its
+// corners' alpha (the material blends the alpha linearly across it).
+double inkOf(const ChartMesh &mesh) {
+    double ink = 0;
+    for (qsizetype t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const auto &a = mesh.vertices[mesh.indices[t]];
+        const auto &b = mesh.vertices[mesh.indices[t + 1]];
+        const auto &c = mesh.vertices[mesh.indices[t + 2]];
+        const double area = std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+        ink += area * (a.a + b.a + c.a) / (3.0 * 255);
+    }
+    return ink;
+}
+
+// Whether every corner's colour is premultiplied by its alpha, as the vertex
+// colour material expects: no channel above the alpha.
+bool premultiplied(const ChartMesh &mesh) {
+    for (const auto &v : mesh.vertices)
+        if (v.r > v.a || v.g > v.a || v.b > v.a)
+            return false;
+    return true;
+}
+
+// Every index names a vertex of the mesh, three to a triangle.
+bool wellFormed(const ChartMesh &mesh) {
+    if (mesh.indices.size() % 3 != 0)
+        return false;
+    for (quint32 index : mesh.indices)
+        if (index >= quint32(mesh.vertices.size()))
+            return false;
+    return true;
+}
+
+QVariantList seriesOf(const QList<qreal> &values) {
+    QVariantList list;
+    for (qreal v : values)
+        list.append(v);
+    return {QVariant(list)};
+}
 } // namespace
 
 class TestStatisticCharts : public QObject {
@@ -155,6 +195,280 @@ private Q_SLOTS:
         QVERIFY(!ring.animating());
         QCOMPARE(ring.shownShare(0), 0.5);
         QVERIFY(timerStops());
+    }
+
+    // The shapes as triangles: each puts down the paint of its area (its
+    // edge fades over a pixel, half inside and half outside), a side under
+    // a pixel thins the colour instead, and the colours are premultiplied.
+    void meshesCoverTheirShapes_data() {
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<double>("ink");
+        QTest::newRow("square bar") << QRectF(10.3, 20, 12, 60) << 0.0 << QColor(Qt::red) << 720.0;
+        QTest::newRow("rounded bar") << QRectF(10, 20.5, 24, 60) << 4.0 << QColor(0x4C, 0xAF, 0x50)
+                                     << 24 * 60 - (4 - M_PI) * 16;
+        QTest::newRow("translucent bar") << QRectF(0, 0, 6, 30) << 3.0 << QColor(33, 150, 243, 51)
+                                         << (6 * 30 - (4 - M_PI) * 9) * 0.2;
+        QTest::newRow("year's bar, under a pixel wide") << QRectF(100.2, 10, 0.4, 80) << 0.0 << QColor(Qt::black)
+                                                        << 0.4 * 80;
+        QTest::newRow("bar of a small value, under a pixel high") << QRectF(5, 99.7, 6, 0.3) << 0.0
+                                                                  << QColor(Qt::black) << 6 * 0.3;
+        QTest::newRow("average line with round ends") << QRectF(3, 49, 200, 2) << 1.0 << QColor(0, 0, 0, 77)
+                                                      << (200 * 2 - (4 - M_PI)) * 77 / 255.0;
+    }
+    void meshesCoverTheirShapes() {
+        QFETCH(QRectF, rect);
+        QFETCH(qreal, radius);
+        QFETCH(QColor, color);
+        QFETCH(double, ink);
+        ChartMesh mesh;
+        ChartMeshes::addRect(mesh, rect, radius, color);
+        QVERIFY(wellFormed(mesh));
+        QVERIFY(premultiplied(mesh));
+        QVERIFY2(std::abs(inkOf(mesh) - ink) < std::max(0.5, ink * 0.01),
+                 qPrintable(QStringLiteral("ink %1, expected %2").arg(inkOf(mesh)).arg(ink)));
+        // Nothing past half a pixel outside the shape (a thin side: its pixel).
+        const QRectF outer = rect.adjusted(-1, -1, 1, 1);
+        QVERIFY(outer.contains(mesh.bounds()));
+    }
+
+    // The line of a range follows the range shown: after a year's 365 days
+    // a week's 7, point for point, and neither the line nor its area reaches
+    // past the week's last day (where the year's line went on).
+    void lineFollowsTheRangeShown() {
+        StatisticChart chart;
+        chart.setWidth(700);
+        chart.setHeight(130);
+        chart.setProperty("lineMode", true);
+        chart.setProperty("seriesColors", QVariantList{QColor(0x4C, 0xAF, 0x50)});
+        QList<qreal> year;
+        for (int day = 0; day < 365; ++day)
+            year.append(day % 7 * 30.0);
+        chart.setSeries(seriesOf(year));
+        settle(chart);
+        QCOMPARE(chart.linePoints().size(), 365);
+        const QList<qreal> week{120, 0, 45, 300, 60, 0, 200};
+        chart.setSeries(seriesOf(week));
+        driver.step(75);
+        QCOMPARE(chart.linePoints().size(), 7); // during the run too
+        settle(chart);
+        const QList<QPointF> points = chart.linePoints();
+        QCOMPARE(points.size(), 7);
+        // Evenly spread, each at its day's value (the top is 400: the round
+        // value over 300), the highest highest.
+        const qreal step = points[1].x() - points[0].x();
+        const qreal bottom = points[1].y(); // a zero
+        const qreal scale = (bottom - points[3].y()) / 300;
+        for (int i = 0; i < 7; ++i) {
+            QVERIFY(std::abs(points[i].x() - (points[0].x() + i * step)) < 1e-6);
+            QVERIFY2(std::abs(bottom - points[i].y() - week[i] * scale) < 1e-6, qPrintable(QString::number(i)));
+        }
+        QVERIFY(std::abs(scale * 400 - (bottom - 8)) < 1e-6); // the plot from 8 px down to its bottom
+        const QList<ChartMesh> pieces = chart.meshes();
+        QCOMPARE(pieces.size(), 3); // the area, the line, no average
+        const ChartMesh &area = pieces[0];
+        const ChartMesh &line = pieces[1];
+        QVERIFY(pieces[2].isEmpty());
+        QVERIFY(wellFormed(area) && wellFormed(line));
+        const QRectF lineBox = line.bounds();
+        // (Four pixels wide and its fade: 2.5 px round each point; its
+        // round ends are polygons, a few hundredths of a pixel further.)
+        const auto near = [](qreal a, qreal b) { return std::abs(a - b) < 0.1; };
+        QVERIFY2(near(lineBox.left(), points.front().x() - 2.5) && near(lineBox.right(), points.back().x() + 2.5),
+                 qPrintable(QStringLiteral("line from %1 to %2").arg(lineBox.left()).arg(lineBox.right())));
+        QVERIFY(near(lineBox.top(), points[3].y() - 2.5));
+        QVERIFY(near(lineBox.bottom(), bottom + 2.5));
+        const QRectF areaBox = area.bounds();
+        QVERIFY(std::abs(areaBox.left() - (points.front().x() - 0.5)) < 0.01);
+        QVERIFY(std::abs(areaBox.right() - (points.back().x() + 0.5)) < 0.01);
+        // Each of the line's points, and the middle between neighbours, lies
+        // in a triangle of its full colour.
+        const auto inFullColour = [&line](QPointF p) {
+            for (qsizetype t = 0; t + 2 < line.indices.size(); t += 3) {
+                const auto &a = line.vertices[line.indices[t]];
+                const auto &b = line.vertices[line.indices[t + 1]];
+                const auto &c = line.vertices[line.indices[t + 2]];
+                if (a.a != 255 || b.a != 255 || c.a != 255 || a.g != 0xAF)
+                    continue;
+                const auto side = [&p](const auto &u, const auto &v) {
+                    return (v.x - u.x) * (p.y() - u.y) - (v.y - u.y) * (p.x() - u.x);
+                };
+                const double s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
+                if ((s1 >= -1e-6 && s2 >= -1e-6 && s3 >= -1e-6) || (s1 <= 1e-6 && s2 <= 1e-6 && s3 <= 1e-6))
+                    return true;
+            }
+            return false;
+        };
+        for (int i = 0; i < 7; ++i) {
+            QVERIFY2(inFullColour(points[i]), qPrintable(QStringLiteral("point %1").arg(i)));
+            if (i + 1 < 7)
+                QVERIFY2(inFullColour((points[i] + points[i + 1]) / 2), qPrintable(QStringLiteral("after %1").arg(i)));
+        }
+        // Round ends and joins where it turns: on a straight run, bands only.
+        ChartMesh straightLine;
+        ChartMeshes::addPolyline(straightLine, {{0, 10}, {10, 10}, {20, 10}, {30, 10}}, 4, Qt::black);
+        ChartMesh bentLine;
+        ChartMeshes::addPolyline(bentLine, {{0, 10}, {10, 10}, {20, 20}, {30, 10}}, 4, Qt::black);
+        QVERIFY2(bentLine.vertices.size() > straightLine.vertices.size(),
+                 qPrintable(QStringLiteral("%1, %2").arg(bentLine.vertices.size()).arg(straightLine.vertices.size())));
+        QVERIFY(std::abs(straightLine.bounds().left() + 2.5) < 0.1 && std::abs(straightLine.bounds().right() - 32.5) < 0.1);
+        // The area's paint: the polygon under the line, at a fifth.
+        double under = 0;
+        for (int i = 0; i + 1 < 7; ++i)
+            under += step * ((bottom - points[i].y()) + (bottom - points[i + 1].y())) / 2;
+        QVERIFY2(std::abs(inkOf(area) - under * 0.2) < 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(inkOf(area)).arg(under * 0.2)));
+    }
+
+    // An empty range draws no line, no area, no bars and no average line
+    // (even with an average left over); days of no focus draw no bars, the
+    // average's line still.
+    void emptyRangeDrawsNothing_data() {
+        QTest::addColumn<bool>("lineMode");
+        QTest::addColumn<QVariantList>("series");
+        QTest::newRow("line, no days") << true << seriesOf({});
+        QTest::newRow("line, no series") << true << QVariantList{};
+        QTest::newRow("bars, no days") << false << seriesOf({});
+        QTest::newRow("bars, days of no focus") << false << seriesOf({0, 0, 0, 0, 0, 0, 0});
+    }
+    void emptyRangeDrawsNothing() {
+        QFETCH(bool, lineMode);
+        QFETCH(QVariantList, series);
+        StatisticChart chart;
+        chart.setWidth(400);
+        chart.setHeight(130);
+        chart.setProperty("lineMode", lineMode);
+        // Shown with data first: what it showed must go.
+        chart.setSeries(seriesOf({30, 60, 90}));
+        chart.setProperty("average", 60.0);
+        settle(chart);
+        chart.setSeries(series);
+        settle(chart);
+        const bool noDays = series.isEmpty() || series.front().toList().isEmpty();
+        QVERIFY(chart.linePoints().isEmpty());
+        QList<ChartMesh> pieces = chart.meshes();
+        QCOMPARE(pieces.size(), lineMode ? 3 : series.size() + 1);
+        QCOMPARE(pieces.takeLast().isEmpty(), noDays);
+        for (const ChartMesh &mesh : pieces)
+            QVERIFY2(mesh.vertices.isEmpty(), qPrintable(QString::number(mesh.vertices.size())));
+    }
+
+    // The hover tip stands over the hovered bar: the chart's hovered point
+    // is the top centre of the bar drawn for that slot.
+    void hoveredPointOnItsBar_data() {
+        QTest::addColumn<int>("slot");
+        QTest::newRow("first") << 0;
+        QTest::newRow("highest") << 3;
+        QTest::newRow("last") << 6;
+    }
+    void hoveredPointOnItsBar() {
+        QFETCH(int, slot);
+        StatisticChart chart;
+        chart.setDuration(0);
+        chart.setWidth(500);
+        chart.setHeight(130);
+        chart.setSeries(seriesOf({120, 40, 45, 300, 60, 50, 200}));
+        // The pointer just inside the slot.
+        qreal x = 0;
+        while (chart.indexAt(x) != slot && x < 500)
+            x += 1;
+        QVERIFY(x < 500);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(x + 3, 60), QPointF(x + 3, 60), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&chart, &press);
+        QCOMPARE(chart.hoveredIndex(), slot);
+        const QPointF tip = chart.hoveredPoint();
+        // The bar in the hovered slot (each bar lies inside its slot).
+        const ChartMesh bars = chart.meshes().front();
+        ChartMesh one, other;
+        for (const auto &v : bars.vertices) {
+            if (chart.indexAt(v.x) == slot)
+                one.vertices.append(v);
+            else if (chart.indexAt(v.x) == (slot + 1) % 7)
+                other.vertices.append(v);
+        }
+        QVERIFY(!one.vertices.isEmpty() && !other.vertices.isEmpty());
+        const QRectF box = one.bounds();
+        // (The top's fade reaches half a pixel above it, a little more
+        // beside its rounded corners.)
+        QVERIFY2(std::abs(box.center().x() - tip.x()) < 0.01 && std::abs(box.top() + 0.5 - tip.y()) < 0.1,
+                 qPrintable(QStringLiteral("tip at %1,%2, bar %3,%4").arg(tip.x()).arg(tip.y()).arg(box.center().x()).arg(box.top())));
+        // Drawn lighter than the others.
+        const auto shade = [](const ChartMesh &m) { return QColor(m.vertices.front().r, m.vertices.front().g, m.vertices.front().b); };
+        QVERIFY(shade(one).lightness() > shade(other).lightness());
+    }
+    // A ring's slices as triangles: each puts down the paint of its part of
+    // the ring, a whole circle too, a slice under a pixel long thinned.
+    void ringSlicesCoverTheirShare_data() {
+        QTest::addColumn<qreal>("inner");
+        QTest::addColumn<qreal>("outer");
+        QTest::addColumn<qreal>("from");
+        QTest::addColumn<qreal>("span");
+        QTest::addColumn<qreal>("alpha");
+        QTest::newRow("a quarter of the large ring") << 72.0 << 108.0 << 180.0 << 90.0 << 1.0;
+        QTest::newRow("a faded third of the legend's ring") << 50.0 << 64.0 << 10.0 << 120.0 << 0.2;
+        QTest::newRow("a whole circle") << 50.0 << 64.0 << 0.0 << 360.0 << 1.0;
+        QTest::newRow("a sliver") << 72.0 << 108.0 << 300.0 << 0.3 << 1.0;
+    }
+    void ringSlicesCoverTheirShare() {
+        QFETCH(qreal, inner);
+        QFETCH(qreal, outer);
+        QFETCH(qreal, from);
+        QFETCH(qreal, span);
+        QFETCH(qreal, alpha);
+        ChartMesh mesh;
+        QColor color(0x9C, 0x27, 0xB0);
+        color.setAlphaF(alpha);
+        ChartMeshes::addRingSlice(mesh, QPointF(200, 150), inner, outer, from, span, color);
+        QVERIFY(wellFormed(mesh));
+        QVERIFY(premultiplied(mesh));
+        const double ink = qDegreesToRadians(span) / 2 * (outer * outer - inner * inner) * alpha;
+        QVERIFY2(std::abs(inkOf(mesh) - ink) < std::max(0.5, ink * 0.01),
+                 qPrintable(QStringLiteral("ink %1, expected %2").arg(inkOf(mesh)).arg(ink)));
+        // Round its centre, never past its outer edge and the fade.
+        for (const auto &v : mesh.vertices) {
+            const qreal r = std::hypot(v.x - 200, v.y - 150);
+            QVERIFY2(r <= outer + 0.51 && r >= inner - 0.51, qPrintable(QString::number(r)));
+        }
+    }
+
+    // The ring draws the slices it shows: after a change, once settled, one
+    // slice per value with a colour, each its share of the circle.
+    void ringDrawsItsSlices() {
+        StatisticRingChart ring;
+        ring.setDuration(0);
+        ring.setWidth(400);
+        ring.setHeight(288);
+        ring.setProperty("holeRadius", 72.0);
+        ring.setProperty("ringWidth", 36.0);
+        ring.setProperty("gap", 0.0);
+        ring.setProperty("values", QVariantList{3.0, 1.0});
+        ring.setProperty("colors", QVariantList{QColor(Qt::red), QColor(Qt::blue)});
+        const auto inkOfColour = [&](bool red) {
+            const ChartMesh mesh = ring.mesh();
+            double ink = 0;
+            for (qsizetype t = 0; t + 2 < mesh.indices.size(); t += 3) {
+                const auto &a = mesh.vertices[mesh.indices[t]];
+                const auto &b = mesh.vertices[mesh.indices[t + 1]];
+                const auto &c = mesh.vertices[mesh.indices[t + 2]];
+                // (Each slice is one colour: red or blue.)
+                if ((a.r + b.r + c.r > 0) != red)
+                    continue;
+                const double area = std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+                ink += area * (a.a + b.a + c.a) / (3.0 * 255);
+            }
+            return ink;
+        };
+        const double annulus = M_PI * (108.0 * 108 - 72.0 * 72);
+        QVERIFY(std::abs(inkOfColour(true) - annulus * 0.75) < annulus * 0.01);
+        QVERIFY(std::abs(inkOfColour(false) - annulus * 0.25) < annulus * 0.01);
+        // One value left: the whole ring is it; a colour that can't be read: none.
+        ring.setProperty("values", QVariantList{0.0, 2.0});
+        QVERIFY(inkOfColour(true) < 1e-6);
+        QVERIFY(std::abs(inkOfColour(false) - annulus) < annulus * 0.01);
+        ring.setProperty("colors", QVariantList{QColor(Qt::red), QColor()});
+        QVERIFY(ring.mesh().isEmpty());
     }
 
     // A duration of 0 shows every change at once.
