@@ -6,11 +6,14 @@
 #include <qcoro/qcorofuture.h>
 #include <sqlite3.h>
 
+#include <limits>
+
 #include "global.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "page/schedule/store/object_store.h"
 #include "page/schedule/store/query_condition.h"
+#include "page/scene/focus/focus_time_totals.h"
 #include "statistic_pool.h"
 #include "statistic_time.h"
 #include "utils/clock.h"
@@ -85,6 +88,24 @@ std::shared_ptr<const StatisticSnapshot> StatisticLoader::read(const Request &re
         QList<qsizetype> starts;
         for (qsizetype from = 0; from < rows.size(); from += slice)
             starts.append(from);
+        // The focus days the records span, worked out once for every slice.
+        qint64 earliest = std::numeric_limits<qint64>::max();
+        qint64 latest = std::numeric_limits<qint64>::min();
+        for (const Row &row : std::as_const(rows)) {
+            for (const std::optional<qint64> &t : {row.startTime, row.endTime}) {
+                if (!t)
+                    continue;
+                earliest = std::min(earliest, *t);
+                latest = std::max(latest, *t);
+            }
+        }
+        // (At most the last 20 years: older records, or a stray time far
+        // off, are split the one-by-one way.)
+        constexpr qint64 kLongestSpanMs = 20LL * 366 * 24 * 3600 * 1000;
+        const FocusTimeTotals::FocusDayTable days =
+            earliest <= latest ? FocusTimeTotals::FocusDayTable(std::max(earliest, latest - kLongestSpanMs), latest,
+                                                                request.splitHour)
+                               : FocusTimeTotals::FocusDayTable();
         Row *in = rows.data();
         StatisticRecord *out = snapshot->records.data();
         const qsizetype count = rows.size();
@@ -94,7 +115,7 @@ std::shared_ptr<const StatisticSnapshot> StatisticLoader::read(const Request &re
                 Row &row = in[i];
                 out[i] = StatisticSnapshot::decode(
                     row.uuid, std::move(row.data), std::move(row.metadata), row.startTime, row.endTime,
-                    row.changeTime, request.splitHour, request.isFocusing, request.nowMs);
+                    row.changeTime, request.splitHour, request.isFocusing, request.nowMs, &days);
             }
         });
     }

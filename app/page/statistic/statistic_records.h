@@ -12,6 +12,10 @@
 
 #include "page/schedule/store/box_data.h"
 
+namespace FocusTimeTotals {
+class FocusDayTable;
+}
+
 // One focus record as the statistics read it: decoded once when the records
 // are loaded, so the cards never decode JSON while the user steps through
 // ranges.
@@ -46,10 +50,13 @@ struct StatisticSnapshot {
     // Per focus day: (record index, work ms), in record order.
     QHash<QDate, QList<QPair<int, qint64>>> dayEntries;
 
-    // Decodes one stored row into a record. Safe on any thread.
+    // Decodes one stored row into a record. Safe on any thread. `days`
+    // (for the same split hour) splits the work over focus days without
+    // converting each moment to local time.
     static StatisticRecord decode(const QString &uuid, QByteArray data, QByteArray metadata,
                                   std::optional<qint64> startTime, std::optional<qint64> endTime,
-                                  qint64 changeTime, int splitHour, bool isFocusing, qint64 nowMs);
+                                  qint64 changeTime, int splitHour, bool isFocusing, qint64 nowMs,
+                                  const FocusTimeTotals::FocusDayTable *days = nullptr);
     // Sorts the records (descending start, records without one last, equal
     // starts by descending change time) and fills the day tables.
     void finish();
