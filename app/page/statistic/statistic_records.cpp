@@ -127,3 +127,10 @@ StatisticRecordSet::StatisticRecordSet(std::shared_ptr<const StatisticSnapshot> 
 
 StatisticRecordSet::StatisticRecordSet(QObject *parent)
     : QObject(parent), _snapshot(std::make_shared<const StatisticSnapshot>()) {}
+
+void StatisticRecordSet::setCurrent(bool current) {
+    if (_current == current)
+        return;
+    _current = current;
+    Q_EMIT currentChanged();
+}
