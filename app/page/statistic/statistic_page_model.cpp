@@ -113,9 +113,9 @@ QCoro::Task<> StatisticPageModel::load() {
         } catch (const std::exception &e) {
             qCWarning(statisticLog) << "loading the focus records failed:" << e.what();
         }
-        // No load is coming: the cards show what is held rather than wait.
-        if (_pendingLoads == 0 && _records)
-            _records->setCurrent(true);
+        // Records that were not current stay so: their cards keep waiting
+        // (the title bar's refresh, a store change or a page switch reads
+        // again) rather than show figures that are not theirs.
         co_return;
     }
     if (serial < _storedSerial)
