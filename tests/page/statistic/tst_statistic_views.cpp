@@ -311,9 +311,10 @@ private Q_SLOTS:
         QVERIFY(showPageBody(view, model, 2600));
         auto *root = view.rootObject();
         QQuickItem *heat = nullptr;
-        QTRY_VERIFY((heat = root->findChild<QQuickItem *>("heatMapCard")));
-        auto *state = heat->property("cardState").value<QObject *>();
-        QVERIFY(state);
+        // (The card is found while it is being made, before its state is set.)
+        QObject *state = nullptr;
+        QTRY_VERIFY((heat = root->findChild<QQuickItem *>("heatMapCard"))
+                    && (state = heat->property("cardState").value<QObject *>()));
         QTRY_VERIFY_WITH_TIMEOUT(state->property("ready").toBool() && !state->property("busy").toBool(), 15000);
         auto *grid = heat->findChild<QQuickItem *>("heatGrid");
         QVERIFY(grid);
