@@ -4,7 +4,9 @@
 // once, as a sheet that builds only the rows in view; the wheel over a sheet
 // scrolls the sheet, never the page behind it, and the chart's tooltip does
 // not stay over the sheet; under a renderer without effects the title bar
-// hides what scrolls beneath it. Run in Chinese (light) and in English (dark).
+// hides what scrolls beneath it; while the first load is read, every card
+// shows its spinner in place of its figures, and then its own figures. Run
+// in Chinese (light) and in English (dark).
 #include <QImage>
 #include <QQuickItemGrabResult>
 #include <QSharedPointer>
@@ -17,6 +19,8 @@
 #include "page/home/my_home_page_state.h"
 #include "page/home/pages/statistic_page_state.h"
 #include "page/schedule/store/box_data_tool.h"
+#include "page/statistic/statistic_pool.h"
+#include "pool_hold.h"
 #include "localization/better_localization.h"
 #include "utils/format_helper.h"
 #include "utils/toast.h"
@@ -196,8 +200,61 @@ void TestJourneyStatistic::journeys() {
     StatisticPageModel *model = statisticModel();
     QVERIFY(model);
 
-    app.click(app.find(QStringLiteral("paneItem_statistic")));
+    // The first open while the records are still being read (the
+    // statistics' threads held): every card stands with its spinner over
+    // the place of its figures, the record list with its own, no empty
+    // notice; then the records' figures.
+    const QStringList figureCards{QStringLiteral("todayFocusDataCard"), QStringLiteral("distributionCard"),
+                                  QStringLiteral("rangeFocusTimeCard"), QStringLiteral("heatMapCard"),
+                                  QStringLiteral("totalFocusDataCard")};
+    {
+        PoolHold hold(StatisticPool::instance());
+        QVERIFY(hold.holding());
+        app.click(app.find(QStringLiteral("paneItem_statistic")));
+        QTRY_VERIFY(app.find(QStringLiteral("allRecordHeader"), 0) && app.find(QStringLiteral("allRecordHeader"))->isVisible());
+        JourneyApp::wait(300);
+        for (const QString &name : figureCards) {
+            QQuickItem *card = app.find(name);
+            QVERIFY(card);
+            QVERIFY2(card->property("waiting").toBool(), qPrintable(name));
+            QQuickItem *spinner = card->findChild<QQuickItem *>(QStringLiteral("statisticCardSpinner"));
+            QVERIFY2(spinner && spinner->isVisible(), qPrintable(name));
+        }
+        QQuickItem *records = app.find(QStringLiteral("allRecordHeader"));
+        QVERIFY(records->findChild<QQuickItem *>(QStringLiteral("recordsWaiting"))->isVisible());
+        QVERIFY(!records->findChild<QQuickItem *>(QStringLiteral("recordEmpty"))->isVisible());
+        // No figure of the stand-in empty set shows: its "no data" and
+        // "no focus today" lie beneath the cards' covers, if made at all.
+        for (const auto &[name, text] : {std::pair{"rangeFocusTimeCard", "无数据"}, {"todayFocusDataCard", "今日尚未专注"}}) {
+            QQuickItem *card = app.find(QString::fromLatin1(name));
+            QQuickItem *cover = card->findChild<QQuickItem *>(QStringLiteral("statisticCardWaiting"));
+            QQuickItem *label = textUnder(card, shown(text));
+            if (!label)
+                continue;
+            const QRectF coverRect = cover->mapRectToScene(QRectF(0, 0, cover->width(), cover->height()));
+            QVERIFY2(coverRect.contains(label->mapRectToScene(QRectF(0, 0, label->width(), label->height()))), name);
+        }
+        app.shot(QStringLiteral("journey_statistic_waiting") + variant(app));
+        // The cards further down, and back to the top.
+        QQuickItem *waitingList = app.find(QStringLiteral("statisticList"));
+        const qreal top = waitingList->property("contentY").toReal();
+        auto *waitingContent = waitingList->property("contentItem").value<QQuickItem *>();
+        waitingList->setProperty("contentY",
+                                 app.find(QStringLiteral("distributionCard"))->mapToItem(waitingContent, QPointF(0, 0)).y() - 80);
+        JourneyApp::wait(200);
+        app.shot(QStringLiteral("journey_statistic_waiting_cards") + variant(app));
+        waitingList->setProperty("contentY", top);
+        JourneyApp::wait(100);
+        QCOMPARE(model->loadCount(), 0);
+    }
     QTRY_VERIFY(model->loadCount() >= 1);
+    for (const QString &name : figureCards) {
+        QQuickItem *card = app.find(name);
+        QTRY_VERIFY2(!card->property("waiting").toBool(), qPrintable(name));
+        QVERIFY(!card->findChild<QQuickItem *>(QStringLiteral("statisticCardSpinner"))->isVisible());
+    }
+    // Ten records of 25 minutes since midnight, one an hour back from 09:30.
+    QCOMPARE(app.find(QStringLiteral("todayTotal"))->property("text").toString(), FormatHelper::minuteToHourMinute(250));
     QQuickItem *list = app.find(QStringLiteral("statisticList"));
     QVERIFY(list);
     // This week's records (Monday 10 March 00:00 to now): 106 rows.

@@ -5,12 +5,12 @@
 
 #include "utils/work_pool.h"
 
-// Every thread of the work pool held until release() or the end of the
-// scope (a failed check included, so that later cases get the pool back):
-// a build on the pool waits meanwhile.
+// Every thread of the work pool (or of `pool`) held until release() or the
+// end of the scope (a failed check included, so that later cases get the
+// pool back): a build on the pool waits meanwhile.
 class PoolHold {
 public:
-    PoolHold() : _pool(WorkPool::instance()), _threads(_pool->maxThreadCount()) {
+    explicit PoolHold(QThreadPool *pool = WorkPool::instance()) : _pool(pool), _threads(_pool->maxThreadCount()) {
         for (int i = 0; i < _threads; ++i)
             _pool->start([this] {
                 _held.release();

@@ -119,9 +119,23 @@ Column {
         }
         StatisticRangeNavigator { cardState: root.cardState }
     }
+    // The records are being read or picked: a spinner until they come,
+    // never the empty notice or the rows of other records.
+    Item {
+        objectName: "recordsWaiting"
+        visible: root.cardState.waiting
+        width: parent.width
+        height: 96
+        BusyIndicator {
+            anchors.centerIn: parent
+            width: 32
+            height: 32
+            running: parent.visible
+        }
+    }
     Column {
         objectName: "recordEmpty"
-        visible: root.cardState.shownCount === 0
+        visible: root.cardState.shownCount === 0 && !root.cardState.waiting
         width: parent.width
         opacity: 0.2
         topPadding: 16

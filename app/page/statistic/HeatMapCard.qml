@@ -10,7 +10,8 @@ StatisticCardFrame {
     id: root
     objectName: "heatMapCard"
     property HeatMapCardState cardState
-    waiting: !!cardState && !cardState.ready
+    waiting: !!cardState && cardState.waiting
+    figuresTop: navigator.y
     readonly property color orange: "#FF9800"
 
     Item {
@@ -35,7 +36,7 @@ StatisticCardFrame {
             onSelected: option => root.cardState.chooseKind(option)
         }
     }
-    StatisticRangeNavigator { cardState: root.cardState }
+    StatisticRangeNavigator { id: navigator; cardState: root.cardState }
     Flow {
         id: grid
         objectName: "heatGrid"

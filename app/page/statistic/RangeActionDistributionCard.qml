@@ -10,7 +10,8 @@ StatisticCardFrame {
     id: root
     objectName: "distributionCard"
     property DistributionCardState cardState
-    waiting: !!cardState && !cardState.ready
+    waiting: !!cardState && cardState.waiting
+    figuresTop: navigator.y
     readonly property color red: "#F44336"
 
     Flow {
@@ -46,7 +47,7 @@ StatisticCardFrame {
             onSelected: option => root.cardState.chooseKind(option)
         }
     }
-    StatisticRangeNavigator { cardState: root.cardState }
+    StatisticRangeNavigator { id: navigator; cardState: root.cardState }
     Item {
         width: parent.width
         height: root.cardState.showLegend ? 150 : 288

@@ -10,7 +10,8 @@ StatisticCardFrame {
     id: root
     objectName: "rangeFocusTimeCard"
     property RangeFocusTimeCardState cardState
-    waiting: !!cardState && !cardState.ready
+    waiting: !!cardState && cardState.waiting
+    figuresTop: navigator.y
     readonly property color green: "#4CAF50"
 
     Flow {
@@ -46,7 +47,7 @@ StatisticCardFrame {
             onSelected: option => root.cardState.chooseKind(option)
         }
     }
-    StatisticRangeNavigator { cardState: root.cardState }
+    StatisticRangeNavigator { id: navigator; cardState: root.cardState }
     Item {
         width: parent.width
         height: 130

@@ -236,6 +236,9 @@ FocusScope {
                 delegate: AllRecordRow {
                     x: 24
                     width: list.width - 48
+                    // Rows of records the page no longer asks for stay
+                    // hidden until the current ones come.
+                    visible: !recordState.waiting
                     cardState: recordState
                     pacedCard: list.pacedRecordCards
                     cardEstimate: list.recordCardEstimate

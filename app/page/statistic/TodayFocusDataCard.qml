@@ -10,7 +10,7 @@ StatisticCardFrame {
     id: root
     objectName: "todayFocusDataCard"
     property TodayCardState cardState
-    waiting: !!cardState && !cardState.ready
+    waiting: !!cardState && cardState.waiting
     readonly property color blue: "#2196F3"
     readonly property color trendColor: cardState.trend > 0 ? "#4CAF50" : cardState.trend < 0 ? "#F44336" : "#607D8B"
 

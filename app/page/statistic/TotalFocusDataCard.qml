@@ -9,7 +9,8 @@ StatisticCardFrame {
     id: root
     objectName: "totalFocusDataCard"
     property TotalCardState cardState
-    waiting: !!cardState && !cardState.ready
+    waiting: !!cardState && cardState.waiting
+    figuresTop: tiles.y
     readonly property color orange: "#FF9800"
 
     component Tile: Rectangle {
@@ -51,6 +52,7 @@ StatisticCardFrame {
         }
     }
     Row {
+        id: tiles
         width: parent.width
         spacing: 8
         Tile {

@@ -45,9 +45,41 @@ StatisticCardState::StatisticCardState(QObject *parent) : QObject(parent) {}
 void StatisticCardState::setRecords(StatisticRecordSet *records) {
     if (_records == records)
         return;
+    if (_records)
+        disconnect(_records, &StatisticRecordSet::currentChanged, this, nullptr);
+    // Figures of current records stay until the new set's land (a reload
+    // of the page while it is shown); others were not shown.
+    if (!recordsCurrent())
+        _figuresCurrent = false;
     _records = records;
+    if (_records)
+        connect(_records, &StatisticRecordSet::currentChanged, this, [this] {
+            if (!recordsCurrent())
+                _figuresCurrent = false;
+            updateWaiting();
+        });
     Q_EMIT recordsChanged();
     compute();
+    updateWaiting();
+}
+
+void StatisticCardState::updateWaiting() {
+    const bool waiting = !_figuresCurrent || !recordsCurrent() || _choiceLate;
+    if (_waiting == waiting)
+        return;
+    _waiting = waiting;
+    Q_EMIT waitingChanged();
+}
+
+void StatisticCardState::computeChoice() {
+    compute();
+    const quint64 serial = _serial;
+    Clock::singleShot(kChoiceGraceMs, this, [this, serial] {
+        if (serial != _serial || !_busy)
+            return;
+        _choiceLate = true;
+        updateWaiting();
+    });
 }
 
 void StatisticCardState::compute() {
@@ -72,8 +104,11 @@ void StatisticCardState::compute() {
         ++_computeCount;
         if (apply)
             apply();
+        _figuresCurrent = recordsCurrent();
+        _choiceLate = false;
         Q_EMIT computed();
         Q_EMIT busyChanged();
+        updateWaiting();
     });
     watcher->setFuture(QtConcurrent::run(StatisticPool::instance(), std::move(work)));
 }
@@ -94,13 +129,13 @@ void StatisticRangeCardState::chooseKind(int kind) {
     _rangeKind = kind;
     _rangeOffset = 0;
     Q_EMIT choiceChanged();
-    compute();
+    computeChoice();
 }
 
 void StatisticRangeCardState::older() {
     ++_rangeOffset;
     Q_EMIT choiceChanged();
-    compute();
+    computeChoice();
 }
 
 void StatisticRangeCardState::newer() {
@@ -108,7 +143,7 @@ void StatisticRangeCardState::newer() {
         return;
     --_rangeOffset;
     Q_EMIT choiceChanged();
-    compute();
+    computeChoice();
 }
 
 // --- TodayCardState
@@ -544,7 +579,7 @@ void AllRecordCardState::setSearchVisible(bool visible) {
     }
     Q_EMIT searchChanged();
     if (!visible)
-        compute();
+        computeChoice();
 }
 
 void AllRecordCardState::setSearchText(const QString &text) {
@@ -552,7 +587,7 @@ void AllRecordCardState::setSearchText(const QString &text) {
         return;
     _searchText = text;
     Q_EMIT searchChanged();
-    compute();
+    computeChoice();
 }
 
 void AllRecordCardState::typeSearch(const QString &text) {

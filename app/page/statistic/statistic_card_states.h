@@ -21,7 +21,8 @@
 // A computation runs on the thread pool over the set's shared snapshot and
 // the choices taken when it starts; its result is applied on the UI thread,
 // and only the newest computation's result is applied. Until then the card
-// shows what it computed before (`busy` is true meanwhile).
+// shows what it computed before (`busy` is true meanwhile), unless it is
+// `waiting`: then it has no figures to show (see below) and shows none.
 
 // A card with a record set.
 class StatisticCardState : public QObject {
@@ -34,7 +35,17 @@ class StatisticCardState : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     // At least one computation has been applied.
     Q_PROPERTY(bool ready READ ready NOTIFY computed)
+    // The card has no figures for its records and choices: before its first
+    // computation lands, while its records are not current (the page's
+    // first load, a scene just chosen) and until figures of current records
+    // land, and once a computation for a new choice has run for
+    // kChoiceGraceMs (it waits behind a load) until it lands.
+    Q_PROPERTY(bool waiting READ waiting NOTIFY waitingChanged)
 public:
+    // How long the figures of the previous choice stay while a new choice
+    // computes (a usual computation lands well within it).
+    static constexpr qint64 kChoiceGraceMs = 150;
+
     explicit StatisticCardState(QObject *parent = nullptr);
 
     StatisticRecordSet *records() const { return _records; }
@@ -43,6 +54,7 @@ public:
     int computeCount() const { return _computeCount; }
     bool busy() const { return _busy; }
     bool ready() const { return _computeCount > 0; }
+    bool waiting() const { return _waiting; }
     // Computes from the records held now and the card's choices, off the
     // UI thread.
     void compute();
@@ -51,6 +63,7 @@ Q_SIGNALS:
     void recordsChanged();
     void computed();
     void busyChanged();
+    void waitingChanged();
 
 protected:
     // What a computation applies on the UI thread.
@@ -60,16 +73,26 @@ protected:
     // returns the work that runs on a worker thread. That work touches no
     // member; the Apply it returns stores the result.
     virtual std::function<Apply()> job() = 0;
+    // compute() for a choice taken in the card (a kind, a period, a search).
+    void computeChoice();
     const StatisticSnapshot &snapshot() const;
     std::shared_ptr<const StatisticSnapshot> sharedSnapshot() const;
     static QDate today();
 
 private:
+    bool recordsCurrent() const { return !_records || _records->isCurrent(); }
+    void updateWaiting();
+
     QPointer<StatisticRecordSet> _records;
     StatisticRecordSet _empty;
     int _computeCount = 0;
     quint64 _serial = 0;
     bool _busy = false;
+    // The figures shown were computed from current records.
+    bool _figuresCurrent = false;
+    // A choice's computation has run past its grace.
+    bool _choiceLate = false;
+    bool _waiting = true;
 };
 
 // A card that steps through ranges: a kind, an offset of periods back from

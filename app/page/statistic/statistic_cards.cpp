@@ -217,12 +217,25 @@ Totals totals(const StatisticSnapshot &snapshot) {
     result.count = int(snapshot.records.size());
     qint64 total = 0;
     std::optional<QDate> previousDay;
+    // The records come by start time, so most share the previous record's
+    // day: its bounds are kept, and only a start outside them is turned
+    // into a local date (a time-zone lookup each).
+    qint64 dayFrom = 0;
+    qint64 dayTo = 0;
     for (const StatisticRecord &record : snapshot.records) {
         if (record.readable)
             total += record.totalWork;
         if (!record.startTime)
             continue; // no start: no day to count
-        const QDate day = QDateTime::fromMSecsSinceEpoch(*record.startTime).date();
+        const qint64 start = *record.startTime;
+        QDate day;
+        if (previousDay && start >= dayFrom && start < dayTo) {
+            day = *previousDay;
+        } else {
+            day = QDateTime::fromMSecsSinceEpoch(start).date();
+            dayFrom = midnightMs(day);
+            dayTo = midnightMs(day.addDays(1));
+        }
         if (!previousDay || *previousDay != day)
             ++result.focusDays;
         previousDay = day;

@@ -33,7 +33,16 @@ QColor sceneColorOf(const BoxData &scene) {
 
 } // namespace
 
-StatisticPageModel::StatisticPageModel(QObject *parent) : QObject(parent), _records(new StatisticRecordSet(this)) {}
+StatisticPageModel::StatisticPageModel(QObject *parent) : QObject(parent), _records(new StatisticRecordSet(this)) {
+    // Nothing is read yet: the empty set stands in for the first load.
+    _records->setCurrent(false);
+}
+
+void StatisticPageModel::markRecordsOutOfDate() {
+    _outOfDateBefore = _loadSerial;
+    if (_records)
+        _records->setCurrent(false);
+}
 
 void StatisticPageModel::setVisible(bool visible) {
     if (_isVisible == visible)
@@ -55,10 +64,15 @@ void StatisticPageModel::start() {
     _storeGate = new RefreshGate([this] { Q_EMIT refreshRequested(); }, this);
     connect(_watch, &BoxDataWatch::changed, this, [this] {
         // The first report asks at once, as the page starts.
-        if (std::exchange(_firstReportDue, false))
+        if (std::exchange(_firstReportDue, false)) {
             Q_EMIT refreshRequested();
-        else
-            _storeGate->request();
+            return;
+        }
+        // A page shown again after a change is not shown the records read
+        // before it; while it is shown, a reload updates its figures in place.
+        if (!_isVisible)
+            markRecordsOutOfDate();
+        _storeGate->request();
     });
     _dayTimer = new ClockTimer(this);
     _dayTimer->setSingleShot(true);
@@ -99,6 +113,9 @@ QCoro::Task<> StatisticPageModel::load() {
         } catch (const std::exception &e) {
             qCWarning(statisticLog) << "loading the focus records failed:" << e.what();
         }
+        // Records that were not current stay so: their cards keep waiting
+        // (the title bar's refresh, a store change or a page switch reads
+        // again) rather than show figures that are not theirs.
         co_return;
     }
     if (serial < _storedSerial)
@@ -107,6 +124,7 @@ QCoro::Task<> StatisticPageModel::load() {
     ++_loadCount;
     StatisticRecordSet *old = _records;
     _records = new StatisticRecordSet(std::move(snapshot), this);
+    _records->setCurrent(serial > _outOfDateBefore);
     Q_EMIT recordsChanged();
     if (old)
         old->deleteLater();
@@ -147,6 +165,7 @@ void StatisticPageModel::chooseScene(const QString &uuid) {
             return;
         _scene = std::move(scene);
     }
+    markRecordsOutOfDate();
     Q_EMIT sceneChanged();
     Q_EMIT refreshRequested();
 }

@@ -53,6 +53,8 @@ public:
     RefreshGate *storeGate() const { return _storeGate; }
     // Reads the records for the scene filter and stores them as a new set.
     // A load that finishes after a later one has been stored is dropped.
+    // The set stored is current unless the scene changed, or the store
+    // changed while the page was away, after the load began.
     QCoro::Task<> load();
 
     // The scene chooser's menu at `anchor`.
@@ -78,6 +80,10 @@ Q_SIGNALS:
 
 private:
     void armDayChange();
+    // The records held no longer answer what the page asks (another scene,
+    // a store change while the page is away): the cards wait for a load
+    // that begins after this.
+    void markRecordsOutOfDate();
     QCoro::Task<> showSceneMenuAfterRead(QPointer<QQuickItem> anchor);
 
     QPointer<StatisticRecordSet> _records;
@@ -93,4 +99,6 @@ private:
     quint64 _storedSerial = 0;
     int _pendingLoads = 0;
     int _loadCount = 0;
+    // The newest load begun before the records went out of date.
+    quint64 _outOfDateBefore = 0;
 };

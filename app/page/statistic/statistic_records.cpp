@@ -33,7 +33,8 @@ BoxData StatisticRecord::toBoxData() const {
 
 StatisticRecord StatisticSnapshot::decode(const QString &uuid, QByteArray data, QByteArray metadata,
                                           std::optional<qint64> startTime, std::optional<qint64> endTime,
-                                          qint64 changeTime, int splitHour, bool isFocusing, qint64 nowMs) {
+                                          qint64 changeTime, int splitHour, bool isFocusing, qint64 nowMs,
+                                          const FocusTimeTotals::FocusDayTable *days) {
     StatisticRecord record;
     record.uuid = uuid;
     record.data = std::move(data);
@@ -58,9 +59,11 @@ StatisticRecord StatisticSnapshot::decode(const QString &uuid, QByteArray data, 
     const auto process = inner->find("focusProcess");
     if (process == inner->end())
         return record;
-    Json list = *process;
-    if (list.is_string())
-        list = Json::parse(list.get<std::string>(), nullptr, false);
+    // A process stored as text is parsed on its own; a list is read in place.
+    Json parsed;
+    if (process->is_string())
+        parsed = Json::parse(process->get_ref<const std::string &>(), nullptr, false);
+    const Json &list = process->is_string() ? parsed : *process;
     if (!list.is_array())
         return record;
     for (const Json &entry : list) {
@@ -70,7 +73,7 @@ StatisticRecord StatisticSnapshot::decode(const QString &uuid, QByteArray data, 
         record.entryTimes.append(time->get<qint64>());
     }
     const FocusTimeline timeline = FocusTimelineCodec::fromJson(list);
-    record.daily = FocusTimeTotals::dailyFocusTime(timeline, splitHour, isFocusing, nowMs);
+    record.daily = FocusTimeTotals::dailyFocusTime(timeline, splitHour, isFocusing, nowMs, days);
     record.totalWork = FocusTimeTotals::currentTotalTime(timeline, true, isFocusing, nowMs);
     record.readable = true;
     return record;
@@ -124,3 +127,10 @@ StatisticRecordSet::StatisticRecordSet(std::shared_ptr<const StatisticSnapshot> 
 
 StatisticRecordSet::StatisticRecordSet(QObject *parent)
     : QObject(parent), _snapshot(std::make_shared<const StatisticSnapshot>()) {}
+
+void StatisticRecordSet::setCurrent(bool current) {
+    if (_current == current)
+        return;
+    _current = current;
+    Q_EMIT currentChanged();
+}

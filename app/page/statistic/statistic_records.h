@@ -12,6 +12,10 @@
 
 #include "page/schedule/store/box_data.h"
 
+namespace FocusTimeTotals {
+class FocusDayTable;
+}
+
 // One focus record as the statistics read it: decoded once when the records
 // are loaded, so the cards never decode JSON while the user steps through
 // ranges.
@@ -46,10 +50,13 @@ struct StatisticSnapshot {
     // Per focus day: (record index, work ms), in record order.
     QHash<QDate, QList<QPair<int, qint64>>> dayEntries;
 
-    // Decodes one stored row into a record. Safe on any thread.
+    // Decodes one stored row into a record. Safe on any thread. `days`
+    // (for the same split hour) splits the work over focus days without
+    // converting each moment to local time.
     static StatisticRecord decode(const QString &uuid, QByteArray data, QByteArray metadata,
                                   std::optional<qint64> startTime, std::optional<qint64> endTime,
-                                  qint64 changeTime, int splitHour, bool isFocusing, qint64 nowMs);
+                                  qint64 changeTime, int splitHour, bool isFocusing, qint64 nowMs,
+                                  const FocusTimeTotals::FocusDayTable *days = nullptr);
     // Sorts the records (descending start, records without one last, equal
     // starts by descending change time) and fills the day tables.
     void finish();
@@ -64,12 +71,16 @@ struct StatisticSnapshot {
 
 // The record list the page hands to every card. A load makes a new set; a
 // card recomputes when it is given another set object than the one it holds
-// (identity, not contents).
+// (identity, not contents). A set is `current` while it holds what the page
+// asks for; the page's set before its first load, and its set once another
+// scene is chosen or the store changed while the page was away, are not:
+// their figures are not shown until a newer set comes.
 class StatisticRecordSet : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the statistics page")
     Q_PROPERTY(int count READ count CONSTANT)
+    Q_PROPERTY(bool current READ isCurrent NOTIFY currentChanged)
 public:
     explicit StatisticRecordSet(std::shared_ptr<const StatisticSnapshot> snapshot, QObject *parent = nullptr);
     // An empty set.
@@ -79,7 +90,13 @@ public:
     std::shared_ptr<const StatisticSnapshot> shared() const { return _snapshot; }
     const QList<StatisticRecord> &records() const { return _snapshot->records; }
     int count() const { return int(_snapshot->records.size()); }
+    bool isCurrent() const { return _current; }
+    void setCurrent(bool current);
+
+Q_SIGNALS:
+    void currentChanged();
 
 private:
     std::shared_ptr<const StatisticSnapshot> _snapshot;
+    bool _current = true;
 };

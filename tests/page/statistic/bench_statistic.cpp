@@ -5,7 +5,8 @@
 //    first switch, which builds the page, is reported on its own) to the
 //    first frame the window swaps after it, and on to the first frame in
 //    which every card is built and shows the loaded records' figures (the
-//    records are read and the cards computed on worker threads);
+//    records are read and the cards computed on worker threads), with that
+//    frame for each card on its own;
 //  - range change: on each range card a click on every kind (day, week,
 //    month, quarter, year as the card offers them), then one period older
 //    and back; after each the longest time the UI thread did not answer (a
@@ -229,20 +230,22 @@ int main(int argc, char **argv) {
                                 QStringLiteral("distributionCard"),  QStringLiteral("rangeFocusTimeCard"),
                                 QStringLiteral("heatMapCard"),       QStringLiteral("totalFocusDataCard"),
                                 QStringLiteral("allRecordHeader")};
+    // The card is built and neither waits for its figures nor computes.
+    const auto cardStands = [&](const QString &name) {
+        QQuickItem *card = app.find(name, 0);
+        if (!card)
+            return false;
+        if (card->property("waiting").toBool())
+            return false;
+        // (Computing from the newly loaded records, the last figures shown.)
+        const auto *state = card->property("cardState").value<QObject *>();
+        if (state && (state->property("busy").toBool() || state->property("waiting").toBool()))
+            return false;
+        return true;
+    };
     // Every card is built and none still waits for its figures or computes.
     const auto cardsStand = [&] {
-        for (const QString &name : cardNames) {
-            QQuickItem *card = app.find(name, 0);
-            if (!card)
-                return false;
-            if (card->property("waiting").toBool())
-                return false;
-            // (Computing from the newly loaded records, the last figures shown.)
-            const auto *state = card->property("cardState").value<QObject *>();
-            if (state && state->property("busy").toBool())
-                return false;
-        }
-        return true;
+        return std::all_of(cardNames.cbegin(), cardNames.cend(), cardStands);
     };
     QQuickItem *sceneTab = app.find(QStringLiteral("paneItem_scene"), 2000);
     QQuickItem *statisticTab = app.find(QStringLiteral("paneItem_statistic"), 2000);
@@ -262,6 +265,7 @@ int main(int argc, char **argv) {
         double stallAt = 0;      // where the longest wait began, ms after the click's release
         const char *phase = "";  // and in which part of the open
         int frames = 0;
+        QMap<QString, double> perCard; // wall ms to the first frame with the card's figures of the load
     };
     const auto monotonicMs = [] {
         timespec now{};
@@ -290,8 +294,13 @@ int main(int argc, char **argv) {
         mark("first-frame");
         ++o.frames;
         while (timer.elapsed() < 60'000) {
-            if (model->loadCount() != loadsBefore && cardsStand())
-                break;
+            if (model->loadCount() != loadsBefore) {
+                for (const QString &name : cardNames)
+                    if (!o.perCard.contains(name) && cardStands(name))
+                        o.perCard.insert(name, double(timer.nsecsElapsed()) / 1e6);
+                if (cardsStand())
+                    break;
+            }
             nextFrame();
             ++o.frames;
         }
@@ -324,8 +333,11 @@ int main(int argc, char **argv) {
 
     const Open cold = open(true);
     QList<double> firstFrame, firstBusy, cardsShown, openStalls, openBusiest;
+    QMap<QString, QList<double>> cardShown;
     for (int run = 0; run < runs; ++run) {
         const Open o = open(false);
+        for (auto it = o.perCard.cbegin(); it != o.perCard.cend(); ++it)
+            cardShown[it.key()] << it.value();
         firstFrame << o.firstFrame;
         firstBusy << o.firstBusy;
         cardsShown << o.cards;
@@ -460,6 +472,9 @@ int main(int argc, char **argv) {
     report("open statistics, first frame", firstFrame, "target < 100 ms");
     report("  UI-thread processor time until that frame", firstBusy, "");
     report("open statistics, every card with its figures", cardsShown, "");
+    for (const QString &name : cardNames)
+        report(qPrintable(QStringLiteral("  %1 (frame with its figures, after the load)").arg(name)),
+               cardShown.value(name), "");
     report("open statistics, longest UI-thread stall", openStalls, "");
     report("  UI-thread processor time in that stall", openBusiest, "");
     report("range change (kinds and arrows), longest UI-thread stall", rangeStalls, "target < 16 ms");

@@ -3,6 +3,7 @@
 // scales, totals and the all-records window and search.
 #include <QTest>
 
+#include "page/scene/focus/focus_time_totals.h"
 #include "page/statistic/statistic_cards.h"
 #include "page/statistic/statistic_time.h"
 #include "statistic_test_support.h"
@@ -322,6 +323,53 @@ private Q_SLOTS:
         QCOMPARE(StatisticCards::heatCellLabel(map.cells.at(4)), QStringLiteral("1/5"));
     }
 
+    // The table of focus days splits work exactly as the moment-by-moment
+    // way does: over months with clock changes (the zone kept summer time
+    // in 1986 and 1987), across midnight and the split hour, and for the
+    // part of an interval that lies beyond the table.
+    void focusDayTable_data() {
+        QTest::addColumn<int>("split");
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::addColumn<int>("stepMinutes");
+        QTest::addColumn<int>("lengthMinutes");
+        QTest::newRow("1986 summer time, split 0") << 0 << QDateTime(QDate(1986, 4, 1), QTime(0, 0))
+                                                   << QDateTime(QDate(1986, 10, 1), QTime(0, 0)) << 50 << 190;
+        QTest::newRow("1987 summer time, split 4") << 4 << QDateTime(QDate(1987, 4, 1), QTime(0, 0))
+                                                   << QDateTime(QDate(1987, 10, 1), QTime(0, 0)) << 50 << 190;
+        QTest::newRow("2025, split 4, long intervals") << 4 << QDateTime(QDate(2025, 2, 20), QTime(0, 0))
+                                                       << QDateTime(QDate(2025, 3, 20), QTime(0, 0)) << 35 << 2000;
+    }
+    void focusDayTable() {
+        QFETCH(int, split);
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        QFETCH(int, stepMinutes);
+        QFETCH(int, lengthMinutes);
+        // The table ends a day before the last intervals do.
+        const FocusTimeTotals::FocusDayTable table(from.toMSecsSinceEpoch(), to.addDays(-1).toMSecsSinceEpoch(), split);
+        const qint64 step = qint64(stepMinutes) * 60000;
+        const qint64 length = qint64(lengthMinutes) * 60000;
+        int checked = 0;
+        for (qint64 t = from.toMSecsSinceEpoch(); t + length <= to.toMSecsSinceEpoch(); t += step) {
+            const FocusTimeline timeline{FocusProcessEntry(QStringLiteral("work"), t),
+                                         FocusProcessEntry(QStringLiteral("pause"), t + length / 3),
+                                         FocusProcessEntry(QStringLiteral("work"), t + length / 2),
+                                         FocusProcessEntry(QStringLiteral("finish"), t + length)};
+            const auto plain = FocusTimeTotals::dailyFocusTime(timeline, split, false, 0);
+            const auto tabled = FocusTimeTotals::dailyFocusTime(timeline, split, false, 0, &table);
+            if (plain != tabled)
+                QFAIL(qPrintable(QDateTime::fromMSecsSinceEpoch(t).toString(Qt::ISODate)));
+            ++checked;
+        }
+        QVERIFY(checked > 500);
+        // A table made for another split hour is not used.
+        const FocusTimeline night{FocusProcessEntry(QStringLiteral("work"), from.addSecs(3 * 3600).toMSecsSinceEpoch()),
+                                  FocusProcessEntry(QStringLiteral("finish"), from.addSecs(5 * 3600).toMSecsSinceEpoch())};
+        QCOMPARE(FocusTimeTotals::dailyFocusTime(night, (split + 4) % 8, false, 0, &table),
+                 FocusTimeTotals::dailyFocusTime(night, (split + 4) % 8, false, 0));
+    }
+
     void totals_data() {
         QTest::addColumn<QList<BoxData>>("records");
         QTest::addColumn<int>("total");
@@ -336,6 +384,10 @@ private Q_SLOTS:
         QTest::newRow("same day number, other month")
             << QList<BoxData>{focus("a", at(2025, 3, 14, 9), 25), focus("b", at(2025, 2, 14, 9), 25)} << 50 << 2 << 25;
         QTest::newRow("23:00 to 01:00") << QList<BoxData>{focus("a", at(2025, 3, 13, 23), 120)} << 120 << 1 << 120;
+        QTest::newRow("23:59 and the next midnight")
+            << QList<BoxData>{focus("a", at(2025, 3, 13, 23, 59), 1), focus("b", at(2025, 3, 14, 0, 0), 1),
+                              focus("c", at(2025, 3, 14, 23, 59), 1)}
+            << 3 << 2 << 2;
         RecordSpec pomodoro;
         pomodoro.process = {{"work", at(2025, 3, 14, 9)}, {"rest", at(2025, 3, 14, 9, 25)},
                             {"work", at(2025, 3, 14, 9, 30)}, {"finish", at(2025, 3, 14, 9, 55)}};

@@ -3,6 +3,7 @@
 // recomputing only for a new record set, the midnight refresh, the search
 // delay, the check-in marks and the record list model.
 #include <QAbstractItemModelTester>
+#include <functional>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,8 @@
 #include "page/statistic/statistic_card_states.h"
 #include "page/statistic/statistic_loader.h"
 #include "page/statistic/statistic_page_model.h"
+#include "page/statistic/statistic_pool.h"
+#include "pool_hold.h"
 #include "statistic_test_support.h"
 #include "utils/database_helper.h"
 #include "utils/format_helper.h"
@@ -177,6 +180,116 @@ private Q_SLOTS:
         QCOMPARE(today.computeCount(), start + 2);
         QCOMPARE(today.todayTotalMinutes(), 10);
         QCOMPARE(total.countText(), QStringLiteral("1 次"));
+    }
+
+    // The records held are current unless they stand in for the first load,
+    // a scene was chosen since, or the store changed while the page was
+    // away; a load begun after that makes them current again. A change
+    // while the page is shown keeps them current until the reload lands.
+    void recordsCurrent() {
+        FakeClock clock(at(2025, 3, 14, 20));
+        put({focus("r1", at(2025, 3, 14, 9), 10), scene("scene-1", "工作"), mode("mode-a", "scene-1")});
+        StatisticPageModel model;
+        model.start();
+        QVERIFY(!model.records()->isCurrent()); // nothing read yet
+        Tests::waitFor(model.load());
+        QVERIFY(model.records()->isCurrent());
+
+        struct Step {
+            const char *what;
+            std::function<void()> act;
+            bool current; // the set held right after the step
+        };
+        const QList<Step> steps{
+            {"a change while shown", [&] { model.setVisible(true); put({focus("r2", at(2025, 3, 14, 11), 10)}); }, true},
+            {"a change while away", [&] { model.setVisible(false); put({focus("r3", at(2025, 3, 14, 12), 10)}); }, false},
+            {"a scene chosen", [&] { model.setVisible(true); model.chooseScene(QStringLiteral("scene-1")); }, false},
+            {"back to every record", [&] { model.chooseScene(QString()); }, false},
+        };
+        for (const Step &step : steps) {
+            step.act();
+            QTest::qWait(50); // the store's report of a change comes through the event loop
+            QCOMPARE(model.records()->isCurrent(), step.current);
+            clock.advance(300); // the refresh the change asked for
+            Tests::waitFor(model.load());
+            QVERIFY2(model.records()->isCurrent(), step.what);
+        }
+        QCOMPARE(model.records()->count(), 3);
+
+        // A load begun before the scene was chosen does not make its
+        // records current; the next one does.
+        {
+            PoolHold hold(StatisticPool::instance());
+            QVERIFY(hold.holding());
+            auto early = model.load();
+            model.chooseScene(QStringLiteral("scene-1"));
+            hold.release();
+            Tests::waitFor(std::move(early));
+        }
+        QVERIFY(!model.records()->isCurrent());
+        Tests::waitFor(model.load());
+        QVERIFY(model.records()->isCurrent());
+    }
+
+    // A card waits while its figures are not from current records, and
+    // once a choice computes past its grace; a reload of current records
+    // keeps the figures shown while it computes.
+    void cardWaiting() {
+        FakeClock clock(at(2025, 3, 14, 20));
+        auto set = [](QList<BoxData> items, bool current) {
+            auto *made = new StatisticRecordSet(StatisticSnapshot::fromItems(items, 0, Clock::instance()->nowMs()));
+            made->setCurrent(current);
+            return std::unique_ptr<StatisticRecordSet>(made);
+        };
+        HeatMapCardState card;
+        QVERIFY(card.waiting()); // nothing computed yet
+        SETTLED(card);
+        QVERIFY(!card.waiting()); // no records handed: the card's own empty list
+        auto standIn = set({}, false);
+        card.setRecords(standIn.get());
+        QVERIFY(card.waiting());
+        SETTLED(card);
+        QVERIFY(card.waiting()); // computed, but from a stand-in
+        auto first = set({focus("a", at(2025, 3, 14, 9), 10)}, true);
+        card.setRecords(first.get());
+        QVERIFY(card.waiting());
+        SETTLED(card);
+        QVERIFY(!card.waiting());
+        QCOMPARE(card.totalText(), QStringLiteral("共 ") + FormatHelper::minuteToHourMinute(10));
+        {
+            PoolHold hold(StatisticPool::instance());
+            QVERIFY(hold.holding());
+            // A reload while shown: the figures stay while it computes.
+            auto reload = set({focus("a", at(2025, 3, 14, 9), 10), focus("b", at(2025, 3, 14, 11), 5)}, true);
+            card.setRecords(reload.get());
+            QVERIFY(card.busy());
+            QVERIFY(!card.waiting());
+            // The held set goes out of date: its figures go at once.
+            reload->setCurrent(false);
+            QVERIFY(card.waiting());
+            reload->setCurrent(true);
+            QVERIFY(card.waiting()); // still the figures computed before
+            hold.release();
+            SETTLED(card);
+            QVERIFY(!card.waiting());
+            QCOMPARE(card.totalText(), QStringLiteral("共 ") + FormatHelper::minuteToHourMinute(15));
+            card.setRecords(first.get());
+            SETTLED(card);
+        }
+        {
+            // A choice: its computation waits behind held threads.
+            PoolHold hold(StatisticPool::instance());
+            QVERIFY(hold.holding());
+            card.chooseKind(2);
+            clock.advance(StatisticCardState::kChoiceGraceMs - 1);
+            QVERIFY(!card.waiting());
+            clock.advance(1);
+            QVERIFY(card.waiting());
+            hold.release();
+            SETTLED(card);
+            QVERIFY(!card.waiting());
+            QCOMPARE(card.result().cells.size(), 12);
+        }
     }
 
     void todayTexts() {

@@ -17,9 +17,13 @@
 #include "page/route/app_theme.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
+#include "page/statistic/statistic_card_states.h"
 #include "page/statistic/statistic_page_model.h"
+#include "page/statistic/statistic_pool.h"
+#include "pool_hold.h"
 #include "statistic_test_support.h"
 #include "utils/database_helper.h"
+#include "utils/format_helper.h"
 #include "utils/secret_store.h"
 #include "utils/settings.h"
 #include "wait_for.h"
@@ -137,6 +141,153 @@ private Q_SLOTS:
         QTRY_VERIFY(!root->findChild<QQuickItem *>("heatGrid"));
     }
 
+    // No card shows figures that are not its own: while the page's first
+    // load is read, after a scene is chosen until its records are read, and
+    // while a range step waits behind them, each card shows its spinner over
+    // the place of its figures (the record list neither rows nor its empty
+    // notice), and then the figures of the records read.
+    void cardsWaitForTheirFigures() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Tarvo")));
+        FakeClock clock(at(2025, 3, 14, 15, 20));
+        Tests::waitFor(BoxDataTool::clear());
+        QList<BoxData> items{
+            BoxData(QStringLiteral("scene-1"), QStringLiteral("scene"), 1, QStringLiteral("{\"name\":\"工作\"}"),
+                    QStringLiteral("{\"color\":\"#4CAF50\"}")),
+            BoxData(QStringLiteral("mode-1"), QStringLiteral("focusMode"), 1, QStringLiteral("{\"name\":\"m\"}"),
+                    QStringLiteral("{\"scene\":[\"scene-1\"]}")),
+            focus(QStringLiteral("r1"), at(2025, 3, 14, 9), 25, QStringLiteral("阅读"), QStringLiteral("#F44336"),
+                  QStringLiteral("mode-1")),
+            focus(QStringLiteral("r2"), at(2025, 3, 14, 11), 35, QStringLiteral("写作"), QStringLiteral("#2196F3"),
+                  QStringLiteral("mode-2")),
+            focus(QStringLiteral("r3"), at(2025, 3, 13, 9), 40, QStringLiteral("写作"), QStringLiteral("#2196F3"),
+                  QStringLiteral("mode-2"))};
+        Tests::waitFor(BoxDataTool::setMany(items, false));
+        AppTheme::instance()->setMode(QStringLiteral("light"));
+        StatisticPageModel model;
+        model.setVisible(true);
+        QQuickView view;
+        QVERIFY(showPageBody(view, model, 2600));
+        auto *root = view.rootObject();
+
+        // Per card: where its figures show, and the text that shows them.
+        struct Figure {
+            const char *card;
+            const char *item;
+        };
+        const QList<Figure> figures{{"todayFocusDataCard", "todayTotal"},
+                                    {"distributionCard", "distributionTotal"},
+                                    {"rangeFocusTimeCard", "rangeChart"},
+                                    {"heatMapCard", "heatGrid"},
+                                    {"totalFocusDataCard", "totalCount"}};
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        // The card waits and its spinner covers the place of its figures.
+        const auto covered = [&](const Figure &f) -> QString {
+            auto *card = root->findChild<QQuickItem *>(QString::fromLatin1(f.card));
+            if (!card)
+                return QStringLiteral("no card");
+            auto *cover = card->findChild<QQuickItem *>(QStringLiteral("statisticCardWaiting"));
+            auto *figure = card->findChild<QQuickItem *>(QString::fromLatin1(f.item));
+            if (!cover || !figure)
+                return QStringLiteral("no cover or no figure");
+            if (!card->property("waiting").toBool() || !cover->isVisible())
+                return QStringLiteral("not waiting");
+            if (!sceneRect(cover).contains(sceneRect(figure)))
+                return QStringLiteral("the figures show beside the cover");
+            return QString();
+        };
+        const auto shown = [&](const Figure &f) {
+            auto *card = root->findChild<QQuickItem *>(QString::fromLatin1(f.card));
+            auto *cover = card ? card->findChild<QQuickItem *>(QStringLiteral("statisticCardWaiting")) : nullptr;
+            return card && cover && !card->property("waiting").toBool() && !cover->isVisible();
+        };
+        const auto recordsWaiting = [&] {
+            auto *waiting = root->findChild<QQuickItem *>(QStringLiteral("recordsWaiting"));
+            auto *empty = root->findChild<QQuickItem *>(QStringLiteral("recordEmpty"));
+            return waiting && empty && waiting->isVisible() && !empty->isVisible();
+        };
+        const auto text = [&](const char *name, const char *property = "text") {
+            auto *item = root->findChild<QQuickItem *>(QString::fromLatin1(name));
+            return item ? item->property(property).toString() : QString();
+        };
+        for (const Figure &f : figures)
+            QTRY_VERIFY2(root->findChild<QQuickItem *>(QString::fromLatin1(f.card)), f.card);
+        QTRY_VERIFY(root->findChild<QQuickItem *>(QStringLiteral("allRecordHeader")));
+        QTRY_VERIFY(root->findChild<QQuickItem *>(QStringLiteral("allRecordHeader"))->isVisible());
+
+        // Before the first load: the cards have computed from the empty set
+        // that stands in for it, and still show no figures.
+        for (const Figure &f : figures) {
+            auto *state = root->findChild<QQuickItem *>(QString::fromLatin1(f.card))->property("cardState").value<QObject *>();
+            QTRY_VERIFY2(state->property("ready").toBool() && !state->property("busy").toBool(), f.card);
+        }
+        for (const Figure &f : figures)
+            QVERIFY2(covered(f).isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(f.card, covered(f))));
+        QVERIFY(recordsWaiting());
+        // The load waits for the pool: still no figures.
+        {
+            PoolHold hold(StatisticPool::instance());
+            QVERIFY(hold.holding());
+            auto load = model.load();
+            QTest::qWait(200);
+            for (const Figure &f : figures)
+                QVERIFY2(covered(f).isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(f.card, covered(f))));
+            QVERIFY(recordsWaiting());
+            hold.release();
+            Tests::waitFor(std::move(load));
+        }
+        for (const Figure &f : figures)
+            QTRY_VERIFY2(shown(f), f.card);
+        QVERIFY(!root->findChild<QQuickItem *>(QStringLiteral("recordsWaiting"))->isVisible());
+        QCOMPARE(text("todayTotal"), FormatHelper::minuteToHourMinute(60));
+        QCOMPARE(text("distributionTotal"), FormatHelper::minuteToHourMinute(60));
+        QCOMPARE(text("totalCount", "value"), QStringLiteral("3 次"));
+        QCOMPARE(text("heatTotal"), QStringLiteral("共 ") + FormatHelper::minuteToHourMinute(100));
+
+        // A scene chosen: the figures of every record go at once, though
+        // nothing computes yet, and stay away until the scene's are read.
+        model.chooseScene(QStringLiteral("scene-1"));
+        for (const Figure &f : figures)
+            QVERIFY2(covered(f).isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(f.card, covered(f))));
+        QVERIFY(recordsWaiting());
+        {
+            PoolHold hold(StatisticPool::instance());
+            QVERIFY(hold.holding());
+            auto load = model.load();
+            QTest::qWait(200);
+            for (const Figure &f : figures)
+                QVERIFY2(covered(f).isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(f.card, covered(f))));
+            hold.release();
+            Tests::waitFor(std::move(load));
+        }
+        for (const Figure &f : figures)
+            QTRY_VERIFY2(shown(f), f.card);
+        QCOMPARE(text("todayTotal"), FormatHelper::minuteToHourMinute(25));
+        QCOMPARE(text("totalCount", "value"), QStringLiteral("1 次"));
+        QCOMPARE(text("heatTotal"), QStringLiteral("共 ") + FormatHelper::minuteToHourMinute(25));
+
+        // A range step whose computation waits: the month's figures stay a
+        // moment, then the spinner stands in for them until the quarter's come.
+        auto *heat = root->findChild<QQuickItem *>(QStringLiteral("heatMapCard"));
+        auto *heatState = heat->property("cardState").value<QObject *>();
+        const Figure heatFigure{"heatMapCard", "heatGrid"};
+        {
+            PoolHold hold(StatisticPool::instance());
+            QVERIFY(hold.holding());
+            QVERIFY(QMetaObject::invokeMethod(heatState, "chooseKind", Q_ARG(int, 1)));
+            QVERIFY(shown(heatFigure));
+            clock.advance(StatisticCardState::kChoiceGraceMs);
+            QTRY_VERIFY(covered(heatFigure).isEmpty());
+            // The other cards keep theirs.
+            QVERIFY(shown(figures.first()));
+            hold.release();
+            QTRY_VERIFY(shown(heatFigure));
+        }
+        QCOMPARE(heatState->property("cells").toList().size(), 13); // the weeks of 2025's first quarter
+        QCOMPARE(text("heatTotal"), QStringLiteral("共 ") + FormatHelper::minuteToHourMinute(25));
+    }
+
     // The heat map keeps its cells across range steps: once the card shows
     // its opening month it builds no cell, and a cell a shorter range leaves
     // is hidden until a longer one shows it again. After each step, taken on
@@ -160,9 +311,10 @@ private Q_SLOTS:
         QVERIFY(showPageBody(view, model, 2600));
         auto *root = view.rootObject();
         QQuickItem *heat = nullptr;
-        QTRY_VERIFY((heat = root->findChild<QQuickItem *>("heatMapCard")));
-        auto *state = heat->property("cardState").value<QObject *>();
-        QVERIFY(state);
+        // (The card is found while it is being made, before its state is set.)
+        QObject *state = nullptr;
+        QTRY_VERIFY((heat = root->findChild<QQuickItem *>("heatMapCard"))
+                    && (state = heat->property("cardState").value<QObject *>()));
         QTRY_VERIFY_WITH_TIMEOUT(state->property("ready").toBool() && !state->property("busy").toBool(), 15000);
         auto *grid = heat->findChild<QQuickItem *>("heatGrid");
         QVERIFY(grid);

@@ -1,6 +1,7 @@
 #include "page/scene/focus/focus_time_totals.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace FocusTimeTotals {
 
@@ -43,9 +44,17 @@ qint64 splitMomentOf(const QDate &date, int splitHour) {
     return QDateTime(date, QTime(splitHour, 0)).toMSecsSinceEpoch();
 }
 
-void addInterval(QMap<QDate, qint64> &days, qint64 from, qint64 to, int splitHour) {
+void addInterval(QMap<QDate, qint64> &days, qint64 from, qint64 to, int splitHour, const FocusDayTable *table) {
     qint64 cur = from;
     while (cur < to) {
+        QDate known;
+        qint64 knownNext = 0;
+        if (table && table->find(cur, known, knownNext)) {
+            const qint64 end = std::min(to, knownNext);
+            addTimeToDay(days, known, end - cur);
+            cur = end;
+            continue;
+        }
         const QDateTime local = QDateTime::fromMSecsSinceEpoch(cur);
         const QDate date = local.date();
         const bool afterSplit = local.time().hour() >= splitHour;
@@ -61,9 +70,40 @@ void addInterval(QMap<QDate, qint64> &days, qint64 from, qint64 to, int splitHou
 }
 } // namespace
 
-QMap<QDate, qint64> dailyFocusTime(const FocusTimeline &timeline, int splitHour, bool isFocusing, qint64 nowMs) {
+FocusDayTable::FocusDayTable(qint64 fromMs, qint64 toMs, int splitHour) : _splitHour(qBound(0, splitHour, 23)) {
+    if (toMs < fromMs)
+        return;
+    _first = focusDayOf(fromMs, _splitHour);
+    const QDate last = focusDayOf(toMs, _splitHour);
+    _starts.reserve(_first.daysTo(last) + 2);
+    for (QDate day = _first; day <= last.addDays(1); day = day.addDays(1)) {
+        const qint64 start = splitMomentOf(day, _splitHour);
+        // A zone rule that does not move forward day by day: the moments
+        // are converted one by one instead.
+        if (!_starts.isEmpty() && start <= _starts.last()) {
+            _starts.clear();
+            return;
+        }
+        _starts.append(start);
+    }
+}
+
+bool FocusDayTable::find(qint64 ms, QDate &day, qint64 &nextStart) const {
+    if (_starts.size() < 2 || ms < _starts.first() || ms >= _starts.last())
+        return false;
+    const auto after = std::upper_bound(_starts.cbegin(), _starts.cend(), ms);
+    const qsizetype index = (after - _starts.cbegin()) - 1;
+    day = _first.addDays(index);
+    nextStart = *after;
+    return true;
+}
+
+QMap<QDate, qint64> dailyFocusTime(const FocusTimeline &timeline, int splitHour, bool isFocusing, qint64 nowMs,
+                                   const FocusDayTable *table) {
     QMap<QDate, qint64> days;
     splitHour = qBound(0, splitHour, 23);
+    if (table && table->splitHour() != splitHour)
+        table = nullptr;
     bool open = false;
     qint64 openedAt = 0;
     for (const FocusProcessEntry &entry : timeline) {
@@ -73,12 +113,12 @@ QMap<QDate, qint64> dailyFocusTime(const FocusTimeline &timeline, int splitHour,
                 openedAt = entry.time;
             }
         } else if (open) {
-            addInterval(days, openedAt, entry.time, splitHour);
+            addInterval(days, openedAt, entry.time, splitHour, table);
             open = false;
         }
     }
     if (isFocusing && open)
-        addInterval(days, openedAt, nowMs, splitHour);
+        addInterval(days, openedAt, nowMs, splitHour, table);
     return days;
 }
 
