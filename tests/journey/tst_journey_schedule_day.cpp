@@ -139,11 +139,15 @@ private Q_SLOTS:
             const char *title;
             int hour;
         } starts[] = {{"Standup", 9}, {"设计评审", 11}, {"Gym", 18}};
+        // (A block's place follows the page's scroll and layout, which can
+        // settle a frame after the blocks are in.)
         for (const auto &start : starts) {
             QQuickItem *tile = tileTitled(view, QString::fromUtf8(start.title));
             QVERIFY2(tile, start.title);
-            QVERIFY2(qAbs(shownY(tile, flick, false) - shownY(hourLabel(view, start.hour), flick, true)) <= 1.0,
-                     start.title);
+            const auto offBy = [&] { return shownY(tile, flick, false) - shownY(hourLabel(view, start.hour), flick, true); };
+            QTRY_VERIFY2(qAbs(offBy()) <= 1.0, qPrintable(QStringLiteral("%1 off its hour line by %2 px")
+                                                              .arg(QString::fromUtf8(start.title))
+                                                              .arg(offBy())));
         }
         QQuickItem *review = tileTitled(view, QStringLiteral("设计评审"));
         QVERIFY(qAbs(review->height() - hourHeight) <= 1.0); // 11:00 to 12:00
