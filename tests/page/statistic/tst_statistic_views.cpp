@@ -207,6 +207,19 @@ private Q_SLOTS:
             auto *empty = root->findChild<QQuickItem *>(QStringLiteral("recordEmpty"));
             return waiting && empty && waiting->isVisible() && !empty->isVisible();
         };
+        // A load that waits for the pool: no card shows figures, nor the
+        // record list its rows, until it lands.
+        const auto loadWhileHeld = [&] {
+            PoolHold hold(StatisticPool::instance());
+            QVERIFY(hold.holding());
+            auto load = model.load();
+            QTest::qWait(200);
+            for (const Figure &f : figures)
+                QVERIFY2(covered(f).isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(f.card, covered(f))));
+            QVERIFY(recordsWaiting());
+            hold.release();
+            Tests::waitFor(std::move(load));
+        };
         const auto text = [&](const char *name, const char *property = "text") {
             auto *item = root->findChild<QQuickItem *>(QString::fromLatin1(name));
             return item ? item->property(property).toString() : QString();
@@ -225,18 +238,9 @@ private Q_SLOTS:
         for (const Figure &f : figures)
             QVERIFY2(covered(f).isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(f.card, covered(f))));
         QVERIFY(recordsWaiting());
-        // The load waits for the pool: still no figures.
-        {
-            PoolHold hold(StatisticPool::instance());
-            QVERIFY(hold.holding());
-            auto load = model.load();
-            QTest::qWait(200);
-            for (const Figure &f : figures)
-                QVERIFY2(covered(f).isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(f.card, covered(f))));
-            QVERIFY(recordsWaiting());
-            hold.release();
-            Tests::waitFor(std::move(load));
-        }
+        loadWhileHeld();
+        if (QTest::currentTestFailed())
+            return;
         for (const Figure &f : figures)
             QTRY_VERIFY2(shown(f), f.card);
         QVERIFY(!root->findChild<QQuickItem *>(QStringLiteral("recordsWaiting"))->isVisible());
@@ -251,16 +255,9 @@ private Q_SLOTS:
         for (const Figure &f : figures)
             QVERIFY2(covered(f).isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(f.card, covered(f))));
         QVERIFY(recordsWaiting());
-        {
-            PoolHold hold(StatisticPool::instance());
-            QVERIFY(hold.holding());
-            auto load = model.load();
-            QTest::qWait(200);
-            for (const Figure &f : figures)
-                QVERIFY2(covered(f).isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(f.card, covered(f))));
-            hold.release();
-            Tests::waitFor(std::move(load));
-        }
+        loadWhileHeld();
+        if (QTest::currentTestFailed())
+            return;
         for (const Figure &f : figures)
             QTRY_VERIFY2(shown(f), f.card);
         QCOMPARE(text("todayTotal"), FormatHelper::minuteToHourMinute(25));
