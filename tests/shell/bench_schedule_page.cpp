@@ -64,16 +64,16 @@
 // the window system's input delivery before the release reaches the app,
 // and the time the compositor takes to show a swapped frame.
 // Run it under a display, with OpenGL:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/support/run_isolated.sh \
+//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/support/run_isolated.sh
 //       build/tests/shell/bench_schedule_page [sizes...] [modes...] [cold|second]
 // (the test environment of tests/CMakeLists.txt, TARVO_TEST_ENV, is needed
 // for the data folder; tools/bench-env.sh is not required).
 #include <QApplication>
-#include <QDirIterator>
 #include <QMap>
 #include <algorithm>
 #include <ctime>
 
+#include "cache_folders.h"
 #include "page/home/pages/scene_page_state.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "material_probe.h"
@@ -268,23 +268,6 @@ int child(int modeIndex, int copies, bool secondStart, bool settle) {
     return 0;
 }
 
-// What the cache folder holds, by its top folders: "name N files K KiB".
-QString cacheLine(const QString &cache) {
-    QMap<QString, QPair<int, qint64>> folders;
-    QDirIterator it(cache, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString relative = QDir(cache).relativeFilePath(it.filePath());
-        const QString folder = relative.section(QLatin1Char('/'), 0, 0);
-        folders[folder].first += 1;
-        folders[folder].second += it.fileInfo().size();
-    }
-    QStringList parts;
-    for (auto f = folders.cbegin(); f != folders.cend(); ++f)
-        parts << QStringLiteral("%1 %2 files %3 KiB").arg(f.key()).arg(f.value().first).arg(f.value().second / 1024);
-    return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -356,7 +339,7 @@ int main(int argc, char **argv) {
                 std::printf("%s\n", qPrintable(cold));
             if (!secondStart)
                 continue;
-            const QString caches = cacheLine(home.path() + QStringLiteral("/cache"));
+            const QString caches = CacheFolders::describe(home.path() + QStringLiteral("/cache"));
             std::printf("%s  (caches: %s)\n",
                         qPrintable(ScheduleAppBench::runChild(args + QStringList{QStringLiteral("second")}, 600'000,
                                                               home.path())),

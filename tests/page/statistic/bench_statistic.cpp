@@ -31,6 +31,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -40,6 +41,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "cache_folders.h"
 #include "heartbeat.h"
 #include "journey_app.h"
 #include "page/home/my_home_page_state.h"
@@ -125,6 +127,14 @@ int main(int argc, char **argv) {
         // (Writing 50,000 records takes several seconds on a loaded machine.)
         Tests::waitFor(BoxDataTool::setMany(items, false), 120'000);
     };
+    // The shader caches the run starts with: with none on disk (a private
+    // home, as tests/support/run_isolated.sh gives) the cold open below
+    // also waits for the driver to compile the shaders the page first draws
+    // with, as it does once after the app is installed.
+    const QString mesaCache = qEnvironmentVariable("MESA_SHADER_CACHE_DIR");
+    const QString cachesAtStart =
+        QStringLiteral("%1%2").arg(CacheFolders::describe(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)),
+                                   mesaCache.isEmpty() ? QString() : QStringLiteral("; %1: %2").arg(mesaCache, CacheFolders::describe(mesaCache)));
     JourneyApp app(options);
     if (!app.start(120'000)) {
         std::fprintf(stderr, "the app did not start\n");
@@ -139,6 +149,7 @@ int main(int argc, char **argv) {
     StatisticPageModel *model = state->model();
     std::printf("records stored: %d, window %dx%d, graphics api %d\n", count, window->width(), window->height(),
                 int(window->rendererInterface()->graphicsApi()));
+    std::printf("shader caches at start: %s\n", qPrintable(cachesAtStart));
 
     // Waits for the next swapped frame; its wall time since `timer` started.
     const auto nextFrame = [&] {
@@ -498,7 +509,8 @@ int main(int argc, char **argv) {
                 "OpenGL on the render thread, whose time shows only as the frame's wall time); the window system\n"
                 "between a real click and the event (input is sent to the window directly); the records' load\n"
                 "before the page is shown (the page loads on each switch; figures of the previous load show until\n"
-                "then); other window sizes (820 x 600 only).\n");
+                "then); other window sizes (820 x 600 only); with no shader caches at start, the cold open's compiling\n"
+                "of the page's shaders is the app's once after install, not each start's.\n");
     stopWatching();
     app.stop();
     return 0;
