@@ -77,6 +77,21 @@ class TestStatisticViews : public QObject {
         return items;
     }
 
+    // The store cleared (and seeded with a year of records), the theme set
+    // and `model` loaded from the store as the shown page loads; a warning
+    // from the app's QML fails the test.
+    void storeAndLoad(StatisticPageModel &model, const QString &mode, bool seeded = true) {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Tarvo")));
+        Tests::waitFor(BoxDataTool::clear());
+        if (seeded) {
+            QList<BoxData> items = yearOfRecords();
+            Tests::waitFor(BoxDataTool::setMany(items, false));
+        }
+        AppTheme::instance()->setMode(mode);
+        model.setVisible(true);
+        Tests::waitFor(model.load());
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         SecretStore::setBackend(SecretStore::Backend::File);
@@ -99,17 +114,9 @@ private Q_SLOTS:
     void page() {
         QFETCH(QString, mode);
         QFETCH(bool, seeded);
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Tarvo")));
         FakeClock clock(at(2025, 3, 14, 15, 20));
-        Tests::waitFor(BoxDataTool::clear());
-        if (seeded) {
-            QList<BoxData> items = yearOfRecords();
-            Tests::waitFor(BoxDataTool::setMany(items, false));
-        }
-        AppTheme::instance()->setMode(mode);
         StatisticPageModel model;
-        model.setVisible(true);
-        Tests::waitFor(model.load());
+        storeAndLoad(model, mode, seeded);
 
         QQuickView view;
         view.setColor(AppTheme::instance()->scaffoldBackground());
@@ -294,15 +301,9 @@ private Q_SLOTS:
     // passed over by Tab. A hovered cell's tip names its days, and goes when
     // the cell is hidden under the pointer.
     void heatCellsAfterRangeSteps() {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Tarvo")));
         FakeClock clock(at(2025, 3, 14, 15, 20));
-        Tests::waitFor(BoxDataTool::clear());
-        QList<BoxData> items = yearOfRecords();
-        Tests::waitFor(BoxDataTool::setMany(items, false));
-        AppTheme::instance()->setMode(QStringLiteral("light"));
         StatisticPageModel model;
-        model.setVisible(true);
-        Tests::waitFor(model.load());
+        storeAndLoad(model, QStringLiteral("light"));
 
         QQuickView view;
         QVERIFY(showPageBody(view, model, 2600));
@@ -500,15 +501,9 @@ private Q_SLOTS:
         QFETCH(int, newerSteps);
         QFETCH(QDate, first);
         QFETCH(QDate, last);
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/qt/qml/Tarvo")));
         FakeClock clock(at(2025, 3, 14, 15, 20));
-        Tests::waitFor(BoxDataTool::clear());
-        QList<BoxData> items = yearOfRecords();
-        Tests::waitFor(BoxDataTool::setMany(items, false));
-        AppTheme::instance()->setMode(QStringLiteral("light"));
         StatisticPageModel model;
-        model.setVisible(true);
-        Tests::waitFor(model.load());
+        storeAndLoad(model, QStringLiteral("light"));
 
         QQuickView view;
         QVERIFY(showPageBody(view, model, 800));
