@@ -313,6 +313,67 @@ private Q_SLOTS:
         page.frame.reset();
     }
 
+    // A list asks for its next page only once the rows it has made are
+    // built and laid out (the window has drawn a frame since): judged
+    // before, its end looks as near as without them and it asks page after
+    // page. Here the window draws no frame while the list is scrolled to
+    // its end; once it draws again, exactly one more page comes.
+    void listAsksForPagesByItsLaidOutEnd() {
+        ShellFixture f(localMs(2025, 3, 12, 10, 30), false);
+        f.set(QStringLiteral("calendarViewMode"), QStringLiteral("month"));
+        f.usePrivateStore();
+        QList<BoxData> items;
+        for (int i = 0; i < 200; ++i)
+            items << todo(QStringLiteral("t%1").arg(i), QStringLiteral("Task %1").arg(i),
+                          QDateTime(QDate(2025, 3, 12), QTime(12, 0)).addSecs(i * 20));
+        BoxDataTool::setManyNow(items, false);
+        f.shell->start();
+        f.clock.advance(0);
+        HomePageWindow page({900, 760});
+        QVERIFY2(page.ok(), qPrintable(page.error));
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        Tests::changeAppPage(QStringLiteral("schedule"));
+        f.clock.advance(0);
+        QCoreApplication::processEvents();
+        f.clock.advance(400);
+        auto *state = qobject_cast<SchedulePageState *>(f.page(QStringLiteral("schedule")));
+        QVERIFY(state);
+        ScheduleCardListModel *today = state->displayModel(1);
+        QQuickItem *root = page.frame.get();
+        QQuickItem *view = nullptr;
+        QTRY_VERIFY((view = findItem(root, QStringLiteral("monthCalendarView"))));
+        QQuickItem *todayList = findItem(root, QStringLiteral("todoCardList1"));
+        QQuickItem *lists = findItem(root, QStringLiteral("calendarLists"));
+        QVERIFY(todayList && lists);
+        QTRY_COMPARE(today->count(), 30);
+        QTRY_VERIFY(view->property("settled").toBool());
+        QTest::qWait(300);
+        QCOMPARE(today->count(), 30);
+        QVERIFY2(todayList->height() > lists->height() + 600, qPrintable(QString::number(todayList->height())));
+
+        // Scrolled to the end of the first page while the window draws no
+        // frame: the list's end is not judged (nor a page asked for) until
+        // a frame has laid out what it holds.
+        page.window.hide();
+        QCoreApplication::processEvents();
+        lists->setProperty("contentY", todayList->y() + todayList->height() - lists->height());
+        QTest::qWait(600);
+        QCOMPARE(todayList->property("wantedCount").toInt(), 30);
+        QCOMPARE(today->count(), 30);
+
+        // Drawn again: the next page comes, and no other once it is laid out.
+        page.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        QTRY_COMPARE(today->count(), 60);
+        for (int frame = 0; frame < 20; ++frame) {
+            todayList->update();
+            QTest::qWait(20);
+        }
+        QCOMPARE(today->count(), 60);
+        QCOMPARE(todayList->property("wantedCount").toInt(), 60);
+        page.frame.reset();
+    }
+
     // A card list makes its rows one at a time in turns between frames: a
     // folded list makes none, unfolding brings its first page back a row a
     // turn (not the whole page within one event), and a list on a page that

@@ -41,9 +41,11 @@ Item {
     property bool made: false
     Component.onCompleted: restart()
     // Back to a new list's rows: its first page when it may be in sight
-    // at once, else none until it comes near.
+    // at once, else none until it comes near; a list out of reach that
+    // has rows keeps its first page (letting them go as the page hides
+    // only to make them again as it comes near held the window).
     function restart() {
-        wantedCount = startsInReach ? pageSize : 0
+        wantedCount = startsInReach ? pageSize : Math.min(wantedCount, pageSize)
         shownCount = Math.min(shownCount, targetCount)
     }
     // A row is made whole in its turn (its height counts for the pages that
@@ -87,14 +89,41 @@ Item {
         value: root.shownCount
     }
     // Near the view's bottom once the rows asked for are made: the next
-    // page is asked for (and again while the end stays near).
+    // page is asked for (and again while the end stays near). The end is
+    // judged only with the rows made so far built and laid out: a row's
+    // card can still be on its way (made between frames), and the list
+    // has its height only after the window's next frame. A list judged
+    // before looks as short as without them and asked page after page
+    // (hundreds of rows, let go of all at once as the page hid).
     readonly property bool nearEnd: !!viewport && settled && expanded && wantedCount < total
                                     && shownCount >= Math.min(wantedCount, total)
                                     && y + height - viewport.contentY < viewport.height + 600
-    onNearEndChanged: if (nearEnd) Qt.callLater(showMore)
+    property bool endCheckDue: false
+    onNearEndChanged: if (nearEnd) endCheckDue = true
+    Connections {
+        target: root.endCheckDue ? root.Window.window : null
+        function onFrameSwapped() {
+            root.endCheckDue = false
+            root.showMore()
+        }
+    }
+    // Whether every row made so far has its card built.
+    function rowsBuilt() {
+        if (rowRepeater.count < shownCount)
+            return false
+        for (let i = 0; i < shownCount; ++i)
+            if (!rowRepeater.itemAt(i))
+                return false
+        return true
+    }
     function showMore() {
         if (!nearEnd)
             return
+        // Judged again after a later frame, once the rows are built.
+        if (!rowsBuilt()) {
+            endCheckDue = true
+            return
+        }
         wantedCount += pageSize
     }
     readonly property int undone: pageState ? pageState.displayUndoneCount[listIndex] || 0 : 0
@@ -203,6 +232,7 @@ Item {
                 width: parent.width
                 spacing: 6
                 Repeater {
+                    id: rowRepeater
                     model: root.listModel
                     Column {
                         id: row
