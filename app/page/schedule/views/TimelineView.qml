@@ -56,6 +56,27 @@ FocusScope {
         }
     }
     Component.onCompleted: tm.shown = true
+
+    // The week timeline stays built while another home page covers the
+    // schedule page (see SchedulePage). As the page hides, the view goes
+    // back to its first look: no tile selected, no page sliding in, and the
+    // grid opens two hours before the current one when the page shows
+    // again; a page turned meanwhile (the schedule goes back to today)
+    // does not slide. The tiles follow the page's lists in place.
+    Connections {
+        target: view.pageState
+        ignoreUnknownSignals: true
+        function onIsPageVisibleChanged() {
+            if (!view.pageState.isPageVisible) {
+                tm.shown = false
+                tm.clearSelection()
+                slide.complete()
+            } else {
+                tm.shown = true
+                flick.toFirstHour()
+            }
+        }
+    }
     // A busy page's tiles come in pieces of about 8 ms of work between
     // frames, in their start order, so the window never waits for them all.
     Timer {
@@ -195,7 +216,11 @@ FocusScope {
         property bool placed: false
         onHeightChanged: if (!placed && height > 0) {
             placed = true
-            contentY = Math.min(Math.max(0, contentHeight - height), tm.firstScrollHour * 60 * view.hpm)
+            toFirstHour()
+        }
+        function toFirstHour() {
+            if (placed)
+                contentY = Math.min(Math.max(0, contentHeight - height), tm.firstScrollHour * 60 * view.hpm)
         }
 
         Item {
