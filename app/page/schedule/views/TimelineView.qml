@@ -78,12 +78,13 @@ FocusScope {
         }
     }
     // A busy page's tiles come in pieces of about 8 ms of work between
-    // frames, in their start order, so the window never waits for them all.
+    // frames, in their start order, so the window never waits for them all;
+    // while another home page covers the schedule they wait for it to show.
     Timer {
         id: tileGrower
         interval: 10
         repeat: true
-        running: tm.limit >= 0 && tm.limit < tm.total
+        running: tm.limit >= 0 && tm.limit < tm.total && tm.shown
         onTriggered: {
             const start = Date.now()
             do {
