@@ -6,7 +6,11 @@
 // two hours before the current one; the next-page button then shows the
 // next day's block. Run twice: clicked as soon as the home is up, and after
 // the home has been idle for a while (the page's files read ahead by then).
+// The week timeline, left for the focus home and opened again, is the same
+// view with the same tiles, back at its first look, with what was stored
+// meanwhile.
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -189,6 +193,84 @@ private Q_SLOTS:
         QQuickItem *dentist = tileTitled(view, QStringLiteral("Dentist"));
         QVERIFY(qAbs(shownY(dentist, flick, false) -
                      (shownY(hourLabel(view, 8), flick, true) + hourHeight / 2)) <= 1.0); // 8:30
+    }
+
+    // The stored view is the week's timeline. A block is selected and the
+    // grid scrolled; the focus home is opened from the navigation pane and
+    // a todo stored meanwhile; the schedule's entry brings back the same
+    // view with the same tiles (none made again), no block selected, the
+    // grid two hours before the current one again, and the new todo's block.
+    void weekTimelineComesBackInPlace() {
+        JourneyApp::Options options;
+        options.nowMs = local(14, 10, 30);
+        options.settings = {{QStringLiteral("calendarViewMode"), QStringLiteral("week")},
+                            {QStringLiteral("monthViewMode"), QStringLiteral("calendar")},
+                            {QStringLiteral("weekViewMode"), QStringLiteral("event")},
+                            {QStringLiteral("lastHomeOpenPage"), QStringLiteral("scene")}};
+        options.seedStore = [] {
+            QList<BoxData> items{timedTodo(QStringLiteral("standup"), QStringLiteral("Standup"), local(14, 9), local(14, 9, 30)),
+                                 timedTodo(QStringLiteral("review"), QStringLiteral("设计评审"), local(14, 11), local(14, 12)),
+                                 timedTodo(QStringLiteral("gym"), QStringLiteral("Gym"), local(14, 18), local(14, 19)),
+                                 timedTodo(QStringLiteral("dentist"), QStringLiteral("Dentist"), local(12, 8, 30),
+                                           local(12, 9, 30))};
+            BoxDataTool::setManyNow(items, false);
+        };
+        JourneyApp app(options);
+        QVERIFY(app.start());
+        QQuickItem *entry = app.find(QStringLiteral("paneItem_schedule"));
+        QVERIFY(entry);
+        app.click(entry);
+        app.advance(100, 20);
+        QPointer<QQuickItem> view = app.find(QStringLiteral("weekTimelineView"), 10'000);
+        QVERIFY2(view, qPrintable(app.visibleTexts().join(QStringLiteral(" | "))));
+        QObject *state = app.find(QStringLiteral("schedulePage"))->property("pageState").value<QObject *>();
+        QVERIFY(state);
+        const QStringList week{QStringLiteral("Dentist"), QStringLiteral("Gym"), QStringLiteral("Standup"),
+                               QStringLiteral("设计评审")};
+        QTRY_COMPARE(tileTitles(view), week);
+        QPointer<QQuickItem> flick = app.find(QStringLiteral("timelineFlickable"));
+        QVERIFY(flick);
+        QTRY_VERIFY(flick->property("contentY").toReal() > 0);
+        const qreal firstY = flick->property("contentY").toReal();
+        QList<QPointer<QQuickItem>> tiles;
+        for (QQuickItem *tile : allNamed(view, QStringLiteral("eventTile")))
+            tiles << tile;
+
+        // A block selected, the grid scrolled down.
+        QPointer<QQuickItem> review = tileTitled(view, QStringLiteral("设计评审"));
+        QVERIFY(review);
+        app.click(review);
+        QTRY_VERIFY(review->property("selected").toBool());
+        app.wheel(app.pointOf(flick, QPointF(flick->width() / 2, flick->height() - 40)), -3);
+        QTRY_VERIFY(flick->property("contentY").toReal() > firstY + 20);
+
+        app.click(app.find(QStringLiteral("paneItem_scene")));
+        app.advance(100, 20);
+        QTRY_VERIFY(!state->property("isPageVisible").toBool());
+        QList<BoxData> late{timedTodo(QStringLiteral("lunch"), QStringLiteral("Lunch"), local(13, 12), local(13, 13))};
+        BoxDataTool::setManyNow(late, false);
+        app.advance(500, 20);
+
+        const int runs = state->property("runCount").toInt();
+        app.click(app.find(QStringLiteral("paneItem_schedule")));
+        QElapsedTimer waited;
+        waited.start();
+        while ((state->property("runCount").toInt() <= runs || state->property("loading").toBool()) &&
+               waited.elapsed() < 10'000)
+            app.advance(100, 20);
+        QCOMPARE(app.find(QStringLiteral("weekTimelineView")), view.data());
+        QTRY_COMPARE(tileTitles(view), (QStringList{QStringLiteral("Dentist"), QStringLiteral("Gym"), QStringLiteral("Lunch"),
+                                                    QStringLiteral("Standup"), QStringLiteral("设计评审")}));
+        for (const QPointer<QQuickItem> &tile : tiles)
+            QVERIFY2(tile && allNamed(view, QStringLiteral("eventTile")).contains(tile.data()), "a tile was made again");
+        QVERIFY(!review->property("selected").toBool());
+        QCOMPARE(app.find(QStringLiteral("timelineFlickable")), flick.data());
+        QTRY_COMPARE(flick->property("contentY").toReal(), firstY);
+        const qreal eight = shownY(hourLabel(view, 8), flick, true);
+        QVERIFY2(eight >= 0 && eight <= 20, qPrintable(QString::number(eight)));
+        QVERIFY(tileTitled(view, QStringLiteral("Lunch"))->isVisible());
+        app.shot(QStringLiteral("journey_schedule_week_back_") + app.setting(QStringLiteral("locale")) + QLatin1Char('_') +
+                 app.setting(QStringLiteral("darkMode")));
     }
 };
 

@@ -242,6 +242,8 @@ int child(int modeIndex, int copies, bool secondStart, bool settle) {
         JourneyApp::wait(300);
         searchBeat.stop();
         busyMs = searchBeat.longestBusyMs();
+        std::fprintf(stderr, "busiest stretch of the search for '%s' at %.6f,%.6f (CLOCK_MONOTONIC s)\n", qPrintable(text),
+                     searchBeat.busiestStartS(), searchBeat.busiestEndS());
         return all->count() == before ? -1 : searchBeat.longestWaitMs();
     };
     double searchBusy = 0, clearBusy = 0;

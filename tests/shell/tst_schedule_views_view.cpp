@@ -2,6 +2,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTest>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "page/home/pages/schedule_page_state.h"
 #include "page/route/app_theme.h"
 #include "page/schedule/store/box_data_tool.h"
+#include "page/schedule/views/timeline_model.h"
 #include "home_page_window.h"
 #include "shell_fixture.h"
 #include "window_grab.h"
@@ -219,6 +221,68 @@ private Q_SLOTS:
         QVERIFY(view->isVisible());
         QVERIFY(findItem(root, QStringLiteral("showTypeLine"))->isVisible());
         QVERIFY(!findItem(root, QStringLiteral("showTypeChooser"))->isVisible());
+        page.frame.reset();
+    }
+
+    // The week timeline stays built while another home page covers the
+    // page, with the tiles it had made: hiding makes and drops none, and
+    // the tiles still to make wait until the page shows again.
+    void weekTimelineKeptWhileHidden() {
+        ShellFixture f(localMs(2025, 3, 12, 10, 30), false);
+        f.set(QStringLiteral("calendarViewMode"), QStringLiteral("week"));
+        f.set(QStringLiteral("weekViewMode"), QStringLiteral("event"));
+        f.set(QStringLiteral("calendarEventViewShowType"), QStringLiteral("todo,todoRepeat,focusRecord,countdown"));
+        f.usePrivateStore();
+        // A busy week: more tiles than a frame's share.
+        QList<BoxData> items;
+        for (int i = 0; i < 1400; ++i)
+            items << todo(QStringLiteral("w%1").arg(i), QStringLiteral("Task %1").arg(i), at(10 + i % 7, 6 + i % 14, i % 60),
+                          at(10 + i % 7, 7 + i % 14, i % 60));
+        BoxDataTool::setManyNow(items, false);
+        f.shell->start();
+        f.clock.advance(0);
+        HomePageWindow page({1000, 760});
+        QVERIFY2(page.ok(), qPrintable(page.error));
+        QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+        Tests::changeAppPage(QStringLiteral("schedule"));
+        f.clock.advance(0);
+        QCoreApplication::processEvents();
+        f.clock.advance(400);
+        auto *state = qobject_cast<SchedulePageState *>(f.page(QStringLiteral("schedule")));
+        QVERIFY(state);
+        QQuickItem *root = page.frame.get();
+        QQuickItem *view = nullptr;
+        QTRY_VERIFY((view = findItem(root, QStringLiteral("weekTimelineView"))));
+        QObject *timeline = view->property("timeline").value<QObject *>();
+        QVERIFY(timeline);
+        QTRY_COMPARE(timeline->property("total").toInt(), 1400);
+        QVERIFY(QTest::qWaitFor([&] { return timeline->property("limit").toInt() > TimelineModel::kFreshRows; }, 5000));
+        QVERIFY2(timeline->property("limit").toInt() < 1400, "the tiles were made in one go");
+
+        Tests::changeAppPage(QStringLiteral("scene"));
+        f.clock.advance(400);
+        QVERIFY(!state->isPageVisible());
+        QCOMPARE(findItem(root, QStringLiteral("weekTimelineView")), view);
+        const int made = countItems(view, QStringLiteral("eventTile"));
+        QCOMPARE(made, timeline->property("limit").toInt());
+        QList<QPointer<QQuickItem>> tiles;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("eventTile"))
+                tiles << item;
+            for (QQuickItem *child : item->childItems())
+                collect(child);
+        };
+        collect(view);
+        QTest::qWait(300);
+        QCOMPARE(countItems(view, QStringLiteral("eventTile")), made);
+
+        Tests::changeAppPage(QStringLiteral("schedule"));
+        f.clock.advance(400);
+        QVERIFY(state->isPageVisible());
+        QCOMPARE(findItem(root, QStringLiteral("weekTimelineView")), view);
+        QTRY_COMPARE(countItems(view, QStringLiteral("eventTile")), 1400);
+        for (const QPointer<QQuickItem> &tile : tiles)
+            QVERIFY2(tile, "a tile made before the page hid was made again");
         page.frame.reset();
     }
 

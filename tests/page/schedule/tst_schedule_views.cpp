@@ -58,6 +58,35 @@ class TestScheduleViews : public QObject {
                 return i;
         return -1;
     }
+    // Every role of each row, as the tiles read them.
+    static QList<QVariantMap> rowsOf(const TimelineModel &model) {
+        QList<QVariantMap> rows;
+        const QHash<int, QByteArray> roles = model.roleNames();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QVariantMap values;
+            for (auto role = roles.cbegin(); role != roles.cend(); ++role)
+                values.insert(QString::fromLatin1(role.value()), model.data(model.index(row), role.key()));
+            rows << values;
+        }
+        return rows;
+    }
+    // The rows a model made afresh on the same page reads (the first `count`).
+    static QList<QVariantMap> freshRowsOf(SchedulePageState *page, bool week, int count = -1) {
+        TimelineModel fresh;
+        fresh.setWeek(week);
+        fresh.setSource(page);
+        const QList<QVariantMap> rows = rowsOf(fresh);
+        return count < 0 ? rows : rows.mid(0, count);
+    }
+    // The uuids of the rows a change (dataChanged) named.
+    static QStringList changedUuids(const TimelineModel &model, const QSignalSpy &changes) {
+        QStringList uuids;
+        for (const QList<QVariant> &change : changes)
+            for (int row = change[0].toModelIndex().row(); row <= change[1].toModelIndex().row(); ++row)
+                uuids << model.data(model.index(row), TimelineModel::UuidRole).toString();
+        uuids.sort();
+        return uuids;
+    }
     static int rowOfDay(const MonthEventModel &model, const QDate &day) {
         for (int i = 0; i < model.rowCount(); ++i)
             if (model.data(model.index(i), MonthEventModel::DateRole).toDateTime().date() == day)
@@ -451,6 +480,118 @@ private Q_SLOTS:
         model.endDrag(late, int(DragEdge::top));
         settle();
         QCOMPARE(stored(QStringLiteral("late")).startDateTime(), at(2025, 3, 10, 9, 30));
+    }
+
+    // A reload changes the timeline's rows in place: a block that stays
+    // keeps its row (its tile), only the blocks that show something else
+    // report a change, blocks that went are removed and new ones inserted;
+    // the rows are then those a new model reads. A reload that brings the
+    // same lists reports nothing.
+    void reloadChangesRowsInPlace() {
+        _store->put({todoItem("mon9", "周一早", at(2025, 3, 10, 9), at(2025, 3, 10, 10)),
+                     todoItem("mon10", "周一", at(2025, 3, 10, 10), at(2025, 3, 10, 11)),
+                     todoItem("tue", "周二", at(2025, 3, 11, 9), at(2025, 3, 11, 10)),
+                     todoItem("wed", "周三", at(2025, 3, 12, 14), at(2025, 3, 12, 15)),
+                     todoItem("thu", "周四", at(2025, 3, 13, 8), at(2025, 3, 13, 9)),
+                     todoItem("night", "夜车", at(2025, 3, 14, 21), at(2025, 3, 15, 7)),
+                     todoItem("sun", "周日", at(2025, 3, 16, 10), at(2025, 3, 16, 11))});
+        auto page = startPage(QStringLiteral("week"));
+        page->toggleWeekViewMode();
+        settle();
+        TimelineModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setWeek(true);
+        model.setSource(page.get());
+        QCOMPARE(model.rowCount(), 8); // the night train on two dates
+        const QPersistentModelIndex wed = model.index(rowOf(model, QStringLiteral("wed")));
+        const QPersistentModelIndex sun = model.index(rowOf(model, QStringLiteral("sun")));
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+        page->refresh();
+        settle();
+        QCOMPARE(resets.count() + inserts.count() + removes.count() + changes.count(), 0);
+
+        // A new block, a new title, a block moved out of the week and one
+        // that now overlaps its neighbour (which moves aside).
+        _store->put({todoItem("new", "新", at(2025, 3, 12, 9), at(2025, 3, 12, 10)),
+                     todoItem("tue", "周二改", at(2025, 3, 11, 9), at(2025, 3, 11, 10)),
+                     todoItem("thu", "周四", at(2025, 3, 20, 8), at(2025, 3, 20, 9)),
+                     todoItem("mon10", "周一", at(2025, 3, 10, 9, 30), at(2025, 3, 10, 11))});
+        settle();
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserts.count(), 1);
+        QCOMPARE(removes.count(), 1);
+        QCOMPARE(changedUuids(model, changes), (QStringList{"mon10", "mon9", "tue"}));
+        QCOMPARE(model.rowCount(), 8);
+        QVERIFY(wed.isValid() && sun.isValid());
+        QCOMPARE(wed.data(TimelineModel::UuidRole).toString(), QStringLiteral("wed"));
+        QCOMPARE(sun.data(TimelineModel::UuidRole).toString(), QStringLiteral("sun"));
+        QCOMPARE(rowsOf(model), freshRowsOf(page.get(), true));
+        QCOMPARE(model.data(model.index(rowOf(model, QStringLiteral("mon9"))), TimelineModel::ColumnsRole).toInt(), 2);
+    }
+
+    // A view that makes its tiles in turn (limit) gets at most kFreshRows
+    // new tiles from one reload: many new blocks among the made rows end
+    // the made rows there, a new page starts with kFreshRows rows, and the
+    // rows are always the first of those a new model reads.
+    void reloadMakesFewNewTiles() {
+        constexpr int fresh = TimelineModel::kFreshRows;
+        QList<BoxData> items;
+        for (int i = 0; i < 30; ++i)
+            items << todoItem(QStringLiteral("a%1").arg(i), QStringLiteral("A %1").arg(i), at(2025, 3, 10 + i % 7, 12, i),
+                              at(2025, 3, 10 + i % 7, 13, i));
+        _store->put(items);
+        auto page = startPage(QStringLiteral("week"));
+        page->toggleWeekViewMode();
+        settle();
+        TimelineModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setWeek(true);
+        model.setLimit(fresh);
+        model.setSource(page.get());
+        QCOMPARE(model.rowCount(), fresh);
+        model.setLimit(model.total()); // every tile made, as the view grows them
+        QCOMPARE(model.rowCount(), 30);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        int made = 0, gone = 0;
+        connect(&model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int first, int last) { made += last - first + 1; });
+        connect(&model, &QAbstractItemModel::rowsRemoved, this, [&](const QModelIndex &, int first, int last) { gone += last - first + 1; });
+
+        // The same lists: every tile stays.
+        page->refresh();
+        settle();
+        QCOMPARE(model.rowCount(), 30);
+        QCOMPARE(made + gone + int(resets.count()) + int(changes.count()), 0);
+
+        // 40 new blocks, each before the old ones of its day.
+        items.clear();
+        for (int i = 0; i < 40; ++i)
+            items << todoItem(QStringLiteral("b%1").arg(i), QStringLiteral("B %1").arg(i), at(2025, 3, 10 + i % 7, 8, i),
+                              at(2025, 3, 10 + i % 7, 9, i));
+        _store->put(items);
+        settle();
+        QCOMPARE(model.total(), 70);
+        QVERIFY2(made <= fresh, qPrintable(QString::number(made)));
+        QCOMPARE(model.limit(), model.rowCount());
+        QVERIFY(model.rowCount() >= fresh);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(rowsOf(model), freshRowsOf(page.get(), true, model.rowCount()));
+
+        // The next week: its first kFreshRows blocks.
+        for (int i = 0; i < 40; ++i)
+            items[i].endTime = *items[i].endTime + 7 * 86'400'000LL, items[i].startTime = *items[i].startTime + 7 * 86'400'000LL;
+        _store->put(items);
+        model.page(1);
+        settle();
+        QCOMPARE(model.firstDay(), QDate(2025, 3, 17));
+        QCOMPARE(model.total(), 40);
+        QCOMPARE(model.rowCount(), fresh);
+        QCOMPARE(model.limit(), fresh);
+        QCOMPARE(rowsOf(model), freshRowsOf(page.get(), true, fresh));
     }
 
     // Zoom steps are clamped to 0.4..1.5 and every step writes the setting.

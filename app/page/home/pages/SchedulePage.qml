@@ -89,13 +89,13 @@ FocusScope {
             Layout.fillWidth: true
             Layout.fillHeight: true
             focus: true
-            // The month/week calendar, the month's event grid, the quadrant
-            // view and the year view stay built while another home page
-            // covers this one (the stack hides the whole page): they reset to
-            // their first look as they hide, and coming back only brings them
-            // up to date in place (a busy month's grid took longer to tear
-            // down than the focus home takes to show). The other views go and
-            // are built afresh. A view is first built when the
+            // The month/week calendar, the month's event grid, the week
+            // timeline, the quadrant view and the year view stay built while
+            // another home page covers this one (the stack hides the whole
+            // page): they reset to their first look as they hide, and coming
+            // back only brings them up to date in place (a busy month's grid
+            // or week's tiles took longer to tear down than the focus home
+            // takes to show). The other views go and are built afresh. A view is first built when the
             // page shows (not while the stack hides it), from the lists of
             // the run that comes with it.
             // Decided from the chosen view, never from the loaded item: the
@@ -107,6 +107,7 @@ FocusScope {
             asynchronous: true
             readonly property bool keptWhileHidden: sourceComponent === calendarView || sourceComponent === quadrantView
                                                  || sourceComponent === yearView || sourceComponent === monthEventView
+                                                 || sourceComponent === weekTimeline
             sourceComponent: page.pageState && page.pageState.search.isSearchMode ? searchView
                            : page.view === "lite" ? liteView
                            : page.view === "countdown" ? countdownView

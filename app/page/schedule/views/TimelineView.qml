@@ -56,13 +56,35 @@ FocusScope {
         }
     }
     Component.onCompleted: tm.shown = true
+
+    // The week timeline stays built while another home page covers the
+    // schedule page (see SchedulePage). As the page hides, the view goes
+    // back to its first look: no tile selected, no page sliding in, and the
+    // grid opens two hours before the current one when the page shows
+    // again; a page turned meanwhile (the schedule goes back to today)
+    // does not slide. The tiles follow the page's lists in place.
+    Connections {
+        target: view.pageState
+        ignoreUnknownSignals: true
+        function onIsPageVisibleChanged() {
+            if (!view.pageState.isPageVisible) {
+                tm.shown = false
+                tm.clearSelection()
+                slide.complete()
+            } else {
+                tm.shown = true
+                flick.toFirstHour()
+            }
+        }
+    }
     // A busy page's tiles come in pieces of about 8 ms of work between
-    // frames, in their start order, so the window never waits for them all.
+    // frames, in their start order, so the window never waits for them all;
+    // while another home page covers the schedule they wait for it to show.
     Timer {
         id: tileGrower
         interval: 10
         repeat: true
-        running: tm.limit >= 0 && tm.limit < tm.total
+        running: tm.limit >= 0 && tm.limit < tm.total && tm.shown
         onTriggered: {
             const start = Date.now()
             do {
@@ -195,7 +217,11 @@ FocusScope {
         property bool placed: false
         onHeightChanged: if (!placed && height > 0) {
             placed = true
-            contentY = Math.min(Math.max(0, contentHeight - height), tm.firstScrollHour * 60 * view.hpm)
+            toFirstHour()
+        }
+        function toFirstHour() {
+            if (placed)
+                contentY = Math.min(Math.max(0, contentHeight - height), tm.firstScrollHour * 60 * view.hpm)
         }
 
         Item {

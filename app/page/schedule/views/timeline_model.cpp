@@ -186,7 +186,6 @@ std::optional<QRectF> sceneRect(QQuickItem *anchor) {
 
 TimelineModel::TimelineModel(QObject *parent) : QAbstractListModel(parent) {
     _now = Clock::instance()->now();
-    _firstScrollHour = TimelineRules::firstScrollHour(_now.time());
     _firstDay = pageFirstDay(_now.date(), _week);
     scheduleNowTick();
 }
@@ -250,26 +249,21 @@ void TimelineModel::reload() {
         return;
     }
     _reloadAfterDrag = false;
-    const int totalBefore = total();
-    beginResetModel();
-    _events.clear();
-    const bool limitCut = _limit > kFreshRows;
-    if (limitCut)
-        _limit = kFreshRows;
+    QList<ScheduleTimelineEvent> events;
     if (ScheduleViewSource *src = viewSource()) {
         const ScheduleLists &lists = src->viewLists();
         const QList<ScheduleTimelineEvent> &all = _week ? lists.weekEvents : lists.dayEvents;
         for (const ScheduleTimelineEvent &event : all) {
             const qint64 day = _firstDay.daysTo(event.date);
             if (day >= 0 && day < dayCount())
-                _events.append(event);
+                events.append(event);
         }
     }
     // Rows in the order the blocks are laid out and read: by date, then
     // start, the longer first (stable, so the columns are those the blocks'
     // own order gives). The tiles are created in row order, which makes it
     // the Tab order too.
-    std::stable_sort(_events.begin(), _events.end(), [](const ScheduleTimelineEvent &a, const ScheduleTimelineEvent &b) {
+    std::stable_sort(events.begin(), events.end(), [](const ScheduleTimelineEvent &a, const ScheduleTimelineEvent &b) {
         if (a.date != b.date)
             return a.date < b.date;
         const double startA = clockMinutes(a.date, a.start), startB = clockMinutes(b.date, b.start);
@@ -277,18 +271,150 @@ void TimelineModel::reload() {
             return startA < startB;
         return std::max(startA, clockMinutes(a.date, a.end)) > std::max(startB, clockMinutes(b.date, b.end));
     });
-    _placements = layout(_events, _firstDay, dayCount());
-    _handles.clear();
-    for (const ScheduleTimelineEvent &event : _events) {
+    QList<Placement> placements = layout(events, _firstDay, dayCount());
+    QList<std::pair<bool, bool>> handles;
+    handles.reserve(events.size());
+    for (const ScheduleTimelineEvent &event : events) {
         const BoxData &item = event.item;
         const bool todo = item.type == QLatin1String("todo");
-        _handles.append({todo && item.startTime && event.start.date() == item.startDateTime().date(),
-                         todo && item.endTime && event.end.date() == item.endDateTime().date()});
+        handles.append({todo && item.startTime && event.start.date() == item.startDateTime().date(),
+                        todo && item.endTime && event.end.date() == item.endDateTime().date()});
+    }
+    apply(std::move(events), std::move(placements), std::move(handles));
+}
+
+namespace {
+
+bool sameBlock(const ScheduleTimelineEvent &a, const ScheduleTimelineEvent &b) {
+    return a.date == b.date && a.start == b.start && a.end == b.end && a.title == b.title && a.color == b.color
+        && a.item == b.item;
+}
+
+bool samePlace(const Placement &a, const Placement &b) {
+    return a.dayIndex == b.dayIndex && a.startMinute == b.startMinute && a.endMinute == b.endMinute
+        && a.column == b.column && a.columns == b.columns;
+}
+
+} // namespace
+
+void TimelineModel::apply(QList<ScheduleTimelineEvent> events, QList<Placement> placements,
+                          QList<std::pair<bool, bool>> handles) {
+    // The new rows replace the old in place: a block that stays keeps its
+    // row (and so its tile), told of a change only when it shows something
+    // else; blocks that went are removed and new ones inserted where they
+    // fall. A reload that brings the same lists (coming back to the page,
+    // a store change elsewhere) changes no tile. Only the rows made so far
+    // are told about: the blocks past them are taken as they are, and the
+    // view makes their tiles in turn. At most kFreshRows new tiles are made
+    // within the made rows: past that the made rows end there, and the
+    // view makes the rest a few at a time.
+    const int totalBefore = total();
+    const int limitBefore = _limit;
+    const bool paced = _limit >= 0;
+    int made = rowCount();
+    if (paced)
+        _limit = made; // rowCount() follows `made` while rows change
+    QHash<std::pair<QString, qint64>, int> ahead; // blocks of `events` from `row` on, by key
+    ahead.reserve(events.size());
+    for (const ScheduleTimelineEvent &event : events)
+        ++ahead[{event.item.uuid, event.date.toJulianDay()}];
+    QList<int> changedRows;
+    int fresh = 0;
+    int row = 0;
+    while (row < made) {
+        if (row >= events.size()) {
+            beginRemoveRows({}, row, made - 1);
+            _events.resize(row);
+            _placements.resize(row);
+            _handles.resize(row);
+            made = row;
+            if (paced)
+                _limit = made;
+            endRemoveRows();
+            break;
+        }
+        const std::pair<QString, qint64> key{events[row].item.uuid, events[row].date.toJulianDay()};
+        const ScheduleTimelineEvent &old = _events[row];
+        if (old.item.uuid == key.first && old.date.toJulianDay() == key.second) {
+            if (!sameBlock(old, events[row]) || !samePlace(_placements[row], placements[row])
+                || _handles[row] != handles[row]) {
+                _events[row] = events[row];
+                _placements[row] = placements[row];
+                _handles[row] = handles[row];
+                changedRows.append(row);
+            }
+            --ahead[key];
+            ++row;
+            continue;
+        }
+        if (ahead.value({old.item.uuid, old.date.toJulianDay()}) == 0) {
+            // The old block is gone (with those after it that went too).
+            int last = row;
+            while (last + 1 < made
+                   && ahead.value({_events[last + 1].item.uuid, _events[last + 1].date.toJulianDay()}) == 0)
+                ++last;
+            beginRemoveRows({}, row, last);
+            _events.remove(row, last - row + 1);
+            _placements.remove(row, last - row + 1);
+            _handles.remove(row, last - row + 1);
+            made -= last - row + 1;
+            if (paced)
+                _limit = made;
+            endRemoveRows();
+            continue;
+        }
+        if (paced && fresh >= kFreshRows) {
+            // Too many new tiles at once: the made rows end here.
+            beginRemoveRows({}, row, made - 1);
+            _events.resize(row);
+            _placements.resize(row);
+            _handles.resize(row);
+            made = row;
+            _limit = made;
+            endRemoveRows();
+            break;
+        }
+        beginInsertRows({}, row, row);
+        _events.insert(row, events[row]);
+        _placements.insert(row, placements[row]);
+        _handles.insert(row, handles[row]);
+        ++made;
+        if (paced)
+            _limit = made;
+        endInsertRows();
+        ++fresh;
+        --ahead[key];
+        ++row;
+    }
+    // The rows so far are those of the new lists: past them no tile reads
+    // the blocks yet.
+    const bool more = !paced && events.size() > made;
+    if (more)
+        beginInsertRows({}, made, int(events.size()) - 1);
+    _events = std::move(events);
+    _placements = std::move(placements);
+    _handles = std::move(handles);
+    if (more)
+        endInsertRows();
+    else if (paced && made < std::min(total(), kFreshRows) && fresh < kFreshRows) {
+        // A page with few made tiles (a new page, or the first lists) gets
+        // its first ones at once, as many as a reload makes.
+        const int to = std::min({total(), kFreshRows, made + kFreshRows - fresh});
+        beginInsertRows({}, made, to - 1);
+        _limit = to;
+        endInsertRows();
     }
     if (_selected && rowOf(*_selected) < 0)
         _selected.reset();
-    endResetModel();
-    if (limitCut)
+    static const QList<int> allRoles = [] {
+        QList<int> roles;
+        for (int role = DayIndexRole; role <= UuidRole; ++role)
+            roles.append(role);
+        return roles;
+    }();
+    for (int changed : changedRows)
+        Q_EMIT dataChanged(index(changed), index(changed), allRoles);
+    if (_limit != limitBefore)
         Q_EMIT limitChanged();
     if (total() != totalBefore)
         Q_EMIT totalChanged();
@@ -568,6 +694,11 @@ void TimelineModel::openTileMenu(int row, QQuickItem *anchor) {
 
 void TimelineModel::leaveTile(int row) {
     if (isSelected(row) && !_dragging)
+        setSelected(std::nullopt);
+}
+
+void TimelineModel::clearSelection() {
+    if (_selected && !_dragging)
         setSelected(std::nullopt);
 }
 

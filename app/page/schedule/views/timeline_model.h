@@ -94,11 +94,14 @@ class TimelineModel : public QAbstractListModel {
     Q_PROPERTY(int nowMinute READ nowMinute NOTIFY nowChanged)
     Q_PROPERTY(int nowDayIndex READ nowDayIndex NOTIFY nowChanged)
     Q_PROPERTY(QString nowText READ nowText NOTIFY nowChanged)
-    Q_PROPERTY(int firstScrollHour READ firstScrollHour CONSTANT)
+    // The hour the grid first opens at: two before the current one.
+    Q_PROPERTY(int firstScrollHour READ firstScrollHour NOTIFY nowChanged)
     // How many of the page's blocks are rows (-1, the default: all of
     // them). A view that sets it makes its tiles a few at a time, raising it
-    // between frames up to `total`; a reload takes it back to at most
-    // kFreshRows, so a new page's tiles are never made all at once.
+    // between frames up to `total`. A reload keeps the rows of the blocks
+    // that stay and makes at most kFreshRows new ones among them (the made
+    // rows end before the first new block past those), so a new page's
+    // tiles are never made all at once.
     Q_PROPERTY(int limit READ limit WRITE setLimit NOTIFY limitChanged)
     // The number of blocks of the page, rows or not yet.
     Q_PROPERTY(int total READ total NOTIFY totalChanged)
@@ -144,7 +147,7 @@ public:
     int nowMinute() const;
     int nowDayIndex() const;
     QString nowText() const;
-    int firstScrollHour() const { return _firstScrollHour; }
+    int firstScrollHour() const { return TimelineRules::firstScrollHour(_now.time()); }
     int limit() const { return _limit; }
     void setLimit(int limit);
     int total() const { return int(_events.size()); }
@@ -170,6 +173,8 @@ public:
     // Enter on a focused tile: opens the item as a tap on the selected tile does.
     Q_INVOKABLE void openTile(int row, QQuickItem *anchor);
     Q_INVOKABLE void leaveTile(int row);
+    // No tile selected (unless one is being dragged).
+    Q_INVOKABLE void clearSelection();
     // One drag update of a tile's edge or body (edge: 0 top, 1 bottom, 2
     // whole) by `dy` logical pixels; the tile shows the new times at once.
     // Only a todo's tile moves, and only the edges its block holds.
@@ -202,6 +207,8 @@ private:
     };
     ScheduleViewSource *viewSource() const;
     void reload();
+    void apply(QList<ScheduleTimelineEvent> events, QList<TimelineRules::Placement> placements,
+               QList<std::pair<bool, bool>> handles);
     void relayout(int changedRow);
     void followFocusedDay();
     void scheduleNowTick();
@@ -224,7 +231,6 @@ private:
     std::optional<Key> _dragging;
     // Lists arrived while a block was dragged.
     bool _reloadAfterDrag = false;
-    int _firstScrollHour = 0;
     QDateTime _now;
     QObject *_nowTimer = nullptr;
 };
