@@ -14,6 +14,7 @@
 #include "page/home/home_page_switch.h"
 #include "page/home/home_routes.h"
 #include "page/home/my_home_page_state.h"
+#include "page/home/pages/schedule_page_state.h"
 #include "page/schedule/store/box_data_tool.h"
 #include "page/schedule/store/box_database_helper.h"
 #include "recording_ui_bridge.h"
@@ -85,6 +86,16 @@ struct ShellFixture {
     Settings *settings() const { return Tests::appSettings(); }
     void set(const QString &key, const QString &value) { Tests::waitFor(settings()->set(key, value)); }
     HomePageState *page(const QString &name) const { return HomePageState::of(name); }
+
+    // Switches the home to the schedule page and lets its first reload run
+    // on the fake clock: the page's state (null when it was not made).
+    SchedulePageState *openSchedulePage() {
+        Tests::changeAppPage(QStringLiteral("schedule"));
+        clock.advance(0);
+        QCoreApplication::processEvents();
+        clock.advance(400);
+        return qobject_cast<SchedulePageState *>(page(QStringLiteral("schedule")));
+    }
     QStringList toastTexts() const {
         QStringList texts;
         for (const auto &t : ui.toasts)

@@ -174,11 +174,7 @@ private Q_SLOTS:
         HomePageWindow page({1000, 760});
         QVERIFY2(page.ok(), qPrintable(page.error));
         QVERIFY(QTest::qWaitForWindowExposed(&page.window));
-        Tests::changeAppPage(QStringLiteral("schedule"));
-        f.clock.advance(0);
-        QCoreApplication::processEvents();
-        f.clock.advance(400);
-        auto *state = qobject_cast<SchedulePageState *>(f.page(QStringLiteral("schedule")));
+        auto *state = f.openSchedulePage();
         QVERIFY(state);
         QQuickItem *root = page.frame.get();
         QQuickItem *view = nullptr;
@@ -244,11 +240,7 @@ private Q_SLOTS:
         HomePageWindow page({1000, 760});
         QVERIFY2(page.ok(), qPrintable(page.error));
         QVERIFY(QTest::qWaitForWindowExposed(&page.window));
-        Tests::changeAppPage(QStringLiteral("schedule"));
-        f.clock.advance(0);
-        QCoreApplication::processEvents();
-        f.clock.advance(400);
-        auto *state = qobject_cast<SchedulePageState *>(f.page(QStringLiteral("schedule")));
+        auto *state = f.openSchedulePage();
         QVERIFY(state);
         QQuickItem *root = page.frame.get();
         QQuickItem *view = nullptr;
@@ -312,11 +304,7 @@ private Q_SLOTS:
         std::unique_ptr<QQuickItem> &frame = page.frame;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.requestActivate();
-        Tests::changeAppPage(QStringLiteral("schedule"));
-        f.clock.advance(0);
-        QCoreApplication::processEvents();
-        f.clock.advance(400);
-        auto *state = qobject_cast<SchedulePageState *>(f.page(QStringLiteral("schedule")));
+        auto *state = f.openSchedulePage();
         QVERIFY(state);
         QQuickItem *root = frame.get();
         const auto focused = [&] { return window.activeFocusItem(); };
